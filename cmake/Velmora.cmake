@@ -1,0 +1,24 @@
+# The standard-C++ half of the program: every folder's own sources (not its qt/ subfolder)
+# build into one static library that the program, the tools, the tests, the benchmarks and
+# the fuzz targets all link. A new .cpp file in one of these folders joins it by itself.
+
+set(VELMORA_WARNINGS -Wall -Wextra -Werror)
+
+if(VELMORA_SANITIZE)
+    add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+    add_link_options(-fsanitize=address,undefined)
+endif()
+
+set(VELMORA_CORE_DIRS
+    core settings calibration instrument instrument/simulated measurement graph
+    datafile analysis printing modules framework)
+
+set(VELMORA_CORE_SOURCES)
+foreach(dir IN LISTS VELMORA_CORE_DIRS)
+    file(GLOB dir_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${dir}/*.cpp)
+    list(APPEND VELMORA_CORE_SOURCES ${dir_sources})
+endforeach()
+
+add_library(velmora_core STATIC ${VELMORA_CORE_SOURCES})
+target_include_directories(velmora_core PUBLIC ${PROJECT_SOURCE_DIR})
+target_compile_options(velmora_core PRIVATE ${VELMORA_WARNINGS})

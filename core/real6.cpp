@@ -1,0 +1,80 @@
+#include "core/real6.h"
+
+#include <cmath>
+
+namespace {
+constexpr double twoTo39 = 549755813888.0; // 2^39
+}
+
+std::optional<Real6> Real6::fromDouble(double value) {
+    Real6 r;
+    if (value == 0.0)
+        return r;
+    if (!std::isfinite(value))
+        return std::nullopt;
+
+    const bool negative = value < 0;
+    int exponent2 = 0;
+    // value = m x 2^exponent2 with 0.5 <= |m| < 1, so value = (2m) x 2^(exponent2 - 1).
+    const double m = std::frexp(std::fabs(value), &exponent2);
+    int exponent = exponent2 - 1 + exponentBias;
+    double fraction = std::nearbyint((2.0 * m - 1.0) * twoTo39); // ties to even
+    if (fraction >= twoTo39) {
+        fraction = 0;
+        ++exponent;
+    }
+    if (exponent > 255)
+        return std::nullopt;
+    if (exponent < 1) {
+        // Below the smallest normal value: nearest of zero and 2^-128.
+        if (std::fabs(value) < std::ldexp(1.0, -129))
+            return r;
+        exponent = 1;
+        fraction = 0;
+    }
+    auto bits = static_cast<std::uint64_t>(fraction);
+    r.bytes_[0] = static_cast<std::uint8_t>(exponent);
+    for (int i = 1; i <= 5; ++i) {
+        r.bytes_[i] = static_cast<std::uint8_t>(bits & 0xFF);
+        bits >>= 8;
+    }
+    if (negative)
+        r.bytes_[5] |= 0x80;
+    return r;
+}
+
+Real6 Real6::of(double value) {
+    auto r = fromDouble(value);
+    if (!r)
+        throw std::range_error("value outside the range of the 6-byte real");
+    return *r;
+}
+
+Real6 Real6::fromBytes(const std::uint8_t* bytes) {
+    Real6 r;
+    for (int i = 0; i < size; ++i)
+        r.bytes_[i] = bytes[i];
+    return r;
+}
+
+void Real6::toBytes(std::uint8_t* out) const {
+    for (int i = 0; i < size; ++i)
+        out[i] = bytes_[i];
+}
+
+double Real6::value() const {
+    if (isZero())
+        return 0.0;
+    std::uint64_t bits = bytes_[5] & 0x7F;
+    for (int i = 4; i >= 1; --i)
+        bits = (bits << 8) | bytes_[i];
+    const double magnitude =
+        std::ldexp(1.0 + static_cast<double>(bits) / twoTo39, bytes_[0] - exponentBias);
+    return (bytes_[5] & 0x80) ? -magnitude : magnitude;
+}
+
+double Real6::maxValue() {
+    return std::ldexp(2.0 - std::ldexp(1.0, -fractionBits), 255 - exponentBias);
+}
+
+double Real6::minPositive() { return std::ldexp(1.0, 1 - exponentBias); }
