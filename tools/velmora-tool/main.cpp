@@ -1,6 +1,57 @@
+// velmora-tool: the program's own code without a window. Reads, converts, analyses and
+// renders data files, shows configuration and calibration files.
+#include <QCoreApplication>
+#include <QGuiApplication>
 #include <cstdio>
+#include <vector>
 
-int main() {
-    std::fputs("usage: velmora-tool COMMAND ...\n", stderr);
-    return 2;
+#include "command.h"
+
+namespace tool {
+
+static std::vector<Command>& commands() {
+    static std::vector<Command> all;
+    return all;
+}
+
+bool Register(Command command) {
+    commands().push_back(std::move(command));
+    return true;
+}
+
+int UsageError(const QString& problem) {
+    if (!problem.isEmpty())
+        std::fprintf(stderr, "velmora-tool: %s\n", problem.toLocal8Bit().constData());
+    std::fputs("usage:\n", stderr);
+    for (const auto& c : commands())
+        for (const auto& line : QString::fromUtf8(c.usage).split('\n'))
+            std::fprintf(stderr, "  velmora-tool %s\n", line.toLocal8Bit().constData());
+    return exitUsage;
+}
+
+int InputError(const QString& message) {
+    std::fprintf(stderr, "velmora-tool: %s\n", message.toLocal8Bit().constData());
+    return exitBadInput;
+}
+
+} // namespace tool
+
+int main(int argc, char** argv) {
+    // Rendering and printing need a GUI application; without a display the offscreen
+    // platform serves.
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM") && !qEnvironmentVariableIsSet("DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    QStringList args = app.arguments().mid(1);
+    if (args.isEmpty())
+        return tool::UsageError();
+    const QString name = args.takeFirst();
+    if (name == "--help" || name == "-h" || name == "help") {
+        tool::UsageError();
+        return tool::exitOk;
+    }
+    for (const auto& c : tool::commands())
+        if (name == QLatin1String(c.name))
+            return c.run(args);
+    return tool::UsageError("unknown command '" + name + "'");
 }
