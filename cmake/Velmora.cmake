@@ -1,4 +1,4 @@
-# The standard-C++ half of the program: every folder's own sources (not its qt/ subfolder)
+# The standard-C++ half of the program, the main window's logic included: every folder's own sources (not its qt/ subfolder)
 # build into one static library that the program, the tools, the tests, the benchmarks and
 # the fuzz targets all link. A new .cpp file in one of these folders joins it by itself.
 
@@ -11,13 +11,15 @@ endif()
 
 set(VELMORA_CORE_DIRS
     core settings calibration instrument instrument/simulated measurement graph
-    datafile analysis printing modules framework)
+    datafile analysis printing modules framework app)
 
 set(VELMORA_CORE_SOURCES)
 foreach(dir IN LISTS VELMORA_CORE_DIRS)
     file(GLOB dir_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${dir}/*.cpp)
     list(APPEND VELMORA_CORE_SOURCES ${dir_sources})
 endforeach()
+# The program's entry point wires the Qt layer in; it is not part of the library.
+list(REMOVE_ITEM VELMORA_CORE_SOURCES ${PROJECT_SOURCE_DIR}/app/main.cpp)
 
 add_library(velmora_core STATIC ${VELMORA_CORE_SOURCES})
 target_include_directories(velmora_core PUBLIC ${PROJECT_SOURCE_DIR})
