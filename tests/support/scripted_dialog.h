@@ -1,0 +1,99 @@
+#pragma once
+// A scripted stand-in for the window system's side of a dialog, for tests of dialog logic:
+// the test sets control texts, presses buttons and answers message boxes; the double records
+// what the dialog showed.
+//
+//   ScriptedDialog d;
+//   d.answers = {IDOK};                       // answers to the message boxes, in order
+//   int result = d.run(dialog, [&] {
+//       d.type(101, "5 min");
+//       d.press(IDOK);
+//   });
+
+#include <deque>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "framework/common_dialogs.h"
+#include "framework/dialog.h"
+
+struct ShownMessage {
+    std::string text, caption;
+    MessageIcon icon;
+    MessageButtons buttons;
+};
+
+class ScriptedCommonDialogs : public CommonDialogs {
+public:
+    std::deque<std::optional<FileDialogResult>> fileAnswers;  // open and save, in order
+    std::deque<std::optional<Color>> colorAnswers;
+    std::deque<std::optional<FontChoice>> fontAnswers;
+    std::vector<FileDialogRequest> fileRequests;
+    std::vector<std::string> helpShown;
+    // Print jobs: a factory the test sets (e.g. a PDF job); nullptr = cancelled.
+    std::function<std::unique_ptr<PrintJob>(PrintRequest&)> printAnswer;
+
+    std::optional<FileDialogResult> openFileDialog(const FileDialogRequest& r) override;
+    std::optional<FileDialogResult> saveFileDialog(const FileDialogRequest& r) override;
+    std::optional<Color> chooseColor(Color initial, std::array<Color, 16>& custom) override;
+    std::optional<FontChoice> chooseFont(const FontChoice& initial) override;
+    std::unique_ptr<PrintJob> printDialog(PrintRequest& request) override;
+    std::unique_ptr<PrintJob> defaultPrinter(const PrintRequest& request) override;
+    void showHelpIndex(const std::string& helpFile) override { helpShown.push_back(helpFile); }
+};
+
+class ScriptedDialog : public DialogHost {
+public:
+    // Runs the dialog: setup, then the script, as the operator would act while it is open.
+    // Gives the result it ended with, or -1 when the script left it open.
+    int run(Dialog& dialog, const std::function<void()>& script);
+
+    // Operator actions (only while run() is in progress).
+    void type(int id, const std::string& text);  // sets the text and notifies Changed
+    void press(int id);                          // a button: notifies Clicked
+    void click(int id) { press(id); }            // a radio button or check box
+    void select(int id, int index);              // a list: notifies SelectionChanged
+    void escape() { press(IDCANCEL); }
+    void tick(int timerId);                      // one tick of a dialog timer
+
+    bool ended() const { return ended_; }
+    int result() const { return result_; }
+
+    // Answers to message boxes, in order; IDOK when none is left.
+    std::deque<int> answers;
+    std::vector<ShownMessage> messages;
+    std::map<int, std::string> texts;
+    std::map<int, bool> checked;
+    std::map<int, std::vector<std::string>> lists;
+    std::map<int, int> selections;
+    std::map<int, bool> enabled;
+    std::map<int, int> timers;  // running timers: id -> interval
+    std::vector<int> repaints;
+    ScriptedCommonDialogs commonDialogs;
+
+    // DialogHost
+    std::string text(int id) const override;
+    void setText(int id, const std::string& text) override { texts[id] = text; }
+    bool isChecked(int id) const override;
+    void setChecked(int id, bool c) override { checked[id] = c; }
+    void enable(int id, bool e) override { enabled[id] = e; }
+    void setFocus(int) override {}
+    void clearList(int id) override { lists[id].clear(); selections[id] = -1; }
+    void addListItem(int id, const std::string& t) override { lists[id].push_back(t); }
+    int listSelection(int id) const override;
+    void setListSelection(int id, int index) override { selections[id] = index; }
+    int messageBox(const std::string& text, const std::string& caption, MessageIcon icon,
+                   MessageButtons buttons) override;
+    void setTimer(int id, int ms) override { timers[id] = ms; }
+    void killTimer(int id) override { timers.erase(id); }
+    void repaint(int id) override { repaints.push_back(id); }
+    CommonDialogs& common() override { return commonDialogs; }
+    void end(int result) override;
+
+private:
+    Dialog* dialog_ = nullptr;
+    bool ended_ = false;
+    int result_ = -1;
+};
