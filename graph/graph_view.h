@@ -1,0 +1,75 @@
+#pragma once
+// The current-time graph: its geometry (plot rectangle, scales, the mapping of a sample to a
+// pixel, the grid anchored at the zero lines) and its drawing on any DrawContext. The main
+// window calls these with its own state; the same code draws into a test image or a PNG.
+
+#include <string>
+#include <vector>
+
+#include "core/units.h"
+#include "framework/draw_context.h"
+#include "framework/geometry.h"
+
+namespace graph {
+
+// The plot area for a client area of this size: 60, 70, width - 20, height - 25, with
+// bottom raised to 80 and right to 100 when the window is smaller.
+Rect PlotRectFor(int clientWidth, int clientHeight);
+
+struct Scales {
+    double xScale = 0;  // pixels per second
+    double yScale = 0;  // pixels per ampere
+};
+Scales ComputeScales(const Rect& plot, const AxisRange& timeAxis, const AxisRange& currentAxis);
+
+// x and y of a sample (t seconds, I amperes without the shift), in 32 bits.
+int MapX(double t, const Rect& plot, const AxisRange& timeAxis, const Scales& s);
+int MapY(double current, double currentShift, const Rect& plot, const AxisRange& currentAxis,
+         const Scales& s);
+
+// The x of time zero and the y of zero current (either may lie outside the plot).
+int ZeroX(const Rect& plot, const AxisRange& timeAxis, const Scales& s);
+int ZeroY(const Rect& plot, const AxisRange& currentAxis, const Scales& s);
+
+// Grid line positions, anchored at the zero line when it lies within the plot (at left or
+// top otherwise), every (extent / partition) pixels, rounded from k x step, both ways.
+std::vector<int> VerticalGridLines(const Rect& plot, int zeroX, int partition);
+std::vector<int> HorizontalGridLines(const Rect& plot, int zeroY, int partition);
+
+// Everything the frame shows.
+struct FrameStyle {
+    PenStyle gridStyle = PenStyle::Dot;
+    int axisPartition = 10;
+    Color markColor{128, 128, 128};
+    Color backgroundColor{255, 255, 255};
+};
+
+struct AxisTexts {
+    std::string timeLower, timeUpper, currentLower, currentUpper;
+};
+
+// Draws the strip right of the tool buttons, the plot area, the zero lines, the grid and the
+// four axis labels (the texts as typed, padded so they paint over longer earlier labels).
+void DrawFrame(DrawContext& dc, const Rect& plot, const AxisRange& timeAxis,
+               const AxisRange& currentAxis, const Scales& s, const FrameStyle& style,
+               const AxisTexts& texts);
+
+// Extends the trace one sample at a time. A point whose x is not strictly inside the plot is
+// skipped without breaking the line; y is clamped to +-32000 (the clipping hides the rest).
+class TracePlotter {
+public:
+    TracePlotter(const Rect& plot, const AxisRange& timeAxis, const AxisRange& currentAxis,
+                 const Scales& s, double currentShift);
+    void plot(DrawContext& dc, double t, double current);
+    void liftPen() { penUp_ = true; }
+    bool penUp() const { return penUp_; }
+
+private:
+    Rect plot_;
+    AxisRange timeAxis_, currentAxis_;
+    Scales s_;
+    double shift_;
+    bool penUp_ = true;
+};
+
+} // namespace graph
