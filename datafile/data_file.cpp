@@ -145,5 +145,8 @@ std::optional<FileError> WriteDataFile(const std::string& path, PointCollection&
                                "parameters of the run"};
     const std::vector<std::uint8_t> bytes = DataFileBytes(points);
     points.takeParameterItem(); // disposed of here, before anything can fail
-    return WriteFileAtomically(path, bytes.data(), bytes.size());
+    auto error = WriteFileAtomically(path, bytes.data(), bytes.size());
+    if (error)
+        error->reason = "cannot be written: " + error->reason;
+    return error;
 }

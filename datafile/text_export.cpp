@@ -56,5 +56,8 @@ std::optional<FileError> WriteTextExport(const std::string& path, const PointCol
                                          const AxisRange& timeRange,
                                          const AxisRange& currentRange) {
     const std::string bytes = TextExportBytes(points, parameters, timeRange, currentRange);
-    return WriteFileAtomically(path, bytes.data(), bytes.size());
+    auto error = WriteFileAtomically(path, bytes.data(), bytes.size());
+    if (error)
+        error->reason = "cannot be written: " + error->reason;
+    return error;
 }
