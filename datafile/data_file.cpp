@@ -112,8 +112,7 @@ DataFileLoad LoadDataFile(const std::string& path) {
         return refused(DataFileProblem::CannotOpen, path,
                        "cannot be opened: No such file or directory");
     if (file.status != ReadStatus::Ok)
-        return refused(DataFileProblem::CannotOpen, path,
-                       "cannot be opened: " + file.error.reason);
+        return refused(DataFileProblem::CannotOpen, path, "cannot be opened: " + file.error.reason);
     return ParseDataFile(file.bytes.data(), file.bytes.size(), path);
 }
 

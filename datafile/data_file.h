@@ -31,9 +31,9 @@ constexpr std::int16_t collectionTag = 50;
 constexpr std::int16_t dataPointTag = 630;
 constexpr std::int16_t parameterItemTag = 631;
 constexpr std::size_t headerSize = 8;
-constexpr std::size_t dataPointItemSize = 2 + 2 * Real6::size;             // 14
-constexpr std::size_t parameterItemSize = 2 + sizeof(ParameterRecord);     // 761
-constexpr std::size_t emptyRunFileSize = headerSize + parameterItemSize;   // 769
+constexpr std::size_t dataPointItemSize = 2 + 2 * Real6::size;           // 14
+constexpr std::size_t parameterItemSize = 2 + sizeof(ParameterRecord);   // 761
+constexpr std::size_t emptyRunFileSize = headerSize + parameterItemSize; // 769
 // The largest file the format can describe: 16380 items, all but the last DataPoints.
 constexpr std::size_t maxFileSize =
     emptyRunFileSize + dataPointItemSize * (PointCollection::maxLimit - 1);

@@ -28,8 +28,8 @@ struct ParameterItem {
 
 class PointCollection {
 public:
-    static constexpr std::int16_t runLimit = 16350;  // capacity of the main window's collection
-    static constexpr std::int16_t maxLimit = 16380;  // largest collection the file format holds
+    static constexpr std::int16_t runLimit = 16350; // capacity of the main window's collection
+    static constexpr std::int16_t maxLimit = 16380; // largest collection the file format holds
 
     // A collection for `limit` items, clamped to 0..maxLimit; delta below 0 counts as 0.
     explicit PointCollection(std::int16_t limit = runLimit, std::int16_t delta = 0);

@@ -22,5 +22,4 @@ std::string TextExportBytes(const PointCollection& points, const ParameterRecord
 // the reason on failure, and an earlier file at `path` is then left whole.
 std::optional<FileError> WriteTextExport(const std::string& path, const PointCollection& points,
                                          const ParameterRecord& parameters,
-                                         const AxisRange& timeRange,
-                                         const AxisRange& currentRange);
+                                         const AxisRange& timeRange, const AxisRange& currentRange);

@@ -13,7 +13,9 @@ using fixtures::Bytes;
 using fixtures::FileBytes;
 using fixtures::Point;
 
-Bytes Prefix(const Bytes& b, std::size_t n) { return Bytes(b.begin(), b.begin() + n); }
+Bytes Prefix(const Bytes& b, std::size_t n) {
+    return Bytes(b.begin(), b.begin() + n);
+}
 
 ParameterRecord UnusualParameters() {
     ParameterRecord p = DefaultParameterRecord();
@@ -43,8 +45,8 @@ TEST(DataFile, TwoPointsGiveA797ByteFile) {
 TEST(DataFile, PointAtOneSecondAndOneMicroampere) {
     const Bytes b = FileBytes({Point(1.0, 1e-6)});
     const Bytes item(b.begin() + 8, b.begin() + 22);
-    EXPECT_EQ(item, (Bytes{0x76, 0x02, 0x81, 0x00, 0x00, 0x00, 0x00, 0x00, 0x6D, 0xAF, 0x05,
-                           0xBD, 0x37, 0x06}));
+    EXPECT_EQ(item, (Bytes{0x76, 0x02, 0x81, 0x00, 0x00, 0x00, 0x00, 0x00, 0x6D, 0xAF, 0x05, 0xBD,
+                           0x37, 0x06}));
 }
 
 TEST(DataFile, EmptyRunIsTheHeaderAndTheParameterRecord) {
@@ -148,9 +150,7 @@ TEST(DataFile, LoadedCollectionHoldsAFullRunWhateverTheStoredLimit) {
         {16350, 16350}, // every file this program writes
         {16380, 16380}, // a larger stored capacity is kept
         {100, 16350},   // too small for a run: raised to the run's capacity
-        {0, 16350},
-        {-7, 16350},
-        {32767, 16380}, // beyond the format: clamped
+        {0, 16350},     {-7, 16350}, {32767, 16380}, // beyond the format: clamped
     };
     for (const auto& c : cases) {
         Bytes b = fixtures::TwoPointFile();

@@ -37,7 +37,9 @@ inline Bytes FileBytes(const std::vector<DataPoint>& points,
     return DataFileBytes(c);
 }
 
-inline Bytes TwoPointFile() { return FileBytes({Point(1.0, 1e-6), Point(2.0, 2e-6)}); }
+inline Bytes TwoPointFile() {
+    return FileBytes({Point(1.0, 1e-6), Point(2.0, 2e-6)});
+}
 
 inline void PutLe16(Bytes& b, std::size_t offset, std::int16_t v) {
     b[offset] = static_cast<std::uint8_t>(static_cast<std::uint16_t>(v) & 0xFF);
@@ -53,8 +55,12 @@ inline AxisRange Range(const char* unit, double factor, std::uint8_t decimals) {
     r.decimals = decimals;
     return r;
 }
-inline AxisRange Seconds() { return Range("s", 1.0, 1); }         // "0" .. "100 s"
-inline AxisRange Microamperes() { return Range("uA", 1e-6, 3); }  // "-1" .. "1 uA"
+inline AxisRange Seconds() {
+    return Range("s", 1.0, 1);
+} // "0" .. "100 s"
+inline AxisRange Microamperes() {
+    return Range("uA", 1e-6, 3);
+} // "-1" .. "1 uA"
 
 // A damaged variant of the two-point file (3 items: two points, then the parameters).
 struct DamagedFile {

@@ -56,7 +56,7 @@ TEST(TextExport, HeaderCarriesTheDescriptionAsStored) {
     ParameterRecord p = DefaultParameterRecord();
     p.dateText.set("1996.05.07");
     p.timeText.set("9:05:30");
-    p.nameText.set("Dopamine \xB5M");  // an ANSI byte is written as it is
+    p.nameText.set("Dopamine \xB5M"); // an ANSI byte is written as it is
     p.operatorText.set("J. Novak");
     p.descriptionLines[0].set("first");
     p.descriptionLines[5].set("last");
@@ -68,9 +68,8 @@ TEST(TextExport, HeaderCarriesTheDescriptionAsStored) {
     const std::vector<std::string> head(lines.begin(), lines.begin() + 15);
     EXPECT_EQ(head, (std::vector<std::string>{
                         "Velmora", "Date: 1996.05.07", "Time: 9:05:30", "Name: Dopamine \xB5M",
-                        "Operator: J. Novak", "first", "", "", "", "", "last",
-                        "Potential: 0.65 V", "Current shift: 0.000 uA", "Damping:  0",
-                        "Period:   2.3"}));
+                        "Operator: J. Novak", "first", "", "", "", "", "last", "Potential: 0.65 V",
+                        "Current shift: 0.000 uA", "Damping:  0", "Period:   2.3"}));
 }
 
 TEST(TextExport, PointLinesInTheAxisUnits) {
@@ -96,9 +95,8 @@ TEST(TextExport, ShiftIsShownAndAddedToEveryCurrent) {
 }
 
 TEST(TextExport, WideValuesAreWrittenInFull) {
-    const auto lines =
-        Lines(Export({Point(12345.67, 123.456e-3)}, DefaultParameterRecord(),
-                     Range("s", 1, 2), Range("mA", 1e-3, 4)));
+    const auto lines = Lines(Export({Point(12345.67, 123.456e-3)}, DefaultParameterRecord(),
+                                    Range("s", 1, 2), Range("mA", 1e-3, 4)));
     EXPECT_EQ(lines[17], "[s]\t[mA]");
     EXPECT_EQ(lines[18], "12345.67\t 123.4560");
 }
@@ -146,7 +144,7 @@ TEST(FixedFormat, DigitsRoundingAndWidth) {
     const Case cases[] = {
         {12.5, 1, 7, "   12.5"},
         {0.12345, 3, 9, "    0.123"},
-        {0.25, 1, 0, "0.3"},      // an exact half rounds away from zero
+        {0.25, 1, 0, "0.3"}, // an exact half rounds away from zero
         {-0.25, 1, 0, "-0.3"},
         {0.125, 2, 0, "0.13"},
         {2.5, 0, 0, "3"},
@@ -155,7 +153,7 @@ TEST(FixedFormat, DigitsRoundingAndWidth) {
         {999.95, 1, 0, "1000.0"}, // stored just above the half
         {99.995, 2, 0, "100.00"}, // just above
         {0, 3, 0, "0.000"},
-        {-1e-4, 3, 0, "-0.000"},  // negative values keep their sign
+        {-1e-4, 3, 0, "-0.000"}, // negative values keep their sign
         {1e-7 / 1e-6, 3, 0, "0.100"},
         {12345.67, 2, 7, "12345.67"},
         {-1234.5, 0, 3, "-1235"},

@@ -31,8 +31,8 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid() && runtime.isValid());
         const char* tools = std::getenv("VELMORA_TOOLS_DIR");
-        program = QString::fromLocal8Bit(tools ? tools : VELMORA_BINARY_DIR "/tools") +
-                  "/velmora-tool";
+        program =
+            QString::fromLocal8Bit(tools ? tools : VELMORA_BINARY_DIR "/tools") + "/velmora-tool";
         ASSERT_TRUE(QFile::exists(program)) << program.toStdString();
     }
 
@@ -44,6 +44,8 @@ protected:
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("QT_QPA_PLATFORM", "offscreen");
         env.insert("XDG_RUNTIME_DIR", runtime.path()); // keeps Qt quiet on standard error
+        if (!prefix.isEmpty()) // LeakSanitizer cannot work under a tracer
+            env.insert("ASAN_OPTIONS", env.value("ASAN_OPTIONS") + ":detect_leaks=0");
         p.setProcessEnvironment(env);
         if (prefix.isEmpty())
             p.start(program, args);
@@ -74,9 +76,7 @@ protected:
         f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
     }
 
-    static Bytes read(const QString& file) {
-        return ReadWholeFile(file.toStdString()).bytes;
-    }
+    static Bytes read(const QString& file) { return ReadWholeFile(file.toStdString()).bytes; }
 
     QTemporaryDir dir;
     QTemporaryDir runtime;
@@ -84,9 +84,9 @@ protected:
 };
 
 TEST_F(Tool, CreateWritesTheProgramsOwnBytes) {
-    const Outcome o = run({"create", path("run.fia"), "--set", "nameText=Ascorbic acid",
-                           "--set", "descriptionLines[1]=flow 1 ml/min", "--set",
-                           "currentShift=1e-7", "--set", "damping=80", "--set", "period=0.5"},
+    const Outcome o = run({"create", path("run.fia"), "--set", "nameText=Ascorbic acid", "--set",
+                           "descriptionLines[1]=flow 1 ml/min", "--set", "currentShift=1e-7",
+                           "--set", "damping=80", "--set", "period=0.5"},
                           "# time current\n0 0\n0.5\t1.5e-7   # a comment\n1.0, -2e-8\n\n");
     ASSERT_EQ(o.exitCode, 0) << o.err.toStdString();
     EXPECT_TRUE(o.err.isEmpty()) << o.err.toStdString();
@@ -132,8 +132,8 @@ TEST_F(ToolRoundTrip, InfoShowsWhatCreateWrote) {
     EXPECT_EQ(o["currentShift"].toDouble(), Real6::of(1e-7).value());
     EXPECT_EQ(o["period"].toDouble(), Real6::of(0.1).value());
     EXPECT_EQ(o["damping"].toInt(), 50);
-    for (const char* field : {"dateText", "timeText", "nameText", "currentAxisUpper",
-                              "timeAxisLower"})
+    for (const char* field :
+         {"dateText", "timeText", "nameText", "currentAxisUpper", "timeAxisLower"})
         EXPECT_TRUE(o[field].isString()) << field;
 }
 
@@ -144,9 +144,8 @@ TEST_F(ToolRoundTrip, ExportWritesTheTextExport) {
     const DataFileLoad load = LoadDataFile(path("run.fia").toStdString());
     ASSERT_TRUE(load.ok());
     // The default axes "0" .. "100 s" and "-1" .. "1 uA".
-    const std::string expected =
-        TextExportBytes(load.contents->points, load.contents->parameters, fixtures::Seconds(),
-                        fixtures::Microamperes());
+    const std::string expected = TextExportBytes(load.contents->points, load.contents->parameters,
+                                                 fixtures::Seconds(), fixtures::Microamperes());
     const Bytes text = read(path("run.txt"));
     EXPECT_EQ(std::string(text.begin(), text.end()), expected);
     EXPECT_NE(expected.find("   12.5\t    0.223\r\n   25.0\t   -0.400\r\n"), std::string::npos);
@@ -225,10 +224,10 @@ TEST_F(Tool, FailedReplaceLeavesTheEarlierFileWhole) {
         GTEST_SKIP() << "strace is needed to make the rename fail";
     const Bytes earlier = fixtures::TwoPointFile();
     write(path("run.fia"), earlier);
-    const Outcome o = run({"create", path("run.fia")}, "5 5e-7\n",
-                          {"strace", "-f", "-o", "/dev/null", "-e",
-                           "trace=rename,renameat,renameat2", "-e",
-                           "inject=rename,renameat,renameat2:error=EIO"});
+    const Outcome o =
+        run({"create", path("run.fia")}, "5 5e-7\n",
+            {"strace", "-f", "-o", "/dev/null", "-e", "trace=rename,renameat,renameat2", "-e",
+             "inject=rename,renameat,renameat2:error=EIO"});
     if (o.exitCode == -1 || o.err.contains("ptrace"))
         GTEST_SKIP() << "tracing is not allowed here: " << o.err.toStdString();
     EXPECT_EQ(o.exitCode, 1);

@@ -20,10 +20,16 @@ namespace {
 
 // Texts are stored as single bytes of the system's ANSI code page; Latin-1 is its
 // printable subset for everything the program itself writes.
-QString textOf(const FixedText<64>& t) { return QString::fromLatin1(t.str()); }
-QString textOf(const FixedText<21>& t) { return QString::fromLatin1(t.str()); }
+QString textOf(const FixedText<64>& t) {
+    return QString::fromLatin1(t.str());
+}
+QString textOf(const FixedText<21>& t) {
+    return QString::fromLatin1(t.str());
+}
 
-std::string fileName(const QString& path) { return path.toLocal8Bit().toStdString(); }
+std::string fileName(const QString& path) {
+    return path.toLocal8Bit().toStdString();
+}
 
 int loadError(const DataFileLoad& load) {
     return tool::InputError(QString::fromLocal8Bit(load.error.message()) + ".");
@@ -200,7 +206,7 @@ int runCreate(const QStringList& args) {
 }
 
 const bool registeredInfo = tool::Register({"info", "info FILE.fia", &runInfo});
-const bool registeredCreate = tool::Register(
-    {"create", "create OUT.fia [--points FILE] [--set FIELD=VALUE]...", &runCreate});
+const bool registeredCreate =
+    tool::Register({"create", "create OUT.fia [--points FILE] [--set FIELD=VALUE]...", &runCreate});
 
 } // namespace

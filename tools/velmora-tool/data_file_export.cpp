@@ -24,15 +24,13 @@ int runExport(const QStringList& args) {
     const ParameterRecord& p = load.contents->parameters;
     AxisRange time, current;
     if (!ParseTimeRange(p.timeAxisLower.str(), p.timeAxisUpper.str(), time))
-        return tool::InputError(args[0] + ": the time axis texts '" +
-                                QString::fromLatin1(p.timeAxisLower.str()) + "' and '" +
-                                QString::fromLatin1(p.timeAxisUpper.str()) +
-                                "' are not a valid range.");
+        return tool::InputError(
+            args[0] + ": the time axis texts '" + QString::fromLatin1(p.timeAxisLower.str()) +
+            "' and '" + QString::fromLatin1(p.timeAxisUpper.str()) + "' are not a valid range.");
     if (!ParseCurrentRange(p.currentAxisLower.str(), p.currentAxisUpper.str(), current))
-        return tool::InputError(args[0] + ": the current axis texts '" +
-                                QString::fromLatin1(p.currentAxisLower.str()) + "' and '" +
-                                QString::fromLatin1(p.currentAxisUpper.str()) +
-                                "' are not a valid range.");
+        return tool::InputError(
+            args[0] + ": the current axis texts '" + QString::fromLatin1(p.currentAxisLower.str()) +
+            "' and '" + QString::fromLatin1(p.currentAxisUpper.str()) + "' are not a valid range.");
     if (const auto error = WriteTextExport(args[1].toLocal8Bit().toStdString(),
                                            load.contents->points, p, time, current))
         return tool::InputError(QString::fromLocal8Bit(error->message()) + ".");
