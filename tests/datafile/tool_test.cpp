@@ -1,0 +1,241 @@
+// velmora-tool's data-file commands, run as the built program.
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <cstdlib>
+#include <gtest/gtest.h>
+
+#include "core/file_io.h"
+#include "datafile/data_file.h"
+#include "datafile/text_export.h"
+#include "fixtures.h"
+
+namespace {
+
+using fixtures::Bytes;
+using fixtures::Point;
+
+struct Outcome {
+    int exitCode = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+class Tool : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid() && runtime.isValid());
+        const char* tools = std::getenv("VELMORA_TOOLS_DIR");
+        program =
+            QString::fromLocal8Bit(tools ? tools : VELMORA_BINARY_DIR "/tools") + "/velmora-tool";
+        ASSERT_TRUE(QFile::exists(program)) << program.toStdString();
+    }
+
+    QString path(const char* name) const { return dir.filePath(name); }
+
+    Outcome run(const QStringList& args, const QByteArray& input = {},
+                const QStringList& prefix = {}) const {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("XDG_RUNTIME_DIR", runtime.path()); // keeps Qt quiet on standard error
+        if (!prefix.isEmpty()) // LeakSanitizer cannot work under a tracer
+            env.insert("ASAN_OPTIONS", env.value("ASAN_OPTIONS") + ":detect_leaks=0");
+        p.setProcessEnvironment(env);
+        if (prefix.isEmpty())
+            p.start(program, args);
+        else
+            p.start(prefix.first(), prefix.mid(1) + QStringList{program} + args);
+        if (!p.waitForStarted(10000))
+            return {};
+        p.write(input);
+        p.closeWriteChannel();
+        if (!p.waitForFinished(60000)) {
+            p.kill();
+            p.waitForFinished();
+            return {};
+        }
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << "the tool crashed";
+        return {p.exitCode(), p.readAllStandardOutput(), p.readAllStandardError()};
+    }
+
+    static void expectOneLine(const Outcome& o, const QString& name) {
+        EXPECT_EQ(o.err.count('\n'), 1) << o.err.toStdString();
+        EXPECT_TRUE(o.err.endsWith('\n')) << o.err.toStdString();
+        EXPECT_TRUE(o.err.contains(name.toLocal8Bit())) << o.err.toStdString();
+    }
+
+    static void write(const QString& file, const Bytes& bytes) {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
+    }
+
+    static Bytes read(const QString& file) { return ReadWholeFile(file.toStdString()).bytes; }
+
+    QTemporaryDir dir;
+    QTemporaryDir runtime;
+    QString program;
+};
+
+TEST_F(Tool, CreateWritesTheProgramsOwnBytes) {
+    const Outcome o = run({"create", path("run.fia"), "--set", "nameText=Ascorbic acid", "--set",
+                           "descriptionLines[1]=flow 1 ml/min", "--set", "currentShift=1e-7",
+                           "--set", "damping=80", "--set", "period=0.5"},
+                          "# time current\n0 0\n0.5\t1.5e-7   # a comment\n1.0, -2e-8\n\n");
+    ASSERT_EQ(o.exitCode, 0) << o.err.toStdString();
+    EXPECT_TRUE(o.err.isEmpty()) << o.err.toStdString();
+
+    ParameterRecord p = DefaultParameterRecord();
+    p.nameText.set("Ascorbic acid");
+    p.descriptionLines[1].set("flow 1 ml/min");
+    p.currentShift = Real6::of(1e-7);
+    p.damping.set(80);
+    p.period = Real6::of(0.5);
+    EXPECT_EQ(read(path("run.fia")),
+              fixtures::FileBytes({Point(0, 0), Point(0.5, 1.5e-7), Point(1.0, -2e-8)}, p));
+}
+
+class ToolRoundTrip : public Tool {
+protected:
+    void SetUp() override {
+        Tool::SetUp();
+        QFile points(path("points.txt"));
+        ASSERT_TRUE(points.open(QIODevice::WriteOnly));
+        points.write("12.5 1.2345e-7\n25 -5e-7\n");
+        points.close();
+        ASSERT_EQ(run({"create", path("run.fia"), "--points", path("points.txt"), "--set",
+                       "operatorText=J. Novak", "--set", "currentShift=1e-7"})
+                      .exitCode,
+                  0);
+    }
+};
+
+TEST_F(ToolRoundTrip, InfoShowsWhatCreateWrote) {
+    const Outcome info = run({"info", path("run.fia")});
+    ASSERT_EQ(info.exitCode, 0) << info.err.toStdString();
+    const QJsonObject o = QJsonDocument::fromJson(info.out).object();
+    EXPECT_EQ(o["points"].toInt(), 2);
+    EXPECT_EQ(o["limit"].toInt(), 16350);
+    EXPECT_EQ(o["delta"].toInt(), 0);
+    EXPECT_EQ(o["operatorText"].toString(), "J. Novak");
+    EXPECT_EQ(o["timeAxisUpper"].toString(), "100 s");
+    EXPECT_EQ(o["currentAxisLower"].toString(), "-1");
+    EXPECT_EQ(o["potentialText"].toString(), "100 mV");
+    EXPECT_EQ(o["descriptionLines"].toArray().size(), 6);
+    // The exact values of the stored reals, not the typed decimals.
+    EXPECT_EQ(o["currentShift"].toDouble(), Real6::of(1e-7).value());
+    EXPECT_EQ(o["period"].toDouble(), Real6::of(0.1).value());
+    EXPECT_EQ(o["damping"].toInt(), 50);
+    for (const char* field :
+         {"dateText", "timeText", "nameText", "currentAxisUpper", "timeAxisLower"})
+        EXPECT_TRUE(o[field].isString()) << field;
+}
+
+TEST_F(ToolRoundTrip, ExportWritesTheTextExport) {
+#if __has_include("core/units.cpp")
+    const Outcome exported = run({"export", path("run.fia"), path("run.txt")});
+    ASSERT_EQ(exported.exitCode, 0) << exported.err.toStdString();
+    const DataFileLoad load = LoadDataFile(path("run.fia").toStdString());
+    ASSERT_TRUE(load.ok());
+    // The default axes "0" .. "100 s" and "-1" .. "1 uA".
+    const std::string expected = TextExportBytes(load.contents->points, load.contents->parameters,
+                                                 fixtures::Seconds(), fixtures::Microamperes());
+    const Bytes text = read(path("run.txt"));
+    EXPECT_EQ(std::string(text.begin(), text.end()), expected);
+    EXPECT_NE(expected.find("   12.5\t    0.223\r\n   25.0\t   -0.400\r\n"), std::string::npos);
+#else
+    GTEST_SKIP() << "export derives its axes with the values-with-units routines, not yet built";
+#endif
+}
+
+TEST_F(Tool, EveryDamagedFileExitsOneWithOneLine) {
+    for (const auto& c : fixtures::DamagedFiles()) {
+        SCOPED_TRACE(c.name);
+        write(path("damaged.fia"), c.bytes());
+        QStringList commands[] = {{"info", path("damaged.fia")},
+                                  {"export", path("damaged.fia"), path("out.txt")}};
+        for (const auto& args : commands) {
+#if !__has_include("core/units.cpp")
+            if (args.first() == "export")
+                continue;
+#endif
+            const Outcome o = run(args);
+            EXPECT_EQ(o.exitCode, 1) << args.first().toStdString();
+            expectOneLine(o, path("damaged.fia"));
+            EXPECT_TRUE(o.out.isEmpty());
+        }
+        EXPECT_FALSE(QFile::exists(path("out.txt")));
+    }
+    const Outcome missing = run({"info", path("missing.fia")});
+    EXPECT_EQ(missing.exitCode, 1);
+    expectOneLine(missing, path("missing.fia"));
+}
+
+TEST_F(Tool, BadPointLinesExitOneNamingTheLine) {
+    const char* inputs[] = {"1 2 3\n", "1\n", "0 0\nabc 1\n", "1 1e999\n", "1;2\n"};
+    for (const char* input : inputs) {
+        const Outcome o = run({"create", path("bad.fia")}, input);
+        EXPECT_EQ(o.exitCode, 1) << input;
+        expectOneLine(o, "standard input: line");
+        EXPECT_FALSE(QFile::exists(path("bad.fia"))) << input;
+    }
+    const Outcome missing = run({"create", path("bad.fia"), "--points", path("none.txt")});
+    EXPECT_EQ(missing.exitCode, 1);
+    expectOneLine(missing, path("none.txt"));
+}
+
+TEST_F(Tool, TooManyPointsAreRefused) {
+    QByteArray lines;
+    for (int i = 0; i < 16350; ++i)
+        lines += QByteArray::number(i) + " 0\n";
+    const Outcome o = run({"create", path("big.fia")}, lines);
+    EXPECT_EQ(o.exitCode, 1);
+    expectOneLine(o, "line 16350");
+    lines.chop(QByteArray("16349 0\n").size());
+    EXPECT_EQ(run({"create", path("big.fia")}, lines).exitCode, 0);
+    EXPECT_EQ(read(path("big.fia")).size(), datafile::FileSizeFor(16349));
+}
+
+TEST_F(Tool, BadSettingsAreUsageErrors) {
+    const QStringList sets[] = {{"--set", "noSuchField=1"},
+                                {"--set", "damping=1.5"},
+                                {"--set", "damping=40000"},
+                                {"--set", "period=fast"},
+                                {"--set", "descriptionLines[6]=x"},
+                                {"--set", "timeAxisUpper=this text is far too long"},
+                                {"--set", "nameText"},
+                                {"--set"}};
+    for (const auto& set : sets) {
+        const Outcome o = run(QStringList{"create", path("x.fia")} + set, "0 0\n");
+        EXPECT_EQ(o.exitCode, 2) << set.join(' ').toStdString();
+        EXPECT_FALSE(QFile::exists(path("x.fia")));
+    }
+    EXPECT_EQ(run({"info"}).exitCode, 2);
+}
+
+TEST_F(Tool, FailedReplaceLeavesTheEarlierFileWhole) {
+    if (QStandardPaths::findExecutable("strace").isEmpty())
+        GTEST_SKIP() << "strace is needed to make the rename fail";
+    const Bytes earlier = fixtures::TwoPointFile();
+    write(path("run.fia"), earlier);
+    const Outcome o =
+        run({"create", path("run.fia")}, "5 5e-7\n",
+            {"strace", "-f", "-o", "/dev/null", "-e", "trace=rename,renameat,renameat2", "-e",
+             "inject=rename,renameat,renameat2:error=EIO"});
+    if (o.exitCode == -1 || o.err.contains("ptrace"))
+        GTEST_SKIP() << "tracing is not allowed here: " << o.err.toStdString();
+    EXPECT_EQ(o.exitCode, 1);
+    expectOneLine(o, path("run.fia"));
+    EXPECT_TRUE(o.err.contains("cannot be written")) << o.err.toStdString();
+    EXPECT_EQ(read(path("run.fia")), earlier);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"run.fia"})
+        << "no temporary file is left behind";
+}
+
+} // namespace
