@@ -26,8 +26,10 @@ QString toolPath() {
     return dir + "/velmora-tool";
 }
 
-ToolRun runProgram(const QString& program, const QStringList& args, const std::string& workDir) {
+ToolRun runProgram(const QString& program, const QStringList& args, const std::string& workDir,
+                   const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment()) {
     QProcess p;
+    p.setProcessEnvironment(env);
     p.setWorkingDirectory(QString::fromStdString(workDir));
     p.start(program, args);
     ToolRun r;
@@ -47,8 +49,13 @@ ToolRun runTool(const QStringList& args, const std::string& workDir) {
 // kind a full disk or a failing drive gives (root ignores permissions, so chmod proves nothing).
 ToolRun runToolWithFault(const QString& injection, const QStringList& args,
                          const std::string& dir) {
-    return runProgram(
-        "strace", QStringList{"-f", "-o", "/dev/null", "-e", injection, toolPath()} + args, dir);
+    // The leak checker of the sanitizer build cannot work under ptrace; the other checks can.
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    const QString asan = env.value("ASAN_OPTIONS");
+    env.insert("ASAN_OPTIONS", asan.isEmpty() ? "detect_leaks=0" : asan + ":detect_leaks=0");
+    return runProgram("strace",
+                      QStringList{"-f", "-o", "/dev/null", "-e", injection, toolPath()} + args, dir,
+                      env);
 }
 
 QJsonObject parse(const ToolRun& r) {
@@ -208,7 +215,11 @@ TEST(ToolConfig, FailedWritesLeaveTheEarlierFileWhole) {
     const Case cases[] = {
         {"inject=rename,renameat,renameat2:error=EIO", "could not be written: Input/output error"},
         {"inject=fsync,fdatasync:error=EIO", "could not be written: Input/output error"},
+#ifndef __SANITIZE_ADDRESS__
+        // Every write fails, standard error included. The sanitizer runtime's own writes
+        // would fail too and end the process with status 0, so this runs in the plain build.
         {"inject=write:error=ENOSPC", ""},
+#endif
     };
     const Bytes earlier = BytesOf(sampleRecord());
     {
