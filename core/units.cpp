@@ -386,19 +386,24 @@ std::string FormatInAxisUnit(double value, const AxisRange& range) {
     return text;
 }
 
-std::string DateText() {
+namespace {
+std::tm localNow() {
     const std::time_t now = std::time(nullptr);
     std::tm t{};
     localtime_r(&now, &t);
+    return t;
+}
+} // namespace
+
+std::string DateText() {
+    const std::tm t = localNow();
     char buffer[32];
     std::snprintf(buffer, sizeof buffer, "%d.%02d.%02d", t.tm_year + 1900, t.tm_mon + 1, t.tm_mday);
     return buffer;
 }
 
 std::string TimeText() {
-    const std::time_t now = std::time(nullptr);
-    std::tm t{};
-    localtime_r(&now, &t);
+    const std::tm t = localNow();
     char buffer[32];
     std::snprintf(buffer, sizeof buffer, "%d:%02d:%02d", t.tm_hour, t.tm_min, t.tm_sec);
     return buffer;

@@ -5,13 +5,7 @@
 #include <cstring>
 
 #include "calibration/calibration_table.h"
-
-namespace {
-void check(bool condition) {
-    if (!condition)
-        std::abort();
-}
-} // namespace
+#include "fuzz_check.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const CalibrationLoad load = CalibrationFromBytes(data, size, "norb.cal");

@@ -6,13 +6,7 @@
 #include <cstring>
 
 #include "settings/config_file.h"
-
-namespace {
-void check(bool condition) {
-    if (!condition)
-        std::abort();
-}
-} // namespace
+#include "fuzz_check.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const ConfigLoad load = ConfigFromBytes(data, size, "quentaro.ini");

@@ -2,19 +2,16 @@
 // ParseRange instances on arbitrary text. The input is split at its first newline into a
 // lower and an upper text for the ranges. A failed parse must leave its output untouched,
 // and a successful range must keep its own promises.
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
 
 #include "core/units.h"
+#include "fuzz_check.h"
 
 namespace {
-
-void check(bool condition) {
-    if (!condition)
-        std::abort();
-}
 
 void quantity(std::string_view text, bool (*parse)(std::string_view, Real6&)) {
     const Real6 before = Real6::of(-777.0);

@@ -1,20 +1,16 @@
 // velmora-tool calibration show [FILE]
-#include <QFileInfo>
-
 #include "calibration/calibration_table.h"
 #include "command.h"
+#include "file_argument.h"
 #include "record_json.h"
 
 namespace {
 
-// Without FILE: norb.cal in the current directory, as the program reads it at start-up (the
-// default table when it is absent). A FILE named on the command line must exist.
 int show(const QStringList& args) {
-    if (args.size() > 1)
-        return tool::UsageError("calibration show takes at most one file");
-    const QString file = args.isEmpty() ? QString::fromLatin1(calibrationFileName) : args[0];
-    if (!args.isEmpty() && !QFileInfo::exists(file))
-        return tool::InputError(file + ": No such file or directory");
+    QString file;
+    if (const auto status =
+            tool::ShowFileArgument(args, calibrationFileName, "calibration show", file))
+        return *status;
     const CalibrationLoad load = LoadCalibrationPath(file.toStdString());
     if (load.status == LoadStatus::Failed)
         return tool::InputError(file + ": " + QString::fromStdString(load.reason));

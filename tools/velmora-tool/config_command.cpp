@@ -1,21 +1,17 @@
 // velmora-tool config show [FILE] / config defaults OUT
-#include <QFileInfo>
 #include <cstdio>
 
 #include "command.h"
+#include "file_argument.h"
 #include "record_json.h"
 #include "settings/config_file.h"
 
 namespace {
 
-// Without FILE: quentaro.ini in the current directory, as the program reads it at start-up
-// (the defaults when it is absent). A FILE named on the command line must exist.
 int show(const QStringList& args) {
-    if (args.size() > 1)
-        return tool::UsageError("config show takes at most one file");
-    const QString file = args.isEmpty() ? QString::fromLatin1(configFileName) : args[0];
-    if (!args.isEmpty() && !QFileInfo::exists(file))
-        return tool::InputError(file + ": No such file or directory");
+    QString file;
+    if (const auto status = tool::ShowFileArgument(args, configFileName, "config show", file))
+        return *status;
     const ConfigLoad load = LoadConfigPath(file.toStdString());
     if (load.status == LoadStatus::Failed)
         return tool::InputError(file + ": " + QString::fromStdString(load.reason));
