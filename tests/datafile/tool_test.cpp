@@ -138,7 +138,6 @@ TEST_F(ToolRoundTrip, InfoShowsWhatCreateWrote) {
 }
 
 TEST_F(ToolRoundTrip, ExportWritesTheTextExport) {
-#if __has_include("core/units.cpp")
     const Outcome exported = run({"export", path("run.fia"), path("run.txt")});
     ASSERT_EQ(exported.exitCode, 0) << exported.err.toStdString();
     const DataFileLoad load = LoadDataFile(path("run.fia").toStdString());
@@ -149,9 +148,6 @@ TEST_F(ToolRoundTrip, ExportWritesTheTextExport) {
     const Bytes text = read(path("run.txt"));
     EXPECT_EQ(std::string(text.begin(), text.end()), expected);
     EXPECT_NE(expected.find("   12.5\t    0.223\r\n   25.0\t   -0.400\r\n"), std::string::npos);
-#else
-    GTEST_SKIP() << "export derives its axes with the values-with-units routines, not yet built";
-#endif
 }
 
 TEST_F(Tool, EveryDamagedFileExitsOneWithOneLine) {
@@ -161,10 +157,6 @@ TEST_F(Tool, EveryDamagedFileExitsOneWithOneLine) {
         QStringList commands[] = {{"info", path("damaged.fia")},
                                   {"export", path("damaged.fia"), path("out.txt")}};
         for (const auto& args : commands) {
-#if !__has_include("core/units.cpp")
-            if (args.first() == "export")
-                continue;
-#endif
             const Outcome o = run(args);
             EXPECT_EQ(o.exitCode, 1) << args.first().toStdString();
             expectOneLine(o, path("damaged.fia"));

@@ -1,9 +1,5 @@
 // velmora-tool export: the text export of a data file, exactly as "Save as" with the text
 // type writes it, with the axis units and decimals derived from the file's own axis texts.
-//
-// The axis ranges come from the values-with-units routines; this command is built once they
-// are part of the program (core/units.cpp).
-#if __has_include("core/units.cpp")
 
 #include <QString>
 
@@ -40,5 +36,3 @@ int runExport(const QStringList& args) {
 const bool registered = tool::Register({"export", "export FILE.fia OUT.txt", &runExport});
 
 } // namespace
-
-#endif
