@@ -19,8 +19,8 @@
 #include <string>
 
 enum class RigModule { Adc, Dac, Timers, Norb };
-constexpr std::array<RigModule, 4> allRigModules{RigModule::Adc, RigModule::Dac, RigModule::Timers,
-                                                 RigModule::Norb};
+constexpr std::array<RigModule, 4> allRigModules{RigModule::Adc, RigModule::Dac, RigModule::Norb,
+                                                 RigModule::Timers};
 const char* RigModuleName(RigModule module);          // "ADC", "DAC", "TIMERS", "NORB"
 std::optional<RigModule> RigModuleFromName(const std::string& name); // any case; "timer" too
 

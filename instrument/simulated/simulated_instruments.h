@@ -52,6 +52,9 @@ public:
     // The current through the working electrode now, in amperes.
     double CellCurrent();
     RigClock& clock() { return *clock_; }
+    // Takes over a change of the shared state now instead of at the next look, a few
+    // milliseconds on; for tests that must know the moment of an injection.
+    void SyncSharedState() { Refresh(true); }
     const FlowCell& cell() const { return cell_; }
 
     bool AdcReady() override;
