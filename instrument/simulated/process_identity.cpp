@@ -1,8 +1,9 @@
 #include "instrument/simulated/process_identity.h"
 
+#include "instrument/simulated/state_file.h"
+
 #include <cerrno>
 #include <csignal>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <unistd.h>
@@ -19,9 +20,8 @@ struct ProcStat {
 // after its last ')'.
 ProcStat ReadProcStat(int pid) {
     ProcStat stat;
-    std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
     std::string line;
-    if (!std::getline(file, line))
+    if (!ReadSmallFile("/proc/" + std::to_string(pid) + "/stat", line))
         return stat;
     const std::size_t close = line.rfind(')');
     if (close == std::string::npos)

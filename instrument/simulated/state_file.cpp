@@ -3,8 +3,6 @@
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
-#include <fstream>
-#include <sstream>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -19,12 +17,42 @@ void MakeDirectories(const std::string& path) {
 
 } // namespace
 
+std::string RuntimeDirectory() {
+    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime)
+        return runtime;
+    struct stat st {};
+    if (stat("/dev/shm", &st) == 0 && S_ISDIR(st.st_mode))
+        return "/dev/shm";
+    return "/tmp";
+}
+
 std::string DefaultRigDirectory() {
     if (const char* dir = std::getenv("VELMORA_SIM_DIR"); dir && *dir)
         return dir;
     if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime)
         return std::string(runtime) + "/velmora-sim";
-    return "/tmp/velmora-sim-" + std::to_string(getuid());
+    // Shared directories: the user's id keeps the users of one machine apart.
+    return RuntimeDirectory() + "/velmora-sim-" + std::to_string(getuid());
+}
+
+bool ReadSmallFile(const std::string& path, std::string& text) {
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    text.clear();
+    char buffer[4096];
+    for (;;) {
+        const ssize_t n = read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        text.append(buffer, static_cast<std::size_t>(n));
+        if (text.size() > 1 << 20)
+            break; // no state is this long; the rest is not ours to read
+    }
+    close(fd);
+    return true;
 }
 
 RigStateFile::RigStateFile(std::string directory)
@@ -49,12 +77,10 @@ RigStateFile::Stamp RigStateFile::CurrentStamp() const {
 RigState RigStateFile::ReadFile(Stamp& stamp) const {
     // The stamp is taken before the text, so a change during the read is seen next time.
     stamp = CurrentStamp();
-    std::ifstream file(statePath_, std::ios::binary);
-    if (!file)
+    std::string text;
+    if (!ReadSmallFile(statePath_, text))
         return RigState{};
-    std::ostringstream text;
-    text << file.rdbuf();
-    return ParseRigState(text.str());
+    return ParseRigState(text);
 }
 
 RigState RigStateFile::Read() { return ReadFile(seen_); }

@@ -2,6 +2,7 @@
 // The shared state file of the simulated rig, one for every program of the user on the
 // machine: DIR/state beside the lock file DIR/lock, where DIR is $VELMORA_SIM_DIR when set
 // (tests give every case a private one), else $XDG_RUNTIME_DIR/velmora-sim, else
+// /dev/shm/velmora-sim-UID (a memory file system, like the runtime directory), else
 // /tmp/velmora-sim-UID.
 //
 // A change is read, modified and written while holding an exclusive flock on the lock
@@ -17,6 +18,10 @@
 #include <sys/types.h>
 
 std::string DefaultRigDirectory();
+// Where small files shared by the user's programs belong: $XDG_RUNTIME_DIR, /dev/shm or /tmp.
+std::string RuntimeDirectory();
+// Reads a whole small file with plain system calls; false when it cannot be opened.
+bool ReadSmallFile(const std::string& path, std::string& text);
 
 class RigStateFile {
 public:
