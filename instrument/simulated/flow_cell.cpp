@@ -31,10 +31,13 @@ void FlowCell::Inject(double time) {
     requested_.push_back({time, cell::standards[requestCount_ % seriesLength]});
     ++requestCount_;
     // Injections long over add nothing any more.
-    std::erase_if(requested_, [&](const Injection& i) { return time - i.time > cell::peakLifetimeSeconds; });
+    std::erase_if(requested_,
+                  [&](const Injection& i) { return time - i.time > cell::peakLifetimeSeconds; });
 }
 
-double FlowCell::PeakMaximumSeconds() { return cell::transportDelaySeconds + ShapeMaximumAfterArrival(); }
+double FlowCell::PeakMaximumSeconds() {
+    return cell::transportDelaySeconds + ShapeMaximumAfterArrival();
+}
 
 double FlowCell::PeakShape(double secondsSinceInjection) {
     const double t = secondsSinceInjection - cell::transportDelaySeconds;
@@ -51,7 +54,8 @@ double FlowCell::Peaks(double time) const {
     double sum = 0;
     if (schedule_ > 0) {
         const auto last = static_cast<long long>(std::floor(time / schedule_));
-        const auto first = static_cast<long long>(std::floor((time - cell::peakLifetimeSeconds) / schedule_));
+        const auto first =
+            static_cast<long long>(std::floor((time - cell::peakLifetimeSeconds) / schedule_));
         for (long long k = std::max(first, last - 1000); k <= last; ++k) {
             const auto n = static_cast<long long>(seriesLength);
             const auto index = static_cast<std::size_t>(((k % n) + n) % n);

@@ -42,7 +42,9 @@ ProcStat ReadProcStat(int pid) {
     return stat;
 }
 
-long long StartTimeOf(int pid) { return ReadProcStat(pid).startTime; }
+long long StartTimeOf(int pid) {
+    return ReadProcStat(pid).startTime;
+}
 
 bool PidExists(int pid) {
     if (pid <= 0)
@@ -53,7 +55,8 @@ bool PidExists(int pid) {
 } // namespace
 
 ProcessIdentity ThisProcess() {
-    static const ProcessIdentity self{static_cast<int>(getpid()), StartTimeOf(static_cast<int>(getpid()))};
+    static const ProcessIdentity self{static_cast<int>(getpid()),
+                                      StartTimeOf(static_cast<int>(getpid()))};
     // A forked child is another process: look again when the id has changed.
     if (self.pid != static_cast<int>(getpid()))
         return IdentityOf(static_cast<int>(getpid()));

@@ -3,7 +3,6 @@
 // later process after the holder died, so a holder also keeps the start time of its
 // process and a process with the same id but another start time is not the holder.
 
-
 struct ProcessIdentity {
     int pid = 0;
     long long startTime = 0; // clock ticks since boot; 0 where it cannot be read

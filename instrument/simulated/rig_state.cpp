@@ -8,10 +8,13 @@
 
 namespace {
 
-const char* HolderKey(RigModule module) { return RigModuleName(module); }
+const char* HolderKey(RigModule module) {
+    return RigModuleName(module);
+}
 
 std::string Lower(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return std::tolower(c); });
     return text;
 }
 
@@ -120,7 +123,8 @@ std::string FormatRigState(const RigState& state) {
     WriteHolder(out, HolderKey(RigModule::Dac), state.dacHolder);
     WriteHolder(out, HolderKey(RigModule::Norb), state.norbHolder);
     for (int channel = 1; channel <= rigTimerChannels; ++channel)
-        WriteHolder(out, "TIMER" + std::to_string(channel), state.timerHolders[static_cast<std::size_t>(channel - 1)]);
+        WriteHolder(out, "TIMER" + std::to_string(channel),
+                    state.timerHolders[static_cast<std::size_t>(channel - 1)]);
     out << "injections " << state.injections << '\n';
     out << "schedule " << Number(state.scheduleSeconds) << '\n';
     out << "resistor " << Number(state.resistorOhms) << '\n';

@@ -21,7 +21,7 @@
 enum class RigModule { Adc, Dac, Timers, Norb };
 constexpr std::array<RigModule, 4> allRigModules{RigModule::Adc, RigModule::Dac, RigModule::Norb,
                                                  RigModule::Timers};
-const char* RigModuleName(RigModule module);          // "ADC", "DAC", "TIMERS", "NORB"
+const char* RigModuleName(RigModule module); // "ADC", "DAC", "TIMERS", "NORB"
 std::optional<RigModule> RigModuleFromName(const std::string& name); // any case; "timer" too
 
 constexpr int rigTimerChannels = 4;

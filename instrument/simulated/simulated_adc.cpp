@@ -3,12 +3,24 @@
 
 #include "instrument/ranges.h"
 
-bool SimulatedRig::AdcReady() { return Ready(RigModule::Adc); }
-CountedString SimulatedRig::AdcModuleName() { return "ADC 4 x 16 bit (simulated)"; }
-void SimulatedRig::AdcSetOwner(const CountedString& owner) { SetOwnerOf(RigModule::Adc, owner); }
-CountedString SimulatedRig::AdcOwner() { return OwnerOf(RigModule::Adc); }
-std::uint8_t SimulatedRig::AdcFirstInput() { return rig::firstInput; }
-std::uint8_t SimulatedRig::AdcLastInput() { return rig::lastInput; }
+bool SimulatedRig::AdcReady() {
+    return Ready(RigModule::Adc);
+}
+CountedString SimulatedRig::AdcModuleName() {
+    return "ADC 4 x 16 bit (simulated)";
+}
+void SimulatedRig::AdcSetOwner(const CountedString& owner) {
+    SetOwnerOf(RigModule::Adc, owner);
+}
+CountedString SimulatedRig::AdcOwner() {
+    return OwnerOf(RigModule::Adc);
+}
+std::uint8_t SimulatedRig::AdcFirstInput() {
+    return rig::firstInput;
+}
+std::uint8_t SimulatedRig::AdcLastInput() {
+    return rig::lastInput;
+}
 
 CountedString SimulatedRig::AdcInputName(std::uint8_t input) {
     if (input < rig::firstInput || input > rig::lastInput)

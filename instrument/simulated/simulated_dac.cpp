@@ -10,11 +10,21 @@ double SimulatedRig::DacLimit(std::uint8_t range) const {
     return rig::dacLimits[static_cast<std::size_t>(i)];
 }
 
-bool SimulatedRig::DacReady() { return Ready(RigModule::Dac); }
-CountedString SimulatedRig::DacModuleName() { return "DAC 16 bit (simulated)"; }
-void SimulatedRig::DacSetOwner(const CountedString& owner) { SetOwnerOf(RigModule::Dac, owner); }
-CountedString SimulatedRig::DacOwner() { return OwnerOf(RigModule::Dac); }
-std::uint8_t SimulatedRig::DacFirstRange() { return rig::firstDacRange; }
+bool SimulatedRig::DacReady() {
+    return Ready(RigModule::Dac);
+}
+CountedString SimulatedRig::DacModuleName() {
+    return "DAC 16 bit (simulated)";
+}
+void SimulatedRig::DacSetOwner(const CountedString& owner) {
+    SetOwnerOf(RigModule::Dac, owner);
+}
+CountedString SimulatedRig::DacOwner() {
+    return OwnerOf(RigModule::Dac);
+}
+std::uint8_t SimulatedRig::DacFirstRange() {
+    return rig::firstDacRange;
+}
 std::uint8_t SimulatedRig::DacLastRange() {
     return static_cast<std::uint8_t>(rig::firstDacRange + rig::dacLimits.size() - 1);
 }
@@ -23,13 +33,20 @@ CountedString SimulatedRig::DacRangeName(std::uint8_t range) {
         return {};
     return CountedString(ranges::WithPrefix(DacLimit(range), "V"));
 }
-Real6 SimulatedRig::DacRangeLimit(std::uint8_t range) { return Real6::of(DacLimit(range)); }
-std::uint8_t SimulatedRig::DacRangeFor(Real6 volts) {
-    return static_cast<std::uint8_t>(rig::firstDacRange + ranges::SmallestCovering(rig::dacLimits, volts.value()));
+Real6 SimulatedRig::DacRangeLimit(std::uint8_t range) {
+    return Real6::of(DacLimit(range));
 }
-CountedString SimulatedRig::DacRangeNameFor(Real6 volts) { return DacRangeName(DacRangeFor(volts)); }
+std::uint8_t SimulatedRig::DacRangeFor(Real6 volts) {
+    return static_cast<std::uint8_t>(rig::firstDacRange +
+                                     ranges::SmallestCovering(rig::dacLimits, volts.value()));
+}
+CountedString SimulatedRig::DacRangeNameFor(Real6 volts) {
+    return DacRangeName(DacRangeFor(volts));
+}
 
-void SimulatedRig::DacSelectRangeFor(Real6 volts) { DacSelectRange(DacRangeFor(volts)); }
+void SimulatedRig::DacSelectRangeFor(Real6 volts) {
+    DacSelectRange(DacRangeFor(volts));
+}
 
 void SimulatedRig::DacSelectRange(std::uint8_t range) {
     if (!Ready(RigModule::Dac) || DacLimit(range) == 0.0)
@@ -40,7 +57,9 @@ void SimulatedRig::DacSelectRange(std::uint8_t range) {
     ApplyOutput();
 }
 
-std::uint8_t SimulatedRig::DacCurrentRange() { return dacRange_; }
+std::uint8_t SimulatedRig::DacCurrentRange() {
+    return dacRange_;
+}
 
 std::uint16_t SimulatedRig::DacVoltsToCode(Real6 volts) {
     return ranges::VoltsToCode(volts.value(), DacLimit(dacRange_));
@@ -53,7 +72,9 @@ void SimulatedRig::DacOutputCode(std::uint16_t code) {
     ApplyOutput();
 }
 
-void SimulatedRig::DacOutputVolts(Real6 volts) { DacOutputCode(DacVoltsToCode(volts)); }
+void SimulatedRig::DacOutputVolts(Real6 volts) {
+    DacOutputCode(DacVoltsToCode(volts));
+}
 
 void SimulatedRig::ApplyOutput() {
     const std::size_t r = dacRange_ - rig::firstDacRange;

@@ -5,10 +5,18 @@
 
 #include <cmath>
 
-bool SimulatedRig::NorbReady() { return Ready(RigModule::Norb); }
-CountedString SimulatedRig::NorbModuleName() { return "NORB potentiostat (simulated)"; }
-void SimulatedRig::NorbSetOwner(const CountedString& owner) { SetOwnerOf(RigModule::Norb, owner); }
-CountedString SimulatedRig::NorbOwner() { return OwnerOf(RigModule::Norb); }
+bool SimulatedRig::NorbReady() {
+    return Ready(RigModule::Norb);
+}
+CountedString SimulatedRig::NorbModuleName() {
+    return "NORB potentiostat (simulated)";
+}
+void SimulatedRig::NorbSetOwner(const CountedString& owner) {
+    SetOwnerOf(RigModule::Norb, owner);
+}
+CountedString SimulatedRig::NorbOwner() {
+    return OwnerOf(RigModule::Norb);
+}
 
 bool SimulatedRig::NorbHasElectrodes(std::uint8_t count) {
     return count >= rig::minElectrodes && count <= rig::maxElectrodes;
@@ -43,7 +51,9 @@ void SimulatedRig::NorbElectrodesOff() {
         electrodesOn_ = false;
 }
 
-std::uint8_t SimulatedRig::NorbFirstRange() { return rig::firstNorbRange; }
+std::uint8_t SimulatedRig::NorbFirstRange() {
+    return rig::firstNorbRange;
+}
 std::uint8_t SimulatedRig::NorbLastRange() {
     return static_cast<std::uint8_t>(rig::firstNorbRange + rig::norbFactors.size() - 1);
 }
@@ -62,14 +72,18 @@ Real6 SimulatedRig::NorbRangeFactorOf(std::uint8_t range) {
     return Real6::of(rig::norbFactors[static_cast<std::size_t>(i)]);
 }
 
-Real6 SimulatedRig::NorbRangeFactor() { return NorbRangeFactorOf(norbRange_); }
+Real6 SimulatedRig::NorbRangeFactor() {
+    return NorbRangeFactorOf(norbRange_);
+}
 
 std::uint8_t SimulatedRig::NorbRangeFor(Real6 amperes) {
     return static_cast<std::uint8_t>(rig::firstNorbRange +
                                      ranges::SmallestCovering(rig::norbFactors, amperes.value()));
 }
 
-CountedString SimulatedRig::NorbRangeNameFor(Real6 amperes) { return NorbRangeName(NorbRangeFor(amperes)); }
+CountedString SimulatedRig::NorbRangeNameFor(Real6 amperes) {
+    return NorbRangeName(NorbRangeFor(amperes));
+}
 
 void SimulatedRig::NorbSelectRange(std::uint8_t range) {
     if (Ready(RigModule::Norb) && range >= rig::firstNorbRange &&
@@ -77,15 +91,23 @@ void SimulatedRig::NorbSelectRange(std::uint8_t range) {
         norbRange_ = range;
 }
 
-void SimulatedRig::NorbSelectRangeFor(Real6 amperes) { NorbSelectRange(NorbRangeFor(amperes)); }
+void SimulatedRig::NorbSelectRangeFor(Real6 amperes) {
+    NorbSelectRange(NorbRangeFor(amperes));
+}
 
-Real6 SimulatedRig::NorbMaxPotential() { return Real6::of(rig::maxPotential); }
+Real6 SimulatedRig::NorbMaxPotential() {
+    return Real6::of(rig::maxPotential);
+}
 
 // Timers. The millisecond counter keeps counting even while the module does not answer
 // its ready query: a sampling step paced by it must always come to an end.
 
-bool SimulatedRig::TimerReady() { return Ready(RigModule::Timers); }
-CountedString SimulatedRig::TimerModuleName() { return "TIMERS 4 channels (simulated)"; }
+bool SimulatedRig::TimerReady() {
+    return Ready(RigModule::Timers);
+}
+CountedString SimulatedRig::TimerModuleName() {
+    return "TIMERS 4 channels (simulated)";
+}
 
 std::uint8_t SimulatedRig::TimerFindFree() {
     Refresh(true);
@@ -106,7 +128,8 @@ void SimulatedRig::TimerSetOwner(std::uint8_t channel, const CountedString& owne
 std::int32_t SimulatedRig::TimerMilliseconds() {
     const double ms = std::floor(clock_->Seconds() * 1000.0);
     // A 32-bit counter that wraps; only differences between readings matter.
-    const auto count = static_cast<std::uint64_t>(static_cast<long long>(std::fmod(ms, 4294967296.0)));
+    const auto count =
+        static_cast<std::uint64_t>(static_cast<long long>(std::fmod(ms, 4294967296.0)));
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(count));
 }
 

@@ -9,7 +9,8 @@
 namespace {
 
 double SteadySeconds() {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
 }
 
 } // namespace
@@ -54,7 +55,8 @@ void SimulatedRig::TakeOver(const RigState& before) {
     if (state_.injections > before.injections) {
         // Every request since the last look becomes an injection now; a burst of them
         // (a file from an earlier session) is not replayed beyond a series' worth.
-        const std::uint64_t count = std::min<std::uint64_t>(state_.injections - before.injections, 4);
+        const std::uint64_t count =
+            std::min<std::uint64_t>(state_.injections - before.injections, 4);
         for (std::uint64_t i = 0; i < count; ++i)
             cell_.Inject(clock_->Seconds());
     }
@@ -116,7 +118,9 @@ double SimulatedRig::CellAmperes(double time) {
     return cachedCurrent_;
 }
 
-double SimulatedRig::CellCurrent() { return CellAmperes(clock_->Seconds()); }
+double SimulatedRig::CellCurrent() {
+    return CellAmperes(clock_->Seconds());
+}
 
 double SimulatedRig::InputVolts(double time) {
     const double noise = gauss_(noise_);

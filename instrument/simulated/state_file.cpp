@@ -10,7 +10,8 @@
 namespace {
 
 void MakeDirectories(const std::string& path) {
-    for (std::size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1))
+    for (std::size_t slash = path.find('/', 1); slash != std::string::npos;
+         slash = path.find('/', slash + 1))
         mkdir(path.substr(0, slash).c_str(), 0700);
     mkdir(path.c_str(), 0700);
 }
@@ -83,7 +84,9 @@ RigState RigStateFile::ReadFile(Stamp& stamp) const {
     return ParseRigState(text);
 }
 
-RigState RigStateFile::Read() { return ReadFile(seen_); }
+RigState RigStateFile::Read() {
+    return ReadFile(seen_);
+}
 
 bool RigStateFile::ReadIfChanged(RigState& state) {
     if (CurrentStamp() == seen_)

@@ -62,8 +62,10 @@ TEST_F(Holders, ClaimIsSeenByAnotherProcess) {
 
     const ToolRun status = RunSim({"status"});
     const std::string ours = "Velmora (pid " + std::to_string(getpid()) + ")";
-    EXPECT_NE(status.out.find("ADC     ready      holder: " + ours), std::string::npos) << status.out;
-    EXPECT_NE(status.out.find("channel 1: " + ours + ", channel 2: free"), std::string::npos) << status.out;
+    EXPECT_NE(status.out.find("ADC     ready      holder: " + ours), std::string::npos)
+        << status.out;
+    EXPECT_NE(status.out.find("channel 1: " + ours + ", channel 2: free"), std::string::npos)
+        << status.out;
     // With --wait the hold is velmora-sim's own (without it, it would be this test
     // process's, which holds the modules already).
     const ToolRun hold = RunSim({"hold", "adc", "Other", "--wait"});

@@ -9,7 +9,9 @@ void RigTest::SetUp() {
     setenv("VELMORA_SIM_DIR", directory_.path().toLocal8Bit().constData(), 1);
 }
 
-void RigTest::TearDown() { unsetenv("VELMORA_SIM_DIR"); }
+void RigTest::TearDown() {
+    unsetenv("VELMORA_SIM_DIR");
+}
 
 std::unique_ptr<SimulatedRig> RigTest::MakeRig(std::uint64_t seed, bool manualClock) {
     SimulatedRigOptions options;

@@ -112,7 +112,8 @@ TEST(FlowCellShape, HeightsFollowTheStandardsAndThePotential) {
     const double top = FlowCell::PeakMaximumSeconds();
     const double standards[] = {1, 2, 5, 10, 1};
     for (int k = 0; k < 5; ++k)
-        EXPECT_NEAR(cell.Peaks(3000.0 + 30.0 * k + top), standards[k], 1e-3) << k; // 3000 = 100 x 30
+        EXPECT_NEAR(cell.Peaks(3000.0 + 30.0 * k + top), standards[k], 1e-3)
+            << k; // 3000 = 100 x 30
     EXPECT_LT(FlowCell::Wave(-0.1), 0.01);
     EXPECT_NEAR(FlowCell::Wave(0.05), 0.5, 1e-12);
     EXPECT_GT(FlowCell::Wave(0.3), 0.99);

@@ -34,7 +34,8 @@ TEST_F(SimulatedModules, OutputRangesNamesAndChoice) {
     const struct {
         double volts;
         std::uint8_t range;
-    } choices[] = {{0.0, 0}, {0.11, 0}, {-0.5, 0}, {0.55, 1}, {1.1, 2}, {-2.0, 2}, {2.2, 3}, {7.0, 3}};
+    } choices[] = {{0.0, 0}, {0.11, 0}, {-0.5, 0}, {0.55, 1},
+                   {1.1, 2}, {-2.0, 2}, {2.2, 3},  {7.0, 3}};
     for (const auto& c : choices) {
         EXPECT_EQ(rig->DacRangeFor(Real6::of(c.volts)), c.range) << c.volts;
         EXPECT_EQ(rig->DacRangeNameFor(Real6::of(c.volts)).str(), rig->DacRangeName(c.range).str());
@@ -49,16 +50,18 @@ TEST_F(SimulatedModules, CurrentRangesByDecades) {
     auto rig = MakeRig();
     ASSERT_EQ(rig->NorbFirstRange(), 0);
     ASSERT_EQ(rig->NorbLastRange(), 7);
-    const char* names[] = {"1 nA/V", "10 nA/V", "100 nA/V", "1 uA/V", "10 uA/V", "100 uA/V", "1 mA/V", "10 mA/V"};
+    const char* names[] = {"1 nA/V",  "10 nA/V",  "100 nA/V", "1 uA/V",
+                           "10 uA/V", "100 uA/V", "1 mA/V",   "10 mA/V"};
     for (std::uint8_t r = 0; r <= 7; ++r) {
-        EXPECT_NEAR(rig->NorbRangeFactorOf(r).value(), std::pow(10.0, r - 9), 1e-12 * std::pow(10.0, r - 9));
+        EXPECT_NEAR(rig->NorbRangeFactorOf(r).value(), std::pow(10.0, r - 9),
+                    1e-12 * std::pow(10.0, r - 9));
         EXPECT_EQ(rig->NorbRangeName(r).str(), names[r]);
     }
     const struct {
         double amperes;
         std::uint8_t range;
-    } choices[] = {{0.0, 0}, {1e-9, 0}, {1.5e-9, 1}, {0.5e-6, 3}, {-0.5e-6, 3}, {1e-6, 3},
-                   {1e-4, 5}, {2e-6, 4}, {0.5, 7}};
+    } choices[] = {{0.0, 0},  {1e-9, 0}, {1.5e-9, 1}, {0.5e-6, 3}, {-0.5e-6, 3},
+                   {1e-6, 3}, {1e-4, 5}, {2e-6, 4},   {0.5, 7}};
     for (const auto& c : choices) {
         EXPECT_EQ(rig->NorbRangeFor(Real6::of(c.amperes)), c.range) << c.amperes;
         EXPECT_EQ(rig->NorbRangeNameFor(Real6::of(c.amperes)).str(), names[c.range]);

@@ -46,7 +46,8 @@ TEST_F(VelmoraSim, BadInputGivesOneLineAndStatusTwoAndChangesNothing) {
         const std::string shown = arguments.join(' ').toStdString();
         EXPECT_EQ(run.exitCode, 2) << shown;
         if (!arguments.isEmpty()) {
-            EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << shown << ": " << run.err;
+            EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1)
+                << shown << ": " << run.err;
             EXPECT_EQ(run.err.rfind("velmora-sim: ", 0), 0u) << shown;
         }
         EXPECT_EQ(StateText(), before) << shown;
@@ -74,11 +75,13 @@ TEST_F(VelmoraSim, StatusShowsTheTrueOutputAsAVoltmeterWould) {
     rig->DacSelectRange(1);
     rig->DacOutputVolts(Real6::of(0.1));
     char expected[64];
-    std::snprintf(expected, sizeof expected, "output potential: %.2f mV", rig->VoltmeterReading() * 1000);
+    std::snprintf(expected, sizeof expected, "output potential: %.2f mV",
+                  rig->VoltmeterReading() * 1000);
     const ToolRun status = RunSim({"status"});
     EXPECT_EQ(status.exitCode, 0);
     EXPECT_NE(status.out.find(expected), std::string::npos) << status.out;
-    EXPECT_EQ(status.out.find("output potential: 100.00 mV"), std::string::npos) << "the error shows";
+    EXPECT_EQ(status.out.find("output potential: 100.00 mV"), std::string::npos)
+        << "the error shows";
     EXPECT_NE(status.out.find("cell: flow cell"), std::string::npos);
     EXPECT_NE(status.out.find("schedule: an injection every 30 s"), std::string::npos);
     EXPECT_NE(status.out.find("NORB    ready"), std::string::npos);
@@ -87,7 +90,8 @@ TEST_F(VelmoraSim, StatusShowsTheTrueOutputAsAVoltmeterWould) {
 TEST_F(VelmoraSim, HelpListsTheCommands) {
     const ToolRun help = RunSim({"--help"});
     EXPECT_EQ(help.exitCode, 0);
-    for (const char* command : {"status", "hold", "release", "ready", "inject", "schedule", "resistor", "seed"})
+    for (const char* command :
+         {"status", "hold", "release", "ready", "inject", "schedule", "resistor", "seed"})
         EXPECT_NE(help.out.find(std::string("  ") + command), std::string::npos) << command;
 }
 

@@ -33,8 +33,8 @@ struct Command {
 };
 
 const Command commands[] = {
-    {"status", StatusCommand},     {"hold", HoldCommand},         {"release", ReleaseCommand},
-    {"ready", ReadyCommand},       {"inject", InjectCommand},     {"schedule", ScheduleCommand},
+    {"status", StatusCommand},     {"hold", HoldCommand},     {"release", ReleaseCommand},
+    {"ready", ReadyCommand},       {"inject", InjectCommand}, {"schedule", ScheduleCommand},
     {"resistor", ResistorCommand}, {"seed", SeedCommand},
 };
 

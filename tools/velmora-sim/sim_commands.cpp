@@ -96,24 +96,28 @@ int StatusCommand(const Words& words) {
     RigState state = file.Read();
     std::printf("state file: %s\n", file.statePath().c_str());
     for (RigModule module : allRigModules) {
-        std::printf("%-7s %-10s ", RigModuleName(module), state.readyOf(module) ? "ready" : "NOT READY");
+        std::printf("%-7s %-10s ", RigModuleName(module),
+                    state.readyOf(module) ? "ready" : "NOT READY");
         if (const RigHolder* holder = state.holderOf(module)) {
             std::printf("holder: %s\n", Describe(*holder).c_str());
             continue;
         }
         for (int channel = 1; channel <= rigTimerChannels; ++channel)
-            std::printf("%schannel %d: %s", channel == 1 ? "" : ", ", channel,
-                        Describe(state.timerHolders[static_cast<std::size_t>(channel - 1)]).c_str());
+            std::printf(
+                "%schannel %d: %s", channel == 1 ? "" : ", ", channel,
+                Describe(state.timerHolders[static_cast<std::size_t>(channel - 1)]).c_str());
         std::printf("\n");
     }
     const double shown = std::round(state.outputVolts / rig::voltmeterResolutionVolts) *
                          rig::voltmeterResolutionVolts * 1000.0;
     if (ProcessAlive(state.outputProcess))
-        std::printf("output potential: %.2f mV (voltmeter; set by pid %d)\n", shown, state.outputProcess.pid);
+        std::printf("output potential: %.2f mV (voltmeter; set by pid %d)\n", shown,
+                    state.outputProcess.pid);
     else
         std::printf("output potential: 0.00 mV (voltmeter; no program drives the output)\n");
     if (state.resistorOhms > 0)
-        std::printf("cell: reference resistor %s\n", ranges::WithPrefix(state.resistorOhms, "ohm").c_str());
+        std::printf("cell: reference resistor %s\n",
+                    ranges::WithPrefix(state.resistorOhms, "ohm").c_str());
     else
         std::printf("cell: flow cell\n");
     if (state.scheduleSeconds > 0)
@@ -131,8 +135,12 @@ int StatusCommand(const Words& words) {
 int HoldCommand(const Words& words) {
     bool wait = false;
     Words rest;
-    for (const std::string& word : words)
-        (word == "--wait" ? wait = true : (rest.push_back(word), true));
+    for (const std::string& word : words) {
+        if (word == "--wait")
+            wait = true;
+        else
+            rest.push_back(word);
+    }
     if (rest.empty() || rest.size() > 2)
         return UsageError("usage: velmora-sim hold MODULE|all [NAME] [--wait]");
     const auto modules = ParseModules(rest[0]);
@@ -239,7 +247,8 @@ int ResistorCommand(const Words& words) {
     const auto value = ParseNumber(number);
     const double ohms = value ? *value * scale : 0;
     if (!value || !(ohms >= 1 && ohms <= 1e12))
-        return UsageError("bad resistance '" + words[0] + "': 1 ohm to 1000 G (suffix k, M or G), or off");
+        return UsageError("bad resistance '" + words[0] +
+                          "': 1 ohm to 1000 G (suffix k, M or G), or off");
     return Apply([&](RigState& state) { state.resistorOhms = ohms; });
 }
 
@@ -254,6 +263,7 @@ int SeedCommand(const Words& words) {
     errno = 0;
     const unsigned long long seed = digits ? std::strtoull(text.c_str(), nullptr, 10) : 0;
     if (!digits || errno == ERANGE)
-        return UsageError("bad seed '" + text + "': a whole number from 0 to 18446744073709551615, or random");
+        return UsageError("bad seed '" + text +
+                          "': a whole number from 0 to 18446744073709551615, or random");
     return Apply([&](RigState& state) { state.seed = seed; });
 }
