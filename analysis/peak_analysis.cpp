@@ -12,7 +12,9 @@ namespace analysis {
 namespace {
 
 // The constants of the old program were 6-byte reals; these are their exact values.
-double Stored(double value) { return Real6::of(value).value(); }
+double Stored(double value) {
+    return Real6::of(value).value();
+}
 
 struct Constants {
     double startFraction = Stored(0.012); // per percent of cut-off level
@@ -51,13 +53,12 @@ double RoundToStoredPrecision(double value) {
 
 PeakScanner::PeakScanner(const PeakInputs& inputs)
     : points_(inputs.points), shift_(inputs.currentShift.value()),
-      halfWidth_(inputs.peakWidth.value() / 2),
-      calculated_(inputs.method == calculatedMethod) {
+      halfWidth_(inputs.peakWidth.value() / 2), calculated_(inputs.method == calculatedMethod) {
     const double level = inputs.cutOffLevel.value();
     const double fullScale = inputs.currentRange.maxAbs.value();
     // Formed in this order and rounded after each product, as the stored arithmetic did.
-    startThreshold_ =
-        RoundToStoredPrecision(RoundToStoredPrecision(level * constants().startFraction) * fullScale);
+    startThreshold_ = RoundToStoredPrecision(
+        RoundToStoredPrecision(level * constants().startFraction) * fullScale);
     endThreshold_ =
         RoundToStoredPrecision(RoundToStoredPrecision(level * constants().endFraction) * fullScale);
 }
