@@ -33,18 +33,7 @@ const Constants& constants() {
 
 } // namespace
 
-double RoundToStoredPrecision(double value) {
-    const double magnitude = std::fabs(value);
-    // Inside this range the 6-byte real is a double cut to 40 significant bits, and the
-    // cut can be done on the bits themselves: add half of the dropped 13 bits (plus the kept
-    // last bit, for ties to even) and clear them. A carry into the exponent is the right
-    // result too. Zero, the extremes and non-finite values take the general path.
-    if (magnitude >= 0x1p-127 && magnitude < 0x1p126) {
-        auto bits = std::bit_cast<std::uint64_t>(value);
-        bits += 0xFFF + ((bits >> 13) & 1);
-        bits &= ~std::uint64_t{0x1FFF};
-        return std::bit_cast<double>(bits);
-    }
+double RoundToStoredPrecisionSlow(double value) {
     if (value == 0.0 || !std::isfinite(value))
         return value;
     const auto stored = Real6::fromDouble(value);
@@ -63,36 +52,33 @@ PeakScanner::PeakScanner(const PeakInputs& inputs)
         RoundToStoredPrecision(RoundToStoredPrecision(level * constants().endFraction) * fullScale);
 }
 
-double PeakScanner::Y(std::size_t i) const {
-    const double current = points_[i].current.value();
-    // Without a shift the stored current is already at the stored precision.
-    return shift_ == 0.0 ? current : RoundToStoredPrecision(current + shift_);
-}
-
 PeakScanner::Step PeakScanner::Next(Peak& peak) {
     if (failed_)
         return Step::calculationError;
     const std::size_t n = points_.size();
+    const double start = startThreshold_, end = endThreshold_;
+    std::size_t i = i_; // a local index keeps the scan in registers
     // Index 0 is never a peak start: the scan begins by stepping to index 1.
-    while (n > 0 && i_ < n - 1) {
-        ++i_;
-        double y = Y(i_);
-        if (!(std::fabs(y) > startThreshold_))
+    while (n > 0 && i < n - 1) {
+        ++i;
+        double y = Y(i);
+        if (!(std::fabs(y) > start))
             continue;
         double ymax = y;
-        std::size_t imax = i_;
-        while (i_ < n - 1) {
-            ++i_;
-            y = Y(i_);
+        std::size_t imax = i;
+        while (i < n - 1) {
+            ++i;
+            y = Y(i);
             // Strictly larger: the earliest of equal maxima stays the maximum.
             if (std::fabs(y) > std::fabs(ymax)) {
                 ymax = y;
-                imax = i_;
+                imax = i;
             }
-            if (std::fabs(y) < endThreshold_)
+            if (std::fabs(y) < end)
                 break;
         }
-        // The point that ended the peak is not looked at again: the outer loop steps past it.
+        // The point that ended the peak is not looked at again: the next scan steps past it.
+        i_ = i;
         peak.largestSample = imax;
         peak.time = T(imax);
         peak.height = ymax;
@@ -103,6 +89,7 @@ PeakScanner::Step PeakScanner::Next(Peak& peak) {
         peak.area = Area(imax, peak.time);
         return Step::peak;
     }
+    i_ = i;
     return Step::end;
 }
 
@@ -128,20 +115,27 @@ bool PeakScanner::FitVertex(std::size_t imax, double ymax, double tmax, double& 
         ++j2;
     } while (!(Y(j2) <= yh) && j2 != n - 2);
 
-    // Normal equations, rows and columns counted from 1 as the elimination below reads.
-    double a[4][5] = {};
+    // Normal equations: A[r][col] is the sum of dt^(6 - r - col), A[r][4] the sum of
+    // dt^(3 - r) x Y, powers by repeated multiplication. Entries with equal powers are the
+    // same sum taken in the same order, so each is accumulated once.
+    double sumPower[5] = {}, sumPowerY[3] = {};
     for (std::size_t j = j1; j <= j2; ++j) {
         const double dt = T(j) - tmax;
-        double power[5];
-        power[0] = 1;
-        for (int e = 1; e <= 4; ++e)
-            power[e] = power[e - 1] * dt;
         const double y = Y(j);
-        for (int r = 1; r <= 3; ++r) {
-            for (int col = 1; col <= 3; ++col)
-                a[r][col] += power[6 - r - col];
-            a[r][4] += power[3 - r] * y;
+        double power = 1;
+        for (int e = 0; e <= 4; ++e) {
+            sumPower[e] += power;
+            if (e <= 2)
+                sumPowerY[e] += power * y;
+            power *= dt;
         }
+    }
+    // Rows and columns counted from 1, as the elimination reads.
+    double a[4][5] = {};
+    for (int r = 1; r <= 3; ++r) {
+        for (int col = 1; col <= 3; ++col)
+            a[r][col] = sumPower[6 - r - col];
+        a[r][4] = sumPowerY[3 - r];
     }
 
     // Gauss-Jordan elimination with partial pivoting. Setting the pivot's place to P - 1
@@ -183,20 +177,31 @@ bool PeakScanner::FitVertex(std::size_t imax, double ymax, double tmax, double& 
 double PeakScanner::Area(std::size_t imax, double peakTime) const {
     const std::size_t n = points_.size();
     double sum = 0;
+    // Each step adds (Y(j-1) + Y(j)) x (T(j) - T(j-1)) / 2; the previous point's values are
+    // carried along rather than read again.
     const double right = RoundToStoredPrecision(halfWidth_ + peakTime);
+    double yPrev = Y(imax), tPrev = T(imax);
     for (std::size_t j = imax; j + 1 < n;) {
         ++j;
-        sum += (Y(j - 1) + Y(j)) * (T(j) - T(j - 1)) / 2;
-        if (T(j) >= right)
+        const double y = Y(j), t = T(j);
+        sum += (yPrev + y) * (t - tPrev) / 2;
+        if (t >= right)
             break;
+        yPrev = y;
+        tPrev = t;
     }
     const double left = RoundToStoredPrecision(peakTime - halfWidth_);
+    yPrev = Y(imax);
+    tPrev = T(imax);
     // The left part ends at index 1 unless the largest sample is index 1 itself.
     for (std::size_t j = imax; j > 0;) {
         --j;
-        sum += (Y(j + 1) + Y(j)) * (T(j + 1) - T(j)) / 2;
-        if (T(j) <= left || j <= 1)
+        const double y = Y(j), t = T(j);
+        sum += (yPrev + y) * (tPrev - t) / 2;
+        if (t <= left || j <= 1)
             break;
+        yPrev = y;
+        tPrev = t;
     }
     return sum;
 }
@@ -288,7 +293,9 @@ std::string AnalysePeaks(const PeakInputs& inputs) {
     const double timeFactor = inputs.timeRange.unitFactor.value();
     const double currentFactor = inputs.currentRange.unitFactor.value();
 
-    std::string text = "Peak\tTime\tHeight\tArea\r\n";
+    std::string text;
+    text.reserve(resultLimit + 256); // never more than the limit and one line past it
+    text += "Peak\tTime\tHeight\tArea\r\n";
     text += "number\t[" + inputs.timeRange.unitText.str() + "]\t[" +
             inputs.currentRange.unitText.str() + "]\t[" + charge.text + "]\r\n";
     text += "---------\t---------\t---------\t---------\r\n";

@@ -32,8 +32,10 @@
 // "(N more peaks not shown)" (singular "(1 more peak not shown)"). All peaks are still
 // computed, so a degenerate fit in a hidden peak still gives "Calculation error".
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <string>
 
@@ -52,6 +54,55 @@ constexpr std::size_t resultLimit = 4501;
 
 inline constexpr const char* noDataText = "No data for analysis";
 inline constexpr const char* calculationErrorText = "Calculation error";
+
+// The exact value of a 6-byte real, as Real6::value() gives it, decoded straight into the
+// bits of a double: the analysis reads every sample's time and current several times and the
+// general conversion would be most of its running time.
+inline double StoredValue(const Real6& r) {
+    const auto& b = r.bytes();
+    // Byte 0 the exponent, bytes 1..5 the fraction (least significant first), top bit the
+    // sign: read as one little-endian word.
+    // (Two loads of their own size: one 8-byte read of a 6-byte copy would stall on the
+    // store it waits for.)
+    std::uint64_t word;
+    if constexpr (std::endian::native == std::endian::little) {
+        std::uint32_t low;
+        std::uint16_t high;
+        std::memcpy(&low, b.data(), 4);
+        std::memcpy(&high, b.data() + 4, 2);
+        word = low | (std::uint64_t{high} << 32);
+    } else {
+        word = 0;
+        for (int i = 5; i >= 0; --i)
+            word = (word << 8) | b[i];
+    }
+    if ((word & 0xFF) == 0)
+        return 0.0;
+    const std::uint64_t fraction = (word >> 8) & ((std::uint64_t{1} << 39) - 1);
+    // The 39 fraction bits become the top of the double's 52; every 6-byte exponent
+    // (2^-128 .. 2^126) is a normal double exponent.
+    const std::uint64_t exponent = (word & 0xFF) - 129 + 1023;
+    const std::uint64_t sign = (word >> 47) << 63;
+    return std::bit_cast<double>(sign | (exponent << 52) | (fraction << 13));
+}
+
+// Rounds a double to the nearest 6-byte real (ties to even); values outside the 6-byte
+// real's range are left as they are.
+double RoundToStoredPrecisionSlow(double value);
+inline double RoundToStoredPrecision(double value) {
+    const double magnitude = value < 0 ? -value : value;
+    // Inside this range the 6-byte real is a double cut to 40 significant bits, and the cut
+    // can be done on the bits themselves: add half of the 13 dropped bits (plus the last kept
+    // bit, for ties to even) and clear them. A carry into the exponent is the right result
+    // too. Zero, the extremes and non-finite values take the general path.
+    if (magnitude >= 0x1p-127 && magnitude < 0x1p126) {
+        auto bits = std::bit_cast<std::uint64_t>(value);
+        bits += 0xFFF + ((bits >> 13) & 1);
+        bits &= ~std::uint64_t{0x1FFF};
+        return std::bit_cast<double>(bits);
+    }
+    return RoundToStoredPrecisionSlow(value);
+}
 
 // Everything the analysis reads, taken when it starts. Any method other than 981 counts as
 // the maximum value, the default, so a damaged options record still gives a table.
@@ -88,8 +139,13 @@ public:
     double endThreshold() const { return endThreshold_; }     // amperes
 
 private:
-    double Y(std::size_t i) const; // shifted current of point i, at the stored precision
-    double T(std::size_t i) const { return points_[i].time.value(); }
+    // Shifted current of point i, at the stored precision. Without a shift the stored current
+    // already is at that precision.
+    double Y(std::size_t i) const {
+        const double current = StoredValue(points_[i].current);
+        return shift_ == 0.0 ? current : RoundToStoredPrecision(current + shift_);
+    }
+    double T(std::size_t i) const { return StoredValue(points_[i].time); }
     bool FitVertex(std::size_t imax, double ymax, double tmax, double& time, double& height) const;
     double Area(std::size_t imax, double peakTime) const;
 
@@ -121,9 +177,5 @@ std::string FormatFixed(double value, int decimals);
 // The table the report dialog shows, with CR LF line ends; or "No data for analysis", or
 // "Calculation error". The wait cursor is the caller's business.
 std::string AnalysePeaks(const PeakInputs& inputs);
-
-// Rounds a double to the nearest 6-byte real (ties to even); values outside the 6-byte
-// real's range are left as they are.
-double RoundToStoredPrecision(double value);
 
 } // namespace analysis

@@ -22,6 +22,19 @@ TEST(StoredPrecision, AgreesWithTheSixByteReal) {
     }
 }
 
+TEST(StoredPrecision, FastDecodingGivesTheExactValue) {
+    std::mt19937_64 rng(5);
+    for (int i = 0; i < 200000; ++i) {
+        std::uint8_t b[6];
+        for (auto& x : b)
+            x = static_cast<std::uint8_t>(rng());
+        if (i % 1000 == 0)
+            b[0] = static_cast<std::uint8_t>(i % 3 == 0 ? 0 : i % 3 == 1 ? 1 : 255); // extremes
+        const Real6 r = Real6::fromBytes(b);
+        ASSERT_EQ(analysis::StoredValue(r), r.value()) << int(b[0]);
+    }
+}
+
 TEST(StoredPrecision, HalfwayCasesGoToEven) {
     const double ulp = 0x1p-39; // one unit of the last stored bit for values in [1, 2)
     const double cases[][2] = {
