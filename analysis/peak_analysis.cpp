@@ -227,7 +227,7 @@ int AreaDecimals(double area) {
     return 4;
 }
 
-std::string FormatFixed(double value, int decimals) {
+std::string FormatTableNumber(double value, int decimals) {
     constexpr int significant = 12;
     if (!std::isfinite(value))
         return std::isnan(value) ? "nan" : (value < 0 ? "-inf" : "inf");
@@ -320,11 +320,11 @@ std::string AnalysePeaks(const PeakInputs& inputs) {
         const double area = peak.area / charge.factor;
         text += std::to_string(found);
         text += '\t';
-        text += FormatFixed(peak.time / timeFactor, inputs.timeRange.decimals);
+        text += FormatTableNumber(peak.time / timeFactor, inputs.timeRange.decimals);
         text += '\t';
-        text += FormatFixed(peak.height / currentFactor, inputs.currentRange.decimals);
+        text += FormatTableNumber(peak.height / currentFactor, inputs.currentRange.decimals);
         text += '\t';
-        text += FormatFixed(area, AreaDecimals(area));
+        text += FormatTableNumber(area, AreaDecimals(area));
         text += "\r\n";
         if (text.size() <= resultLimit)
             lineEnds.push_back(text.size());

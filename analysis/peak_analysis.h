@@ -172,7 +172,7 @@ int AreaDecimals(double area);
 
 // Fixed point with exactly `decimals` digits (no point for 0), minus sign when negative, no
 // leading spaces; rounded at 12 significant digits, then to `decimals`, halves away from zero.
-std::string FormatFixed(double value, int decimals);
+std::string FormatTableNumber(double value, int decimals);
 
 // The table the report dialog shows, with CR LF line ends; or "No data for analysis", or
 // "Calculation error". The wait cursor is the caller's business.

@@ -50,7 +50,7 @@ TEST(StoredPrecision, HalfwayCasesGoToEven) {
     }
 }
 
-TEST(FormatFixed, DecimalsSignAndRounding) {
+TEST(FormatTableNumber, DecimalsSignAndRounding) {
     struct Case {
         double value;
         int decimals;
@@ -82,7 +82,7 @@ TEST(FormatFixed, DecimalsSignAndRounding) {
         {-0.00004, 4, "-0.0000"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(analysis::FormatFixed(c.value, c.decimals), c.text)
+        EXPECT_EQ(analysis::FormatTableNumber(c.value, c.decimals), c.text)
             << c.value << " with " << c.decimals;
 }
 
