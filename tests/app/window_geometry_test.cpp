@@ -21,15 +21,31 @@ QRect XYWH(int x, int y, int w, int h) {
     return QRect(x, y, w, h);
 }
 
-TEST(WindowGeometry, StatusStripAndButtonsAreWidgetsAtTheirPixels) {
+// The key F1 on the real window opens the program's help (through MAIN_ACCEL).
+class HelpCounter : public MainWindow {
+public:
+    using MainWindow::MainWindow;
+    int helps = 0;
+    void HelpIndex() override { ++helps; }
+};
+
+// The main window built, set up and shown over Qt, as main() does.
+struct ShownWindow {
+    ShownWindow() : window(host, modules, dir.path()) {
+        host.attach(&window);
+        window.SetupWindow();
+        host.show();
+        QApplication::processEvents();
+    }
     TempDir dir;
     RecordingInstruments modules;
-    QtWindowHost host("Velmora");
-    MainWindow window(host, modules, dir.path());
-    host.attach(&window);
-    window.SetupWindow();
-    host.show();
-    QApplication::processEvents();
+    QtWindowHost host{"Velmora"};
+    HelpCounter window;
+};
+
+TEST(WindowGeometry, StatusStripAndButtonsAreWidgetsAtTheirPixels) {
+    ShownWindow shown;
+    QtWindowHost& host = shown.host;
 
     const std::vector<std::pair<int, QRect>> fields = {
         {901, XYWH(10, 3, 75, 18)},  {902, XYWH(100, 3, 65, 18)}, {903, XYWH(180, 3, 65, 18)},
@@ -70,26 +86,11 @@ TEST(WindowGeometry, StatusStripAndButtonsAreWidgetsAtTheirPixels) {
     }
 }
 
-// The key F1 on the real window opens the program's help (through MAIN_ACCEL).
-class HelpCounter : public MainWindow {
-public:
-    using MainWindow::MainWindow;
-    int helps = 0;
-    void HelpIndex() override { ++helps; }
-};
-
 TEST(WindowGeometry, PlainKeysReachTheirCommandsOnTheRealWindow) {
-    TempDir dir;
-    RecordingInstruments modules;
-    QtWindowHost host("Velmora");
-    HelpCounter window(host, modules, dir.path());
-    host.attach(&window);
-    window.SetupWindow();
-    host.show();
-    QApplication::processEvents();
-    QTest::keyClick(host.clientArea(), Qt::Key_F1);
-    QTest::keyClick(host.control(201), Qt::Key_F1); // also while a tool button has the focus
-    EXPECT_EQ(window.helps, 2);
+    ShownWindow shown;
+    QTest::keyClick(shown.host.clientArea(), Qt::Key_F1);
+    QTest::keyClick(shown.host.control(201), Qt::Key_F1); // also while a tool button has the focus
+    EXPECT_EQ(shown.window.helps, 2);
 }
 
 } // namespace
