@@ -32,7 +32,7 @@ std::string WithPrefix(double value, std::string_view unit) {
     static constexpr struct {
         double scale;
         const char* prefix;
-    } prefixes[] = {{1e9, "G"}, {1e6, "M"}, {1e3, "k"}, {1.0, ""},
+    } prefixes[] = {{1e9, "G"},  {1e6, "M"},  {1e3, "k"},  {1.0, ""},
                     {1e-3, "m"}, {1e-6, "u"}, {1e-9, "n"}, {1e-12, "p"}};
     const double magnitude = std::fabs(value);
     double scale = 1.0;

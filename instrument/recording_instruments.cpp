@@ -8,7 +8,9 @@
 
 namespace {
 
-std::string Quoted(const CountedString& text) { return "\"" + text.str() + "\""; }
+std::string Quoted(const CountedString& text) {
+    return "\"" + text.str() + "\"";
+}
 
 std::string Number(double value) {
     char buffer[32];
@@ -16,9 +18,13 @@ std::string Number(double value) {
     return buffer;
 }
 
-std::string Number(Real6 value) { return Number(value.value()); }
+std::string Number(Real6 value) {
+    return Number(value.value());
+}
 
-std::string Byte(std::uint8_t value) { return std::to_string(value); }
+std::string Byte(std::uint8_t value) {
+    return std::to_string(value);
+}
 
 } // namespace
 
@@ -34,9 +40,10 @@ RecordingInstruments::CallsExcept(std::initializer_list<std::string_view> names)
 }
 
 std::size_t RecordingInstruments::CountOf(std::string_view name) const {
-    return static_cast<std::size_t>(std::count_if(calls.begin(), calls.end(), [&](const std::string& c) {
-        return std::string_view(c).substr(0, c.find(' ')) == name;
-    }));
+    return static_cast<std::size_t>(
+        std::count_if(calls.begin(), calls.end(), [&](const std::string& c) {
+            return std::string_view(c).substr(0, c.find(' ')) == name;
+        }));
 }
 
 double RecordingInstruments::DacLimit(std::uint8_t range) const {
@@ -101,8 +108,12 @@ void RecordingInstruments::AdcConfigure(std::uint8_t input, Real6 rangeVolts) {
     Record("AdcConfigure " + Byte(input) + " " + Number(rangeVolts));
     input_ = input;
 }
-void RecordingInstruments::AdcPrepare() { Record("AdcPrepare"); }
-void RecordingInstruments::AdcStartConversion() { Record("AdcStartConversion"); }
+void RecordingInstruments::AdcPrepare() {
+    Record("AdcPrepare");
+}
+void RecordingInstruments::AdcStartConversion() {
+    Record("AdcStartConversion");
+}
 std::uint16_t RecordingInstruments::AdcReadRaw() {
     Record("AdcReadRaw");
     lastRaw_ = answers.nextRaw ? answers.nextRaw() : answers.rawCode;
@@ -197,7 +208,8 @@ CountedString RecordingInstruments::TimerModuleName() {
 }
 std::uint8_t RecordingInstruments::TimerFindFree() {
     Record("TimerFindFree");
-    const std::size_t channels = std::min<std::size_t>(answers.timerChannels, answers.timerOwners.size() - 1);
+    const std::size_t channels =
+        std::min<std::size_t>(answers.timerChannels, answers.timerOwners.size() - 1);
     for (std::size_t channel = 1; channel <= channels; ++channel)
         if (answers.timerOwners[channel].empty())
             return static_cast<std::uint8_t>(channel);
@@ -212,15 +224,16 @@ std::int32_t RecordingInstruments::TimerMilliseconds() {
     Record("TimerMilliseconds");
     const std::int32_t now = answers.milliseconds;
     // The count wraps like the module's 32-bit counter.
-    answers.milliseconds = static_cast<std::int32_t>(static_cast<std::uint32_t>(now) +
-                                                     static_cast<std::uint32_t>(answers.millisecondsPerRead));
+    answers.milliseconds = static_cast<std::int32_t>(
+        static_cast<std::uint32_t>(now) + static_cast<std::uint32_t>(answers.millisecondsPerRead));
     return now;
 }
 void RecordingInstruments::TimerWait(Real6 milliseconds) {
     Record("TimerWait " + Number(milliseconds));
     const double wait = std::max(0.0, std::round(milliseconds.value()));
-    answers.milliseconds = static_cast<std::int32_t>(static_cast<std::uint32_t>(answers.milliseconds) +
-                                                     static_cast<std::uint32_t>(std::min(wait, 2.0e9)));
+    answers.milliseconds =
+        static_cast<std::int32_t>(static_cast<std::uint32_t>(answers.milliseconds) +
+                                  static_cast<std::uint32_t>(std::min(wait, 2.0e9)));
 }
 
 // NORB
@@ -245,11 +258,21 @@ bool RecordingInstruments::NorbHasElectrodes(std::uint8_t count) {
     Record("NorbHasElectrodes " + Byte(count));
     return answers.electrodeCounts.count(count) != 0;
 }
-void RecordingInstruments::NorbSetElectrodes(std::uint8_t count) { Record("NorbSetElectrodes " + Byte(count)); }
-void RecordingInstruments::NorbOff() { Record("NorbOff"); }
-void RecordingInstruments::NorbOn() { Record("NorbOn"); }
-void RecordingInstruments::NorbElectrodesOn() { Record("NorbElectrodesOn"); }
-void RecordingInstruments::NorbElectrodesOff() { Record("NorbElectrodesOff"); }
+void RecordingInstruments::NorbSetElectrodes(std::uint8_t count) {
+    Record("NorbSetElectrodes " + Byte(count));
+}
+void RecordingInstruments::NorbOff() {
+    Record("NorbOff");
+}
+void RecordingInstruments::NorbOn() {
+    Record("NorbOn");
+}
+void RecordingInstruments::NorbElectrodesOn() {
+    Record("NorbElectrodesOn");
+}
+void RecordingInstruments::NorbElectrodesOff() {
+    Record("NorbElectrodesOff");
+}
 std::uint8_t RecordingInstruments::NorbFirstRange() {
     Record("NorbFirstRange");
     return answers.norbFirstRange;

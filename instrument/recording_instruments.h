@@ -95,68 +95,12 @@ public:
     std::uint8_t configuredInput() const { return input_; }
     std::uint16_t outputCode() const { return outputCode_; }
 
-    bool AdcReady() override;
-    CountedString AdcModuleName() override;
-    void AdcSetOwner(const CountedString& owner) override;
-    CountedString AdcOwner() override;
-    std::uint8_t AdcFirstInput() override;
-    std::uint8_t AdcLastInput() override;
-    CountedString AdcInputName(std::uint8_t input) override;
-    CountedString AdcRangeName(std::uint8_t input, Real6 rangeVolts) override;
-    void AdcConfigure(std::uint8_t input, Real6 rangeVolts) override;
-    void AdcPrepare() override;
-    void AdcStartConversion() override;
-    std::uint16_t AdcReadRaw() override;
-    Real6 AdcReadVolts() override;
-    Real6 AdcRawToVolts(Real6 meanCode) override;
-
-    bool DacReady() override;
-    CountedString DacModuleName() override;
-    void DacSetOwner(const CountedString& owner) override;
-    CountedString DacOwner() override;
-    std::uint8_t DacFirstRange() override;
-    std::uint8_t DacLastRange() override;
-    CountedString DacRangeName(std::uint8_t range) override;
-    Real6 DacRangeLimit(std::uint8_t range) override;
-    std::uint8_t DacRangeFor(Real6 volts) override;
-    CountedString DacRangeNameFor(Real6 volts) override;
-    void DacSelectRangeFor(Real6 volts) override;
-    void DacSelectRange(std::uint8_t range) override;
-    std::uint8_t DacCurrentRange() override;
-    std::uint16_t DacVoltsToCode(Real6 volts) override;
-    void DacOutputCode(std::uint16_t code) override;
-    void DacOutputVolts(Real6 volts) override;
-
-    bool TimerReady() override;
-    CountedString TimerModuleName() override;
-    std::uint8_t TimerFindFree() override;
-    void TimerSetOwner(std::uint8_t channel, const CountedString& owner) override;
-    std::int32_t TimerMilliseconds() override;
-    void TimerWait(Real6 milliseconds) override;
-
-    bool NorbReady() override;
-    CountedString NorbModuleName() override;
-    void NorbSetOwner(const CountedString& owner) override;
-    CountedString NorbOwner() override;
-    bool NorbHasElectrodes(std::uint8_t count) override;
-    void NorbSetElectrodes(std::uint8_t count) override;
-    void NorbOff() override;
-    void NorbOn() override;
-    void NorbElectrodesOn() override;
-    void NorbElectrodesOff() override;
-    std::uint8_t NorbFirstRange() override;
-    std::uint8_t NorbLastRange() override;
-    CountedString NorbRangeName(std::uint8_t range) override;
-    Real6 NorbRangeFactorOf(std::uint8_t range) override;
-    Real6 NorbRangeFactor() override;
-    std::uint8_t NorbRangeFor(Real6 amperes) override;
-    CountedString NorbRangeNameFor(Real6 amperes) override;
-    void NorbSelectRange(std::uint8_t range) override;
-    void NorbSelectRangeFor(Real6 amperes) override;
-    Real6 NorbMaxPotential() override;
+#include "instrument/module_overrides.inc"
 
 private:
-    void Record(std::string line) { calls.push_back(std::move(line)); }
+    void Record(std::string line) {
+        calls.push_back(std::move(line));
+    }
     double DacLimit(std::uint8_t range) const;
     double NorbFactor(std::uint8_t range) const;
     std::uint8_t DacRangeOf(double volts) const;

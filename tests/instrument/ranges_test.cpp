@@ -14,12 +14,13 @@ struct CodeCase {
 
 TEST(ConverterCodes, VoltsGiveOffsetBinaryCodesAndSaturate) {
     const CodeCase cases[] = {
-        {0.0, 2.0, 32768},  {-2.0, 2.0, 0},      {1.0, 2.0, 49152},  {-1.0, 2.0, 16384},
-        {2.0, 2.0, 65535},  {3.0, 2.0, 65535},   {-7.0, 2.0, 0},     {0.1, 1.0, 36045},
-        {-0.5, 0.5, 0},     {2.5, 5.0, 49152},   {1e-5, 2.0, 32768}, {6.2e-5, 2.0, 32769},
+        {0.0, 2.0, 32768}, {-2.0, 2.0, 0},    {1.0, 2.0, 49152},  {-1.0, 2.0, 16384},
+        {2.0, 2.0, 65535}, {3.0, 2.0, 65535}, {-7.0, 2.0, 0},     {0.1, 1.0, 36045},
+        {-0.5, 0.5, 0},    {2.5, 5.0, 49152}, {1e-5, 2.0, 32768}, {6.2e-5, 2.0, 32769},
     };
     for (const CodeCase& c : cases)
-        EXPECT_EQ(ranges::VoltsToCode(c.volts, c.fullScale), c.code) << c.volts << " V on " << c.fullScale;
+        EXPECT_EQ(ranges::VoltsToCode(c.volts, c.fullScale), c.code)
+            << c.volts << " V on " << c.fullScale;
 }
 
 TEST(ConverterCodes, RoundTripIsWithinHalfAStep) {
@@ -28,7 +29,8 @@ TEST(ConverterCodes, RoundTripIsWithinHalfAStep) {
         // Below the top code (one step under +F) the round trip is exact to half a step.
         for (int i = 0; i < 74; ++i) {
             const double volts = -fullScale + i * fullScale / 37.0;
-            const double back = ranges::CodeToVolts(ranges::VoltsToCode(volts, fullScale), fullScale);
+            const double back =
+                ranges::CodeToVolts(ranges::VoltsToCode(volts, fullScale), fullScale);
             EXPECT_NEAR(back, volts, step / 2 + 1e-15) << volts << " V on " << fullScale;
         }
         // Every code maps back to itself.
@@ -46,8 +48,8 @@ TEST(RangeChoice, SmallestCoveringRange) {
     const struct {
         double value;
         std::size_t index;
-    } cases[] = {{0.0, 0}, {0.11, 0}, {0.5, 0}, {-0.5, 0}, {0.51, 1}, {1.0, 1},
-                 {-1.5, 2}, {2.0, 2}, {2.2, 3}, {5.0, 3}, {9.0, 3}};
+    } cases[] = {{0.0, 0},  {0.11, 0}, {0.5, 0}, {-0.5, 0}, {0.51, 1}, {1.0, 1},
+                 {-1.5, 2}, {2.0, 2},  {2.2, 3}, {5.0, 3},  {9.0, 3}};
     for (const auto& c : cases)
         EXPECT_EQ(ranges::SmallestCovering(limits, c.value), c.index) << c.value;
 }
@@ -63,8 +65,8 @@ TEST(RangeNames, PrefixedValues) {
         double value;
         const char* unit;
         const char* text;
-    } cases[] = {{0.5, "V", "500 mV"}, {1.0, "V", "1 V"},          {5.0, "V", "5 V"},
-                 {1e-9, "A/V", "1 nA/V"}, {1e-8, "A/V", "10 nA/V"}, {1e-7, "A/V", "100 nA/V"},
+    } cases[] = {{0.5, "V", "500 mV"},     {1.0, "V", "1 V"},        {5.0, "V", "5 V"},
+                 {1e-9, "A/V", "1 nA/V"},  {1e-8, "A/V", "10 nA/V"}, {1e-7, "A/V", "100 nA/V"},
                  {1e-2, "A/V", "10 mA/V"}, {2.0e6, "ohm", "2 Mohm"}, {0.0, "V", "0 V"}};
     for (const auto& c : cases)
         EXPECT_EQ(ranges::WithPrefix(c.value, c.unit), c.text);

@@ -16,9 +16,9 @@ TEST(RecordingInstruments, LogsEveryCallWithItsArguments) {
     instruments.Norb().NorbSelectRangeFor(Real6::of(0.0001));
     instruments.Adc().AdcConfigure(2, Real6::of(2.0));
     EXPECT_EQ(rig.calls, (std::vector<std::string>{
-                             "NorbOff", "NorbSelectRange 3", "TimerWait 10", "AdcSetOwner \"Velmora\"",
-                             "DacOutputVolts 0", "TimerSetOwner 2 \"\"", "NorbSelectRangeFor 0.0001",
-                             "AdcConfigure 2 2"}));
+                             "NorbOff", "NorbSelectRange 3", "TimerWait 10",
+                             "AdcSetOwner \"Velmora\"", "DacOutputVolts 0", "TimerSetOwner 2 \"\"",
+                             "NorbSelectRangeFor 0.0001", "AdcConfigure 2 2"}));
 }
 
 TEST(RecordingInstruments, OwnersSetAreOwnersAnswered) {

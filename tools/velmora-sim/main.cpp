@@ -1,6 +1,58 @@
-#include <cstdio>
+// velmora-sim: the control of the simulated rig for operators and tests. Every program of
+// the user on this machine that runs on the simulated rig sees each change at once.
+#include "sim_commands.h"
 
-int main() {
-    std::fputs("usage: velmora-sim COMMAND ...\n", stderr);
-    return 2;
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace {
+
+const char* const usage =
+    "usage: velmora-sim COMMAND [ARGUMENTS]\n"
+    "\n"
+    "  status                     readiness, holders, output potential, cell, schedule\n"
+    "  hold MODULE|all [NAME]     make modules busy under NAME (default \"velmora-sim\")\n"
+    "                             for as long as the calling shell lives or until release\n"
+    "  hold MODULE|all [NAME] --wait\n"
+    "                             hold them while this command runs; it ends on a signal\n"
+    "  release [MODULE|all]       clear the holder names, whoever set them\n"
+    "  ready MODULE|all on|off    let a module answer its ready query, or not\n"
+    "  inject                     one injection now, the next standard of the series\n"
+    "  schedule SECONDS           seconds between automatic injections (0: none)\n"
+    "  resistor OHMS|off          a reference resistor (e.g. 1M, 4.7k) in place of the cell\n"
+    "  seed N|random              fixed seed of noise and drift, or a new one per program\n"
+    "\n"
+    "MODULE is ADC, DAC, NORB or TIMERS (any case). The shared state lives in\n"
+    "$VELMORA_SIM_DIR, else $XDG_RUNTIME_DIR/velmora-sim, else /tmp/velmora-sim-UID.\n"
+    "Exit status: 0 done, 1 state file not readable or writable, 2 bad input.\n";
+
+struct Command {
+    const char* name;
+    int (*run)(const Words&);
+};
+
+const Command commands[] = {
+    {"status", StatusCommand},     {"hold", HoldCommand},     {"release", ReleaseCommand},
+    {"ready", ReadyCommand},       {"inject", InjectCommand}, {"schedule", ScheduleCommand},
+    {"resistor", ResistorCommand}, {"seed", SeedCommand},
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        std::fputs(usage, stderr);
+        return 2;
+    }
+    const std::string name = argv[1];
+    if (name == "--help" || name == "-h" || name == "help") {
+        std::fputs(usage, stdout);
+        return 0;
+    }
+    const Words words(argv + 2, argv + argc);
+    for (const Command& command : commands)
+        if (name == command.name)
+            return command.run(words);
+    return UsageError("unknown command '" + name + "' (velmora-sim --help lists them)");
 }

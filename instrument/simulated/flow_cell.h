@@ -1,0 +1,75 @@
+#pragma once
+// The flow-injection cell of the simulated rig: the current through the working electrode
+// as a function of time and of the potential applied across the connected electrodes.
+//
+// A carrier stream passes the electrode; a sample plug injected upstream reaches it after
+// a transport delay, and the oxidation current of the plug's analyte rises within about a
+// second and tails off over several seconds as the plug disperses. Injections come on a
+// schedule (every 30 s by default, on the system's monotonic clock, so every program sees
+// them at the same moments) and on request. Their heights follow a repeating series of
+// standards, 1, 2, 5 and 10 concentration units, times a sigmoidal voltammetric wave of the
+// potential: nothing well below the half-wave potential, the full limiting current well
+// above it. Beneath the peaks lies a small background current that grows with the
+// potential and a slow baseline drift. White noise belongs to the converter, not here.
+//
+// Figures for the program's defaults (100 mV, current axis -1 to 1 uA): the half-wave
+// potential is 50 mV, so the wave stands at 88 %, and the standard 10 gives about 0.79 uA.
+
+#include <cstdint>
+#include <vector>
+
+namespace cell {
+
+constexpr double transportDelaySeconds = 1.0;
+constexpr double riseSeconds = 0.4;  // time constant of the plug's front
+constexpr double decaySeconds = 3.0; // time constant of the dispersed tail
+// After this long a peak has fallen below a millionth of its height and is skipped.
+constexpr double peakLifetimeSeconds = 40.0;
+
+constexpr double halfWavePotential = 0.050; // volts
+constexpr double waveSlope = 0.025;         // volts per e-fold
+constexpr double limitingAmperesPerUnit = 0.09e-6;
+constexpr double standards[] = {1.0, 2.0, 5.0, 10.0};
+
+constexpr double backgroundAmperes = 20e-9;
+constexpr double backgroundAmperesPerVolt = 30e-9;
+constexpr double driftAmperes = 10e-9; // amplitude of the slower of two drift waves
+
+} // namespace cell
+
+class FlowCell {
+public:
+    // The seed sets the phases of the baseline drift.
+    explicit FlowCell(std::uint64_t seed);
+
+    // Seconds between scheduled injections; 0 for none. Scheduled injection k falls at
+    // k x period on the clock and carries standard k mod 4 of the series.
+    void SetSchedule(double periodSeconds) { schedule_ = periodSeconds; }
+    double schedule() const { return schedule_; }
+    // An injection at `time` of the series' next requested standard.
+    void Inject(double time);
+
+    // Amperes at `time` with `volts` across the electrodes.
+    double Current(double time, double volts) const;
+    // The parts of it, for tests and for status texts.
+    double Baseline(double time, double volts) const;
+    double Peaks(double time) const; // in concentration units times the peak shape
+
+    // 0 before the plug arrives, rising to 1 at its maximum and tailing off after it.
+    static double PeakShape(double secondsSinceInjection);
+    // The seconds after injection at which PeakShape is 1.
+    static double PeakMaximumSeconds();
+    // The fraction of the limiting current at a potential.
+    static double Wave(double volts);
+
+private:
+    struct Injection {
+        double time;
+        double standard;
+    };
+    double schedule_ = 30.0;
+    std::vector<Injection> requested_;
+    std::uint64_t requestCount_ = 0;
+    double driftPhase1_ = 0;
+    double driftPhase2_ = 0;
+};

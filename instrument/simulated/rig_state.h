@@ -1,0 +1,70 @@
+#pragma once
+// What every program of the user shares about the simulated rig: the holder names of the
+// modules, the faults and cell settings that velmora-sim sets, and the analog output as the
+// program driving it left it. It lives in a small text file (see state_file.h); this half is
+// the record and its text form, with no file access.
+//
+// The text form is one setting a line, "key value...", for example
+//   holder ADC 4711 123456 Velmora
+//   ready NORB 0
+//   schedule 30
+// Unknown or damaged lines are skipped, so a damaged file leaves the defaults in place of
+// what it spoiled.
+
+#include "instrument/simulated/process_identity.h"
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+enum class RigModule { Adc, Dac, Timers, Norb };
+constexpr std::array<RigModule, 4> allRigModules{RigModule::Adc, RigModule::Dac, RigModule::Norb,
+                                                 RigModule::Timers};
+const char* RigModuleName(RigModule module); // "ADC", "DAC", "TIMERS", "NORB"
+std::optional<RigModule> RigModuleFromName(const std::string& name); // any case; "timer" too
+
+constexpr int rigTimerChannels = 4;
+
+struct RigHolder {
+    std::string name; // empty: free
+    ProcessIdentity process;
+    // A holder whose process has ended counts as free.
+    bool held() const { return !name.empty() && ProcessAlive(process); }
+    friend bool operator==(const RigHolder&, const RigHolder&) = default;
+};
+
+struct RigState {
+    std::array<bool, 4> ready{true, true, true, true}; // by RigModule
+    RigHolder adcHolder;
+    RigHolder dacHolder;
+    RigHolder norbHolder;
+    std::array<RigHolder, rigTimerChannels> timerHolders; // channels 1 to 4
+
+    // Injections asked for by "velmora-sim inject" since the file was made; a running
+    // program injects once for every increase it sees.
+    std::uint64_t injections = 0;
+    // Seconds between automatic injections; 0 switches them off.
+    double scheduleSeconds = 30.0;
+    // Ohms of the reference resistor in place of the cell; 0 for the cell.
+    double resistorOhms = 0.0;
+    // Seed of the rig's noise and drift; none for a new seed in every program.
+    std::optional<std::uint64_t> seed;
+
+    // The true potential of the analog output, and the program that set it.
+    double outputVolts = 0.0;
+    ProcessIdentity outputProcess;
+
+    bool& readyOf(RigModule module) { return ready[static_cast<std::size_t>(module)]; }
+    bool readyOf(RigModule module) const { return ready[static_cast<std::size_t>(module)]; }
+    // The holder of ADC, DAC or NORB; nullptr for TIMERS, which is held by channel.
+    RigHolder* holderOf(RigModule module);
+
+    friend bool operator==(const RigState&, const RigState&) = default;
+};
+
+std::string FormatRigState(const RigState& state);
+RigState ParseRigState(const std::string& text);
+
+// A holder name as the file can keep it: one line, at most 255 characters.
+std::string CleanHolderName(const std::string& name);

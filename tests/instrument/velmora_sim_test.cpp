@@ -1,0 +1,98 @@
+// velmora-sim: changes reach a running program; bad input changes nothing.
+#include "rig_fixture.h"
+
+#include <QStringList>
+
+namespace {
+
+using VelmoraSim = RigTest;
+
+TEST_F(VelmoraSim, BadInputGivesOneLineAndStatusTwoAndChangesNothing) {
+    ASSERT_EQ(RunSim({"hold", "dac", "Keeper"}).exitCode, 0);
+    ASSERT_EQ(RunSim({"seed", "5"}).exitCode, 0);
+    const std::string before = StateText();
+    ASSERT_FALSE(before.empty());
+    const QStringList bad[] = {
+        {},
+        {"frobnicate"},
+        {"hold"},
+        {"hold", "pump"},
+        {"hold", "all", "A", "B"},
+        {"release", "pump"},
+        {"ready", "adc"},
+        {"ready", "pump", "on"},
+        {"ready", "adc", "maybe"},
+        {"inject", "now"},
+        {"schedule"},
+        {"schedule", "soon"},
+        {"schedule", "-5"},
+        {"schedule", "0.5"},
+        {"schedule", "30s"},
+        {"schedule", "nan"},
+        {"schedule", " 30"},
+        {"resistor", "big"},
+        {"resistor", "-1k"},
+        {"resistor", "0"},
+        {"resistor", "1Q"},
+        {"resistor", "inf"},
+        {"seed", "-1"},
+        {"seed", "1.5"},
+        {"seed", "99999999999999999999"},
+        {"seed", ""},
+        {"status", "extra"},
+    };
+    for (const QStringList& arguments : bad) {
+        const ToolRun run = RunSim(arguments);
+        const std::string shown = arguments.join(' ').toStdString();
+        EXPECT_EQ(run.exitCode, 2) << shown;
+        if (!arguments.isEmpty()) {
+            EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1)
+                << shown << ": " << run.err;
+            EXPECT_EQ(run.err.rfind("velmora-sim: ", 0), 0u) << shown;
+        }
+        EXPECT_EQ(StateText(), before) << shown;
+    }
+}
+
+TEST_F(VelmoraSim, ChangesReachARunningProgram) {
+    auto rig = MakeRig();
+    ASSERT_EQ(RunSim({"resistor", "4.7k"}).exitCode, 0);
+    ASSERT_EQ(RunSim({"schedule", "12.5"}).exitCode, 0);
+    rig->SyncSharedState();
+    EXPECT_DOUBLE_EQ(rig->cell().schedule(), 12.5);
+    rig->DacSelectRange(1);
+    rig->DacOutputVolts(Real6::of(0.5));
+    rig->NorbOn();
+    rig->NorbElectrodesOn();
+    EXPECT_DOUBLE_EQ(rig->CellCurrent(), rig->TrueOutputVolts() / 4700.0);
+    ASSERT_EQ(RunSim({"resistor", "off"}).exitCode, 0);
+    rig->SyncSharedState();
+    EXPECT_NE(rig->CellCurrent(), rig->TrueOutputVolts() / 4700.0);
+}
+
+TEST_F(VelmoraSim, StatusShowsTheTrueOutputAsAVoltmeterWould) {
+    auto rig = MakeRig();
+    rig->DacSelectRange(1);
+    rig->DacOutputVolts(Real6::of(0.1));
+    char expected[64];
+    std::snprintf(expected, sizeof expected, "output potential: %.2f mV",
+                  rig->VoltmeterReading() * 1000);
+    const ToolRun status = RunSim({"status"});
+    EXPECT_EQ(status.exitCode, 0);
+    EXPECT_NE(status.out.find(expected), std::string::npos) << status.out;
+    EXPECT_EQ(status.out.find("output potential: 100.00 mV"), std::string::npos)
+        << "the error shows";
+    EXPECT_NE(status.out.find("cell: flow cell"), std::string::npos);
+    EXPECT_NE(status.out.find("schedule: an injection every 30 s"), std::string::npos);
+    EXPECT_NE(status.out.find("NORB    ready"), std::string::npos);
+}
+
+TEST_F(VelmoraSim, HelpListsTheCommands) {
+    const ToolRun help = RunSim({"--help"});
+    EXPECT_EQ(help.exitCode, 0);
+    for (const char* command :
+         {"status", "hold", "release", "ready", "inject", "schedule", "resistor", "seed"})
+        EXPECT_NE(help.out.find(std::string("  ") + command), std::string::npos) << command;
+}
+
+} // namespace

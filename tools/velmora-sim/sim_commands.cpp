@@ -1,0 +1,269 @@
+#include "sim_commands.h"
+
+#include "instrument/ranges.h"
+#include "instrument/simulated/rig_figures.h"
+#include "instrument/simulated/state_file.h"
+
+#include <cerrno>
+#include <cmath>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <unistd.h>
+
+namespace {
+
+int CannotWrite(const RigStateFile& file) {
+    std::fprintf(stderr, "velmora-sim: cannot write %s\n", file.statePath().c_str());
+    return 1;
+}
+
+// Applies a change to the shared state; gives the exit status.
+int Apply(const std::function<void(RigState&)>& change) {
+    RigStateFile file;
+    bool written = false;
+    file.Update(change, &written);
+    return written ? 0 : CannotWrite(file);
+}
+
+// "all" or one module name.
+std::optional<std::vector<RigModule>> ParseModules(const std::string& word) {
+    if (word == "all" || word == "ALL")
+        return std::vector<RigModule>(allRigModules.begin(), allRigModules.end());
+    if (const auto module = RigModuleFromName(word))
+        return std::vector<RigModule>{*module};
+    return std::nullopt;
+}
+
+int UnknownModule(const std::string& word) {
+    return UsageError("unknown module '" + word + "' (ADC, DAC, NORB, TIMERS or all)");
+}
+
+// A plain decimal number, nothing before or after it.
+std::optional<double> ParseNumber(const std::string& text) {
+    if (text.empty() || std::isspace(static_cast<unsigned char>(text[0])))
+        return std::nullopt;
+    char* end = nullptr;
+    errno = 0;
+    const double value = std::strtod(text.c_str(), &end);
+    if (errno != 0 || end != text.c_str() + text.size() || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+// Every holder slot of the modules: the ADC, DAC or NORB holder, or all timer channels.
+std::vector<RigHolder*> HoldersOf(RigState& state, const std::vector<RigModule>& modules) {
+    std::vector<RigHolder*> holders;
+    for (RigModule module : modules) {
+        if (RigHolder* holder = state.holderOf(module))
+            holders.push_back(holder);
+        else
+            for (RigHolder& channel : state.timerHolders)
+                holders.push_back(&channel);
+    }
+    return holders;
+}
+
+std::string Describe(const RigHolder& holder) {
+    if (!holder.held())
+        return "free";
+    return holder.name + " (pid " + std::to_string(holder.process.pid) + ")";
+}
+
+void WaitForSignal() {
+    sigset_t signals;
+    sigemptyset(&signals);
+    sigaddset(&signals, SIGTERM);
+    sigaddset(&signals, SIGINT);
+    sigaddset(&signals, SIGHUP);
+    sigprocmask(SIG_BLOCK, &signals, nullptr);
+    int received = 0;
+    sigwait(&signals, &received);
+}
+
+} // namespace
+
+int UsageError(const std::string& message) {
+    std::fprintf(stderr, "velmora-sim: %s\n", message.c_str());
+    return 2;
+}
+
+int StatusCommand(const Words& words) {
+    if (!words.empty())
+        return UsageError("status takes no arguments");
+    RigStateFile file;
+    RigState state = file.Read();
+    std::printf("state file: %s\n", file.statePath().c_str());
+    for (RigModule module : allRigModules) {
+        std::printf("%-7s %-10s ", RigModuleName(module),
+                    state.readyOf(module) ? "ready" : "NOT READY");
+        if (const RigHolder* holder = state.holderOf(module)) {
+            std::printf("holder: %s\n", Describe(*holder).c_str());
+            continue;
+        }
+        for (int channel = 1; channel <= rigTimerChannels; ++channel)
+            std::printf(
+                "%schannel %d: %s", channel == 1 ? "" : ", ", channel,
+                Describe(state.timerHolders[static_cast<std::size_t>(channel - 1)]).c_str());
+        std::printf("\n");
+    }
+    const double shown = std::round(state.outputVolts / rig::voltmeterResolutionVolts) *
+                         rig::voltmeterResolutionVolts * 1000.0;
+    if (ProcessAlive(state.outputProcess))
+        std::printf("output potential: %.2f mV (voltmeter; set by pid %d)\n", shown,
+                    state.outputProcess.pid);
+    else
+        std::printf("output potential: 0.00 mV (voltmeter; no program drives the output)\n");
+    if (state.resistorOhms > 0)
+        std::printf("cell: reference resistor %s\n",
+                    ranges::WithPrefix(state.resistorOhms, "ohm").c_str());
+    else
+        std::printf("cell: flow cell\n");
+    if (state.scheduleSeconds > 0)
+        std::printf("schedule: an injection every %g s\n", state.scheduleSeconds);
+    else
+        std::printf("schedule: no automatic injections\n");
+    std::printf("injections requested: %llu\n", static_cast<unsigned long long>(state.injections));
+    if (state.seed)
+        std::printf("seed: %llu\n", static_cast<unsigned long long>(*state.seed));
+    else
+        std::printf("seed: random (a new one in every program)\n");
+    return 0;
+}
+
+int HoldCommand(const Words& words) {
+    bool wait = false;
+    Words rest;
+    for (const std::string& word : words) {
+        if (word == "--wait")
+            wait = true;
+        else
+            rest.push_back(word);
+    }
+    if (rest.empty() || rest.size() > 2)
+        return UsageError("usage: velmora-sim hold MODULE|all [NAME] [--wait]");
+    const auto modules = ParseModules(rest[0]);
+    if (!modules)
+        return UnknownModule(rest[0]);
+    const std::string name = CleanHolderName(rest.size() == 2 ? rest[1] : "velmora-sim");
+    if (name.empty())
+        return UsageError("the holder name must not be empty");
+    // A hold lasts as long as the shell that asked for it, or with --wait as long as this
+    // command runs.
+    const ProcessIdentity holder = wait ? ThisProcess() : IdentityOf(static_cast<int>(getppid()));
+
+    RigStateFile file;
+    std::string conflict;
+    bool written = false;
+    file.Update(
+        [&](RigState& state) {
+            const std::vector<RigHolder*> holders = HoldersOf(state, *modules);
+            for (const RigHolder* h : holders)
+                if (h->held() && !(h->process == holder)) {
+                    conflict = Describe(*h);
+                    return; // all or nothing
+                }
+            for (RigHolder* h : holders)
+                *h = RigHolder{name, holder};
+        },
+        &written);
+    if (!written)
+        return CannotWrite(file);
+    if (!conflict.empty()) {
+        std::fprintf(stderr, "velmora-sim: already held by %s; nothing held\n", conflict.c_str());
+        return 1;
+    }
+    std::printf("held by %s (pid %d)\n", name.c_str(), holder.pid);
+    std::fflush(stdout);
+    if (!wait)
+        return 0;
+    WaitForSignal();
+    file.Update([&](RigState& state) {
+        for (RigHolder* h : HoldersOf(state, *modules))
+            if (h->process == holder)
+                *h = RigHolder{};
+    });
+    return 0;
+}
+
+int ReleaseCommand(const Words& words) {
+    if (words.size() > 1)
+        return UsageError("usage: velmora-sim release [MODULE|all]");
+    const std::string word = words.empty() ? "all" : words[0];
+    const auto modules = ParseModules(word);
+    if (!modules)
+        return UnknownModule(word);
+    return Apply([&](RigState& state) {
+        for (RigHolder* h : HoldersOf(state, *modules))
+            *h = RigHolder{};
+    });
+}
+
+int ReadyCommand(const Words& words) {
+    if (words.size() != 2)
+        return UsageError("usage: velmora-sim ready MODULE|all on|off");
+    const auto modules = ParseModules(words[0]);
+    if (!modules)
+        return UnknownModule(words[0]);
+    if (words[1] != "on" && words[1] != "off")
+        return UsageError("ready wants on or off, not '" + words[1] + "'");
+    const bool on = words[1] == "on";
+    return Apply([&](RigState& state) {
+        for (RigModule module : *modules)
+            state.readyOf(module) = on;
+    });
+}
+
+int InjectCommand(const Words& words) {
+    if (!words.empty())
+        return UsageError("inject takes no arguments");
+    return Apply([](RigState& state) { ++state.injections; });
+}
+
+int ScheduleCommand(const Words& words) {
+    if (words.size() != 1)
+        return UsageError("usage: velmora-sim schedule SECONDS");
+    const auto seconds = ParseNumber(words[0]);
+    // Below a second the peaks would run into one another; a day is a generous top.
+    if (!seconds || (*seconds != 0 && (*seconds < 1 || *seconds > 86400)))
+        return UsageError("bad schedule '" + words[0] + "': 0 (none) or 1 to 86400 seconds");
+    return Apply([&](RigState& state) { state.scheduleSeconds = *seconds; });
+}
+
+int ResistorCommand(const Words& words) {
+    if (words.size() != 1)
+        return UsageError("usage: velmora-sim resistor OHMS|off");
+    if (words[0] == "off")
+        return Apply([](RigState& state) { state.resistorOhms = 0; });
+    std::string number = words[0];
+    double scale = 1;
+    if (!number.empty()) {
+        const char suffix = number.back();
+        scale = suffix == 'k' ? 1e3 : suffix == 'M' ? 1e6 : suffix == 'G' ? 1e9 : 1;
+        if (scale != 1)
+            number.pop_back();
+    }
+    const auto value = ParseNumber(number);
+    const double ohms = value ? *value * scale : 0;
+    if (!value || !(ohms >= 1 && ohms <= 1e12))
+        return UsageError("bad resistance '" + words[0] +
+                          "': 1 ohm to 1000 G (suffix k, M or G), or off");
+    return Apply([&](RigState& state) { state.resistorOhms = ohms; });
+}
+
+int SeedCommand(const Words& words) {
+    if (words.size() != 1)
+        return UsageError("usage: velmora-sim seed N|random");
+    if (words[0] == "random")
+        return Apply([](RigState& state) { state.seed.reset(); });
+    const std::string& text = words[0];
+    const bool digits = !text.empty() && text.size() <= 20 &&
+                        text.find_first_not_of("0123456789") == std::string::npos;
+    errno = 0;
+    const unsigned long long seed = digits ? std::strtoull(text.c_str(), nullptr, 10) : 0;
+    if (!digits || errno == ERANGE)
+        return UsageError("bad seed '" + text +
+                          "': a whole number from 0 to 18446744073709551615, or random");
+    return Apply([&](RigState& state) { state.seed = seed; });
+}
