@@ -1,5 +1,7 @@
 #include "calibration/potential_calibration_dialog.h"
 
+#include <cmath>
+
 #include "calibration/calibration_steps.h"
 #include "framework/common_dialogs.h"
 
@@ -73,7 +75,8 @@ bool PotentialCalibrationDialog::ok(DialogHost& host) {
 void PotentialCalibrationDialog::ApplyNominal(double volts) {
     DacModule& dac = modules_.Dac();
     dac.DacSelectRange(selectedRange_);
-    dac.DacOutputVolts(Real6::of(CalibratedPotential(workTable_, volts, selectedRange_)));
+    appliedVolts_ = CalibratedPotential(workTable_, volts, selectedRange_);
+    dac.DacOutputVolts(Real6::of(appliedVolts_));
 }
 
 std::string PotentialCalibrationDialog::NominalTextNow() {
@@ -148,6 +151,13 @@ void PotentialCalibrationDialog::Execute(DialogHost& host) {
         }
         zero = Real6::of(*newZero);
     } else {
+        // An output asked for more than its full scale stops at the full scale: the reading
+        // then belongs to another value than the one the gain step assumes, and every
+        // further step would raise the gain again on the same reading.
+        if (std::fabs(appliedVolts_) > modules_.Dac().DacRangeLimit(selectedRange_).value()) {
+            Refuse(host, "The corrected full scale is beyond the output range");
+            return;
+        }
         const auto newGain = PotentialGainStep(gain.value(), nominalPotential_.value(), measured);
         if (!newGain) {
             Refuse(host, "Invalid value of gain");

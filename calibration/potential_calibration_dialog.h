@@ -66,4 +66,5 @@ private:
     Mode mode_ = Zero;
     std::uint8_t selectedRange_ = 0;
     Real6 nominalPotential_;  // volts, the potential last applied
+    double appliedVolts_ = 0.0;  // what the output was given for it, corrections included
 };

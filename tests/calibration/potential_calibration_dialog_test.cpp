@@ -114,6 +114,24 @@ TEST_F(PotentialCalibration, RangeStepOnTheOneVoltRange) {
     EXPECT_EQ(SixDecimals(LastOutputVolts(rig)), "1.010101");
 }
 
+TEST_F(PotentialCalibration, NoGainStepOnAnOutputDrivenBeyondItsFullScale) {
+    D dialog = MakeDialog();
+    host.run(dialog, [&] {
+        host.select(D::idRangeList, 1);
+        host.click(D::idRangeStep);
+        host.type(D::idMeasured, "990");
+        host.press(D::idExecute);  // the output now gets 1.010101 V on its 1 V range
+        host.type(D::idMeasured, "990");
+        host.press(D::idExecute);
+    });
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0].text, "The corrected full scale is beyond the output range");
+    EXPECT_EQ(host.messages[0].caption, "Potential calibration");
+    EXPECT_EQ(host.messages[0].icon, MessageIcon::Exclamation);
+    EXPECT_EQ(host.text(D::idGainEdit), "1.010101");  // the first step's gain stays
+    EXPECT_EQ(host.text(D::idTitle), "Potential calibration");
+}
+
 TEST_F(PotentialCalibration, MeasuredPotentialValidation) {
     struct Case {
         bool rangeStep;
