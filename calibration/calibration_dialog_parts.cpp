@@ -1,6 +1,7 @@
 #include "calibration/calibration_dialog_parts.h"
 
 #include "calibration/calibration_steps.h"
+#include "framework/common_dialogs.h"
 
 void ShowCorrections(DialogHost& host, int zeroId, int gainId, const Real6& zero,
                      const Real6& gain) {
@@ -31,4 +32,34 @@ bool FinishCalibration(DialogHost& host, const std::string& caption,
     }
     mainTable = workTable;
     return true;
+}
+
+void CalibrationDialog::command(DialogHost& host, int id, Notification notification) {
+    Dialog::command(host, id, notification);
+    switch (id) {
+    case idFirstStep:
+    case idSecondStep:
+    case idRangeList:
+        StepChanged(host, id);
+        break;
+    case idExecute:
+        if (notification == Notification::Clicked)
+            Execute(host);
+        break;
+    case idHelp:
+        if (notification == Notification::Clicked)
+            host.common().showHelpIndex(calibrationHelpFile);
+        break;
+    default:
+        break;
+    }
+}
+
+bool CalibrationDialog::ok(DialogHost& host) {
+    CommitEdits(host);
+    return FinishCalibration(host, caption(), workTable_, mainTable_, save_);
+}
+
+void CalibrationDialog::Warn(DialogHost& host, const std::string& message) {
+    host.messageBox(message, caption(), MessageIcon::Exclamation, MessageButtons::Ok);
 }

@@ -10,6 +10,7 @@
 #include "calibration/calibration_table.h"
 #include "core/real6.h"
 #include "framework/dialog.h"
+#include "instrument/modules.h"
 
 // Writes the table to norb.cal; the message for the operator when it could not.
 using CalibrationSaver = std::function<std::optional<std::string>(const CalibrationTable&)>;
@@ -39,3 +40,38 @@ bool FinishCalibration(DialogHost& host, const std::string& caption,
                        const CalibrationSaver& save);
 
 inline constexpr const char* calibrationHelpFile = "NORBCAL.HLP";
+
+// What both calibration dialogs are: the same controls for the two steps, the range list,
+// Execute and Help; a working copy of the main window's table that OK hands back.
+class CalibrationDialog : public Dialog {
+public:
+    static constexpr int idFirstStep = 101;   // the step radio buttons
+    static constexpr int idSecondStep = 102;
+    static constexpr int idRangeList = 104;
+    static constexpr int idExecute = 110;
+    static constexpr int idHelp = 111;
+
+    CalibrationDialog(Instruments& modules, CalibrationTable& mainTable, CalibrationSaver save)
+        : modules_(modules), mainTable_(mainTable), workTable_(mainTable), save_(std::move(save)) {}
+
+    // The step radios and the range list act on every notification, whatever its kind (a
+    // change of selection or of focus alike): the operator's last choice is what is
+    // applied to the modules. Execute and Help act on clicks.
+    void command(DialogHost& host, int id, Notification notification) override;
+    bool ok(DialogHost& host) override;
+
+    const CalibrationTable& workTable() const { return workTable_; }
+
+protected:
+    virtual const char* caption() const = 0;
+    virtual void StepChanged(DialogHost& host, int id) = 0;
+    virtual void Execute(DialogHost& host) = 0;
+    // The typed zero and gain of the selected range into the work table.
+    virtual void CommitEdits(DialogHost& host) = 0;
+    void Warn(DialogHost& host, const std::string& message);
+
+    Instruments& modules_;
+    CalibrationTable& mainTable_;
+    CalibrationTable workTable_;
+    CalibrationSaver save_;
+};

@@ -3,7 +3,6 @@
 #include <chrono>
 
 #include "calibration/calibration_steps.h"
-#include "framework/common_dialogs.h"
 #include "core/units.h"
 
 std::uint32_t SystemMilliseconds() {
@@ -15,8 +14,7 @@ std::uint32_t SystemMilliseconds() {
 CurrentCalibrationDialog::CurrentCalibrationDialog(Instruments& modules,
                                                    CalibrationTable& mainTable,
                                                    CalibrationSaver save, MillisecondClock clock)
-    : modules_(modules), mainTable_(mainTable), workTable_(mainTable), save_(std::move(save)),
-      clock_(std::move(clock)) {}
+    : CalibrationDialog(modules, mainTable, std::move(save)), clock_(std::move(clock)) {}
 
 void CurrentCalibrationDialog::setup(DialogHost& host) {
     NorbModule& norb = modules_.Norb();
@@ -35,32 +33,6 @@ void CurrentCalibrationDialog::setup(DialogHost& host) {
     selectedRange_ = norb.NorbFirstRange();
     norb.NorbSelectRange(selectedRange_);
     ShowRange(host);
-}
-
-void CurrentCalibrationDialog::command(DialogHost& host, int id, Notification notification) {
-    Dialog::command(host, id, notification);
-    switch (id) {
-    case idZeroOnly:
-    case idFull:
-    case idRangeList:
-        StepChanged(host, id);
-        break;
-    case idExecute:
-        if (notification == Notification::Clicked)
-            Execute(host);
-        break;
-    case idHelp:
-        if (notification == Notification::Clicked)
-            host.common().showHelpIndex(calibrationHelpFile);
-        break;
-    default:
-        break;
-    }
-}
-
-bool CurrentCalibrationDialog::ok(DialogHost& host) {
-    CommitEdits(host);
-    return FinishCalibration(host, caption, workTable_, mainTable_, save_);
 }
 
 void CurrentCalibrationDialog::ShowRange(DialogHost& host) {
@@ -95,10 +67,6 @@ void CurrentCalibrationDialog::StepChanged(DialogHost& host, int id) {
     norb.NorbSelectRange(selectedRange_);
     // Also replaces a typed resistance by the suggestion for this range.
     ShowRange(host);
-}
-
-void CurrentCalibrationDialog::Warn(DialogHost& host, const std::string& message) {
-    host.messageBox(message, caption, MessageIcon::Exclamation, MessageButtons::Ok);
 }
 
 bool CurrentCalibrationDialog::AcceptResistor(DialogHost& host, double& x) {
@@ -170,6 +138,6 @@ void CurrentCalibrationDialog::Execute(DialogHost& host) {
             Warn(host, "Reference resistor error");  // the new zero stays
     }
 
-    host.setText(idTitle, caption);
+    host.setText(idTitle, title);
     ShowCorrections(host, idZeroEdit, idGainEdit, zero, workTable_.currentGain[selectedRange_]);
 }

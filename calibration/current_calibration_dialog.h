@@ -22,20 +22,18 @@
 using MillisecondClock = std::function<std::uint32_t()>;
 std::uint32_t SystemMilliseconds();
 
-class CurrentCalibrationDialog : public Dialog {
+class CurrentCalibrationDialog : public CalibrationDialog {
 public:
     // Controls of CALIBR_CURRENT.
-    static constexpr int idZeroOnly = 101;     // radio "Only zeroing"
-    static constexpr int idFull = 102;         // radio "Full calibration"
+    static constexpr int idZeroOnly = idFirstStep;  // radio "Only zeroing"
+    static constexpr int idFull = idSecondStep;     // radio "Full calibration"
     static constexpr int idResistor = 103;     // "Reference resistor", with unit
-    static constexpr int idRangeList = 104;    // "Current range"
+    // idRangeList: "Current range"
     static constexpr int idTitle = 105;        // "Current calibration", busy indicator
     static constexpr int idZeroEdit = 106;     // currentZero of the selected range
     static constexpr int idGainEdit = 107;     // currentGain of the selected range
-    static constexpr int idExecute = 110;
-    static constexpr int idHelp = 111;
 
-    static constexpr const char* caption = "Current calibration";
+    static constexpr const char* title = "Current calibration";
 
     // Settling times after switching, in milliseconds: after the potentiostat is switched
     // on at 0 V, and after 1 V is put across the reference resistor.
@@ -49,28 +47,23 @@ public:
 
     std::string templateName() const override { return "CALIBR_CURRENT"; }
     void setup(DialogHost& host) override;
-    void command(DialogHost& host, int id, Notification notification) override;
-    bool ok(DialogHost& host) override;
 
-    const CalibrationTable& workTable() const { return workTable_; }
     Mode mode() const { return mode_; }
     std::uint8_t selectedRange() const { return selectedRange_; }
     double referenceResistance() const { return referenceResistance_.value(); }
 
+protected:
+    const char* caption() const override { return title; }
+    void StepChanged(DialogHost& host, int id) override;
+    void Execute(DialogHost& host) override;
+    void CommitEdits(DialogHost& host) override;
+
 private:
     void ShowRange(DialogHost& host);
-    void CommitEdits(DialogHost& host);
-    void StepChanged(DialogHost& host, int id);
-    void Execute(DialogHost& host);
     // Reads and checks the reference resistor; false (after the message) when it is unfit.
     bool AcceptResistor(DialogHost& host, double& x);
     void WaitMoreThan(std::uint32_t milliseconds);
-    void Warn(DialogHost& host, const std::string& message);
 
-    Instruments& modules_;
-    CalibrationTable& mainTable_;
-    CalibrationTable workTable_;
-    CalibrationSaver save_;
     MillisecondClock clock_;
     Mode mode_ = OnlyZeroing;
     std::uint8_t selectedRange_ = 0;

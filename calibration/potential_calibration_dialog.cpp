@@ -3,12 +3,11 @@
 #include <cmath>
 
 #include "calibration/calibration_steps.h"
-#include "framework/common_dialogs.h"
 
 PotentialCalibrationDialog::PotentialCalibrationDialog(Instruments& modules,
                                                        CalibrationTable& mainTable,
                                                        CalibrationSaver save)
-    : modules_(modules), mainTable_(mainTable), workTable_(mainTable), save_(std::move(save)) {}
+    : CalibrationDialog(modules, mainTable, std::move(save)) {}
 
 void PotentialCalibrationDialog::setup(DialogHost& host) {
     DacModule& dac = modules_.Dac();
@@ -42,34 +41,6 @@ void PotentialCalibrationDialog::setup(DialogHost& host) {
     nominalPotential_ = Real6();
     ApplyNominal(0.0);
     ShowRangeCorrections(host);
-}
-
-void PotentialCalibrationDialog::command(DialogHost& host, int id, Notification notification) {
-    Dialog::command(host, id, notification);
-    switch (id) {
-    case idZeroStep:
-    case idRangeStep:
-    case idRangeList:
-        // Every notification, whatever its kind: the operator's last choice is what is
-        // applied to the electrodes.
-        StepChanged(host, id);
-        break;
-    case idExecute:
-        if (notification == Notification::Clicked)
-            Execute(host);
-        break;
-    case idHelp:
-        if (notification == Notification::Clicked)
-            host.common().showHelpIndex(calibrationHelpFile);
-        break;
-    default:
-        break;
-    }
-}
-
-bool PotentialCalibrationDialog::ok(DialogHost& host) {
-    CommitEdits(host);
-    return FinishCalibration(host, caption, workTable_, mainTable_, save_);
 }
 
 void PotentialCalibrationDialog::ApplyNominal(double volts) {
@@ -125,8 +96,8 @@ void PotentialCalibrationDialog::StepChanged(DialogHost& host, int id) {
 }
 
 void PotentialCalibrationDialog::Refuse(DialogHost& host, const std::string& message) {
-    host.messageBox(message, caption, MessageIcon::Exclamation, MessageButtons::Ok);
-    host.setText(idTitle, caption);
+    Warn(host, message);
+    host.setText(idTitle, title);
 }
 
 void PotentialCalibrationDialog::Execute(DialogHost& host) {
@@ -168,5 +139,5 @@ void PotentialCalibrationDialog::Execute(DialogHost& host) {
 
     ApplyNominalText(host);
     ShowRangeCorrections(host);
-    host.setText(idTitle, caption);
+    host.setText(idTitle, title);
 }

@@ -16,21 +16,19 @@
 #include "framework/dialog.h"
 #include "instrument/modules.h"
 
-class PotentialCalibrationDialog : public Dialog {
+class PotentialCalibrationDialog : public CalibrationDialog {
 public:
     // Controls of CALIBR_POTENTIAL.
-    static constexpr int idZeroStep = 101;     // radio "Zero"
-    static constexpr int idRangeStep = 102;    // radio "Range"
+    static constexpr int idZeroStep = idFirstStep;    // radio "Zero"
+    static constexpr int idRangeStep = idSecondStep;  // radio "Range"
     static constexpr int idMeasured = 103;     // "Real potential" in mV
-    static constexpr int idRangeList = 104;    // "Potential range"
+    // idRangeList: "Potential range"
     static constexpr int idNote = 105;         // emptied at opening
     static constexpr int idTitle = 106;        // "Potential calibration", busy indicator
     static constexpr int idZeroEdit = 107;     // potentialZero of the selected range
     static constexpr int idGainEdit = 108;     // potentialGain of the selected range
-    static constexpr int idExecute = 110;
-    static constexpr int idHelp = 111;
 
-    static constexpr const char* caption = "Potential calibration";
+    static constexpr const char* title = "Potential calibration";
 
     // The step Execute performs; the numbers are those the procedure has always used.
     enum Mode : std::uint8_t { Range = 0, Zero = 1 };
@@ -40,29 +38,25 @@ public:
 
     std::string templateName() const override { return "CALIBR_POTENTIAL"; }
     void setup(DialogHost& host) override;
-    void command(DialogHost& host, int id, Notification notification) override;
-    bool ok(DialogHost& host) override;
 
-    const CalibrationTable& workTable() const { return workTable_; }
     Mode mode() const { return mode_; }
     std::uint8_t selectedRange() const { return selectedRange_; }
     double nominalPotential() const { return nominalPotential_.value(); }
+
+protected:
+    const char* caption() const override { return title; }
+    void StepChanged(DialogHost& host, int id) override;
+    void Execute(DialogHost& host) override;
+    void CommitEdits(DialogHost& host) override;
 
 private:
     void ApplyNominal(double volts);
     std::string NominalTextNow();
     void ApplyNominalText(DialogHost& host);
-    void CommitEdits(DialogHost& host);
     void ShowRangeCorrections(DialogHost& host);
-    void StepChanged(DialogHost& host, int id);
-    void Execute(DialogHost& host);
     // Shows a refusal of Execute; nothing has changed.
     void Refuse(DialogHost& host, const std::string& message);
 
-    Instruments& modules_;
-    CalibrationTable& mainTable_;
-    CalibrationTable workTable_;
-    CalibrationSaver save_;
     Mode mode_ = Zero;
     std::uint8_t selectedRange_ = 0;
     Real6 nominalPotential_;  // volts, the potential last applied
