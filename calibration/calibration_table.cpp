@@ -6,11 +6,14 @@
 
 namespace {
 
-bool hasEntry(int range) { return range >= 0 && range < CalibrationTable::rangeCount; }
+bool hasEntry(int range) {
+    return range >= 0 && range < CalibrationTable::rangeCount;
+}
 
 CalibrationLoad defaultsBecause(const std::string& path, const std::string& reason) {
     CalibrationLoad load;
     load.status = LoadStatus::Failed;
+    load.reason = reason;
     load.message = "The calibration file " + path + " could not be read: " + reason +
                    ". The default calibration is used.";
     return load;

@@ -54,6 +54,7 @@ struct CalibrationLoad {
     LoadStatus status = LoadStatus::Missing;
     CalibrationTable table = DefaultCalibrationTable();
     std::string message; // why the default table is used; empty when there is nothing to say
+    std::string reason;  // when Failed, the bare reason ("Permission denied")
 };
 
 // The load from a file's contents; `path` names the file in the message.

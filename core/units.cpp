@@ -23,7 +23,9 @@ UnitTable makeTable(std::initializer_list<std::pair<const char*, double>> rows) 
     return table;
 }
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 // Checks the number syntax: sign, digits with an optional point and digits (or a point and
 // digits), optional exponent. The text must be exactly one number.
@@ -93,7 +95,7 @@ std::optional<Real6> nearestReal6(const std::string& text) {
     // A halfway double has the bit just below the 40 significant bits set and nothing below.
     if (nearest != 0.0) {
         int exponent = 0;
-        const double m = std::frexp(nearest, &exponent);          // 0.5 <= m < 1
+        const double m = std::frexp(nearest, &exponent);              // 0.5 <= m < 1
         const double scaled = std::ldexp(m, Real6::fractionBits + 2); // 41 bits above the point
         if (scaled == std::floor(scaled) && std::fmod(scaled, 2.0) == 1.0) {
             bool ignored = false;
@@ -152,7 +154,9 @@ std::optional<Real6> product(const Real6& number, const Real6& factor) {
     return Real6::fromDouble(number.value() * factor.value());
 }
 
-Real6 magnitude(const Real6& r) { return Real6::of(std::fabs(r.value())); }
+Real6 magnitude(const Real6& r) {
+    return Real6::of(std::fabs(r.value()));
+}
 
 // Digits after the point for an axis whose typed numbers reach m in magnitude.
 std::uint8_t decimalsFor(double m) {
@@ -216,8 +220,13 @@ std::string fixedPoint(std::string digits, int exponent, int decimals) {
 } // namespace
 
 const UnitTable& TimeUnits() {
-    static const UnitTable t = makeTable(
-        {{"s", 1}, {"min", 60}, {"h", 3600}, {"ms", 1e-3}, {"us", 1e-6}, {"ns", 1e-9}, {"ps", 1e-12}});
+    static const UnitTable t = makeTable({{"s", 1},
+                                          {"min", 60},
+                                          {"h", 3600},
+                                          {"ms", 1e-3},
+                                          {"us", 1e-6},
+                                          {"ns", 1e-9},
+                                          {"ps", 1e-12}});
     return t;
 }
 
@@ -377,19 +386,24 @@ std::string FormatInAxisUnit(double value, const AxisRange& range) {
     return text;
 }
 
-std::string DateText() {
+namespace {
+std::tm localNow() {
     const std::time_t now = std::time(nullptr);
     std::tm t{};
     localtime_r(&now, &t);
+    return t;
+}
+} // namespace
+
+std::string DateText() {
+    const std::tm t = localNow();
     char buffer[32];
     std::snprintf(buffer, sizeof buffer, "%d.%02d.%02d", t.tm_year + 1900, t.tm_mon + 1, t.tm_mday);
     return buffer;
 }
 
 std::string TimeText() {
-    const std::time_t now = std::time(nullptr);
-    std::tm t{};
-    localtime_r(&now, &t);
+    const std::tm t = localNow();
     char buffer[32];
     std::snprintf(buffer, sizeof buffer, "%d:%02d:%02d", t.tm_hour, t.tm_min, t.tm_sec);
     return buffer;

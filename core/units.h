@@ -15,23 +15,23 @@
 #include "core/text.h"
 
 struct UnitRow {
-    std::string name;  // at most 4 characters, case-sensitive
-    Real6 factor;      // to the base unit
+    std::string name; // at most 4 characters, case-sensitive
+    Real6 factor;     // to the base unit
 };
 using UnitTable = std::vector<UnitRow>;
 
-const UnitTable& TimeUnits();        // s min h ms us ns ps
-const UnitTable& CurrentUnits();     // A mA uA nA pA
-const UnitTable& PotentialUnits();   // V mV uV kV
-const UnitTable& ResistanceUnits();  // (none) ohm k kohm M Mohm G Gohm
+const UnitTable& TimeUnits();       // s min h ms us ns ps
+const UnitTable& CurrentUnits();    // A mA uA nA pA
+const UnitTable& PotentialUnits();  // V mV uV kV
+const UnitTable& ResistanceUnits(); // (none) ohm k kohm M Mohm G Gohm
 
 struct AxisRange {
-    Real6 min;                // lower text's value, base units
-    Real6 max;                // upper text's value, base units
-    Real6 maxAbs;             // larger magnitude of min and max
-    std::uint8_t decimals = 0;  // 0..4 digits after the point in the axis unit
-    Real6 unitFactor;         // factor of the upper text's unit
-    CountedString unitText;   // name of the upper text's unit, up to 10 characters
+    Real6 min;                 // lower text's value, base units
+    Real6 max;                 // upper text's value, base units
+    Real6 maxAbs;              // larger magnitude of min and max
+    std::uint8_t decimals = 0; // 0..4 digits after the point in the axis unit
+    Real6 unitFactor;          // factor of the upper text's unit
+    CountedString unitText;    // name of the upper text's unit, up to 10 characters
 
     friend bool operator==(const AxisRange&, const AxisRange&) = default;
 };
@@ -63,5 +63,5 @@ bool ParseCurrentRange(std::string_view lowerText, std::string_view upperText, A
 // that rounds to zero is shown without a minus sign.
 std::string FormatInAxisUnit(double value, const AxisRange& range);
 
-std::string DateText();  // "1996.05.07"
-std::string TimeText();  // "9:05:30"
+std::string DateText(); // "1996.05.07"
+std::string TimeText(); // "9:05:30"

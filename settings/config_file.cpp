@@ -41,13 +41,16 @@ bool RepairMethodIndexes(ConfigRecord& image) {
     return repaired;
 }
 
-ConfigLoad DefaultConfigLoad() { return workingCopiesOf(DefaultConfigRecord(), LoadStatus::Missing); }
+ConfigLoad DefaultConfigLoad() {
+    return workingCopiesOf(DefaultConfigRecord(), LoadStatus::Missing);
+}
 
 ConfigLoad ConfigFromBytes(const std::uint8_t* data, std::size_t size, const std::string& path) {
     if (size < sizeof(ConfigRecord)) {
         ConfigLoad load = DefaultConfigLoad();
         load.status = LoadStatus::Failed;
-        load.message = readFailure(path, ShortRecordReason(size, sizeof(ConfigRecord)));
+        load.reason = ShortRecordReason(size, sizeof(ConfigRecord));
+        load.message = readFailure(path, load.reason);
         return load;
     }
     ConfigRecord image;
@@ -58,10 +61,10 @@ ConfigLoad ConfigFromBytes(const std::uint8_t* data, std::size_t size, const std
     ConfigLoad load = workingCopiesOf(image, LoadStatus::Loaded);
     if (repaired) {
         // The operator knows methods by number: method number = lastMethod - index.
-        load.message = "The configuration file " + path +
-                       " holds invalid method indexes (last " + std::to_string(storedLast) +
-                       ", chosen " + std::to_string(storedCurrent) + "): " +
-                       std::to_string(image.lastMethod + 1) + " methods are used and method " +
+        load.message = "The configuration file " + path + " holds invalid method indexes (last " +
+                       std::to_string(storedLast) + ", chosen " + std::to_string(storedCurrent) +
+                       "): " + std::to_string(image.lastMethod + 1) +
+                       " methods are used and method " +
                        std::to_string(image.lastMethod - image.currentMethod) + " is chosen.";
     }
     return load;
@@ -74,6 +77,7 @@ ConfigLoad LoadConfigPath(const std::string& path) {
     if (read.status == LoadStatus::Failed) {
         ConfigLoad load = DefaultConfigLoad();
         load.status = LoadStatus::Failed;
+        load.reason = read.reason;
         load.message = readFailure(path, read.reason);
         return load;
     }

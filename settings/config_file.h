@@ -25,12 +25,13 @@ inline constexpr const char* configFileName = "quentaro.ini";
 
 struct ConfigLoad {
     LoadStatus status = LoadStatus::Missing;
-    ConfigRecord image;          // the file's first record as stored, or the defaults
-    ParameterRecord parameters;  // working copy of image.methods[image.currentMethod]
-    OptionsRecord options;       // working copy of image.options
+    ConfigRecord image;         // the file's first record as stored, or the defaults
+    ParameterRecord parameters; // working copy of image.methods[image.currentMethod]
+    OptionsRecord options;      // working copy of image.options
     // For the operator: why the defaults are used, or how the method indexes were repaired.
     // Empty when there is nothing to say.
     std::string message;
+    std::string reason; // when Failed, the bare reason ("Permission denied")
 };
 
 // The start-up state without a file: the default ConfigRecord and its working copies.

@@ -55,8 +55,10 @@ TEST(Calibration, FileSizes) {
         std::size_t size;
         LoadStatus status;
     };
-    const Case cases[] = {{383, LoadStatus::Failed}, {0, LoadStatus::Failed},
-                          {384, LoadStatus::Loaded}, {400, LoadStatus::Loaded}};
+    const Case cases[] = {{383, LoadStatus::Failed},
+                          {0, LoadStatus::Failed},
+                          {384, LoadStatus::Loaded},
+                          {400, LoadStatus::Loaded}};
     const Bytes sample = BytesOf(sampleTable());
     for (const auto& c : cases) {
         SCOPED_TRACE(c.size);
@@ -118,7 +120,7 @@ TEST(Calibration, Corrections) {
     };
     const Case cases[] = {
         {CalibratedPotential(t, 0.5, 3), (0.5 - zeroP) * gainP},
-        {CalibratedPotential(t, 0.5, 2), 0.5},  // another range: its own, default entry
+        {CalibratedPotential(t, 0.5, 2), 0.5}, // another range: its own, default entry
         {CalibratedCurrent(t, 0.75, 5, 1e-7), ((0.75 - zeroI) * 1e-7) * gainI},
         {CalibratedCurrent(t, 0.75, 4, 1e-7), 0.75 * 1e-7},
         // No entry above 7 (or below 0): no correction, never a read outside the table.

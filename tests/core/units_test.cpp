@@ -20,11 +20,16 @@ enum class Kind { Number, Time, Current, Potential, Resistance };
 
 bool parse(Kind kind, std::string_view text, Real6& out) {
     switch (kind) {
-    case Kind::Number: return ReadNumber(text, out);
-    case Kind::Time: return ParseQuantity(text, TimeUnits(), out);
-    case Kind::Current: return ParseCurrent(text, out);
-    case Kind::Potential: return ParsePotential(text, out);
-    case Kind::Resistance: return ParseResistance(text, out);
+    case Kind::Number:
+        return ReadNumber(text, out);
+    case Kind::Time:
+        return ParseQuantity(text, TimeUnits(), out);
+    case Kind::Current:
+        return ParseCurrent(text, out);
+    case Kind::Potential:
+        return ParsePotential(text, out);
+    case Kind::Resistance:
+        return ParseResistance(text, out);
     }
     return false;
 }
@@ -152,10 +157,19 @@ TEST(ValuesWithUnits, Integers) {
         std::optional<int> expected;
     };
     const Case cases[] = {
-        {"50", 50},          {"  -7", -7},     {"+12", 12},        {"32767", 32767},
-        {"-32768", -32768},  {"32768", std::nullopt},              {"-32769", std::nullopt},
-        {"99999999999999999999", std::nullopt},                    {"", std::nullopt},
-        {"-", std::nullopt}, {"1 ", std::nullopt}, {"1.0", std::nullopt}, {"1e2", std::nullopt},
+        {"50", 50},
+        {"  -7", -7},
+        {"+12", 12},
+        {"32767", 32767},
+        {"-32768", -32768},
+        {"32768", std::nullopt},
+        {"-32769", std::nullopt},
+        {"99999999999999999999", std::nullopt},
+        {"", std::nullopt},
+        {"-", std::nullopt},
+        {"1 ", std::nullopt},
+        {"1.0", std::nullopt},
+        {"1e2", std::nullopt},
         {"00000000000000000000042", 0}, // only the first 21 characters count
     };
     for (const auto& c : cases) {
@@ -239,8 +253,8 @@ TEST(ValuesWithUnits, FormatInAxisUnit) {
         {1.2345e-6, &micro, "1.235"},   // halves away from zero ...
         {-1.2345e-6, &micro, "-1.235"}, // ... on both sides
         {9.9996e-6, &micro, "10.000"},
-        {-4e-10, &micro, "0.000"},      // rounds to zero: no minus sign
-        {0.15, &seconds, "0.2"},        // the typed decimal, not its binary neighbour 0.1499...
+        {-4e-10, &micro, "0.000"}, // rounds to zero: no minus sign
+        {0.15, &seconds, "0.2"},   // the typed decimal, not its binary neighbour 0.1499...
         {0.25, &seconds, "0.3"},
         {99.95, &seconds, "100.0"},
         {-0.05, &seconds, "-0.1"},

@@ -30,29 +30,29 @@ Bytes expectedDefaultFile() {
         putText(b, at + 682, "-1");
         putText(b, at + 703, "1 uA");
         putText(b, at + 724, "100 mV");
-        put(b, at + 751, {50, 0});                                    // damping
-        put(b, at + 753, {0x7D, 0xCD, 0xCC, 0xCC, 0xCC, 0x4C});     // period 0.1
+        put(b, at + 751, {50, 0});                              // damping
+        put(b, at + 753, {0x7D, 0xCD, 0xCC, 0xCC, 0xCC, 0x4C}); // period 0.1
     }
     putText(b, 7590, "Standard");
     // 7800 lastMethod 0, 7801 currentMethod 0
     const std::size_t o = 7802;
-    put(b, o + 0, {2, 1, 1, 2});                 // electrodes, off on pause, stop at max, input
-    put(b, o + 4, {2, 0, 10, 0});                // grid style dotted, 10 divisions
-    put(b, o + 8, {255, 0, 0, 0});               // curve red
-    put(b, o + 12, {128, 128, 128, 0});          // grid grey
-    put(b, o + 16, {255, 255, 255, 0});          // background white
+    put(b, o + 0, {2, 1, 1, 2});        // electrodes, off on pause, stop at max, input
+    put(b, o + 4, {2, 0, 10, 0});       // grid style dotted, 10 divisions
+    put(b, o + 8, {255, 0, 0, 0});      // curve red
+    put(b, o + 12, {128, 128, 128, 0}); // grid grey
+    put(b, o + 16, {255, 255, 255, 0}); // background white
     for (std::size_t i = 0; i < 16; ++i)
         put(b, o + 20 + 4 * i, {255, 255, 255, 0});
-    put(b, o + 152, {0x85, 0, 0, 0, 0, 0});      // frame width 16 cm
-    put(b, o + 158, {0x85, 0, 0, 0, 0, 0x40});   // frame height 24 cm
-    put(b, o + 164, {0x82, 0, 0, 0, 0, 0});      // left margin 2 cm
-    put(b, o + 170, {0x81, 0, 0, 0, 0, 0});      // top margin 1 cm
-    put(b, o + 176, {12, 0});                    // font height
-    put(b, o + 176 + 14, {3, 2, 2, 0});          // out precision, clip precision, quality
+    put(b, o + 152, {0x85, 0, 0, 0, 0, 0});    // frame width 16 cm
+    put(b, o + 158, {0x85, 0, 0, 0, 0, 0x40}); // frame height 24 cm
+    put(b, o + 164, {0x82, 0, 0, 0, 0, 0});    // left margin 2 cm
+    put(b, o + 170, {0x81, 0, 0, 0, 0, 0});    // top margin 1 cm
+    put(b, o + 176, {12, 0});                  // font height
+    put(b, o + 176 + 14, {3, 2, 2, 0});        // out precision, clip precision, quality
     putText(b, o + 176 + 18, "Times New Roman");
-    put(b, o + 240, {0x84, 0, 0, 0, 0, 0x20});   // peak width 10 s
-    put(b, o + 246, {0x84, 0, 0, 0, 0, 0x20});   // cut-off level 10 %
-    put(b, o + 252, {0xD4, 0x03});               // 980: height is the maximum
+    put(b, o + 240, {0x84, 0, 0, 0, 0, 0x20}); // peak width 10 s
+    put(b, o + 246, {0x84, 0, 0, 0, 0, 0x20}); // cut-off level 10 %
+    put(b, o + 252, {0xD4, 0x03});             // 980: height is the maximum
     return b;
 }
 
@@ -129,14 +129,13 @@ TEST(ConfigFile, LongerFileLoadsItsFirstRecord) {
 
 TEST(ConfigFile, BrokenMethodIndexesAreRepairedAndReported) {
     struct Case {
-        std::uint8_t last, current;       // as stored
+        std::uint8_t last, current; // as stored
         std::uint8_t wantLast, wantCurrent;
         bool reported;
     };
     const Case cases[] = {
-        {12, 3, 9, 3, true},   {4, 7, 4, 0, true}, {255, 255, 9, 0, true},
-        {10, 10, 9, 0, true},  {9, 9, 9, 9, false}, {0, 0, 0, 0, false},
-        {3, 2, 3, 2, false},
+        {12, 3, 9, 3, true}, {4, 7, 4, 0, true},  {255, 255, 9, 0, true}, {10, 10, 9, 0, true},
+        {9, 9, 9, 9, false}, {0, 0, 0, 0, false}, {3, 2, 3, 2, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.last) + "/" + std::to_string(c.current));

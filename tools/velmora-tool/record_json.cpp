@@ -1,0 +1,139 @@
+#include "record_json.h"
+
+#include <QJsonDocument>
+#include <cstdio>
+
+namespace tool {
+
+namespace {
+
+template <std::size_t N> QJsonValue text(const FixedText<N>& t) {
+    return QString::fromLatin1(t.str().data(), static_cast<qsizetype>(t.str().size()));
+}
+
+QJsonValue real(const Real6& r) {
+    return r.value();
+}
+
+QJsonValue colour(const ColorRef& c) {
+    return QJsonObject{{"red", c.red}, {"green", c.green}, {"blue", c.blue}};
+}
+
+QJsonArray reals(const Real6 (&values)[CalibrationTable::rangeCount]) {
+    QJsonArray a;
+    for (const auto& v : values)
+        a.append(real(v));
+    return a;
+}
+
+template <std::size_t N> QJsonArray byteArray(const std::uint8_t (&bytes)[N]) {
+    QJsonArray a;
+    for (auto b : bytes)
+        a.append(b);
+    return a;
+}
+
+QJsonObject logFont(const LogFont& f) {
+    return {
+        {"height", f.height.get()},
+        {"width", f.width.get()},
+        {"escapement", f.escapement.get()},
+        {"orientation", f.orientation.get()},
+        {"weight", f.weight.get()},
+        {"italic", f.italic},
+        {"underline", f.underline},
+        {"strikeOut", f.strikeOut},
+        {"charSet", f.charSet},
+        {"outPrecision", f.outPrecision},
+        {"clipPrecision", f.clipPrecision},
+        {"quality", f.quality},
+        {"pitchAndFamily", f.pitchAndFamily},
+        {"faceName", text(f.faceName)},
+    };
+}
+
+} // namespace
+
+QJsonObject ParameterRecordJson(const ParameterRecord& p) {
+    QJsonArray lines;
+    for (const auto& line : p.descriptionLines)
+        lines.append(text(line));
+    return {
+        {"dateText", text(p.dateText)},
+        {"timeText", text(p.timeText)},
+        {"nameText", text(p.nameText)},
+        {"operatorText", text(p.operatorText)},
+        {"descriptionLines", lines},
+        {"timeAxisLower", text(p.timeAxisLower)},
+        {"timeAxisUpper", text(p.timeAxisUpper)},
+        {"currentAxisLower", text(p.currentAxisLower)},
+        {"currentAxisUpper", text(p.currentAxisUpper)},
+        {"potentialText", text(p.potentialText)},
+        {"currentShift", real(p.currentShift)},
+        {"damping", p.damping.get()},
+        {"period", real(p.period)},
+    };
+}
+
+QJsonObject OptionsRecordJson(const OptionsRecord& o) {
+    QJsonArray custom;
+    for (const auto& c : o.customColors)
+        custom.append(colour(c));
+    return {
+        {"electrodes", o.electrodes},
+        {"electrodeOffOnPause", o.electrodeOffOnPause},
+        {"stopAtMaxTime", o.stopAtMaxTime},
+        {"adcInput", o.adcInput},
+        {"gridStyle", o.gridStyle.get()},
+        {"axisPartition", o.axisPartition.get()},
+        {"lineColor", colour(o.lineColor)},
+        {"markColor", colour(o.markColor)},
+        {"backgroundColor", colour(o.backgroundColor)},
+        {"customColors", custom},
+        {"lastDirectory", text(o.lastDirectory)},
+        {"frameWidth", real(o.frameWidth)},
+        {"frameHeight", real(o.frameHeight)},
+        {"marginLeft", real(o.marginLeft)},
+        {"marginTop", real(o.marginTop)},
+        {"printFont", logFont(o.printFont)},
+        {"printTextColor", colour(o.printTextColor)},
+        {"printLineColor", colour(o.printLineColor)},
+        {"reserved1", byteArray(o.reserved1)},
+        {"reserved2", byteArray(o.reserved2)},
+        {"peakWidth", real(o.peakWidth)},
+        {"cutOffLevel", real(o.cutOffLevel)},
+        {"peakHeightMethod", o.peakHeightMethod.get()},
+    };
+}
+
+QJsonObject ConfigRecordJson(const ConfigRecord& c) {
+    QJsonArray methods, names;
+    for (const auto& m : c.methods)
+        methods.append(ParameterRecordJson(m));
+    for (const auto& n : c.methodNames)
+        names.append(text(n));
+    return {
+        {"methods", methods},
+        {"methodNames", names},
+        {"lastMethod", c.lastMethod},
+        {"currentMethod", c.currentMethod},
+        {"options", OptionsRecordJson(c.options)},
+    };
+}
+
+QJsonObject CalibrationTableJson(const CalibrationTable& t) {
+    return {
+        {"potentialZero", reals(t.potentialZero)}, {"potentialGain", reals(t.potentialGain)},
+        {"currentZero", reals(t.currentZero)},     {"currentGain", reals(t.currentGain)},
+        {"reservedZero1", reals(t.reservedZero1)}, {"reservedGain1", reals(t.reservedGain1)},
+        {"reservedZero2", reals(t.reservedZero2)}, {"reservedGain2", reals(t.reservedGain2)},
+    };
+}
+
+void PrintJson(const QJsonObject& object) {
+    const QByteArray json = QJsonDocument(object).toJson(QJsonDocument::Indented);
+    std::fwrite(json.constData(), 1, static_cast<std::size_t>(json.size()), stdout);
+    std::fflush(stdout);
+}
+
+} // namespace tool
