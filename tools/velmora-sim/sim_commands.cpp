@@ -71,15 +71,15 @@ std::string Describe(const RigHolder& holder) {
     return holder.name + " (pid " + std::to_string(holder.process.pid) + ")";
 }
 
-void WaitForSignal() {
+// The signals that end a waiting hold. They are blocked before the hold is taken, so one
+// that comes the moment after "held by" is printed still finds the hold to release.
+sigset_t EndingSignals() {
     sigset_t signals;
     sigemptyset(&signals);
     sigaddset(&signals, SIGTERM);
     sigaddset(&signals, SIGINT);
     sigaddset(&signals, SIGHUP);
-    sigprocmask(SIG_BLOCK, &signals, nullptr);
-    int received = 0;
-    sigwait(&signals, &received);
+    return signals;
 }
 
 } // namespace
@@ -152,6 +152,9 @@ int HoldCommand(const Words& words) {
     // A hold lasts as long as the shell that asked for it, or with --wait as long as this
     // command runs.
     const ProcessIdentity holder = wait ? ThisProcess() : IdentityOf(static_cast<int>(getppid()));
+    const sigset_t signals = EndingSignals();
+    if (wait)
+        sigprocmask(SIG_BLOCK, &signals, nullptr);
 
     RigStateFile file;
     std::string conflict;
@@ -178,7 +181,8 @@ int HoldCommand(const Words& words) {
     std::fflush(stdout);
     if (!wait)
         return 0;
-    WaitForSignal();
+    int received = 0;
+    sigwait(&signals, &received);
     file.Update([&](RigState& state) {
         for (RigHolder* h : HoldersOf(state, *modules))
             if (h->process == holder)
