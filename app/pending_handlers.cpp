@@ -10,7 +10,9 @@ void MainWindow::Pause() {}
 // Run control: not built yet.
 void MainWindow::Stop() {}
 // Run control: not built yet; nothing is claimed.
-bool MainWindow::ClaimModules() { return false; }
+bool MainWindow::ClaimModules() {
+    return false;
+}
 // Run control: not built yet.
 void MainWindow::ReleaseModules() {}
 // Run control: not built yet.
@@ -18,7 +20,9 @@ void MainWindow::SetUpHardware() {}
 // Run control: not built yet.
 void MainWindow::ComputePotentialSetting() {}
 // Run control: not built yet.
-std::int32_t MainWindow::AveragingWindowForMeasuring() const { return 0; }
+std::int32_t MainWindow::AveragingWindowForMeasuring() const {
+    return 0;
+}
 // Sampling step: not built yet.
 void MainWindow::SamplingStep() {}
 
@@ -59,18 +63,26 @@ void MainWindow::SaveData() {}
 // File Save as: not built yet.
 void MainWindow::SaveDataAs() {}
 // Unsaved-data question: not built yet; nothing can be unsaved while runs cannot be made.
-bool MainWindow::ConfirmDiscard() { return true; }
+bool MainWindow::ConfirmDiscard() {
+    return true;
+}
 // Clearing the data: not built yet.
 void MainWindow::ClearData() {}
 
 // Measurement parameters dialog: not built yet.
 void MainWindow::ParametersDialog() {}
 // Description dialog: not built yet (the command ends with a redraw).
-void MainWindow::DescriptionDialog() { Redraw(); }
+void MainWindow::DescriptionDialog() {
+    Redraw();
+}
 // Time axis dialog: not built yet (the command ends with a redraw).
-void MainWindow::TimeAxisDialog() { Redraw(); }
+void MainWindow::TimeAxisDialog() {
+    Redraw();
+}
 // Current axis dialog: not built yet (the command ends with a redraw).
-void MainWindow::CurrentAxisDialog() { Redraw(); }
+void MainWindow::CurrentAxisDialog() {
+    Redraw();
+}
 // Potential dialog: not built yet.
 void MainWindow::PotentialDialog() {}
 // Current shift dialog: not built yet.
@@ -94,4 +106,6 @@ void MainWindow::PageSetup() {}
 // Graph printout: not built yet.
 void MainWindow::PrintGraph() {}
 // Report dialog: not built yet (the command ends with a redraw).
-void MainWindow::ShowReport() { Redraw(); }
+void MainWindow::ShowReport() {
+    Redraw();
+}

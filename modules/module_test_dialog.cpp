@@ -1,9 +1,8 @@
 #include "modules/module_test_dialog.h"
 
 namespace {
-void ShowRow(DialogHost& host, int nameId, int statusId, const CountedString& name, bool ready) {
-    host.setText(nameId, name.str());
-    host.setText(statusId, ready ? "OK" : "not ready");
+const char* StatusText(bool ready) {
+    return ready ? "OK" : "not ready";
 }
 } // namespace
 
@@ -17,9 +16,13 @@ void ModuleTestDialog::timer(DialogHost& host, int) {
     DacModule& dac = instruments_.Dac();
     NorbModule& norb = instruments_.Norb();
     TimerModule& timers = instruments_.Timers();
-    // Row by row, each module's name asked before its readiness.
-    ShowRow(host, adcName, adcStatus, adc.AdcModuleName(), adc.AdcReady());
-    ShowRow(host, dacName, dacStatus, dac.DacModuleName(), dac.DacReady());
-    ShowRow(host, norbName, norbStatus, norb.NorbModuleName(), norb.NorbReady());
-    ShowRow(host, timerName, timerStatus, timers.TimerModuleName(), timers.TimerReady());
+    // Row by row, each module's name before its readiness.
+    host.setText(adcName, adc.AdcModuleName().str());
+    host.setText(adcStatus, StatusText(adc.AdcReady()));
+    host.setText(dacName, dac.DacModuleName().str());
+    host.setText(dacStatus, StatusText(dac.DacReady()));
+    host.setText(norbName, norb.NorbModuleName().str());
+    host.setText(norbStatus, StatusText(norb.NorbReady()));
+    host.setText(timerName, timers.TimerModuleName().str());
+    host.setText(timerStatus, StatusText(timers.TimerReady()));
 }
