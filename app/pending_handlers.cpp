@@ -100,10 +100,6 @@ void MainWindow::ChooseMethod(int) {}
 // Methods menu labels: not built yet.
 void MainWindow::RebuildMethodsMenu() {}
 
-// Potential calibration: not built yet.
-void MainWindow::PotentialCalibration() {}
-// Current calibration: not built yet.
-void MainWindow::CurrentCalibration() {}
 
 // Page setup: not built yet.
 void MainWindow::PageSetup() {}
