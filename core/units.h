@@ -36,7 +36,14 @@ struct AxisRange {
     friend bool operator==(const AxisRange&, const AxisRange&) = default;
 };
 
+// Texts come from 21-byte record fields; of a longer text only the first 21 characters count.
+
+// Leading spaces, then exactly one number: [+-] digits [. digits] | . digits, then an optional
+// exponent (E or e, [+-], digits). The point is always the decimal separator. The result is
+// the 6-byte real nearest to the decimal as written; a number beyond the largest 6-byte real,
+// or a non-zero one too small to be anything but zero, is a failure.
 bool ReadNumber(std::string_view text, Real6& value);
+// Leading spaces, [+-], decimal digits, nothing after them; -32768..32767.
 bool ReadInteger(std::string_view text, std::int16_t& value);
 
 bool ParseQuantity(std::string_view text, const UnitTable& table, Real6& value);
@@ -49,7 +56,11 @@ bool ParseRange(std::string_view lowerText, std::string_view upperText, const Un
 bool ParseTimeRange(std::string_view lowerText, std::string_view upperText, AxisRange& range);
 bool ParseCurrentRange(std::string_view lowerText, std::string_view upperText, AxisRange& range);
 
-// value / unitFactor in fixed point with exactly `decimals` digits, no unit.
+// value / unitFactor in fixed point with exactly `decimals` digits after the point (no point
+// for 0), no leading spaces, no unit. The quotient is first taken to twelve significant digits
+// (what a 6-byte real holds), then rounded to the last shown digit with halves away from zero,
+// as the program rounds everywhere: 0.125 with 2 decimals is "0.13", -0.125 is "-0.13". A value
+// that rounds to zero is shown without a minus sign.
 std::string FormatInAxisUnit(double value, const AxisRange& range);
 
 std::string DateText();  // "1996.05.07"
