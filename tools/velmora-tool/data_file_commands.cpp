@@ -1,0 +1,206 @@
+// velmora-tool's data-file commands: info, create and export. They use the program's own
+// reader, writer and text export, so their output is what the program writes.
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <QTextStream>
+#include <cstdio>
+#include <functional>
+#include <map>
+
+#include "command.h"
+#include "core/real6.h"
+#include "datafile/data_file.h"
+#include "datafile/text_export.h"
+#include "settings/records.h"
+
+namespace {
+
+// Texts are stored as single bytes of the system's ANSI code page; Latin-1 is its
+// printable subset for everything the program itself writes.
+QString textOf(const FixedText<64>& t) { return QString::fromLatin1(t.str()); }
+QString textOf(const FixedText<21>& t) { return QString::fromLatin1(t.str()); }
+
+std::string fileName(const QString& path) { return path.toLocal8Bit().toStdString(); }
+
+int loadError(const DataFileLoad& load) {
+    return tool::InputError(QString::fromLocal8Bit(load.error.message()) + ".");
+}
+
+// ---- info ----------------------------------------------------------------------------------
+
+QJsonObject parameterJson(const ParameterRecord& p) {
+    QJsonObject o;
+    o["dateText"] = textOf(p.dateText);
+    o["timeText"] = textOf(p.timeText);
+    o["nameText"] = textOf(p.nameText);
+    o["operatorText"] = textOf(p.operatorText);
+    QJsonArray lines;
+    for (const auto& line : p.descriptionLines)
+        lines.append(textOf(line));
+    o["descriptionLines"] = lines;
+    o["timeAxisLower"] = textOf(p.timeAxisLower);
+    o["timeAxisUpper"] = textOf(p.timeAxisUpper);
+    o["currentAxisLower"] = textOf(p.currentAxisLower);
+    o["currentAxisUpper"] = textOf(p.currentAxisUpper);
+    o["potentialText"] = textOf(p.potentialText);
+    // Every Real6 is exactly a double, and Qt writes doubles in their shortest form that
+    // reads back as the same double: the JSON number is the stored value exactly.
+    o["currentShift"] = p.currentShift.value();
+    o["damping"] = p.damping.get();
+    o["period"] = p.period.value();
+    return o;
+}
+
+int runInfo(const QStringList& args) {
+    if (args.size() != 1)
+        return tool::UsageError("info takes one data file");
+    const DataFileLoad load = LoadDataFile(fileName(args[0]));
+    if (!load.ok())
+        return loadError(load);
+    const DataFileContents& c = *load.contents;
+    QJsonObject o = parameterJson(c.parameters);
+    o["points"] = static_cast<qint64>(c.points.pointCount());
+    o["limit"] = c.storedLimit;
+    o["delta"] = c.storedDelta;
+    const QByteArray json = QJsonDocument(o).toJson(QJsonDocument::Indented);
+    std::fwrite(json.constData(), 1, static_cast<std::size_t>(json.size()), stdout);
+    return tool::exitOk;
+}
+
+// ---- create --------------------------------------------------------------------------------
+
+std::optional<Real6> realOf(const QString& text) {
+    bool ok = false;
+    const double v = text.toDouble(&ok); // C locale: the point is the separator
+    if (!ok)
+        return std::nullopt;
+    return Real6::fromDouble(v);
+}
+
+// Replaces one field of the record by its name; gives the reason when it cannot.
+QString setField(ParameterRecord& p, const QString& field, const QString& value) {
+    const QByteArray bytes = value.toLatin1();
+    auto text = [&](auto& target) -> QString {
+        if (static_cast<std::size_t>(bytes.size()) > target.capacity)
+            return QString("%1 holds at most %2 characters").arg(field).arg(target.capacity);
+        target.set(bytes.toStdString());
+        return {};
+    };
+    const std::map<QString, std::function<QString()>> texts = {
+        {"dateText", [&] { return text(p.dateText); }},
+        {"timeText", [&] { return text(p.timeText); }},
+        {"nameText", [&] { return text(p.nameText); }},
+        {"operatorText", [&] { return text(p.operatorText); }},
+        {"timeAxisLower", [&] { return text(p.timeAxisLower); }},
+        {"timeAxisUpper", [&] { return text(p.timeAxisUpper); }},
+        {"currentAxisLower", [&] { return text(p.currentAxisLower); }},
+        {"currentAxisUpper", [&] { return text(p.currentAxisUpper); }},
+        {"potentialText", [&] { return text(p.potentialText); }},
+    };
+    if (auto it = texts.find(field); it != texts.end())
+        return it->second();
+    static const QRegularExpression descriptionLine(R"(^descriptionLines\[([0-5])\]$)");
+    if (const auto m = descriptionLine.match(field); m.hasMatch())
+        return text(p.descriptionLines[m.captured(1).toInt()]);
+    if (field == "currentShift" || field == "period") {
+        const auto real = realOf(value);
+        if (!real)
+            return QString("%1 needs a number, not '%2'").arg(field, value);
+        (field == "period" ? p.period : p.currentShift) = *real;
+        return {};
+    }
+    if (field == "damping") {
+        bool ok = false;
+        const int v = value.toInt(&ok);
+        if (!ok || v < INT16_MIN || v > INT16_MAX)
+            return QString("damping needs a whole number, not '%1'").arg(value);
+        p.damping.set(static_cast<std::int16_t>(v));
+        return {};
+    }
+    return QString("there is no field '%1'").arg(field);
+}
+
+// Reads lines "time current" (seconds, amperes) into the collection; gives the reason, with
+// the line number, for the first line that is not a point.
+QString readPoints(QTextStream& in, PointCollection& points) {
+    static const QRegularExpression separators("[ \t,]+");
+    int lineNumber = 0;
+    while (!in.atEnd()) {
+        QString line = in.readLine();
+        ++lineNumber;
+        if (const auto hash = line.indexOf('#'); hash >= 0)
+            line.truncate(hash);
+        const QStringList fields = line.split(separators, Qt::SkipEmptyParts);
+        if (fields.isEmpty())
+            continue;
+        const auto where = QString("line %1: ").arg(lineNumber);
+        if (fields.size() != 2)
+            return where + "expected a time and a current";
+        const auto time = realOf(fields[0]);
+        const auto current = realOf(fields[1]);
+        if (!time || !current)
+            return where + "'" + fields.join(' ') + "' is not a time and a current";
+        // One item stays free for the parameters that travel at the end of the file.
+        if (points.count() + 1 >= points.limit() || !points.append(DataPoint{*time, *current}))
+            return where + QString("more points than a data file of a run holds (%1)")
+                               .arg(points.limit() - 1);
+    }
+    return {};
+}
+
+int runCreate(const QStringList& args) {
+    QString out, pointsPath;
+    ParameterRecord parameters = DefaultParameterRecord();
+    for (int i = 0; i < args.size(); ++i) {
+        const QString& a = args[i];
+        if (a == "--points" || a == "--set") {
+            if (i + 1 >= args.size())
+                return tool::UsageError(a + " needs a value");
+            const QString value = args[++i];
+            if (a == "--points") {
+                pointsPath = value;
+                continue;
+            }
+            const auto eq = value.indexOf('=');
+            if (eq <= 0)
+                return tool::UsageError("--set needs FIELD=VALUE, not '" + value + "'");
+            if (const QString problem = setField(parameters, value.left(eq), value.mid(eq + 1));
+                !problem.isEmpty())
+                return tool::UsageError("--set: " + problem);
+        } else if (a.startsWith("--") || !out.isEmpty()) {
+            return tool::UsageError("create: unexpected '" + a + "'");
+        } else {
+            out = a;
+        }
+    }
+    if (out.isEmpty())
+        return tool::UsageError("create needs the name of the data file to write");
+
+    QFile source;
+    if (pointsPath.isEmpty()) {
+        if (!source.open(stdin, QIODevice::ReadOnly | QIODevice::Text))
+            return tool::InputError("standard input cannot be read.");
+    } else {
+        source.setFileName(pointsPath);
+        if (!source.open(QIODevice::ReadOnly | QIODevice::Text))
+            return tool::InputError(pointsPath + ": cannot be opened: " + source.errorString() +
+                                    ".");
+    }
+    QTextStream in(&source);
+    PointCollection points;
+    const QString sourceName = pointsPath.isEmpty() ? QString("standard input") : pointsPath;
+    if (const QString problem = readPoints(in, points); !problem.isEmpty())
+        return tool::InputError(sourceName + ": " + problem + ".");
+    if (const auto error = WriteDataFile(fileName(out), points, parameters))
+        return tool::InputError(QString::fromLocal8Bit(error->message()) + ".");
+    return tool::exitOk;
+}
+
+const bool registeredInfo = tool::Register({"info", "info FILE.fia", &runInfo});
+const bool registeredCreate = tool::Register(
+    {"create", "create OUT.fia [--points FILE] [--set FIELD=VALUE]...", &runCreate});
+
+} // namespace
