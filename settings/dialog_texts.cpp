@@ -1,5 +1,9 @@
 #include "settings/dialog_texts.h"
 
+#include <cmath>
+
+namespace settings {
+
 std::string FirstChars(std::string_view text, std::size_t count) {
     return std::string(text.substr(0, count));
 }
@@ -31,3 +35,10 @@ bool PeriodInTypedRange(Real6 period) {
 Real6 RaisedToShortestPeriod(Real6 period) {
     return period.value() < ShortestPeriod().value() ? ShortestPeriod() : period;
 }
+
+int PeriodMilliseconds(Real6 period) {
+    // At most 100 s, so the count fits an int with room to spare.
+    return static_cast<int>(std::lround(period.value() * 1000.0));
+}
+
+} // namespace settings

@@ -9,6 +9,8 @@
 #include "core/real6.h"
 #include "core/units.h"
 
+namespace settings {
+
 // A value text fills a 21-byte record field, so only its first 20 characters are read; a
 // description text fills a 64-byte field.
 constexpr std::size_t valueTextLength = 20;
@@ -31,3 +33,7 @@ Real6 ShortestPeriod();       // 0.055
 bool PeriodInTypedRange(Real6 period);
 // The period raised to the shortest one the timer runs at.
 Real6 RaisedToShortestPeriod(Real6 period);
+// The sampling timer's interval for the period, whole milliseconds.
+int PeriodMilliseconds(Real6 period);
+
+} // namespace settings

@@ -5,11 +5,7 @@
 #include "core/units.h"
 #include "settings/dialog_texts.h"
 
-int MethodIndexOf(int command) {
-    if (command > firstMethodCommand || command < lastMethodCommand)
-        return -1;
-    return firstMethodCommand - command;
-}
+namespace settings {
 
 int MethodCount(const ConfigRecord& config) {
     if (config.lastMethod >= ConfigRecord::methodCount)
@@ -69,3 +65,5 @@ bool MethodTextDialog::ok(DialogHost& host) {
     text_ = FirstChars(host.text(idText), valueTextLength);
     return true;
 }
+
+} // namespace settings

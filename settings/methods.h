@@ -15,12 +15,7 @@
 #include "framework/dialog.h"
 #include "settings/records.h"
 
-constexpr int firstMethodCommand = 519;  // method index 0
-constexpr int lastMethodCommand = 510;   // method index 9
-
-constexpr int MethodCommand(int index) { return firstMethodCommand - index; }
-// The method index of a menu command, or -1 for a command that is no method item.
-int MethodIndexOf(int command);
+namespace settings {
 
 // The number of methods in use; an image whose index byte is out of bounds counts as full.
 int MethodCount(const ConfigRecord& config);
@@ -57,3 +52,5 @@ private:
     Purpose purpose_;
     std::string text_;
 };
+
+} // namespace settings

@@ -2,6 +2,8 @@
 
 #include "settings/dialog_texts.h"
 
+namespace settings {
+
 namespace {
 void refuse(DialogHost& host, const char* text, const char* caption) {
     host.messageBox(text, caption, MessageIcon::Exclamation, MessageButtons::Ok);
@@ -86,3 +88,5 @@ void DescriptionDialog::storeInto(ParameterRecord& parameters) const {
     for (std::size_t i = 0; i < texts_.size(); ++i)
         parameters.descriptionText(i).set(texts_[i]);
 }
+
+} // namespace settings

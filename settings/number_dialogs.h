@@ -14,6 +14,8 @@
 #include "framework/dialog.h"
 #include "settings/records.h"
 
+namespace settings {
+
 constexpr int idShiftUnit = 101;  // static: "[uA]"
 constexpr int idShiftValue = 102;
 constexpr int idNumberText = 101;  // damping and period
@@ -86,3 +88,5 @@ public:
 private:
     Texts texts_;
 };
+
+} // namespace settings

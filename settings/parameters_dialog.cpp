@@ -4,6 +4,8 @@
 
 #include "settings/dialog_texts.h"
 
+namespace settings {
+
 namespace {
 
 // The controls' texts in control order, so the dialog fills and reads them in one loop.
@@ -42,13 +44,17 @@ ParameterTexts ParameterTextsOf(const ParameterRecord& p, const OptionsRecord& o
     return t;
 }
 
+Real6 RangeCurrentOf(const AxisRange& currentAxis) {
+    return clampedReal(currentAxis.maxAbs.value() / 2);
+}
+
 HardwareInfo ReadHardwareInfo(Instruments& instruments, std::uint8_t adcInput,
                               Real6 potentialValue, const AxisRange& currentAxis) {
     HardwareInfo h;
     h.adcRange = instruments.Adc().AdcRangeName(adcInput, Real6::of(2.0)).str();
     h.adcInput = instruments.Adc().AdcInputName(adcInput).str();
     h.dacRange = instruments.Dac().DacRangeNameFor(clampedReal(potentialValue.value() * 1.1)).str();
-    h.norbRange = instruments.Norb().NorbRangeNameFor(clampedReal(currentAxis.maxAbs.value() / 2)).str();
+    h.norbRange = instruments.Norb().NorbRangeNameFor(RangeCurrentOf(currentAxis)).str();
     return h;
 }
 
@@ -146,3 +152,5 @@ int ApplyParameterStep(ParameterStep step, const ParameterTexts& t, WorkingSetti
     }
     return 0;
 }
+
+} // namespace settings

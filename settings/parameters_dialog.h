@@ -17,6 +17,8 @@
 #include "instrument/modules.h"
 #include "settings/records.h"
 
+namespace settings {
+
 // Control ids: edit fields 101..111, hardware lines 112..115.
 enum ParametersControl : int {
     idTimeMin = 101,
@@ -50,6 +52,10 @@ ParameterTexts ParameterTextsOf(const ParameterRecord& parameters, const Options
 struct HardwareInfo {
     std::string adcRange, adcInput, dacRange, norbRange;
 };
+// The current the NORB range is chosen for: half the larger magnitude of the current axis
+// limits.
+Real6 RangeCurrentOf(const AxisRange& currentAxis);
+
 HardwareInfo ReadHardwareInfo(Instruments& instruments, std::uint8_t adcInput,
                               Real6 potentialValue, const AxisRange& currentAxis);
 
@@ -105,3 +111,5 @@ using ElectrodeQuery = std::function<bool(std::uint8_t count)>;
 // status field, timer, menu marks) is the caller's.
 int ApplyParameterStep(ParameterStep step, const ParameterTexts& texts, WorkingSettings settings,
                        const ElectrodeQuery& hasElectrodes);
+
+} // namespace settings

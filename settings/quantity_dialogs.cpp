@@ -2,6 +2,8 @@
 
 #include "settings/dialog_texts.h"
 
+namespace settings {
+
 AxisDialog::AxisDialog(Axis axis, std::string lowerText, std::string upperText, AxisRange range)
     : axis_(axis), lower_(std::move(lowerText)), upper_(std::move(upperText)),
       range_(std::move(range)) {}
@@ -54,3 +56,5 @@ bool PotentialDialog::ok(DialogHost& host) {
     volts_ = volts;
     return true;
 }
+
+} // namespace settings

@@ -12,6 +12,8 @@
 #include "core/units.h"
 #include "framework/dialog.h"
 
+namespace settings {
+
 // Control ids of the axis dialogs and the potential dialog.
 constexpr int idLowerText = 101;
 constexpr int idUpperText = 102;
@@ -52,3 +54,5 @@ private:
     std::string text_;
     Real6 volts_;
 };
+
+} // namespace settings

@@ -8,6 +8,8 @@
 
 namespace {
 
+using namespace settings;
+
 std::vector<std::string> Labels(const ConfigRecord& c) {
     // Top to bottom in the menu: highest index (number 0) first.
     std::vector<std::string> out;
@@ -20,15 +22,6 @@ ParameterRecord Named(const char* potential) {
     ParameterRecord p = DefaultParameterRecord();
     p.potentialText.set(potential);
     return p;
-}
-
-TEST(Methods, CommandsAndIndexes) {
-    EXPECT_EQ(MethodCommand(0), 519);
-    EXPECT_EQ(MethodCommand(9), 510);
-    EXPECT_EQ(MethodIndexOf(519), 0);
-    EXPECT_EQ(MethodIndexOf(510), 9);
-    EXPECT_EQ(MethodIndexOf(509), -1);
-    EXPECT_EQ(MethodIndexOf(520), -1);
 }
 
 TEST(Methods, InsertKeepsTheNumbersOfTheExistingMethods) {

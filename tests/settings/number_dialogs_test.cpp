@@ -7,6 +7,8 @@
 
 namespace {
 
+using namespace settings;
+
 AxisRange CurrentAxis(const char* lower, const char* upper) {
     AxisRange r;
     EXPECT_TRUE(ParseCurrentRange(lower, upper, r));

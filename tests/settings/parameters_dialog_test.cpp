@@ -11,6 +11,8 @@
 
 namespace {
 
+using namespace settings;
+
 // The main window's fields as the processing sees them, starting from the defaults.
 class ParametersTest : public testing::Test {
 protected:

@@ -8,6 +8,8 @@
 
 namespace {
 
+using namespace settings;
+
 AxisRange Parsed(const char* lower, const char* upper, bool time) {
     AxisRange r;
     const bool ok = time ? ParseTimeRange(lower, upper, r) : ParseCurrentRange(lower, upper, r);
