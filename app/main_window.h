@@ -77,74 +77,76 @@ public:
     // pressed, or 0 without any box for a code outside 1..10.
     int ShowMessage(int code);
 
+    // The handlers of the dispatch table are virtual so that a test can watch which one an
+    // event reaches; nothing else overrides them.
     // ---- Shell handlers (app/) ----
-    void Exit();                          // cm 109 and closing by the system
-    void SetElectrodes(int electrodes);   // cm 401..403
-    void ToggleElectrodeOffOnPause();     // cm 404
-    void ToggleStopAtMaxTime();           // cm 405
-    void HelpIndex();                     // cm 701
-    void About();                         // cm 703
-    void WriteConfig();                   // cm 108
+    virtual void Exit();                          // cm 109 and closing by the system
+    virtual void SetElectrodes(int electrodes);   // cm 401..403
+    virtual void ToggleElectrodeOffOnPause();     // cm 404
+    virtual void ToggleStopAtMaxTime();           // cm 405
+    virtual void HelpIndex();                     // cm 701
+    virtual void About();                         // cm 703
+    virtual void WriteConfig();                   // cm 108
 
     // ---- Module check and ADC input (modules/) ----
-    void ModuleInfo();  // cm 702
-    void AdcSetup();    // cm 603
+    virtual void ModuleInfo();  // cm 702
+    virtual void AdcSetup();    // cm 603
 
     // ---- Run control and sampling (measurement/) ----
-    void Run();    // id 201
-    void Pause();  // id 202
-    void Stop();   // id 203; also at exit, New, Open and at the run's limits
+    virtual void Run();    // id 201
+    virtual void Pause();  // id 202
+    virtual void Stop();   // id 203; also at exit, New, Open and at the run's limits
     bool ClaimModules();
     void ReleaseModules();
     void SetUpHardware();
     void ComputePotentialSetting();
     std::int32_t AveragingWindowForMeasuring() const;
-    void SamplingStep();  // wm timer
+    virtual void SamplingStep();  // wm timer
 
     // ---- Graph (graph/) ----
     void DrawGraphFrame();
     void Paint(DrawContext& dc);
     void Redraw();
     void PlotPoint(DrawContext& dc, double time, double current);
-    void WindowSized(int width, int height);   // wm size
-    void WindowActivated(Activation kind);     // wm activate
-    void LeftButtonDown(const Event& e);       // wm left button down
-    void LeftButtonDoubleClick(const Event& e);
-    void RightButtonDown(const Event& e);
-    void MouseMove(const Event& e);
-    void RightButtonUp(const Event& e);
-    void GraphSetupCommand();  // cm 604
+    virtual void WindowSized(int width, int height);   // wm size
+    virtual void WindowActivated(Activation kind);     // wm activate
+    virtual void LeftButtonDown(const Event& e);       // wm left button down
+    virtual void LeftButtonDoubleClick(const Event& e);
+    virtual void RightButtonDown(const Event& e);
+    virtual void MouseMove(const Event& e);
+    virtual void RightButtonUp(const Event& e);
+    virtual void GraphSetupCommand();  // cm 604
 
     // ---- Data file (datafile/) ----
-    void NewData();     // cm 101
-    void OpenData();    // cm 102
-    void SaveData();    // cm 103
-    void SaveDataAs();  // cm 104
-    bool ConfirmDiscard();
+    virtual void NewData();     // cm 101
+    virtual void OpenData();    // cm 102
+    virtual void SaveData();    // cm 103
+    virtual void SaveDataAs();  // cm 104
+    virtual bool ConfirmDiscard();  // Yes/No: true, Cancel: false
     void ClearData();
 
     // ---- Settings (settings/) ----
-    void ParametersDialog();    // id 204
-    void DescriptionDialog();   // id 205
-    void TimeAxisDialog();      // cm 301
-    void CurrentAxisDialog();   // cm 302
-    void PotentialDialog();     // cm 303
-    void CurrentShiftDialog();  // cm 304
-    void DampingDialog();       // cm 305
-    void PeriodDialog();        // cm 306
-    void InsertMethod();        // cm 501
-    void DeleteMethod();        // cm 502
-    void ChooseMethod(int index);  // cm 519 - index
+    virtual void ParametersDialog();    // id 204
+    virtual void DescriptionDialog();   // id 205
+    virtual void TimeAxisDialog();      // cm 301
+    virtual void CurrentAxisDialog();   // cm 302
+    virtual void PotentialDialog();     // cm 303
+    virtual void CurrentShiftDialog();  // cm 304
+    virtual void DampingDialog();       // cm 305
+    virtual void PeriodDialog();        // cm 306
+    virtual void InsertMethod();        // cm 501
+    virtual void DeleteMethod();        // cm 502
+    virtual void ChooseMethod(int index);  // cm 519 - index
     void RebuildMethodsMenu();
 
     // ---- Calibration (calibration/) ----
-    void PotentialCalibration();  // cm 601
-    void CurrentCalibration();    // cm 602
+    virtual void PotentialCalibration();  // cm 601
+    virtual void CurrentCalibration();    // cm 602
 
     // ---- Printing and report (printing/, analysis/) ----
-    void PageSetup();   // cm 105
-    void PrintGraph();  // cm 106
-    void ShowReport();  // cm 107
+    virtual void PageSetup();   // cm 105
+    virtual void PrintGraph();  // cm 106
+    virtual void ShowReport();  // cm 107
 
     // ================= State =================
     // Settings (the configuration file's image and the working copies).
