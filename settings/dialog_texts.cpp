@@ -23,9 +23,15 @@ std::string ShiftInAxisUnit(Real6 shift, const AxisRange& currentAxis) {
     return FormatInAxisUnit(shift.value(), currentAxis);
 }
 
-Real6 ShortestTypedPeriod() { return Real6::of(0.05); }
-Real6 LongestPeriod() { return Real6::of(100.0); }
-Real6 ShortestPeriod() { return Real6::of(0.055); }
+Real6 ShortestTypedPeriod() {
+    return Real6::of(0.05);
+}
+Real6 LongestPeriod() {
+    return Real6::of(100.0);
+}
+Real6 ShortestPeriod() {
+    return Real6::of(0.055);
+}
 
 bool PeriodInTypedRange(Real6 period) {
     return period.value() >= ShortestTypedPeriod().value() &&

@@ -27,9 +27,9 @@ std::string ShiftInAxisUnit(Real6 shift, const AxisRange& currentAxis);
 
 // The period limits the operator may type, in seconds, and the shortest period the sampling
 // timer is run at. Compared as 6-byte reals, so that typing exactly "0.05" or "100" passes.
-Real6 ShortestTypedPeriod();  // 0.05
-Real6 LongestPeriod();        // 100
-Real6 ShortestPeriod();       // 0.055
+Real6 ShortestTypedPeriod(); // 0.05
+Real6 LongestPeriod();       // 100
+Real6 ShortestPeriod();      // 0.055
 bool PeriodInTypedRange(Real6 period);
 // The period raised to the shortest one the timer runs at.
 Real6 RaisedToShortestPeriod(Real6 period);

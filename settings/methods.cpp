@@ -59,7 +59,9 @@ std::string MethodTextDialog::templateName() const {
     return purpose_ == Purpose::Insert ? "METHOD_INSERT" : "METHOD_DELETE";
 }
 
-void MethodTextDialog::setup(DialogHost& host) { host.setText(idText, ""); }
+void MethodTextDialog::setup(DialogHost& host) {
+    host.setText(idText, "");
+}
 
 bool MethodTextDialog::ok(DialogHost& host) {
     text_ = FirstChars(host.text(idText), valueTextLength);

@@ -16,10 +16,10 @@
 
 namespace settings {
 
-constexpr int idShiftUnit = 101;  // static: "[uA]"
+constexpr int idShiftUnit = 101; // static: "[uA]"
 constexpr int idShiftValue = 102;
-constexpr int idNumberText = 101;  // damping and period
-constexpr int idFirstDescription = 101;  // 101 .. 110: date, time, name, operator, six lines
+constexpr int idNumberText = 101;       // damping and period
+constexpr int idFirstDescription = 101; // 101 .. 110: date, time, name, operator, six lines
 
 class ShiftDialog : public Dialog {
 public:

@@ -15,8 +15,8 @@ void MainWindow::ParametersDialog() {
     if (host_.runDialog(dialog) != IDOK)
         return;
 
-    const settings::WorkingSettings fields{workingParameters, workingOptions, timeAxis,
-                                           currentAxis, potentialValue};
+    const settings::WorkingSettings fields{workingParameters, workingOptions, timeAxis, currentAxis,
+                                           potentialValue};
     const auto hasElectrodes = [this](std::uint8_t n) {
         return instruments_.Norb().NorbHasElectrodes(n);
     };
@@ -25,8 +25,8 @@ void MainWindow::ParametersDialog() {
         const int previousElectrodes = workingOptions.electrodes;
         // The dialog is closed already; each failure has its own box, and the steps after it
         // still run.
-        if (const int code = settings::ApplyParameterStep(step, dialog.texts(), fields,
-                                                          hasElectrodes)) {
+        if (const int code =
+                settings::ApplyParameterStep(step, dialog.texts(), fields, hasElectrodes)) {
             ShowMessage(code);
             continue;
         }

@@ -10,12 +10,13 @@ namespace {
 
 // The controls' texts in control order, so the dialog fills and reads them in one loop.
 std::array<std::string*, 11> fieldsOf(ParameterTexts& t) {
-    return {&t.timeMin,      &t.timeMax, &t.currentMin, &t.currentMax,
-            &t.potential,    &t.currentShift, &t.damping, &t.period,
-            &t.electrodes,   &t.offIfPause,   &t.stopIfMax};
+    return {&t.timeMin, &t.timeMax, &t.currentMin, &t.currentMax, &t.potential, &t.currentShift,
+            &t.damping, &t.period,  &t.electrodes, &t.offIfPause, &t.stopIfMax};
 }
 
-const char* yesNo(std::uint8_t flag) { return flag ? "yes" : "no"; }
+const char* yesNo(std::uint8_t flag) {
+    return flag ? "yes" : "no";
+}
 
 // The volts or amperes a range query is asked for, kept inside the 6-byte range: a
 // potential near the largest real, times 1.1, must not stop the dialog from opening.
@@ -23,6 +24,21 @@ Real6 clampedReal(double value) {
     if (auto r = Real6::fromDouble(value))
         return *r;
     return Real6::of(std::copysign(Real6::maxValue(), value));
+}
+
+using RangeParser = bool (*)(std::string_view, std::string_view, AxisRange&);
+
+// An axis pair: parsed into a copy, and only when it parses are the range and both texts
+// stored.
+bool applyRange(RangeParser parse, const std::string& lower, const std::string& upper,
+                AxisRange& range, FixedText<21>& lowerField, FixedText<21>& upperField) {
+    AxisRange parsed = range;
+    if (!parse(lower, upper, parsed))
+        return false;
+    range = parsed;
+    lowerField.set(lower);
+    upperField.set(upper);
+    return true;
 }
 
 } // namespace
@@ -35,7 +51,8 @@ ParameterTexts ParameterTextsOf(const ParameterRecord& p, const OptionsRecord& o
     t.currentMin = p.currentAxisLower.str();
     t.currentMax = p.currentAxisUpper.str();
     t.potential = p.potentialText.str();
-    t.currentShift = ShiftInAxisUnit(p.currentShift, currentAxis) + " " + currentAxis.unitText.str();
+    t.currentShift =
+        ShiftInAxisUnit(p.currentShift, currentAxis) + " " + currentAxis.unitText.str();
     t.damping = std::to_string(p.damping.get());
     t.period = FixedPointText(p.period.value(), 2);
     t.electrodes = std::to_string(o.electrodes);
@@ -48,8 +65,8 @@ Real6 RangeCurrentOf(const AxisRange& currentAxis) {
     return clampedReal(currentAxis.maxAbs.value() / 2);
 }
 
-HardwareInfo ReadHardwareInfo(Instruments& instruments, std::uint8_t adcInput,
-                              Real6 potentialValue, const AxisRange& currentAxis) {
+HardwareInfo ReadHardwareInfo(Instruments& instruments, std::uint8_t adcInput, Real6 potentialValue,
+                              const AxisRange& currentAxis) {
     HardwareInfo h;
     h.adcRange = instruments.Adc().AdcRangeName(adcInput, Real6::of(2.0)).str();
     h.adcInput = instruments.Adc().AdcInputName(adcInput).str();
@@ -83,24 +100,16 @@ int ApplyParameterStep(ParameterStep step, const ParameterTexts& t, WorkingSetti
                        const ElectrodeQuery& hasElectrodes) {
     ParameterRecord& p = s.parameters;
     switch (step) {
-    case ParameterStep::TimeAxis: {
-        AxisRange range = s.timeAxis;
-        if (!ParseTimeRange(t.timeMin, t.timeMax, range))
-            return 7;
-        s.timeAxis = range;
-        p.timeAxisLower.set(t.timeMin);
-        p.timeAxisUpper.set(t.timeMax);
-        return 0;
-    }
-    case ParameterStep::CurrentAxis: {
-        AxisRange range = s.currentAxis;
-        if (!ParseCurrentRange(t.currentMin, t.currentMax, range))
-            return 5;
-        s.currentAxis = range;
-        p.currentAxisLower.set(t.currentMin);
-        p.currentAxisUpper.set(t.currentMax);
-        return 0;
-    }
+    case ParameterStep::TimeAxis:
+        return applyRange(ParseTimeRange, t.timeMin, t.timeMax, s.timeAxis, p.timeAxisLower,
+                          p.timeAxisUpper)
+                   ? 0
+                   : 7;
+    case ParameterStep::CurrentAxis:
+        return applyRange(ParseCurrentRange, t.currentMin, t.currentMax, s.currentAxis,
+                          p.currentAxisLower, p.currentAxisUpper)
+                   ? 0
+                   : 5;
     case ParameterStep::Potential: {
         Real6 volts = s.potentialValue;
         if (!ParsePotential(t.potential, volts))

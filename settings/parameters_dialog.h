@@ -40,8 +40,8 @@ enum ParametersControl : int {
 
 // The eleven editable texts, in control order.
 struct ParameterTexts {
-    std::string timeMin, timeMax, currentMin, currentMax, potential, currentShift, damping,
-        period, electrodes, offIfPause, stopIfMax;
+    std::string timeMin, timeMax, currentMin, currentMax, potential, currentShift, damping, period,
+        electrodes, offIfPause, stopIfMax;
 };
 
 // The texts the dialog opens with.
@@ -56,8 +56,8 @@ struct HardwareInfo {
 // limits.
 Real6 RangeCurrentOf(const AxisRange& currentAxis);
 
-HardwareInfo ReadHardwareInfo(Instruments& instruments, std::uint8_t adcInput,
-                              Real6 potentialValue, const AxisRange& currentAxis);
+HardwareInfo ReadHardwareInfo(Instruments& instruments, std::uint8_t adcInput, Real6 potentialValue,
+                              const AxisRange& currentAxis);
 
 class ParametersDialog : public Dialog {
 public:
@@ -88,9 +88,9 @@ enum class ParameterStep {
     StopIfMax,
 };
 constexpr std::array<ParameterStep, 9> parameterSteps{
-    ParameterStep::TimeAxis,   ParameterStep::CurrentAxis, ParameterStep::Potential,
-    ParameterStep::CurrentShift, ParameterStep::Damping,   ParameterStep::Period,
-    ParameterStep::Electrodes, ParameterStep::OffIfPause,  ParameterStep::StopIfMax,
+    ParameterStep::TimeAxis,     ParameterStep::CurrentAxis, ParameterStep::Potential,
+    ParameterStep::CurrentShift, ParameterStep::Damping,     ParameterStep::Period,
+    ParameterStep::Electrodes,   ParameterStep::OffIfPause,  ParameterStep::StopIfMax,
 };
 
 // The main window's fields a step may change.

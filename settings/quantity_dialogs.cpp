@@ -42,7 +42,9 @@ bool AxisDialog::ok(DialogHost& host) {
 PotentialDialog::PotentialDialog(std::string text, Real6 volts)
     : text_(std::move(text)), volts_(volts) {}
 
-void PotentialDialog::setup(DialogHost& host) { host.setText(idPotentialText, text_); }
+void PotentialDialog::setup(DialogHost& host) {
+    host.setText(idPotentialText, text_);
+}
 
 bool PotentialDialog::ok(DialogHost& host) {
     const std::string text = FirstChars(host.text(idPotentialText), valueTextLength);

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QFile>
+#include <QFontMetrics>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -20,7 +22,7 @@ struct TemplateCase {
     const char* name;
     const char* caption;
     std::vector<std::string> labels;
-    std::vector<int> ids;  // besides 1 and 2
+    std::vector<int> ids; // besides 1 and 2
 };
 
 QJsonObject Load(const std::string& name) {
@@ -29,7 +31,8 @@ QJsonObject Load(const std::string& name) {
     EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name;
     QJsonParseError error{};
     const QJsonDocument doc = QJsonDocument::fromJson(file.readAll(), &error);
-    EXPECT_EQ(error.error, QJsonParseError::NoError) << name << ": " << error.errorString().toStdString();
+    EXPECT_EQ(error.error, QJsonParseError::NoError)
+        << name << ": " << error.errorString().toStdString();
     return doc.object();
 }
 
@@ -90,8 +93,8 @@ TEST_P(SettingsTemplate, NoControlLeavesTheDialogOrCoversAnother) {
         const Box b = BoxOf(c);
         EXPECT_GT(b.w, 0);
         EXPECT_GT(b.h, 0);
-        EXPECT_TRUE(b.inside(whole)) << c["type"].toString().toStdString() << " at " << b.x << ","
-                                     << b.y;
+        EXPECT_TRUE(b.inside(whole))
+            << c["type"].toString().toStdString() << " at " << b.x << "," << b.y;
         (c["type"].toString() == "group" ? groups : others).push_back(b);
     }
     for (std::size_t i = 0; i < others.size(); ++i)
@@ -105,6 +108,25 @@ TEST_P(SettingsTemplate, NoControlLeavesTheDialogOrCoversAnother) {
             if (o.overlaps(g)) {
                 EXPECT_TRUE(o.inside(g)) << "control at " << o.x << "," << o.y;
             }
+}
+
+TEST_P(SettingsTemplate, EveryTextFitsItsControl) {
+    // In the application's font, with room for a button's frame and a box's inner margin.
+    const QFontMetrics metrics(QApplication::font());
+    const QJsonObject dialog = Load(GetParam().name);
+    for (const QJsonValue& v : dialog["controls"].toArray()) {
+        const QJsonObject c = v.toObject();
+        const QString type = c["type"].toString();
+        QString text = c["text"].toString();
+        if (text.isEmpty())
+            continue;
+        text.remove('&'); // the mnemonic marker is not drawn
+        const int margin = type == "button" ? 16 : type == "group" ? 20 : 2;
+        EXPECT_LE(metrics.horizontalAdvance(text) + margin, c["w"].toInt())
+            << GetParam().name << ": '" << text.toStdString() << "' is cut";
+        EXPECT_LE(metrics.height(), c["h"].toInt())
+            << GetParam().name << ": '" << text.toStdString() << "' too low";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -131,8 +153,7 @@ INSTANTIATE_TEST_SUITE_P(
                       "Electrodes:", "Off if pause:", "Stop if max:", "Measurement", "Potential:",
                       "Current shift:", "Damping [%]:", "Period [s]:", "Hardware info",
                       "ADC range:", "ADC input:", "DAC range:", "NORB range:"},
-                     {101, 102, 103, 104, 105, 106, 107, 108, 109, 110, 111, 112, 113, 114,
-                      115}}),
+                     {101, 102, 103, 104, 105, 106, 107, 108, 109, 110, 111, 112, 113, 114, 115}}),
     [](const testing::TestParamInfo<TemplateCase>& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -13,12 +13,12 @@ enum class Act { Insert, InsertCancelled, Choose, Delete, DeleteCancelled };
 
 struct MethodStep {
     Act act;
-    std::string argument;     // name to insert, method number to choose or to delete
-    std::string potential;    // working potential text set before an insert
+    std::string argument;  // name to insert, method number to choose or to delete
+    std::string potential; // working potential text set before an insert
     bool dialogOpens;
-    std::vector<std::string> items;  // method items, top to bottom
+    std::vector<std::string> items; // method items, top to bottom
     std::string marked;
-    std::string workingPotential;  // identifies the working parameters' method
+    std::string workingPotential; // identifies the working parameters' method
 };
 
 class MethodsMenu : public ShellTest<> {
@@ -105,9 +105,19 @@ TEST_F(MethodsMenu, InsertChooseAndDeleteInOneSequence) {
         {Act::Delete, "2", "", true, {"&0 - Standard", "&1 - B"}, "&0 - Standard", "100 mV"},
         {Act::Delete, "12", "", true, {"&0 - Standard", "&1 - B"}, "&0 - Standard", "100 mV"},
         {Act::Delete, "x", "", true, {"&0 - Standard", "&1 - B"}, "&0 - Standard", "100 mV"},
-        {Act::DeleteCancelled, "1", "", true, {"&0 - Standard", "&1 - B"}, "&0 - Standard",
+        {Act::DeleteCancelled,
+         "1",
+         "",
+         true,
+         {"&0 - Standard", "&1 - B"},
+         "&0 - Standard",
          "100 mV"},
-        {Act::InsertCancelled, "", "", true, {"&0 - Standard", "&1 - B"}, "&0 - Standard",
+        {Act::InsertCancelled,
+         "",
+         "",
+         true,
+         {"&0 - Standard", "&1 - B"},
+         "&0 - Standard",
          "100 mV"},
         {Act::Delete, "0", "", true, {"&0 - B"}, "&0 - B", "2 V"},
         // One method left: Delete opens no dialog.

@@ -81,14 +81,15 @@ const std::vector<std::string> three{"&0 - Standard", "&1 - A", "&2 - B"};
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, DeleteFromThree,
-    testing::Values(
-        DeleteCase{0, "1", true, {"&0 - Standard", "&1 - B"}, 0, "B"},
-        DeleteCase{2, "2", true, {"&0 - Standard", "&1 - A"}, 1, "Standard"},
-        DeleteCase{1, "2", true, {"&0 - Standard", "&1 - A"}, 1, "Standard"},
-        DeleteCase{0, "0", true, {"&0 - A", "&1 - B"}, 0, "B"},
-        DeleteCase{0, "12", false, three, 0, "B"}, DeleteCase{0, "-1", false, three, 0, "B"},
-        DeleteCase{0, "one", false, three, 0, "B"}, DeleteCase{0, "", false, three, 0, "B"},
-        DeleteCase{0, "1.0", false, three, 0, "B"}));
+    testing::Values(DeleteCase{0, "1", true, {"&0 - Standard", "&1 - B"}, 0, "B"},
+                    DeleteCase{2, "2", true, {"&0 - Standard", "&1 - A"}, 1, "Standard"},
+                    DeleteCase{1, "2", true, {"&0 - Standard", "&1 - A"}, 1, "Standard"},
+                    DeleteCase{0, "0", true, {"&0 - A", "&1 - B"}, 0, "B"},
+                    DeleteCase{0, "12", false, three, 0, "B"},
+                    DeleteCase{0, "-1", false, three, 0, "B"},
+                    DeleteCase{0, "one", false, three, 0, "B"},
+                    DeleteCase{0, "", false, three, 0, "B"},
+                    DeleteCase{0, "1.0", false, three, 0, "B"}));
 
 TEST(Methods, TheLastMethodCannotBeDeleted) {
     ConfigRecord c = DefaultConfigRecord();

@@ -50,16 +50,16 @@ class ShiftFromTextCases : public testing::TestWithParam<ShiftCase> {};
 TEST_P(ShiftFromTextCases, InMicroamperes) {
     const ShiftCase& c = GetParam();
     const AxisRange axis = CurrentAxis("-1", "1 uA");
-    Real6 shift = Real6::of(1e-9);  // what a failure must leave
+    Real6 shift = Real6::of(1e-9); // what a failure must leave
     EXPECT_EQ(ShiftFromText(c.text, axis, shift), c.valid) << c.text;
-    EXPECT_DOUBLE_EQ(shift.value(), c.valid ? Real6::of(c.amperes).value() : Real6::of(1e-9).value());
+    EXPECT_DOUBLE_EQ(shift.value(),
+                     c.valid ? Real6::of(c.amperes).value() : Real6::of(1e-9).value());
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ShiftFromTextCases,
                          testing::Values(ShiftCase{"0.5", true, 0.5e-6},
                                          ShiftCase{"-2", true, -2e-6},
-                                         ShiftCase{"0.5 uA", false, 0},
-                                         ShiftCase{"0,5", false, 0},
+                                         ShiftCase{"0.5 uA", false, 0}, ShiftCase{"0,5", false, 0},
                                          ShiftCase{"", false, 0}));
 
 struct DampingCase {
@@ -97,8 +97,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, DampingDialogCases,
                                          DampingCase{"  75", true, 75},
                                          DampingCase{"50.5", false, 0},
                                          DampingCase{"50.4", false, 0},
-                                         DampingCase{"101", false, 0},
-                                         DampingCase{"-1", false, 0},
+                                         DampingCase{"101", false, 0}, DampingCase{"-1", false, 0},
                                          DampingCase{"70000", false, 0},
                                          DampingCase{"", false, 0}));
 
@@ -132,15 +131,12 @@ TEST_P(PeriodDialogCases, FromFiveHundredthsToHundredSeconds) {
 }
 
 // The dialog hands back 0.05 as typed; raising it to 0.055 is the command's follow-up.
-INSTANTIATE_TEST_SUITE_P(Cases, PeriodDialogCases,
-                         testing::Values(PeriodCase{"0.05", true, 0.05},
-                                         PeriodCase{"100", true, 100},
-                                         PeriodCase{"2.5e0", true, 2.5},
-                                         PeriodCase{"0,1", false, 0},
-                                         PeriodCase{"0.049", false, 0},
-                                         PeriodCase{"100.1", false, 0},
-                                         PeriodCase{"0.1 ", false, 0},
-                                         PeriodCase{"fast", false, 0}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PeriodDialogCases,
+    testing::Values(PeriodCase{"0.05", true, 0.05}, PeriodCase{"100", true, 100},
+                    PeriodCase{"2.5e0", true, 2.5}, PeriodCase{"0,1", false, 0},
+                    PeriodCase{"0.049", false, 0}, PeriodCase{"100.1", false, 0},
+                    PeriodCase{"0.1 ", false, 0}, PeriodCase{"fast", false, 0}));
 
 TEST(PeriodDialog, ShowsTheShortestPeriodRoundedUp) {
     PeriodDialog dialog(Real6::of(0.055));

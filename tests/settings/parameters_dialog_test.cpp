@@ -61,9 +61,17 @@ TEST_F(ParametersTest, OpensWithTheWorkingValuesAndTheHardwareLines) {
     ScriptedDialog d;
     d.run(dialog, [] {});
     const std::vector<std::pair<int, std::string>> expected{
-        {101, "0"},    {102, "100 s"}, {103, "-1"},       {104, "1 uA"},
-        {105, "100 mV"}, {106, "0.250 uA"}, {107, "50"}, {108, "0.10"},
-        {109, "2"},    {110, "no"},    {111, "yes"},
+        {101, "0"},
+        {102, "100 s"},
+        {103, "-1"},
+        {104, "1 uA"},
+        {105, "100 mV"},
+        {106, "0.250 uA"},
+        {107, "50"},
+        {108, "0.10"},
+        {109, "2"},
+        {110, "no"},
+        {111, "yes"},
         {112, rig.AdcRangeName(2, Real6::of(2.0)).str()},
         {113, rig.AdcInputName(2).str()},
         {114, rig.DacRangeNameFor(Real6::of(0.1 * 1.1)).str()},
@@ -101,7 +109,7 @@ TEST_F(ParametersTest, ConfirmingUnchangedRoundsShiftAndPeriodOnly) {
 struct FieldCase {
     int id;
     const char* text;
-    int code;  // 0: accepted
+    int code; // 0: accepted
 };
 
 class ParametersField : public ParametersTest, public testing::WithParamInterface<FieldCase> {};
@@ -208,10 +216,12 @@ TEST_F(ParametersTest, CancelHandsBackTheTextsItOpenedWith) {
     const ParameterTexts shown = ParameterTextsOf(parameters, options, currentAxis);
     ParametersDialog dialog(shown, HardwareInfo{});
     ScriptedDialog d;
-    EXPECT_EQ(d.run(dialog, [&] {
-        d.type(idDamping, "7");
-        d.press(IDCANCEL);
-    }), IDCANCEL);
+    EXPECT_EQ(d.run(dialog,
+                    [&] {
+                        d.type(idDamping, "7");
+                        d.press(IDCANCEL);
+                    }),
+              IDCANCEL);
     EXPECT_EQ(dialog.texts().damping, shown.damping);
 }
 

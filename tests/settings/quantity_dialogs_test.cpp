@@ -69,23 +69,24 @@ TEST_P(AxisDialogRefuses, WithItsOwnCaptionAndStaysOpen) {
     EXPECT_EQ(dialog.upperText(), time ? "100 s" : "1 uA");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, AxisDialogRefuses,
-    testing::Values(
-        RefusedAxis{AxisDialog::Axis::Time, "0", "100", "Invalid value of time", "Time axis"},
-        RefusedAxis{AxisDialog::Axis::Time, "0", "0 ms", "Invalid value of time", "Time axis"},
-        RefusedAxis{AxisDialog::Axis::Time, "", "5 min", "Invalid value of time", "Time axis"},
-        RefusedAxis{AxisDialog::Axis::Current, "-10", "10 V", "Invalid value of current",
-                    "Current axis"},
-        RefusedAxis{AxisDialog::Axis::Current, "-1", "1 UA", "Invalid value of current",
-                    "Current axis"}));
+INSTANTIATE_TEST_SUITE_P(Cases, AxisDialogRefuses,
+                         testing::Values(RefusedAxis{AxisDialog::Axis::Time, "0", "100",
+                                                     "Invalid value of time", "Time axis"},
+                                         RefusedAxis{AxisDialog::Axis::Time, "0", "0 ms",
+                                                     "Invalid value of time", "Time axis"},
+                                         RefusedAxis{AxisDialog::Axis::Time, "", "5 min",
+                                                     "Invalid value of time", "Time axis"},
+                                         RefusedAxis{AxisDialog::Axis::Current, "-10", "10 V",
+                                                     "Invalid value of current", "Current axis"},
+                                         RefusedAxis{AxisDialog::Axis::Current, "-1", "1 UA",
+                                                     "Invalid value of current", "Current axis"}));
 
 TEST(CurrentAxisDialog, TakesNanoamperesAfterAFailedTry) {
     AxisDialog dialog(AxisDialog::Axis::Current, "-1", "1 uA", Parsed("-1", "1 uA", false));
     ScriptedDialog d;
     const int result = d.run(dialog, [&] {
         d.type(102, "10 nX");
-        d.press(IDOK);  // refused, stays open
+        d.press(IDOK); // refused, stays open
         d.type(101, "-10");
         d.type(102, "10 nA");
         d.press(IDOK);

@@ -22,15 +22,13 @@ Script TypeAndPress(std::vector<std::pair<int, std::string>> edits, int button =
 class SettingsCommands : public ShellTest<> {
 protected:
     void SetUp() override { Start(); }
-    std::uint8_t RangeFor(double amperes) {
-        return instruments.NorbRangeFor(Real6::of(amperes));
-    }
+    std::uint8_t RangeFor(double amperes) { return instruments.NorbRangeFor(Real6::of(amperes)); }
     const DialogRun& LastDialog() { return host.dialogs.back(); }
 };
 
 struct KeyCase {
     const char* key;
-    int command;  // 0: key only
+    int command; // 0: key only
     const char* templateName;
 };
 
@@ -209,11 +207,11 @@ TEST_F(SettingsCommands, DescriptionIsCutToSixtyThreeCharacters) {
 
 TEST_F(SettingsCommands, ParametersReportEachFailureInOrderAndApplyTheRest) {
     host.dialogScripts["PARAMETERS"] = TypeAndPress({{101, "1 min"},
-                                                     {102, "60 s"},  // equal: time refused
+                                                     {102, "60 s"}, // equal: time refused
                                                      {104, "10 nA"},
                                                      {103, "-10"},
-                                                     {105, "0.25"},  // no unit
-                                                     {106, "0.5"},   // no unit
+                                                     {105, "0.25"}, // no unit
+                                                     {106, "0.5"},  // no unit
                                                      {107, "50.4"},
                                                      {108, "0.049"},
                                                      {109, "5"},
@@ -225,9 +223,10 @@ TEST_F(SettingsCommands, ParametersReportEachFailureInOrderAndApplyTheRest) {
         texts.push_back(m.text);
         EXPECT_EQ(m.caption, "Velmora");
     }
-    EXPECT_EQ(texts, (std::vector<std::string>{"Invalid value of time", "Invalid value of potential",
-                                               "Invalid value of current", "Invalid value of period",
-                                               "Invalid electrode number"}));
+    EXPECT_EQ(texts,
+              (std::vector<std::string>{"Invalid value of time", "Invalid value of potential",
+                                        "Invalid value of current", "Invalid value of period",
+                                        "Invalid electrode number"}));
     const MainWindow& w = *window;
     EXPECT_EQ(w.workingParameters.timeAxisUpper.str(), "100 s");
     EXPECT_EQ(w.workingParameters.currentAxisUpper.str(), "10 nA");
