@@ -46,8 +46,8 @@ struct DocumentState {
     std::string caption;
     friend bool operator==(const DocumentState&, const DocumentState&) = default;
     friend std::ostream& operator<<(std::ostream& os, const DocumentState& s) {
-        return os << "{dataNotSaved " << s.dataNotSaved << ", noFileName " << s.noFileName
-                  << ", \"" << s.caption << "\"}";
+        return os << "{dataNotSaved " << s.dataNotSaved << ", noFileName " << s.noFileName << ", \""
+                  << s.caption << "\"}";
     }
 };
 
@@ -66,9 +66,7 @@ protected:
     }
     void TearDown() override { ChangeDirectory(startCwd); }
 
-    DocumentState State() const {
-        return {window->dataNotSaved, window->noFileName, host.caption};
-    }
+    DocumentState State() const { return {window->dataNotSaved, window->noFileName, host.caption}; }
 
     // What a finished run leaves for the File commands: its points in the collection and
     // both flags set (the run control itself is not part of these tests).

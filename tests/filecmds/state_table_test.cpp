@@ -9,6 +9,14 @@ namespace {
 
 using fixtures::Point;
 
+// The file types a dialog offers, each as "description | pattern".
+std::vector<std::string> Types(const FileDialogRequest& r) {
+    std::vector<std::string> types;
+    for (const auto& f : r.filters)
+        types.push_back(f.description + " | " + f.pattern);
+    return types;
+}
+
 TEST_F(FileCommandsTest, FlagsAndCaptionFollowTheCommands) {
     const std::string folder = Folder("runs");
     const std::string named = std::string(MainWindow::title) + " - [run.fia]";
@@ -19,57 +27,46 @@ TEST_F(FileCommandsTest, FlagsAndCaptionFollowTheCommands) {
         DocumentState expected;
         std::size_t dialogs; // file dialogs shown so far
     };
+    // A command whose file dialog gets this answer (none: cancelled).
+    auto via = [this](int command, std::optional<FileDialogResult> answer) {
+        return [this, command, answer] {
+            host.common.fileAnswers.push_back(answer);
+            host.chooseMenu(command);
+        };
+    };
     const std::vector<Step> steps = {
         {"program start", [] {}, {0, 1, plain}, 0},
-        {"a run with two points", [&] { RecordRun({Point(1, 1e-6), Point(2, 2e-6)}); },
-         {1, 1, plain}, 0},
-        {"a text export",
+        {"a run with two points",
          [&] {
-             WillChoose(Chosen(folder, "run.txt", 2));
-             host.chooseMenu(cmd::SaveAs);
+             RecordRun({Point(1, 1e-6), Point(2, 2e-6)});
          },
-         {1, 1, plain}, 1},
+         {1, 1, plain},
+         0},
+        {"a text export", via(cmd::SaveAs, Chosen(folder, "run.txt", 2)), {1, 1, plain}, 1},
         {"Save without a name asks for one",
-         [&] {
-             WillChoose(Chosen(folder, "run.fia"));
-             host.chooseMenu(cmd::Save);
-         },
-         {0, 0, named}, 2},
+         via(cmd::Save, Chosen(folder, "run.fia")),
+         {0, 0, named},
+         2},
         {"the description edited afterwards",
-         [&] { window->workingParameters.nameText.set("edited later"); }, {0, 0, named}, 2},
-        {"Save again writes without a dialog", [&] { host.clickButton(cmd::Save); },
-         {0, 0, named}, 2},
+         [&] { window->workingParameters.nameText.set("edited later"); },
+         {0, 0, named},
+         2},
+        {"Save again writes without a dialog",
+         [&] { host.clickButton(cmd::Save); },
+         {0, 0, named},
+         2},
         {"a text export of saved data",
-         [&] {
-             WillChoose(Chosen(folder, "again.txt", 2));
-             host.chooseMenu(cmd::SaveAs);
-         },
-         {0, 0, named}, 3},
+         via(cmd::SaveAs, Chosen(folder, "again.txt", 2)),
+         {0, 0, named},
+         3},
         {"New", [&] { host.chooseMenu(cmd::New); }, {0, 1, plain}, 3},
-        {"Open the saved file",
-         [&] {
-             WillChoose(Chosen(folder, "run.fia"));
-             host.clickButton(cmd::Open);
-         },
-         {0, 0, named}, 4},
-        {"Open, dialog cancelled",
-         [&] {
-             WillCancelDialog();
-             host.chooseMenu(cmd::Open);
-         },
-         {0, 1, plain}, 5},
-        {"Open the saved file again",
-         [&] {
-             WillChoose(Chosen(folder, "run.fia"));
-             host.chooseMenu(cmd::Open);
-         },
-         {0, 0, named}, 6},
+        {"Open the saved file", via(cmd::Open, Chosen(folder, "run.fia")), {0, 0, named}, 4},
+        {"Open, dialog cancelled", via(cmd::Open, std::nullopt), {0, 1, plain}, 5},
+        {"Open the saved file again", via(cmd::Open, Chosen(folder, "run.fia")), {0, 0, named}, 6},
         {"Save as another data file",
-         [&] {
-             WillChoose(Chosen(folder, "copy.fia"));
-             host.chooseMenu(cmd::SaveAs);
-         },
-         {0, 0, std::string(MainWindow::title) + " - [copy.fia]"}, 7},
+         via(cmd::SaveAs, Chosen(folder, "copy.fia")),
+         {0, 0, std::string(MainWindow::title) + " - [copy.fia]"},
+         7},
     };
     for (const auto& step : steps) {
         step.act();
@@ -92,11 +89,8 @@ TEST_F(FileCommandsTest, SaveDialogAsksForBothTypesAndMakesTheFolderCurrent) {
 
     ASSERT_EQ(host.common.fileRequests.size(), 1u);
     const FileDialogRequest& r = host.common.fileRequests[0];
-    ASSERT_EQ(r.filters.size(), 2u);
-    EXPECT_EQ(r.filters[0].description, "Measurement data   (*.fia)");
-    EXPECT_EQ(r.filters[0].pattern, "*.fia");
-    EXPECT_EQ(r.filters[1].description, "Text file data      (*.txt)");
-    EXPECT_EQ(r.filters[1].pattern, "*.txt");
+    EXPECT_EQ(Types(r), (std::vector<std::string>{"Measurement data   (*.fia) | *.fia",
+                                                  "Text file data      (*.txt) | *.txt"}));
     EXPECT_EQ(r.filterIndex, 1);
     EXPECT_EQ(r.initialDirectory, "") << "lastDirectory is empty at first";
     EXPECT_EQ(r.fileName, "");
@@ -130,9 +124,7 @@ TEST_F(FileCommandsTest, OpenDialogOffersTheDataFilesOnly) {
 
     ASSERT_EQ(host.common.fileRequests.size(), 1u);
     const FileDialogRequest& r = host.common.fileRequests[0];
-    ASSERT_EQ(r.filters.size(), 1u);
-    EXPECT_EQ(r.filters[0].description, "Measurement data   (*.fia)");
-    EXPECT_EQ(r.filters[0].pattern, "*.fia");
+    EXPECT_EQ(Types(r), (std::vector<std::string>{"Measurement data   (*.fia) | *.fia"}));
     EXPECT_EQ(r.initialDirectory, dir.path());
     EXPECT_EQ(r.fileName, "");
     EXPECT_FALSE(r.confirmOverwrite);
@@ -208,7 +200,7 @@ TEST_F(FileCommandsTest, SavingShowsItsStateTextAndPutsBackTheOneItFound) {
     host.chooseMenu(cmd::SaveAs);
     // At most 20 characters of the earlier text are kept.
     EXPECT_EQ(host.activity, (std::vector<std::string>{"   Saving", "a state text 25 char",
-                                                        "  Writting", "a state text 25 char"}));
+                                                       "  Writting", "a state text 25 char"}));
 }
 
 TEST_F(FileCommandsTest, AFolderTooLongForTheOptionsIsNotRememberedCut) {

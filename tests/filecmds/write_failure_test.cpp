@@ -14,7 +14,7 @@ const std::vector<DataPoint> threePoints = {Point(1, 1e-6), Point(2, 2e-6), Poin
 struct FailingSave {
     const char* what;
     std::function<FileDialogResult(const TempDir&)> choose; // makes the obstacle, too
-    const char* reported; // part of the second message
+    const char* reported;                                   // part of the second message
 };
 
 std::vector<FailingSave> FailingSaves() {
@@ -31,16 +31,12 @@ std::vector<FailingSave> FailingSaves() {
              return Chosen(d.path(), "run.fia");
          },
          "run.fia: cannot be written: Is a directory."},
-        {"a data file on a full disk",
-         [](const TempDir&) { return Chosen("/proc", "run.fia"); },
+        {"a data file on a full disk", [](const TempDir&) { return Chosen("/proc", "run.fia"); },
          "Cannot write. Full disk."},
         {"a text export on a full disk",
-         [](const TempDir&) { return Chosen("/proc", "run.txt", 2); },
-         "Cannot write. Full disk."},
+         [](const TempDir&) { return Chosen("/proc", "run.txt", 2); }, "Cannot write. Full disk."},
         {"a name too long to keep",
-         [](const TempDir& d) {
-             return Chosen(d.path(), std::string(90, 'x') + ".fia");
-         },
+         [](const TempDir& d) { return Chosen(d.path(), std::string(90, 'x') + ".fia"); },
          "longer than the 79 characters"},
     };
 }
