@@ -54,21 +54,6 @@ void MainWindow::RightButtonUp(const Event&) {}
 // Graph setup dialog: not built yet.
 void MainWindow::GraphSetupCommand() {}
 
-// File New: not built yet.
-void MainWindow::NewData() {}
-// File Open: not built yet.
-void MainWindow::OpenData() {}
-// File Save: not built yet.
-void MainWindow::SaveData() {}
-// File Save as: not built yet.
-void MainWindow::SaveDataAs() {}
-// Unsaved-data question: not built yet; nothing can be unsaved while runs cannot be made.
-bool MainWindow::ConfirmDiscard() {
-    return true;
-}
-// Clearing the data: not built yet.
-void MainWindow::ClearData() {}
-
 
 // Page setup: not built yet.
 void MainWindow::PageSetup() {}
