@@ -109,7 +109,3 @@ void MainWindow::CurrentCalibration() {}
 void MainWindow::PageSetup() {}
 // Graph printout: not built yet.
 void MainWindow::PrintGraph() {}
-// Report dialog: not built yet (the command ends with a redraw).
-void MainWindow::ShowReport() {
-    Redraw();
-}

@@ -10,22 +10,18 @@
 #include <cstdio>
 
 #include "analysis/peak_analysis.h"
+#include "analysis/report_dialog.h"
 #include "command.h"
 #include "core/units.h"
 #include "datafile/data_file.h"
 
 namespace {
 
-constexpr int fieldLength = 19; // the dialog reads at most this many characters
-
-// A positive decimal number, as the report dialog accepts it.
+// A positive decimal number, as the report dialog accepts it. The dialog's fields hold at
+// most 19 characters; a longer argument is refused rather than cut.
 bool ReadPositive(const QString& text, Real6& value) {
-    Real6 number;
-    if (text.size() > fieldLength ||
-        !ReadNumber(text.toLatin1().toStdString(), number) || !(number.value() > 0))
-        return false;
-    value = number;
-    return true;
+    return text.size() <= static_cast<qsizetype>(analysis::settingFieldLength) &&
+           analysis::ReadReportSetting(text.toLatin1().toStdString(), value);
 }
 
 int runAnalyse(const QStringList& args) {
