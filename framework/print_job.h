@@ -19,6 +19,7 @@ class PrintJob {
 public:
     virtual ~PrintJob() = default;
 
+    // Empty when there is no printer to print on (none installed or none set as default).
     virtual std::string deviceName() const = 0;
     // Starts the document; false with errorText() when the printer refuses.
     virtual bool startDocument(const std::string& title) = 0;
@@ -31,8 +32,6 @@ public:
     virtual std::string errorText() const = 0;
     // After a failed startDocument or endDocument: what kind of failure it was.
     virtual PrintFailure failure() const { return PrintFailure::General; }
-    // The PDF file the job writes; empty when it goes to a printer.
-    virtual std::string outputFile() const { return {}; }
 };
 
 // What the print dialog asks and answers.

@@ -1,5 +1,7 @@
 #include "printing/report_printer.h"
 
+#include <filesystem>
+
 namespace printing {
 
 namespace {
@@ -88,13 +90,21 @@ ReportPrinter::~ReportPrinter() {
 void ReportPrinter::StartJob(const std::string& title) {
     jobStatus_ = 0;
     reported_ = false;
+    if (job_ && job_->deviceName().empty() && request_.outputFile.empty()) {
+        // No printer on this machine: the report goes into a PDF file named after the job in
+        // the current directory, and the operator is told where once it is written.
+        fallbackFile_ = title + ".pdf";
+        PrintRequest pdf = request_;
+        pdf.outputFile = fallbackFile_;
+        job_ = host_.defaultPrinter(pdf);
+    }
     // The cancel dialog first: its set-up clears the abort flag of an earlier job.
     abortDialog_ = host_.openModeless(abortLogic_);
     if (!abortDialog_)
         printAborted = false;
     if (!job_) {
-        // No default printer and no PDF fallback: nothing can be printed. The operator hears
-        // of it at EndPage like of every other failure.
+        // Nothing to print on at all. The operator hears of it at EndPage like of every
+        // other failure.
         jobStatus_ = spoolerError;
         return;
     }
@@ -145,10 +155,11 @@ void ReportPrinter::EndJob() {
             // finished; they are shown here, once, with the same texts.
             Fail(job_->failure());
             Report();
-        } else if (request_.outputFile.empty() && !job_->outputFile().empty()) {
-            // No printer on this machine: the report went into a PDF file the operator did
-            // not choose, so say where it is.
-            host_.messageBox("The report was written to " + job_->outputFile() + ".",
+        } else if (!fallbackFile_.empty()) {
+            std::error_code error;
+            const auto where = std::filesystem::absolute(fallbackFile_, error);
+            host_.messageBox("There is no printer: the report was written to the file " +
+                                 (error ? fallbackFile_ : where.string()) + ".",
                              "Report printing", MessageIcon::Information);
         }
     }

@@ -90,7 +90,8 @@ public:
 
 class ReportPrinter {
 public:
-    // Create: the default printer, or the PDF file request.outputFile names.
+    // Create: the default printer, or the PDF file request.outputFile names. Without any
+    // printer the job goes into "TITLE.pdf" in the current directory (see StartJob).
     explicit ReportPrinter(PrinterHost& host, PrintRequest request = {});
     ~ReportPrinter();
 
@@ -106,6 +107,8 @@ public:
     const std::string& deviceName() const { return setting_.deviceName; }
     const std::string& driverName() const { return setting_.driverName; }
     const std::string& portName() const { return setting_.portName; }
+    // The PDF file the job went into for want of a printer; empty otherwise.
+    const std::string& fallbackFile() const { return fallbackFile_; }
     std::int16_t jobStatus() const { return jobStatus_; }
     bool hasAbortDialog() const { return abortDialog_ != nullptr; }
 
@@ -119,6 +122,7 @@ private:
     PrintRequest request_;
     PrinterSetting setting_;
     std::unique_ptr<PrintJob> job_;
+    std::string fallbackFile_; // the PDF written because there is no printer
     bool documentStarted_ = false;
     bool reported_ = false;
     std::int16_t jobStatus_ = 0;

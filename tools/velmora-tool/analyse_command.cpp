@@ -12,8 +12,7 @@
 #include "analysis/peak_analysis.h"
 #include "analysis/report_dialog.h"
 #include "command.h"
-#include "core/units.h"
-#include "datafile/data_file.h"
+#include "data_file_input.h"
 
 namespace {
 
@@ -54,24 +53,15 @@ int runAnalyse(const QStringList& args) {
     if (file.isEmpty())
         return tool::UsageError("analyse takes a data file");
 
-    const DataFileLoad load = LoadDataFile(file.toLocal8Bit().toStdString());
-    if (!load.ok())
-        return tool::InputError(QString::fromLocal8Bit(load.error.message()) + ".");
-    const ParameterRecord& p = load.contents->parameters;
+    std::optional<tool::LoadedRun> run;
+    if (const auto failed = tool::LoadRun(file, run))
+        return *failed;
 
     analysis::PeakInputs in;
-    if (!ParseTimeRange(p.timeAxisLower.str(), p.timeAxisUpper.str(), in.timeRange))
-        return tool::InputError(file + ": the time axis texts '" +
-                                QString::fromLatin1(p.timeAxisLower.str()) + "' and '" +
-                                QString::fromLatin1(p.timeAxisUpper.str()) +
-                                "' are not a valid range.");
-    if (!ParseCurrentRange(p.currentAxisLower.str(), p.currentAxisUpper.str(), in.currentRange))
-        return tool::InputError(file + ": the current axis texts '" +
-                                QString::fromLatin1(p.currentAxisLower.str()) + "' and '" +
-                                QString::fromLatin1(p.currentAxisUpper.str()) +
-                                "' are not a valid range.");
-    in.points = load.contents->points.points();
-    in.currentShift = p.currentShift;
+    in.timeRange = run->timeAxis;
+    in.currentRange = run->currentAxis;
+    in.points = run->contents.points.points();
+    in.currentShift = run->contents.parameters.currentShift;
     in.peakWidth = width;
     in.cutOffLevel = cutOff;
     in.method = method;
