@@ -120,9 +120,8 @@ void DrawReportText(DrawContext& dc, const std::string& text, const FontSpec& fo
         std::size_t end = text.find_first_of("\r\n", start);
         if (end == std::string::npos)
             end = text.size();
-        for (const TextRun& run :
-             LayoutReportLine(std::string_view(text).substr(start, end - start), rect.left,
-                              tabWidth, width)) {
+        for (const TextRun& run : LayoutReportLine(
+                 std::string_view(text).substr(start, end - start), rect.left, tabWidth, width)) {
             if (run.underlined)
                 dc.setFont(underlined);
             dc.textOut(run.x, y, run.text);
@@ -144,7 +143,8 @@ void PrintReport(PrinterHost& host, const ReportPage& page, const PrintRequest& 
     ReportPrinter printer(host, request);
     printer.StartJob("FIA report");
     if (DrawContext* dc = printer.printDC()) {
-        DrawReportText(*dc, ComposeReportText(page), PrinterFont(page.options.printFont, dc->dpiY()),
+        DrawReportText(*dc, ComposeReportText(page),
+                       PrinterFont(page.options.printFont, dc->dpiY()),
                        ReportTextRect(page.options, dc->dpiX(), dc->dpiY()));
     }
     printer.EndPage();

@@ -22,11 +22,11 @@ constexpr std::size_t reportTableLimit = 1999;
 
 // Everything the printout shows, as it stands when Print is pressed.
 struct ReportPage {
-    std::string caption;          // the main window's caption as shown
-    ParameterRecord parameters;   // date, time, name, operator and the description lines
-    std::uint16_t method = 980;   // 980 maximum value, otherwise calculation
-    std::string table;            // what the result field holds, perhaps edited
-    OptionsRecord options;        // print font and page setup
+    std::string caption;        // the main window's caption as shown
+    ParameterRecord parameters; // date, time, name, operator and the description lines
+    std::uint16_t method = 980; // 980 maximum value, otherwise calculation
+    std::string table;          // what the result field holds, perhaps edited
+    OptionsRecord options;      // print font and page setup
 };
 
 // The text of the page, CR LF after each line of the header; the table follows as it is.

@@ -33,8 +33,8 @@ Outcome RunProgram(const QString& program, const QStringList& args) {
         p.waitForFinished();
         return {};
     }
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
-            p.readAllStandardOutput(), p.readAllStandardError()};
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput(),
+            p.readAllStandardError()};
 }
 
 // Print jobs into the PDF file each request names; no windows.
@@ -89,7 +89,8 @@ protected:
 
     // The page at 300 dpi.
     QImage Render(const QString& pdf) {
-        const Outcome o = RunProgram("pdftoppm", {"-r", "300", "-png", "-singlefile", pdf, Path("page")});
+        const Outcome o =
+            RunProgram("pdftoppm", {"-r", "300", "-png", "-singlefile", pdf, Path("page")});
         EXPECT_EQ(o.exitCode, 0) << o.err.toStdString();
         return QImage(Path("page.png"));
     }
@@ -117,7 +118,7 @@ protected:
     }
     static void ExpectInsideTheDefaultRectangle(const QImage& page) {
         ASSERT_FALSE(page.isNull());
-        EXPECT_EQ(page.width(), 2480); // A4 at 300 dpi
+        EXPECT_EQ(page.width(), 2480);       // A4 at 300 dpi
         EXPECT_NEAR(page.height(), 3508, 1); // 842 points, rounded up or down
         const Rect ink = Ink(page);
         // The text starts at the rectangle's top-left corner and stays inside it.
@@ -189,8 +190,7 @@ TEST_F(ReportPdf, VelmoraToolAnalyseAndPrintReportUseTheSameTable) {
     PointCollection points;
     for (const DataPoint& p : Trace())
         ASSERT_TRUE(points.append(p));
-    ASSERT_FALSE(
-        WriteDataFile(Path("RUN1.FIA").toStdString(), points, Description()).has_value());
+    ASSERT_FALSE(WriteDataFile(Path("RUN1.FIA").toStdString(), points, Description()).has_value());
 
     const Outcome analysed = RunProgram(tool, {"analyse", Path("RUN1.FIA")});
     ASSERT_EQ(analysed.exitCode, 0) << analysed.err.toStdString();
@@ -200,7 +200,8 @@ TEST_F(ReportPdf, VelmoraToolAnalyseAndPrintReportUseTheSameTable) {
     EXPECT_EQ(narrow.exitCode, 0);
     EXPECT_NE(narrow.out, analysed.out); // a 2 s window holds less of each peak
 
-    const Outcome printed = RunProgram(tool, {"print", Path("RUN1.FIA"), Path("out.pdf"), "--report"});
+    const Outcome printed =
+        RunProgram(tool, {"print", Path("RUN1.FIA"), Path("out.pdf"), "--report"});
     ASSERT_EQ(printed.exitCode, 0) << printed.err.toStdString();
     EXPECT_TRUE(printed.err.isEmpty());
     ExpectInsideTheDefaultRectangle(Render(Path("out.pdf")));

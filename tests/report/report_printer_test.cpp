@@ -27,17 +27,20 @@ TEST_P(PrinterSettingSplit, ThreeItemsInOrder) {
 
 INSTANTIATE_TEST_SUITE_P(
     Settings, PrinterSettingSplit,
-    testing::Values(SettingCase{"Office Laser,LASERDRV,LPT1:", {"Office Laser", "LASERDRV", "LPT1:"}},
+    testing::Values(SettingCase{"Office Laser,LASERDRV,LPT1:",
+                                {"Office Laser", "LASERDRV", "LPT1:"}},
                     SettingCase{",,", {"", "", ""}}, SettingCase{"", {"", "", ""}},
                     SettingCase{"Office Laser", {"Office Laser", "", ""}},
                     SettingCase{"Office Laser,,LPT2:", {"Office Laser", "", "LPT2:"}},
                     SettingCase{"A,B,FILE:,more", {"A", "B", "FILE:,more"}}));
 
 TEST(SpoolerErrors, EachStatusHasItsText) {
-    const std::pair<std::int16_t, const char*> cases[] = {
-        {-1, "General Printer Error"},        {-4, "No disk space for spooling"},
-        {-5, "No memory space for spooling"}, {-3, "Printing Terminated by User"},
-        {-2, "Printing Halted"},              {-7, "Printing Halted"}};
+    const std::pair<std::int16_t, const char*> cases[] = {{-1, "General Printer Error"},
+                                                          {-4, "No disk space for spooling"},
+                                                          {-5, "No memory space for spooling"},
+                                                          {-3, "Printing Terminated by User"},
+                                                          {-2, "Printing Halted"},
+                                                          {-7, "Printing Halted"}};
     for (const auto& [status, text] : cases)
         EXPECT_EQ(SpoolerErrorText(status), text) << status;
 }
@@ -157,22 +160,32 @@ JobScript Failing(std::optional<PrintFailure> start, std::optional<PrintFailure>
     return s;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Failures, PrintFailures,
-    testing::Values(
-        FailureCase{"NoDiskAtStart", Failing(PrintFailure::NoDiskSpace, {}),
-                    {"start FIA report"}, "No disk space for spooling"},
-        FailureCase{"NoMemoryAtStart", Failing(PrintFailure::NoMemory, {}),
-                    {"start FIA report"}, "No memory space for spooling"},
-        FailureCase{"RefusedAtStart", Failing(PrintFailure::General, {}),
-                    {"start FIA report"}, "General Printer Error"},
-        FailureCase{"NoDiskAtEnd", Failing({}, PrintFailure::NoDiskSpace),
-                    {"start FIA report", "end"}, "No disk space for spooling"},
-        FailureCase{"CancelledInTheService", Failing({}, PrintFailure::Cancelled),
-                    {"start FIA report", "end"}, "Printing Terminated by User"},
-        FailureCase{"HaltedAtEnd", Failing({}, PrintFailure::Halted),
-                    {"start FIA report", "end"}, "Printing Halted"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Failures, PrintFailures,
+                         testing::Values(FailureCase{"NoDiskAtStart",
+                                                     Failing(PrintFailure::NoDiskSpace, {}),
+                                                     {"start FIA report"},
+                                                     "No disk space for spooling"},
+                                         FailureCase{"NoMemoryAtStart",
+                                                     Failing(PrintFailure::NoMemory, {}),
+                                                     {"start FIA report"},
+                                                     "No memory space for spooling"},
+                                         FailureCase{"RefusedAtStart",
+                                                     Failing(PrintFailure::General, {}),
+                                                     {"start FIA report"},
+                                                     "General Printer Error"},
+                                         FailureCase{"NoDiskAtEnd",
+                                                     Failing({}, PrintFailure::NoDiskSpace),
+                                                     {"start FIA report", "end"},
+                                                     "No disk space for spooling"},
+                                         FailureCase{"CancelledInTheService",
+                                                     Failing({}, PrintFailure::Cancelled),
+                                                     {"start FIA report", "end"},
+                                                     "Printing Terminated by User"},
+                                         FailureCase{"HaltedAtEnd",
+                                                     Failing({}, PrintFailure::Halted),
+                                                     {"start FIA report", "end"},
+                                                     "Printing Halted"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ReportPrinter, NoPageToDrawOnWhenTheJobDidNotStart) {
     FakePrinterHost host;

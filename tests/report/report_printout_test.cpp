@@ -109,6 +109,10 @@ struct LayoutCase {
     std::vector<TextRun> runs;
 };
 
+void PrintTo(const LayoutCase& c, std::ostream* os) {
+    *os << "'" << c.line << "'";
+}
+
 class ReportLineLayout : public testing::TestWithParam<LayoutCase> {};
 
 // Ten dots a character, tab stops every 100 dots from the left edge at 50.
@@ -120,27 +124,27 @@ TEST_P(ReportLineLayout, TabsAndAmpersands) {
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, ReportLineLayout,
-    testing::Values(LayoutCase{"R&D", {{50, "R", false}, {60, "D", true}, }},
+    testing::Values(LayoutCase{"R&D", {{50, "R", false}, {60, "D", true}}},
                     LayoutCase{"Date && time:", {{50, "Date & time:", false}}},
                     LayoutCase{"a\tb", {{50, "a", false}, {150, "b", false}}},
                     LayoutCase{"0123456789\tb", {{50, "0123456789", false}, {250, "b", false}}},
                     LayoutCase{"\t\tx", {{250, "x", false}}},
                     LayoutCase{"end&", {{50, "end", false}}},
                     LayoutCase{"a&\tb", {{50, "a", false}, {150, "b", false}}},
-                    LayoutCase{"&&&x", {{50, "&", false}, {60, "x", true}}},
-                    LayoutCase{"", {}}));
+                    LayoutCase{"&&&x", {{50, "&", false}, {60, "x", true}}}, LayoutCase{"", {}}));
 
 TEST(ReportDrawing, LinesFromTheTopLeftOfTheRectangleClippedToIt) {
     std::vector<std::string> log;
     RecordingDrawContext dc(log, {2480, 3508}); // 8 x 16 per character
-    DrawReportText(dc, "one\r\ntwo\tR&D\nthree", FontSpec{"Times New Roman", 36}, {236, 118, 2126, 2953});
-    const std::vector<std::string> texts(std::find(log.begin(), log.end(), "setClip 236 118 2126 2953") + 1,
-                                         log.end());
+    DrawReportText(dc, "one\r\ntwo\tR&D\nthree", FontSpec{"Times New Roman", 36},
+                   {236, 118, 2126, 2953});
+    const std::vector<std::string> texts(
+        std::find(log.begin(), log.end(), "setClip 236 118 2126 2953") + 1, log.end());
     // Average width 8, tab stops every 80 dots.
-    EXPECT_EQ(texts, (std::vector<std::string>{
-                         "textOut 236 118 one", "textOut 236 134 two", "textOut 316 134 R",
-                         "setFont Times New Roman 36", "textOut 324 134 D",
-                         "setFont Times New Roman 36", "textOut 236 150 three", "clearClip"}));
+    EXPECT_EQ(texts, (std::vector<std::string>{"textOut 236 118 one", "textOut 236 134 two",
+                                               "textOut 316 134 R", "setFont Times New Roman 36",
+                                               "textOut 324 134 D", "setFont Times New Roman 36",
+                                               "textOut 236 150 three", "clearClip"}));
 }
 
 TEST(ReportDrawing, TextBelowTheRectangleIsNotDrawn) {

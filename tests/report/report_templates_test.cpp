@@ -40,9 +40,15 @@ TEST(ReportTemplates, TheReportDialog) {
     const auto [caption, c] = Load("REPORT");
     EXPECT_EQ(caption, "Report");
     const std::pair<int, std::pair<const char*, const char*>> expected[] = {
-        {101, {"edit", ""}},          {102, {"edit", ""}},       {103, {"group", "Peak height"}},
-        {104, {"radio", "Maximum"}},  {105, {"radio", "Calculated"}}, {106, {"edit", ""}},
-        {110, {"button", "&Remake"}}, {111, {"button", "&Print"}}, {112, {"button", "&Help"}},
+        {101, {"edit", ""}},
+        {102, {"edit", ""}},
+        {103, {"group", "Peak height"}},
+        {104, {"radio", "Maximum"}},
+        {105, {"radio", "Calculated"}},
+        {106, {"edit", ""}},
+        {110, {"button", "&Remake"}},
+        {111, {"button", "&Print"}},
+        {112, {"button", "&Help"}},
         {1, {"button", "&Close"}}};
     for (const auto& [id, typeText] : expected) {
         ASSERT_TRUE(c.count(id)) << id;

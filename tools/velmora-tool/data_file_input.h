@@ -29,10 +29,9 @@ inline std::optional<int> LoadRun(const QString& file, std::optional<LoadedRun>&
                           QString::fromLatin1(p.timeAxisLower.str()) + "' and '" +
                           QString::fromLatin1(p.timeAxisUpper.str()) + "' are not a valid range.");
     if (!ParseCurrentRange(p.currentAxisLower.str(), p.currentAxisUpper.str(), current))
-        return InputError(file + ": the current axis texts '" +
-                          QString::fromLatin1(p.currentAxisLower.str()) + "' and '" +
-                          QString::fromLatin1(p.currentAxisUpper.str()) +
-                          "' are not a valid range.");
+        return InputError(
+            file + ": the current axis texts '" + QString::fromLatin1(p.currentAxisLower.str()) +
+            "' and '" + QString::fromLatin1(p.currentAxisUpper.str()) + "' are not a valid range.");
     run.emplace(LoadedRun{std::move(*load.contents), time, current});
     return std::nullopt;
 }

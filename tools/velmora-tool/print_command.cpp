@@ -29,7 +29,6 @@ int runPrint(const QStringList& args) {
     return tool::UsageError("print: the graph printout is not available yet; use --report");
 }
 
-const bool registered =
-    tool::Register({"print", "print FILE.fia OUT.pdf [--report]", &runPrint});
+const bool registered = tool::Register({"print", "print FILE.fia OUT.pdf [--report]", &runPrint});
 
 } // namespace
