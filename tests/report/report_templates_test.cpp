@@ -7,6 +7,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include "framework/qt/dialog_template.h"
+
 #include <map>
 #include <string>
 
@@ -21,7 +23,10 @@ std::pair<std::string, std::map<int, Control>> Load(const std::string& name) {
     QFile file(QString::fromStdString(std::string(VELMORA_SOURCE_DIR) + "/resources/dialogs/" +
                                       name + ".json"));
     EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name;
-    const QJsonObject root = QJsonDocument::fromJson(file.readAll()).object();
+    const QByteArray json = file.readAll();
+    QString error;
+    EXPECT_TRUE(ParseDialogTemplate(json, &error).has_value()) << error.toStdString();
+    const QJsonObject root = QJsonDocument::fromJson(json).object();
     EXPECT_EQ(root["name"].toString().toStdString(), name);
     std::map<int, Control> byId;
     for (const auto& value : root["controls"].toArray()) {
