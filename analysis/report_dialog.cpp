@@ -23,14 +23,16 @@ std::string ReportCaption(const MainWindow& window) {
 ReportDialog::ReportDialog(MainWindow& window)
     : window_(window), peakWidth_(window.workingOptions.peakWidth),
       cutOffLevel_(window.workingOptions.cutOffLevel),
-      method_(static_cast<std::uint16_t>(window.workingOptions.peakHeightMethod.get())),
+      // A damaged options record may hold any number; the analysis counts all but 981 as
+      // the maximum value, and the buttons and the printed method line say the same.
+      method_(window.workingOptions.peakHeightMethod.get() == calculatedMethod
+                  ? calculatedMethod
+                  : maximumValueMethod),
       timeAxis_(window.timeAxis), currentAxis_(window.currentAxis) {}
 
 void ReportDialog::setup(DialogHost& host) {
     host.setText(report::widthField, FormatTableNumber(peakWidth_.value(), 1));
     host.setText(report::cutOffField, FormatTableNumber(cutOffLevel_.value(), 0));
-    // A stored method that is neither number checks neither button; the analysis then
-    // counts it as the maximum value.
     host.setChecked(report::maximumButton, method_ == maximumValueMethod);
     host.setChecked(report::calculatedButton, method_ == calculatedMethod);
     Remake(host);

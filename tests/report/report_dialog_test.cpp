@@ -120,6 +120,16 @@ TEST_F(ReportDialogTest, TheRadioButtonsChooseTheMethodAndCheckThemselvesOnlyThr
     EXPECT_EQ(window->workingOptions.peakHeightMethod.get(), 980);
 }
 
+TEST_F(ReportDialogTest, AStoredMethodOfNeitherNumberIsTheMaximumValueThroughout) {
+    window->workingOptions.peakHeightMethod.set(0);
+    Run([](ScriptedDialog& d) {
+        EXPECT_TRUE(d.isChecked(report::maximumButton));
+        EXPECT_FALSE(d.isChecked(report::calculatedButton));
+        d.press(report::closeButton);
+    });
+    EXPECT_EQ(window->workingOptions.peakHeightMethod.get(), 980);
+}
+
 TEST_F(ReportDialogTest, WithoutDataTheTableSaysSo) {
     window->points.clear();
     Run([](ScriptedDialog&) {});
