@@ -59,7 +59,3 @@ void MainWindow::GraphSetupCommand() {}
 void MainWindow::PageSetup() {}
 // Graph printout: not built yet.
 void MainWindow::PrintGraph() {}
-// Report dialog: not built yet (the command ends with a redraw).
-void MainWindow::ShowReport() {
-    Redraw();
-}

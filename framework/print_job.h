@@ -6,10 +6,20 @@
 
 #include "framework/draw_context.h"
 
+// Why a job failed, as the print service reports it.
+enum class PrintFailure {
+    General,     // the printer or the output file refused, for no more specific reason
+    NoDiskSpace, // the spooler or the PDF file ran out of disk space
+    NoMemory,    // the spooler ran out of memory
+    Cancelled,   // the job was cancelled (by the operator or in the print service)
+    Halted,      // the print service stopped the job for another reason
+};
+
 class PrintJob {
 public:
     virtual ~PrintJob() = default;
 
+    // Empty when there is no printer to print on (none installed or none set as default).
     virtual std::string deviceName() const = 0;
     // Starts the document; false with errorText() when the printer refuses.
     virtual bool startDocument(const std::string& title) = 0;
@@ -20,6 +30,8 @@ public:
     virtual bool endDocument() = 0;
     virtual void abortDocument() = 0;
     virtual std::string errorText() const = 0;
+    // After a failed startDocument or endDocument: what kind of failure it was.
+    virtual PrintFailure failure() const { return PrintFailure::General; }
 };
 
 // What the print dialog asks and answers.

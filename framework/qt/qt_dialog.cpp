@@ -222,6 +222,10 @@ void QtDialog::end(int result) {
     QDialog::done(result);
 }
 
+void QtDialog::setCaption(const std::string& caption) {
+    setWindowTitle(ToQString(caption));
+}
+
 std::string QtDialog::text(int id) const {
     QWidget* w = control(id);
     if (auto* e = qobject_cast<QPlainTextEdit*>(w))

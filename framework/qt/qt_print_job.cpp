@@ -30,6 +30,9 @@ std::unique_ptr<QtPrintJob> QtPrintJob::pdf(const std::string& path) {
     auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
     printer->setOutputFormat(QPrinter::PdfFormat);
     printer->setOutputFileName(ToQString(path));
+    // A PDF page has no unprintable border: its dots count from the paper's corner, where
+    // the page setup's margins are measured from.
+    printer->setFullPage(true);
     return std::make_unique<QtPrintJob>(std::move(printer));
 }
 

@@ -10,22 +10,17 @@
 #include <cstdio>
 
 #include "analysis/peak_analysis.h"
+#include "analysis/report_dialog.h"
 #include "command.h"
-#include "core/units.h"
-#include "datafile/data_file.h"
+#include "data_file_input.h"
 
 namespace {
 
-constexpr int fieldLength = 19; // the dialog reads at most this many characters
-
-// A positive decimal number, as the report dialog accepts it.
+// A positive decimal number, as the report dialog accepts it. The dialog's fields hold at
+// most 19 characters; a longer argument is refused rather than cut.
 bool ReadPositive(const QString& text, Real6& value) {
-    Real6 number;
-    if (text.size() > fieldLength ||
-        !ReadNumber(text.toLatin1().toStdString(), number) || !(number.value() > 0))
-        return false;
-    value = number;
-    return true;
+    return text.size() <= static_cast<qsizetype>(analysis::settingFieldLength) &&
+           analysis::ReadReportSetting(text.toLatin1().toStdString(), value);
 }
 
 int runAnalyse(const QStringList& args) {
@@ -58,24 +53,15 @@ int runAnalyse(const QStringList& args) {
     if (file.isEmpty())
         return tool::UsageError("analyse takes a data file");
 
-    const DataFileLoad load = LoadDataFile(file.toLocal8Bit().toStdString());
-    if (!load.ok())
-        return tool::InputError(QString::fromLocal8Bit(load.error.message()) + ".");
-    const ParameterRecord& p = load.contents->parameters;
+    std::optional<tool::LoadedRun> run;
+    if (const auto failed = tool::LoadRun(file, run))
+        return *failed;
 
     analysis::PeakInputs in;
-    if (!ParseTimeRange(p.timeAxisLower.str(), p.timeAxisUpper.str(), in.timeRange))
-        return tool::InputError(file + ": the time axis texts '" +
-                                QString::fromLatin1(p.timeAxisLower.str()) + "' and '" +
-                                QString::fromLatin1(p.timeAxisUpper.str()) +
-                                "' are not a valid range.");
-    if (!ParseCurrentRange(p.currentAxisLower.str(), p.currentAxisUpper.str(), in.currentRange))
-        return tool::InputError(file + ": the current axis texts '" +
-                                QString::fromLatin1(p.currentAxisLower.str()) + "' and '" +
-                                QString::fromLatin1(p.currentAxisUpper.str()) +
-                                "' are not a valid range.");
-    in.points = load.contents->points.points();
-    in.currentShift = p.currentShift;
+    in.timeRange = run->timeAxis;
+    in.currentRange = run->currentAxis;
+    in.points = run->contents.points.points();
+    in.currentShift = run->contents.parameters.currentShift;
     in.peakWidth = width;
     in.cutOffLevel = cutOff;
     in.method = method;

@@ -1,0 +1,131 @@
+#include "analysis/report_dialog.h"
+
+#include "app/main_window.h"
+#include "core/units.h"
+#include "printing/report_printout.h"
+
+namespace analysis {
+
+bool ReadReportSetting(std::string_view text, Real6& value) {
+    Real6 number;
+    if (!ReadNumber(text.substr(0, settingFieldLength), number) || !(number.value() > 0))
+        return false;
+    value = number;
+    return true;
+}
+
+std::string ReportCaption(const MainWindow& window) {
+    if (window.noFileName)
+        return MainWindow::title;
+    return std::string(MainWindow::title) + " - [" + window.documentName.str() + "]";
+}
+
+ReportDialog::ReportDialog(MainWindow& window)
+    : window_(window), peakWidth_(window.workingOptions.peakWidth),
+      cutOffLevel_(window.workingOptions.cutOffLevel),
+      // A damaged options record may hold any number; the analysis counts all but 981 as
+      // the maximum value, and the buttons and the printed method line say the same.
+      method_(window.workingOptions.peakHeightMethod.get() == calculatedMethod
+                  ? calculatedMethod
+                  : maximumValueMethod),
+      timeAxis_(window.timeAxis), currentAxis_(window.currentAxis) {}
+
+void ReportDialog::setup(DialogHost& host) {
+    host.setText(report::widthField, FormatTableNumber(peakWidth_.value(), 1));
+    host.setText(report::cutOffField, FormatTableNumber(cutOffLevel_.value(), 0));
+    host.setChecked(report::maximumButton, method_ == maximumValueMethod);
+    host.setChecked(report::calculatedButton, method_ == calculatedMethod);
+    Remake(host);
+}
+
+void ReportDialog::SetMethod(DialogHost& host, std::uint16_t method) {
+    // The buttons do not check themselves: the dialog checks the one it chose.
+    method_ = method;
+    host.setChecked(report::maximumButton, method == maximumValueMethod);
+    host.setChecked(report::calculatedButton, method == calculatedMethod);
+}
+
+void ReportDialog::Remake(DialogHost& host) {
+    PeakInputs in;
+    in.points = window_.points.points();
+    in.currentShift = window_.workingParameters.currentShift;
+    in.timeRange = timeAxis_;
+    in.currentRange = currentAxis_;
+    in.peakWidth = peakWidth_;
+    in.cutOffLevel = cutOffLevel_;
+    in.method = method_;
+    // A full run takes a noticeable moment on a slow machine: the hourglass says so.
+    window_.host().setWaitCursor(true);
+    const std::string table = AnalysePeaks(in);
+    window_.host().setWaitCursor(false);
+    host.setText(report::resultField, table);
+}
+
+void ReportDialog::Print(DialogHost& host) {
+    printing::ReportPage page;
+    page.caption = ReportCaption(window_);
+    page.parameters = window_.workingParameters;
+    page.method = method_;
+    page.table = host.text(report::resultField); // as the operator may have edited it
+    page.options = window_.workingOptions;
+    printing::WindowPrinterHost printers(window_.host());
+    printing_ = true;
+    printing::PrintReport(printers, page);
+    printing_ = false;
+}
+
+void ReportDialog::command(DialogHost& host, int id, Notification notification) {
+    switch (id) {
+    case report::widthField:
+        // Every notification of a field, focus changes included, takes its text when it is
+        // a positive number; the table waits for Remake.
+        ReadReportSetting(host.text(id), peakWidth_);
+        return;
+    case report::cutOffField:
+        ReadReportSetting(host.text(id), cutOffLevel_);
+        return;
+    default:
+        break;
+    }
+    if (notification != Notification::Clicked || printing_)
+        return;
+    switch (id) {
+    case report::maximumButton:
+        SetMethod(host, maximumValueMethod);
+        break;
+    case report::calculatedButton:
+        SetMethod(host, calculatedMethod);
+        break;
+    case report::remakeButton:
+        Remake(host);
+        break;
+    case report::printButton:
+        Print(host);
+        break;
+    case report::helpButton:
+        host.common().showHelpIndex("QUENTARO.HLP");
+        break;
+    case report::closeButton: {
+        OptionsRecord& o = window_.workingOptions;
+        o.peakWidth = peakWidth_;
+        o.cutOffLevel = cutOffLevel_;
+        o.peakHeightMethod.set(static_cast<std::int16_t>(method_));
+        host.end(IDOK);
+        break;
+    }
+    case IDCANCEL:
+        // Escape and the close box: the working options keep their values.
+        host.end(IDCANCEL);
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace analysis
+
+void MainWindow::ShowReport() {
+    analysis::ReportDialog dialog(*this);
+    host_.runDialog(dialog);
+    Redraw();
+}

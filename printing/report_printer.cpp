@@ -1,0 +1,174 @@
+#include "printing/report_printer.h"
+
+#include <filesystem>
+
+namespace printing {
+
+namespace {
+// The abort flag, shared by the cancel dialog and the abort procedure of the running job.
+bool printAborted = false;
+
+constexpr int cancelButton = 102;
+} // namespace
+
+bool PrintAborted() {
+    return printAborted;
+}
+
+std::string SpoolerErrorText(std::int16_t jobStatus) {
+    switch (jobStatus) {
+    case spoolerError:
+        return "General Printer Error";
+    case spoolerOutOfDisk:
+        return "No disk space for spooling";
+    case spoolerOutOfMemory:
+        return "No memory space for spooling";
+    case spoolerUserAbort:
+        return "Printing Terminated by User";
+    default:
+        return "Printing Halted";
+    }
+}
+
+std::int16_t SpoolerStatus(PrintFailure failure) {
+    switch (failure) {
+    case PrintFailure::NoDiskSpace:
+        return spoolerOutOfDisk;
+    case PrintFailure::NoMemory:
+        return spoolerOutOfMemory;
+    case PrintFailure::Cancelled:
+        return spoolerUserAbort;
+    case PrintFailure::Halted:
+        return spoolerAppAbort;
+    case PrintFailure::General:
+        break;
+    }
+    return spoolerError;
+}
+
+PrinterSetting SplitPrinterSetting(const std::string& setting) {
+    PrinterSetting s;
+    std::string* items[] = {&s.deviceName, &s.driverName, &s.portName};
+    std::size_t start = 0;
+    for (int k = 0; k < 3 && start <= setting.size(); ++k) {
+        const std::size_t comma = k < 2 ? setting.find(',', start) : std::string::npos;
+        const std::size_t end = comma == std::string::npos ? setting.size() : comma;
+        *items[k] = setting.substr(start, end - start);
+        if (comma == std::string::npos)
+            break;
+        start = comma + 1;
+    }
+    return s;
+}
+
+void PrintAbortDialog::setup(DialogHost& host) {
+    printAborted = false;
+    host.setFocus(cancelButton);
+}
+
+void PrintAbortDialog::command(DialogHost&, int, Notification notification) {
+    // Every command counts, the Cancel button's and those of Enter and Escape alike; the
+    // dialog stays up until the job ends and closes it.
+    if (notification == Notification::Clicked)
+        printAborted = true;
+}
+
+ReportPrinter::ReportPrinter(PrinterHost& host, PrintRequest request)
+    : host_(host), request_(std::move(request)) {
+    job_ = host_.defaultPrinter(request_);
+    if (job_)
+        setting_ = SplitPrinterSetting(job_->deviceName());
+}
+
+ReportPrinter::~ReportPrinter() {
+    // A printer object dropped in the middle of a job gives the job up rather than leaving
+    // a half-written document behind.
+    if (documentStarted_ && job_)
+        job_->abortDocument();
+}
+
+void ReportPrinter::StartJob(const std::string& title) {
+    jobStatus_ = 0;
+    reported_ = false;
+    if (job_ && job_->deviceName().empty() && request_.outputFile.empty()) {
+        // No printer on this machine: the report goes into a PDF file named after the job in
+        // the current directory, and the operator is told where once it is written.
+        fallbackFile_ = title + ".pdf";
+        PrintRequest pdf = request_;
+        pdf.outputFile = fallbackFile_;
+        job_ = host_.defaultPrinter(pdf);
+    }
+    // The cancel dialog first: its set-up clears the abort flag of an earlier job.
+    abortDialog_ = host_.openModeless(abortLogic_);
+    if (!abortDialog_)
+        printAborted = false;
+    if (!job_) {
+        // Nothing to print on at all. The operator hears of it at EndPage like of every
+        // other failure.
+        jobStatus_ = spoolerError;
+        return;
+    }
+    if (job_->startDocument(title))
+        documentStarted_ = true;
+    else
+        Fail(job_->failure());
+}
+
+DrawContext* ReportPrinter::printDC() {
+    return documentStarted_ && jobStatus_ >= 0 ? &job_->page() : nullptr;
+}
+
+bool ReportPrinter::AbortProcedure() {
+    // The only place where the program yields during a job: its windows repaint and the
+    // cancel dialog receives its button. Without a cancel dialog nothing can cancel.
+    if (!abortDialog_)
+        return true;
+    host_.pumpMessages();
+    return !printAborted;
+}
+
+void ReportPrinter::Fail(PrintFailure failure) {
+    if (jobStatus_ >= 0)
+        jobStatus_ = SpoolerStatus(failure);
+}
+
+void ReportPrinter::Report() {
+    if (jobStatus_ >= 0 || reported_)
+        return;
+    reported_ = true;
+    host_.messageBox(SpoolerErrorText(jobStatus_), "Error", MessageIcon::Stop);
+}
+
+void ReportPrinter::EndPage() {
+    // The page is complete on the job; it goes out as the document ends. Before that the
+    // operator gets the chance to cancel.
+    if (jobStatus_ >= 0 && !AbortProcedure())
+        jobStatus_ = spoolerUserAbort;
+    Report();
+}
+
+void ReportPrinter::EndJob() {
+    if (jobStatus_ >= 0 && documentStarted_) {
+        documentStarted_ = false;
+        if (!job_->endDocument()) {
+            // The print service reports most of its failures only once the document is
+            // finished; they are shown here, once, with the same texts.
+            Fail(job_->failure());
+            Report();
+        } else if (!fallbackFile_.empty()) {
+            std::error_code error;
+            const auto where = std::filesystem::absolute(fallbackFile_, error);
+            host_.messageBox("There is no printer: the report was written to the file " +
+                                 (error ? fallbackFile_ : where.string()) + ".",
+                             "Report printing", MessageIcon::Information);
+        }
+    }
+    if (documentStarted_) {
+        // A cancelled or failed job leaves no partial document behind.
+        documentStarted_ = false;
+        job_->abortDocument();
+    }
+    abortDialog_.reset();
+}
+
+} // namespace printing

@@ -1,0 +1,133 @@
+#pragma once
+// The report's printer object: one print job on the system's default printer, with the
+// modeless cancel dialog "PIABORT", the program's messages pumped while the page goes out,
+// and the spooler's failures turned into one message each job.
+//
+// Calling order, as the report printout uses it:
+//   ReportPrinter printer(host);       // reads the default printer
+//   printer.StartJob("FIA report");    // opens the cancel dialog and the document
+//   if (DrawContext* dc = printer.printDC()) ... draw the page ...
+//   printer.EndPage();                 // lets the operator cancel; reports a failure
+//   printer.EndJob();                  // finishes the document, closes the cancel dialog
+//
+// The first failure stops every later print operation of the job (each one looks at
+// jobStatus first), so after an error or a cancel the remaining steps only clean up. Job
+// statuses keep the spooler's numbers: 0 and above is fine, below 0 failed.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "framework/dialog.h"
+#include "framework/print_job.h"
+#include "framework/window_host.h"
+
+namespace printing {
+
+// Spooler results as the old print service numbered them.
+constexpr std::int16_t spoolerError = -1;     // "General Printer Error"
+constexpr std::int16_t spoolerAppAbort = -2;  // the job was halted
+constexpr std::int16_t spoolerUserAbort = -3; // "Printing Terminated by User"
+constexpr std::int16_t spoolerOutOfDisk = -4; // "No disk space for spooling"
+constexpr std::int16_t spoolerOutOfMemory = -5;
+
+// The message for a failed job status (any negative value).
+std::string SpoolerErrorText(std::int16_t jobStatus);
+// The job status a failure of the print service stands for.
+std::int16_t SpoolerStatus(PrintFailure failure);
+
+// The default-printer setting 'printer name,driver,port' in its three items; a missing or
+// empty item is an empty text, and commas after the third item belong to the port.
+struct PrinterSetting {
+    std::string deviceName, driverName, portName;
+};
+PrinterSetting SplitPrinterSetting(const std::string& setting);
+
+// What the printer object needs of the window system. The main window's WindowHost serves
+// (WindowPrinterHost); velmora-tool has one of its own without windows.
+class PrinterHost {
+public:
+    virtual ~PrinterHost() = default;
+    virtual std::unique_ptr<PrintJob> defaultPrinter(const PrintRequest& request) = 0;
+    // nullptr when the dialog cannot be made: the job then runs without a way to cancel it.
+    virtual std::unique_ptr<ModelessDialog> openModeless(Dialog& dialog) = 0;
+    virtual void pumpMessages() = 0;
+    virtual void messageBox(const std::string& text, const std::string& caption,
+                            MessageIcon icon) = 0;
+};
+
+class WindowPrinterHost : public PrinterHost {
+public:
+    explicit WindowPrinterHost(WindowHost& host) : host_(host) {}
+    std::unique_ptr<PrintJob> defaultPrinter(const PrintRequest& request) override {
+        return host_.defaultPrinter(request);
+    }
+    std::unique_ptr<ModelessDialog> openModeless(Dialog& dialog) override {
+        return host_.openModeless(dialog);
+    }
+    void pumpMessages() override { host_.pumpMessages(); }
+    void messageBox(const std::string& text, const std::string& caption,
+                    MessageIcon icon) override {
+        host_.messageBox(text, caption, icon, MessageButtons::Ok);
+    }
+
+private:
+    WindowHost& host_;
+};
+
+// Set when the operator cancels the running job in the cancel dialog; read by the abort
+// procedure while the page goes out. One job at a time runs in the program.
+bool PrintAborted();
+
+// The cancel dialog "PIABORT" ("Report printing"): a label and a Cancel button. Any command
+// it receives (its button, Enter, Escape, the close box) cancels the job.
+class PrintAbortDialog : public Dialog {
+public:
+    std::string templateName() const override { return "PIABORT"; }
+    void setup(DialogHost& host) override;
+    void command(DialogHost& host, int id, Notification notification) override;
+};
+
+class ReportPrinter {
+public:
+    // Create: the default printer, or the PDF file request.outputFile names. Without any
+    // printer the job goes into "TITLE.pdf" in the current directory (see StartJob).
+    explicit ReportPrinter(PrinterHost& host, PrintRequest request = {});
+    ~ReportPrinter();
+
+    ReportPrinter(const ReportPrinter&) = delete;
+    ReportPrinter& operator=(const ReportPrinter&) = delete;
+
+    void StartJob(const std::string& title);
+    // The page to draw on; nullptr when the job could not be started.
+    DrawContext* printDC();
+    void EndPage();
+    void EndJob();
+
+    const std::string& deviceName() const { return setting_.deviceName; }
+    const std::string& driverName() const { return setting_.driverName; }
+    const std::string& portName() const { return setting_.portName; }
+    // The PDF file the job went into for want of a printer; empty otherwise.
+    const std::string& fallbackFile() const { return fallbackFile_; }
+    std::int16_t jobStatus() const { return jobStatus_; }
+    bool hasAbortDialog() const { return abortDialog_ != nullptr; }
+
+private:
+    // Pumps the program's messages until none is left or the operator cancels; true to go on.
+    bool AbortProcedure();
+    void Fail(PrintFailure failure);
+    void Report();
+
+    PrinterHost& host_;
+    PrintRequest request_;
+    PrinterSetting setting_;
+    std::unique_ptr<PrintJob> job_;
+    std::string fallbackFile_; // the PDF written because there is no printer
+    bool documentStarted_ = false;
+    bool reported_ = false;
+    std::int16_t jobStatus_ = 0;
+    PrintAbortDialog abortLogic_;
+    std::unique_ptr<ModelessDialog> abortDialog_;
+};
+
+} // namespace printing

@@ -1,0 +1,65 @@
+#include "report_print.h"
+
+#include <QFileInfo>
+
+#include "analysis/peak_analysis.h"
+#include "analysis/report_dialog.h"
+#include "command.h"
+#include "data_file_input.h"
+#include "framework/qt/qt_print_job.h"
+#include "printing/report_printout.h"
+
+namespace tool {
+
+namespace {
+
+// No windows here: no cancel dialog, nothing to pump, and the printer object's messages go
+// to standard error as the tool's one line.
+class ToolPrinterHost : public printing::PrinterHost {
+public:
+    std::unique_ptr<PrintJob> defaultPrinter(const PrintRequest& request) override {
+        return QtPrintJob::pdf(request.outputFile);
+    }
+    std::unique_ptr<ModelessDialog> openModeless(Dialog&) override { return nullptr; }
+    void pumpMessages() override {}
+    void messageBox(const std::string& text, const std::string&, MessageIcon) override {
+        if (!failed)
+            InputError(QString::fromLatin1(text.c_str()) + ".");
+        failed = true;
+    }
+    bool failed = false;
+};
+
+} // namespace
+
+int PrintReportFile(const QString& dataFile, const QString& pdfFile) {
+    std::optional<LoadedRun> run;
+    if (const auto failed = LoadRun(dataFile, run))
+        return *failed;
+    const OptionsRecord options = DefaultOptionsRecord();
+
+    analysis::PeakInputs in;
+    in.points = run->contents.points.points();
+    in.currentShift = run->contents.parameters.currentShift;
+    in.timeRange = run->timeAxis;
+    in.currentRange = run->currentAxis;
+    in.peakWidth = options.peakWidth;
+    in.cutOffLevel = options.cutOffLevel;
+    in.method = static_cast<std::uint16_t>(options.peakHeightMethod.get());
+
+    printing::ReportPage page;
+    // The caption the program shows once this file is open.
+    page.caption = "Velmora - [" + QFileInfo(dataFile).fileName().toLatin1().toStdString() + "]";
+    page.parameters = run->contents.parameters;
+    page.method = in.method;
+    page.table = analysis::AnalysePeaks(in);
+    page.options = options;
+
+    ToolPrinterHost host;
+    PrintRequest request;
+    request.outputFile = pdfFile.toLocal8Bit().toStdString();
+    printing::PrintReport(host, page, request);
+    return host.failed ? exitBadInput : exitOk;
+}
+
+} // namespace tool
