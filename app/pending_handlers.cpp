@@ -25,18 +25,26 @@ void MainWindow::SaveData() {}
 // File Save as: not built yet.
 void MainWindow::SaveDataAs() {}
 // Unsaved-data question: not built yet; nothing can be unsaved while runs cannot be made.
-bool MainWindow::ConfirmDiscard() { return true; }
+bool MainWindow::ConfirmDiscard() {
+    return true;
+}
 // Clearing the data: not built yet.
 void MainWindow::ClearData() {}
 
 // Measurement parameters dialog: not built yet.
 void MainWindow::ParametersDialog() {}
 // Description dialog: not built yet (the command ends with a redraw).
-void MainWindow::DescriptionDialog() { Redraw(); }
+void MainWindow::DescriptionDialog() {
+    Redraw();
+}
 // Time axis dialog: not built yet (the command ends with a redraw).
-void MainWindow::TimeAxisDialog() { Redraw(); }
+void MainWindow::TimeAxisDialog() {
+    Redraw();
+}
 // Current axis dialog: not built yet (the command ends with a redraw).
-void MainWindow::CurrentAxisDialog() { Redraw(); }
+void MainWindow::CurrentAxisDialog() {
+    Redraw();
+}
 // Potential dialog: not built yet.
 void MainWindow::PotentialDialog() {}
 // Current shift dialog: not built yet.
@@ -64,4 +72,6 @@ void MainWindow::PageSetup() {}
 // Graph printout: not built yet.
 void MainWindow::PrintGraph() {}
 // Report dialog: not built yet (the command ends with a redraw).
-void MainWindow::ShowReport() { Redraw(); }
+void MainWindow::ShowReport() {
+    Redraw();
+}
