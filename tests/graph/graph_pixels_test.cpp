@@ -23,10 +23,7 @@ protected:
         host.size = {width, height};
         host.makeWindowDC = [this] { return std::make_unique<ImageDrawContext>(image); };
         MainWindow& w = Start();
-        Event size = Event::message(Message::Size);
-        size.x = width;
-        size.y = height;
-        host.send(size);
+        Resize(width, height);
         return w;
     }
     void Axes(const char* tLow, const char* tHigh, const char* cLow, const char* cHigh) {

@@ -15,10 +15,7 @@ protected:
     // Constructs, sets up and sizes the window (the size message comes before any paint).
     MainWindow& StartWindow(int width = 800, int height = 600) {
         MainWindow& w = Start();
-        Event size = Event::message(Message::Size);
-        size.x = width;
-        size.y = height;
-        host.send(size);
+        Resize(width, height);
         return w;
     }
     // The calls since the last ClearCalls without the averaging loop's own.

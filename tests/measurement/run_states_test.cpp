@@ -212,7 +212,9 @@ TEST_F(RunTest, ARunAcrossTheClockWrapKeepsItsTime) {
     window->workingParameters.damping.set(0);
     instruments.answers.milliseconds = 2147483647 - 500;  // half a second before the wrap
     host.clickButton(cmd::Run);
-    instruments.answers.milliseconds += 1000;  // wraps in 32 bits
+    // One second on, the count wraps in 32 bits as the module's does.
+    instruments.answers.milliseconds = static_cast<std::int32_t>(
+        static_cast<std::uint32_t>(instruments.answers.milliseconds) + 1000u);
     ASSERT_LT(instruments.answers.milliseconds, 0);
     Tick();
     ASSERT_EQ(window->points.pointCount(), 1u);
