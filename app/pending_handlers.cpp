@@ -63,31 +63,6 @@ bool MainWindow::ConfirmDiscard() { return true; }
 // Clearing the data: not built yet.
 void MainWindow::ClearData() {}
 
-// Measurement parameters dialog: not built yet.
-void MainWindow::ParametersDialog() {}
-// Description dialog: not built yet (the command ends with a redraw).
-void MainWindow::DescriptionDialog() { Redraw(); }
-// Time axis dialog: not built yet (the command ends with a redraw).
-void MainWindow::TimeAxisDialog() { Redraw(); }
-// Current axis dialog: not built yet (the command ends with a redraw).
-void MainWindow::CurrentAxisDialog() { Redraw(); }
-// Potential dialog: not built yet.
-void MainWindow::PotentialDialog() {}
-// Current shift dialog: not built yet.
-void MainWindow::CurrentShiftDialog() {}
-// Damping dialog: not built yet.
-void MainWindow::DampingDialog() {}
-// Period dialog: not built yet.
-void MainWindow::PeriodDialog() {}
-// Methods: not built yet.
-void MainWindow::InsertMethod() {}
-// Methods: not built yet.
-void MainWindow::DeleteMethod() {}
-// Methods: not built yet.
-void MainWindow::ChooseMethod(int) {}
-// Methods menu labels: not built yet.
-void MainWindow::RebuildMethodsMenu() {}
-
 // Potential calibration: not built yet.
 void MainWindow::PotentialCalibration() {}
 // Current calibration: not built yet.

@@ -1,0 +1,165 @@
+#include "settings/parameters_dialog.h"
+
+#include <cmath>
+
+#include "settings/dialog_texts.h"
+
+namespace settings {
+
+namespace {
+
+// The controls' texts in control order, so the dialog fills and reads them in one loop.
+std::array<std::string*, 11> fieldsOf(ParameterTexts& t) {
+    return {&t.timeMin, &t.timeMax, &t.currentMin, &t.currentMax, &t.potential, &t.currentShift,
+            &t.damping, &t.period,  &t.electrodes, &t.offIfPause, &t.stopIfMax};
+}
+
+const char* yesNo(std::uint8_t flag) {
+    return flag ? "yes" : "no";
+}
+
+// The volts or amperes a range query is asked for, kept inside the 6-byte range: a
+// potential near the largest real, times 1.1, must not stop the dialog from opening.
+Real6 clampedReal(double value) {
+    if (auto r = Real6::fromDouble(value))
+        return *r;
+    return Real6::of(std::copysign(Real6::maxValue(), value));
+}
+
+using RangeParser = bool (*)(std::string_view, std::string_view, AxisRange&);
+
+// An axis pair: parsed into a copy, and only when it parses are the range and both texts
+// stored.
+bool applyRange(RangeParser parse, const std::string& lower, const std::string& upper,
+                AxisRange& range, FixedText<21>& lowerField, FixedText<21>& upperField) {
+    AxisRange parsed = range;
+    if (!parse(lower, upper, parsed))
+        return false;
+    range = parsed;
+    lowerField.set(lower);
+    upperField.set(upper);
+    return true;
+}
+
+} // namespace
+
+ParameterTexts ParameterTextsOf(const ParameterRecord& p, const OptionsRecord& o,
+                                const AxisRange& currentAxis) {
+    ParameterTexts t;
+    t.timeMin = p.timeAxisLower.str();
+    t.timeMax = p.timeAxisUpper.str();
+    t.currentMin = p.currentAxisLower.str();
+    t.currentMax = p.currentAxisUpper.str();
+    t.potential = p.potentialText.str();
+    t.currentShift =
+        ShiftInAxisUnit(p.currentShift, currentAxis) + " " + currentAxis.unitText.str();
+    t.damping = std::to_string(p.damping.get());
+    t.period = FixedPointText(p.period.value(), 2);
+    t.electrodes = std::to_string(o.electrodes);
+    t.offIfPause = yesNo(o.electrodeOffOnPause);
+    t.stopIfMax = yesNo(o.stopAtMaxTime);
+    return t;
+}
+
+Real6 RangeCurrentOf(const AxisRange& currentAxis) {
+    return clampedReal(currentAxis.maxAbs.value() / 2);
+}
+
+HardwareInfo ReadHardwareInfo(Instruments& instruments, std::uint8_t adcInput, Real6 potentialValue,
+                              const AxisRange& currentAxis) {
+    HardwareInfo h;
+    h.adcRange = instruments.Adc().AdcRangeName(adcInput, Real6::of(2.0)).str();
+    h.adcInput = instruments.Adc().AdcInputName(adcInput).str();
+    h.dacRange = instruments.Dac().DacRangeNameFor(clampedReal(potentialValue.value() * 1.1)).str();
+    h.norbRange = instruments.Norb().NorbRangeNameFor(RangeCurrentOf(currentAxis)).str();
+    return h;
+}
+
+ParametersDialog::ParametersDialog(ParameterTexts texts, HardwareInfo hardware)
+    : texts_(std::move(texts)), hardware_(std::move(hardware)) {}
+
+void ParametersDialog::setup(DialogHost& host) {
+    const auto fields = fieldsOf(texts_);
+    for (std::size_t i = 0; i < fields.size(); ++i)
+        host.setText(idTimeMin + static_cast<int>(i), *fields[i]);
+    host.setText(idAdcRange, hardware_.adcRange);
+    host.setText(idAdcInput, hardware_.adcInput);
+    host.setText(idDacRange, hardware_.dacRange);
+    host.setText(idNorbRange, hardware_.norbRange);
+}
+
+bool ParametersDialog::ok(DialogHost& host) {
+    // Nothing is checked here: the texts are processed after the dialog has closed.
+    const auto fields = fieldsOf(texts_);
+    for (std::size_t i = 0; i < fields.size(); ++i)
+        *fields[i] = FirstChars(host.text(idTimeMin + static_cast<int>(i)), valueTextLength);
+    return true;
+}
+
+int ApplyParameterStep(ParameterStep step, const ParameterTexts& t, WorkingSettings s,
+                       const ElectrodeQuery& hasElectrodes) {
+    ParameterRecord& p = s.parameters;
+    switch (step) {
+    case ParameterStep::TimeAxis:
+        return applyRange(ParseTimeRange, t.timeMin, t.timeMax, s.timeAxis, p.timeAxisLower,
+                          p.timeAxisUpper)
+                   ? 0
+                   : 7;
+    case ParameterStep::CurrentAxis:
+        return applyRange(ParseCurrentRange, t.currentMin, t.currentMax, s.currentAxis,
+                          p.currentAxisLower, p.currentAxisUpper)
+                   ? 0
+                   : 5;
+    case ParameterStep::Potential: {
+        Real6 volts = s.potentialValue;
+        if (!ParsePotential(t.potential, volts))
+            return 9;
+        s.potentialValue = volts;
+        p.potentialText.set(t.potential);
+        return 0;
+    }
+    case ParameterStep::CurrentShift: {
+        // Here the shift carries its unit ("0.000 uA"); a bare number is refused.
+        Real6 amperes = p.currentShift;
+        if (!ParseCurrent(t.currentShift, amperes))
+            return 5;
+        p.currentShift = amperes;
+        return 0;
+    }
+    case ParameterStep::Damping: {
+        // Any number from 0 to 100, rounded to whole percent (halves away from zero).
+        Real6 number;
+        if (!ReadNumber(t.damping, number) || number.value() < 0 || number.value() > 100)
+            return 10;
+        p.damping.set(static_cast<std::int16_t>(std::round(number.value())));
+        return 0;
+    }
+    case ParameterStep::Period: {
+        Real6 period;
+        if (!ReadNumber(t.period, period) || !PeriodInTypedRange(period))
+            return 8;
+        p.period = RaisedToShortestPeriod(period);
+        return 0;
+    }
+    case ParameterStep::Electrodes: {
+        // Only 2, 3 and 4 have menu items; asking the module about a count outside them would
+        // also cut it to a byte (258 would pass as 2).
+        std::int16_t n = 0;
+        if (!ReadInteger(t.electrodes, n) || n < 2 || n > 4 ||
+            !hasElectrodes(static_cast<std::uint8_t>(n)))
+            return 6;
+        s.options.electrodes = static_cast<std::uint8_t>(n);
+        return 0;
+    }
+    case ParameterStep::OffIfPause:
+        // Exactly "yes" switches it on; anything else, "Yes" included, means no.
+        s.options.electrodeOffOnPause = t.offIfPause == "yes" ? 1 : 0;
+        return 0;
+    case ParameterStep::StopIfMax:
+        s.options.stopAtMaxTime = t.stopIfMax == "yes" ? 1 : 0;
+        return 0;
+    }
+    return 0;
+}
+
+} // namespace settings

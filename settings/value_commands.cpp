@@ -1,0 +1,82 @@
+// The Range menu's value dialogs (commands 301..306) and the description (id 205): each runs
+// its dialog on copies of the working values, takes the results back on OK, and then does
+// its follow-up work, which acts on a run in progress.
+#include "app/command_ids.h"
+#include "app/main_window.h"
+#include "settings/dialog_texts.h"
+#include "settings/number_dialogs.h"
+#include "settings/parameters_dialog.h"
+#include "settings/quantity_dialogs.h"
+
+namespace {
+// Runs an axis dialog on the pair of texts and the range; on OK takes all three back.
+void RunAxisDialog(WindowHost& host, settings::AxisDialog::Axis axis, FixedText<21>& lower,
+                   FixedText<21>& upper, AxisRange& range) {
+    settings::AxisDialog dialog(axis, lower.str(), upper.str(), range);
+    if (host.runDialog(dialog) != IDOK)
+        return;
+    lower.set(dialog.lowerText());
+    upper.set(dialog.upperText());
+    range = dialog.range();
+}
+} // namespace
+
+void MainWindow::TimeAxisDialog() {
+    RunAxisDialog(host_, settings::AxisDialog::Axis::Time, workingParameters.timeAxisLower,
+                  workingParameters.timeAxisUpper, timeAxis);
+    Redraw();
+}
+
+void MainWindow::CurrentAxisDialog() {
+    RunAxisDialog(host_, settings::AxisDialog::Axis::Current, workingParameters.currentAxisLower,
+                  workingParameters.currentAxisUpper, currentAxis);
+    // Also after Cancel. A run in progress selects the range at its next sampling step.
+    currentRange = instruments_.Norb().NorbRangeFor(settings::RangeCurrentOf(currentAxis));
+    Redraw();
+}
+
+void MainWindow::PotentialDialog() {
+    settings::PotentialDialog dialog(workingParameters.potentialText.str(), potentialValue);
+    if (host_.runDialog(dialog) == IDOK) {
+        workingParameters.potentialText.set(dialog.text());
+        potentialValue = dialog.volts();
+    }
+    host_.setControlText(status::Potential, workingParameters.potentialText.str());
+    // Only the setting is prepared here; the next sampling step puts it on the output.
+    if (runState != RunState::Idle)
+        ComputePotentialSetting();
+}
+
+void MainWindow::CurrentShiftDialog() {
+    settings::ShiftDialog dialog(workingParameters.currentShift, currentAxis);
+    if (host_.runDialog(dialog) != IDOK)
+        return;
+    // The shift is typed in the current axis's unit, without a unit of its own.
+    if (!settings::ShiftFromText(dialog.valueText(), currentAxis, workingParameters.currentShift))
+        ShowMessage(5);
+    Redraw();
+}
+
+void MainWindow::DampingDialog() {
+    settings::DampingDialog dialog(workingParameters.damping.get());
+    if (host_.runDialog(dialog) == IDOK)
+        workingParameters.damping.set(dialog.damping());
+    averagingWindow = AveragingWindowForMeasuring();
+}
+
+void MainWindow::PeriodDialog() {
+    settings::PeriodDialog dialog(workingParameters.period);
+    if (host_.runDialog(dialog) == IDOK)
+        workingParameters.period = dialog.period();
+    workingParameters.period = settings::RaisedToShortestPeriod(workingParameters.period);
+    // Starting the running timer again re-arms it at the new period at once.
+    if (runState == RunState::Running)
+        host_.setTimer(0, settings::PeriodMilliseconds(workingParameters.period));
+}
+
+void MainWindow::DescriptionDialog() {
+    settings::DescriptionDialog dialog(workingParameters);
+    if (host_.runDialog(dialog) == IDOK)
+        dialog.storeInto(workingParameters);
+    Redraw();
+}

@@ -1,0 +1,279 @@
+// The value dialogs and the measurement parameters dialog as the main window runs them:
+// the keys and commands that open them, what OK and Cancel hand back, the messages, and the
+// follow-up work that reaches a run in progress (current range, potential, timer, menu).
+
+#include <gtest/gtest.h>
+
+#include "app/command_ids.h"
+#include "app/shell_fixture.h"
+
+namespace {
+
+using Script = std::function<void(ScriptedDialog&)>;
+
+Script TypeAndPress(std::vector<std::pair<int, std::string>> edits, int button = IDOK) {
+    return [edits, button](ScriptedDialog& d) {
+        for (const auto& [id, text] : edits)
+            d.type(id, text);
+        d.press(button);
+    };
+}
+
+class SettingsCommands : public ShellTest<> {
+protected:
+    void SetUp() override { Start(); }
+    std::uint8_t RangeFor(double amperes) { return instruments.NorbRangeFor(Real6::of(amperes)); }
+    const DialogRun& LastDialog() { return host.dialogs.back(); }
+};
+
+struct KeyCase {
+    const char* key;
+    int command; // 0: key only
+    const char* templateName;
+};
+
+class SettingsKeys : public SettingsCommands, public testing::WithParamInterface<KeyCase> {};
+
+TEST_P(SettingsKeys, OpenTheirDialog) {
+    const KeyCase& c = GetParam();
+    if (*c.key) {
+        ASSERT_TRUE(host.pressKey(c.key));
+        ASSERT_EQ(host.dialogs.size(), 1u);
+        EXPECT_EQ(LastDialog().templateName, c.templateName);
+    }
+    if (c.command) {
+        ASSERT_TRUE(host.chooseMenu(c.command));
+        EXPECT_EQ(LastDialog().templateName, c.templateName);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SettingsKeys,
+                         testing::Values(KeyCase{"X", cmd::TimeAxis, "TIME_AXIS"},
+                                         KeyCase{"Y", cmd::CurrentAxis, "CURRENT_AXIS"},
+                                         KeyCase{"V", cmd::Potential, "POTENTIAL"},
+                                         KeyCase{"C", cmd::CurrentShift, "SHIFT"},
+                                         KeyCase{"M", cmd::Measurement, "PARAMETERS"},
+                                         KeyCase{"D", cmd::Description, "DESCRIPTION"},
+                                         KeyCase{"", cmd::Damping, "DAMPING"},
+                                         KeyCase{"", cmd::Period, "PERIOD"}));
+
+TEST_F(SettingsCommands, ToolButtonsOpenParametersAndDescription) {
+    host.clickButton(204);
+    host.clickButton(205);
+    ASSERT_EQ(host.dialogs.size(), 2u);
+    EXPECT_EQ(host.dialogs[0].templateName, "PARAMETERS");
+    EXPECT_EQ(host.dialogs[1].templateName, "DESCRIPTION");
+}
+
+TEST_F(SettingsCommands, TimeAxisInMinutes) {
+    host.dialogScripts["TIME_AXIS"] = TypeAndPress({{101, "0"}, {102, "5 min"}});
+    host.pressKey("X");
+    EXPECT_EQ(window->workingParameters.timeAxisUpper.str(), "5 min");
+    EXPECT_DOUBLE_EQ(window->timeAxis.max.value(), 300.0);
+    EXPECT_EQ(window->timeAxis.unitText.str(), "min");
+    EXPECT_EQ(window->timeAxis.decimals, 3);
+}
+
+TEST_F(SettingsCommands, TimeAxisRefusedStaysOpenUntilCancel) {
+    host.dialogScripts["TIME_AXIS"] = [](ScriptedDialog& d) {
+        d.type(102, "5");
+        d.press(IDOK);
+        EXPECT_FALSE(d.ended());
+        d.press(IDCANCEL);
+    };
+    const AxisRange before = window->timeAxis;
+    host.pressKey("X");
+    const auto& shown = LastDialog().host->messages;
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].text, "Invalid value of time");
+    EXPECT_EQ(shown[0].caption, "Time axis");
+    EXPECT_EQ(window->timeAxis, before);
+    EXPECT_EQ(window->workingParameters.timeAxisUpper.str(), "100 s");
+}
+
+TEST_F(SettingsCommands, CurrentAxisInNanoamperesSelectsItsRange) {
+    host.dialogScripts["CURRENT_AXIS"] = TypeAndPress({{101, "-10"}, {102, "10 nA"}});
+    host.pressKey("Y");
+    EXPECT_NEAR(window->currentAxis.min.value(), -1e-8, 1e-19);
+    EXPECT_NEAR(window->currentAxis.max.value(), 1e-8, 1e-19);
+    EXPECT_EQ(window->currentRange, RangeFor(5e-9));
+    EXPECT_NE(RangeFor(5e-9), RangeFor(0.5e-6)) << "the case must tell the ranges apart";
+}
+
+TEST_F(SettingsCommands, CurrentAxisCancelStillSelectsTheRange) {
+    window->currentRange = 77;
+    host.dialogScripts["CURRENT_AXIS"] = TypeAndPress({{102, "10 nA"}}, IDCANCEL);
+    host.pressKey("Y");
+    EXPECT_EQ(window->workingParameters.currentAxisUpper.str(), "1 uA");
+    EXPECT_EQ(window->currentRange, RangeFor(0.5e-6));
+}
+
+TEST_F(SettingsCommands, PotentialDuringAPausedRun) {
+    window->runState = RunState::Paused;
+    host.dialogScripts["POTENTIAL"] = TypeAndPress({{101, "0.25 V"}});
+    instruments.ClearCalls();
+    host.pressKey("V");
+    EXPECT_EQ(host.controlText(status::Potential), "0.25 V");
+    EXPECT_EQ(window->workingParameters.potentialText.str(), "0.25 V");
+    EXPECT_DOUBLE_EQ(window->potentialValue.value(), 0.25);
+    EXPECT_EQ(window->runState, RunState::Paused);
+    // Only the setting is prepared; nothing is written to the output before the next step.
+    for (const std::string& call : instruments.calls)
+        EXPECT_TRUE(call.rfind("DacOutput", 0) != 0 && call.rfind("DacSelect", 0) != 0) << call;
+}
+
+TEST_F(SettingsCommands, PotentialRefusedWithItsCaption) {
+    host.dialogScripts["POTENTIAL"] = [](ScriptedDialog& d) {
+        d.type(101, "0.25");
+        d.press(IDOK);
+        d.press(IDCANCEL);
+    };
+    host.pressKey("V");
+    ASSERT_EQ(LastDialog().host->messages.size(), 1u);
+    EXPECT_EQ(LastDialog().host->messages[0].text, "Invalid value of potential");
+    EXPECT_EQ(LastDialog().host->messages[0].caption, "Potential");
+    EXPECT_EQ(host.controlText(status::Potential), "100 mV");
+}
+
+TEST_F(SettingsCommands, ShiftIsTypedInTheAxisUnit) {
+    host.dialogScripts["SHIFT"] = TypeAndPress({{102, "0.5"}});
+    host.pressKey("C");
+    EXPECT_EQ(LastDialog().host->texts[101], "[uA]");
+    EXPECT_NEAR(window->workingParameters.currentShift.value(), 5e-7, 1e-18);
+    EXPECT_TRUE(host.messages.empty());
+}
+
+TEST_F(SettingsCommands, ShiftWithAUnitIsReportedAfterTheDialog) {
+    window->workingParameters.currentShift = Real6::of(1e-7);
+    host.dialogScripts["SHIFT"] = TypeAndPress({{102, "0.5 uA"}});
+    host.pressKey("C");
+    EXPECT_TRUE(LastDialog().host->messages.empty());
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0].text, "Invalid value of current");
+    EXPECT_EQ(host.messages[0].caption, "Velmora");
+    EXPECT_EQ(window->workingParameters.currentShift, Real6::of(1e-7));
+}
+
+TEST_F(SettingsCommands, DampingTakesWholePercent) {
+    host.dialogScripts["DAMPING"] = [](ScriptedDialog& d) {
+        for (const char* refused : {"50.5", "101"}) {
+            d.type(101, refused);
+            d.press(IDOK);
+        }
+        d.type(101, "0");
+        d.press(IDOK);
+    };
+    host.chooseMenu(cmd::Damping);
+    const auto& shown = LastDialog().host->messages;
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[1].text, "Invalid value of damping");
+    EXPECT_EQ(shown[1].caption, "Damping");
+    EXPECT_EQ(window->workingParameters.damping.get(), 0);
+}
+
+TEST_F(SettingsCommands, PeriodRearmsTheRunningTimerAtOnce) {
+    window->runState = RunState::Running;
+    host.timers[0] = 100;
+    host.dialogScripts["PERIOD"] = TypeAndPress({{101, "0.5"}});
+    host.chooseMenu(cmd::Period);
+    EXPECT_EQ(window->workingParameters.period, Real6::of(0.5));
+    EXPECT_EQ(host.timers[0], 500);
+    host.dialogScripts["PERIOD"] = TypeAndPress({{101, "0.05"}});
+    host.chooseMenu(cmd::Period);
+    EXPECT_EQ(window->workingParameters.period, Real6::of(0.055));
+    EXPECT_EQ(host.timers[0], 55);
+}
+
+TEST_F(SettingsCommands, PeriodWithACommaIsRefused) {
+    host.dialogScripts["PERIOD"] = [](ScriptedDialog& d) {
+        d.type(101, "0,1");
+        d.press(IDOK);
+        d.press(IDCANCEL);
+    };
+    host.chooseMenu(cmd::Period);
+    ASSERT_EQ(LastDialog().host->messages.size(), 1u);
+    EXPECT_EQ(LastDialog().host->messages[0].text, "Invalid value of period");
+    EXPECT_EQ(LastDialog().host->messages[0].caption, "Measurement period");
+    EXPECT_EQ(window->workingParameters.period, Real6::of(0.1));
+    EXPECT_FALSE(host.timers.count(0)) << "no timer while idle";
+}
+
+TEST_F(SettingsCommands, DescriptionIsCutToSixtyThreeCharacters) {
+    host.dialogScripts["DESCRIPTION"] = TypeAndPress({{103, std::string(80, 'n')}, {110, "end"}});
+    host.pressKey("D");
+    EXPECT_EQ(window->workingParameters.nameText.str(), std::string(63, 'n'));
+    EXPECT_EQ(window->workingParameters.descriptionLines[5].str(), "end");
+}
+
+TEST_F(SettingsCommands, ParametersReportEachFailureInOrderAndApplyTheRest) {
+    host.dialogScripts["PARAMETERS"] = TypeAndPress({{101, "1 min"},
+                                                     {102, "60 s"}, // equal: time refused
+                                                     {104, "10 nA"},
+                                                     {103, "-10"},
+                                                     {105, "0.25"}, // no unit
+                                                     {106, "0.5"},  // no unit
+                                                     {107, "50.4"},
+                                                     {108, "0.049"},
+                                                     {109, "5"},
+                                                     {110, "Yes"},
+                                                     {111, "yes"}});
+    host.pressKey("M");
+    std::vector<std::string> texts;
+    for (const ShownMessage& m : host.messages) {
+        texts.push_back(m.text);
+        EXPECT_EQ(m.caption, "Velmora");
+    }
+    EXPECT_EQ(texts,
+              (std::vector<std::string>{"Invalid value of time", "Invalid value of potential",
+                                        "Invalid value of current", "Invalid value of period",
+                                        "Invalid electrode number"}));
+    const MainWindow& w = *window;
+    EXPECT_EQ(w.workingParameters.timeAxisUpper.str(), "100 s");
+    EXPECT_EQ(w.workingParameters.currentAxisUpper.str(), "10 nA");
+    EXPECT_EQ(w.currentRange, RangeFor(5e-9));
+    EXPECT_EQ(w.workingParameters.damping.get(), 50);
+    EXPECT_EQ(w.workingParameters.period, Real6::of(0.1));
+    EXPECT_EQ(w.workingOptions.electrodes, 2);
+    EXPECT_TRUE(host.menu().isChecked(cmd::Electrodes2));
+    EXPECT_EQ(w.workingOptions.electrodeOffOnPause, 0);
+    EXPECT_FALSE(host.menu().isChecked(cmd::ElectrodeOffOnPause));
+    EXPECT_TRUE(host.menu().isChecked(cmd::StopAtMaxTime));
+}
+
+TEST_F(SettingsCommands, ParametersDuringARunReachTheTimerAndTheMenu) {
+    window->runState = RunState::Running;
+    host.timers[0] = 100;
+    host.dialogScripts["PARAMETERS"] =
+        TypeAndPress({{104, "10 nA"}, {108, "0.05"}, {109, "3"}, {105, "0.3 V"}});
+    host.pressKey("M");
+    EXPECT_TRUE(host.messages.empty());
+    EXPECT_EQ(window->workingParameters.period, Real6::of(0.055));
+    EXPECT_EQ(host.timers[0], 55);
+    EXPECT_EQ(window->currentRange, RangeFor(5e-9));
+    EXPECT_EQ(host.controlText(status::Potential), "0.3 V");
+    EXPECT_FALSE(host.menu().isChecked(cmd::Electrodes2));
+    EXPECT_TRUE(host.menu().isChecked(cmd::Electrodes3));
+    EXPECT_EQ(window->workingOptions.electrodes, 3);
+}
+
+TEST_F(SettingsCommands, ParametersShowTheHardwareLines) {
+    host.dialogScripts["PARAMETERS"] = TypeAndPress({}, IDCANCEL);
+    const ParameterRecord before = window->workingParameters;
+    host.pressKey("M");
+    const ScriptedDialog& d = *LastDialog().host;
+    EXPECT_EQ(d.text(115), instruments.NorbRangeNameFor(Real6::of(0.5e-6)).str());
+    EXPECT_EQ(d.text(114), instruments.DacRangeNameFor(Real6::of(0.11)).str());
+    EXPECT_EQ(d.text(106), "0.000 uA");
+    EXPECT_EQ(window->workingParameters, before) << "Cancel changes nothing";
+}
+
+TEST_F(SettingsCommands, ParametersOfferOnlyTheModulesElectrodeCounts) {
+    instruments.answers.electrodeCounts = {2, 3};
+    host.dialogScripts["PARAMETERS"] = TypeAndPress({{109, "4"}});
+    host.pressKey("M");
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0].text, "Invalid electrode number");
+    EXPECT_EQ(window->workingOptions.electrodes, 2);
+}
+
+} // namespace
