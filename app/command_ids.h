@@ -37,8 +37,8 @@ constexpr int StopAtMaxTime = 405;
 // Methods: method k is command 519 - k
 constexpr int InsertMethod = 501;
 constexpr int DeleteMethod = 502;
-constexpr int FirstMethod = 519;  // method 0
-constexpr int LastMethod = 510;   // method 9
+constexpr int FirstMethod = 519; // method 0
+constexpr int LastMethod = 510;  // method 9
 // Setup
 constexpr int PotentialCalibration = 601;
 constexpr int CurrentCalibration = 602;
@@ -49,16 +49,20 @@ constexpr int HelpIndex = 701;
 constexpr int ModuleInfo = 702;
 constexpr int About = 703;
 
-constexpr int ElectrodeItem(int electrodes) { return 399 + electrodes; }
-constexpr int MethodItem(int index) { return FirstMethod - index; }
+constexpr int ElectrodeItem(int electrodes) {
+    return 399 + electrodes;
+}
+constexpr int MethodItem(int index) {
+    return FirstMethod - index;
+}
 } // namespace cmd
 
 // The text fields of the status strip.
 namespace status {
-constexpr int Activity = 901;   // "Measuring", "   Pause", ...
-constexpr int Potential = 902;  // the working potential text
-constexpr int Time = 903;       // time of the latest sample or of the sample at the cursor
-constexpr int Current = 904;    // its current, with the shift
-constexpr int Points = 905;     // number of points, or index at the cursor
-constexpr int Charge = 906;     // charge between the two graph marks
+constexpr int Activity = 901;  // "Measuring", "   Pause", ...
+constexpr int Potential = 902; // the working potential text
+constexpr int Time = 903;      // time of the latest sample or of the sample at the cursor
+constexpr int Current = 904;   // its current, with the shift
+constexpr int Points = 905;    // number of points, or index at the cursor
+constexpr int Charge = 906;    // charge between the two graph marks
 } // namespace status

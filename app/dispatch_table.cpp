@@ -8,8 +8,12 @@ void MainWindow::BuildDispatchTable() {
     DispatchTable& t = dispatchTable_;
     // The Work menu (and its keys) calls the tool button's handler, and the File buttons
     // call the menu command's handler, so menu, key and button always do the same.
-    auto asButton = [this](int id) { return [this, id] { dispatchTable_.dispatch(Event::control_(id)); }; };
-    auto asCommand = [this](int n) { return [this, n] { dispatchTable_.dispatch(Event::command(n)); }; };
+    auto asButton = [this](int id) {
+        return [this, id] { dispatchTable_.dispatch(Event::control_(id)); };
+    };
+    auto asCommand = [this](int n) {
+        return [this, n] { dispatchTable_.dispatch(Event::command(n)); };
+    };
 
     t.onCommand(cmd::Exit, [this] { Exit(); });
     t.onCommand(cmd::New, [this] { NewData(); });
@@ -48,7 +52,8 @@ void MainWindow::BuildDispatchTable() {
     t.onMessage(Message::Size, [this](const Event& e) { WindowSized(e.x, e.y); });
     t.onMessage(Message::Activate, [this](const Event& e) { WindowActivated(e.activation); });
     t.onMessage(Message::LeftButtonDown, [this](const Event& e) { LeftButtonDown(e); });
-    t.onMessage(Message::LeftButtonDoubleClick, [this](const Event& e) { LeftButtonDoubleClick(e); });
+    t.onMessage(Message::LeftButtonDoubleClick,
+                [this](const Event& e) { LeftButtonDoubleClick(e); });
     t.onMessage(Message::RightButtonDown, [this](const Event& e) { RightButtonDown(e); });
     t.onMessage(Message::MouseMove, [this](const Event& e) { MouseMove(e); });
     t.onMessage(Message::RightButtonUp, [this](const Event& e) { RightButtonUp(e); });

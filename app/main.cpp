@@ -4,8 +4,10 @@
 #include <QApplication>
 #include <cstdio>
 
+// clang-format off
 #if __has_include("framework/qt/qt_window_host.h") && \
     __has_include("instrument/simulated/simulated_instruments.h")
+// clang-format on
 #define VELMORA_WIRED 1
 #include "app/application.h"
 #include "core/file_io.h"

@@ -80,73 +80,73 @@ public:
     // The handlers of the dispatch table are virtual so that a test can watch which one an
     // event reaches; nothing else overrides them.
     // ---- Shell handlers (app/) ----
-    virtual void Exit();                          // cm 109 and closing by the system
-    virtual void SetElectrodes(int electrodes);   // cm 401..403
-    virtual void ToggleElectrodeOffOnPause();     // cm 404
-    virtual void ToggleStopAtMaxTime();           // cm 405
-    virtual void HelpIndex();                     // cm 701
-    virtual void About();                         // cm 703
-    virtual void WriteConfig();                   // cm 108
+    virtual void Exit();                        // cm 109 and closing by the system
+    virtual void SetElectrodes(int electrodes); // cm 401..403
+    virtual void ToggleElectrodeOffOnPause();   // cm 404
+    virtual void ToggleStopAtMaxTime();         // cm 405
+    virtual void HelpIndex();                   // cm 701
+    virtual void About();                       // cm 703
+    virtual void WriteConfig();                 // cm 108
 
     // ---- Module check and ADC input (modules/) ----
-    virtual void ModuleInfo();  // cm 702
-    virtual void AdcSetup();    // cm 603
+    virtual void ModuleInfo(); // cm 702
+    virtual void AdcSetup();   // cm 603
 
     // ---- Run control and sampling (measurement/) ----
-    virtual void Run();    // id 201
-    virtual void Pause();  // id 202
-    virtual void Stop();   // id 203; also at exit, New, Open and at the run's limits
+    virtual void Run();   // id 201
+    virtual void Pause(); // id 202
+    virtual void Stop();  // id 203; also at exit, New, Open and at the run's limits
     bool ClaimModules();
     void ReleaseModules();
     void SetUpHardware();
     void ComputePotentialSetting();
     std::int32_t AveragingWindowForMeasuring() const;
-    virtual void SamplingStep();  // wm timer
+    virtual void SamplingStep(); // wm timer
 
     // ---- Graph (graph/) ----
     void DrawGraphFrame();
     void Paint(DrawContext& dc);
     void Redraw();
     void PlotPoint(DrawContext& dc, double time, double current);
-    virtual void WindowSized(int width, int height);   // wm size
-    virtual void WindowActivated(Activation kind);     // wm activate
-    virtual void LeftButtonDown(const Event& e);       // wm left button down
+    virtual void WindowSized(int width, int height); // wm size
+    virtual void WindowActivated(Activation kind);   // wm activate
+    virtual void LeftButtonDown(const Event& e);     // wm left button down
     virtual void LeftButtonDoubleClick(const Event& e);
     virtual void RightButtonDown(const Event& e);
     virtual void MouseMove(const Event& e);
     virtual void RightButtonUp(const Event& e);
-    virtual void GraphSetupCommand();  // cm 604
+    virtual void GraphSetupCommand(); // cm 604
 
     // ---- Data file (datafile/) ----
-    virtual void NewData();     // cm 101
-    virtual void OpenData();    // cm 102
-    virtual void SaveData();    // cm 103
-    virtual void SaveDataAs();  // cm 104
-    virtual bool ConfirmDiscard();  // Yes/No: true, Cancel: false
+    virtual void NewData();        // cm 101
+    virtual void OpenData();       // cm 102
+    virtual void SaveData();       // cm 103
+    virtual void SaveDataAs();     // cm 104
+    virtual bool ConfirmDiscard(); // Yes/No: true, Cancel: false
     void ClearData();
 
     // ---- Settings (settings/) ----
-    virtual void ParametersDialog();    // id 204
-    virtual void DescriptionDialog();   // id 205
-    virtual void TimeAxisDialog();      // cm 301
-    virtual void CurrentAxisDialog();   // cm 302
-    virtual void PotentialDialog();     // cm 303
-    virtual void CurrentShiftDialog();  // cm 304
-    virtual void DampingDialog();       // cm 305
-    virtual void PeriodDialog();        // cm 306
-    virtual void InsertMethod();        // cm 501
-    virtual void DeleteMethod();        // cm 502
-    virtual void ChooseMethod(int index);  // cm 519 - index
+    virtual void ParametersDialog();      // id 204
+    virtual void DescriptionDialog();     // id 205
+    virtual void TimeAxisDialog();        // cm 301
+    virtual void CurrentAxisDialog();     // cm 302
+    virtual void PotentialDialog();       // cm 303
+    virtual void CurrentShiftDialog();    // cm 304
+    virtual void DampingDialog();         // cm 305
+    virtual void PeriodDialog();          // cm 306
+    virtual void InsertMethod();          // cm 501
+    virtual void DeleteMethod();          // cm 502
+    virtual void ChooseMethod(int index); // cm 519 - index
     void RebuildMethodsMenu();
 
     // ---- Calibration (calibration/) ----
-    virtual void PotentialCalibration();  // cm 601
-    virtual void CurrentCalibration();    // cm 602
+    virtual void PotentialCalibration(); // cm 601
+    virtual void CurrentCalibration();   // cm 602
 
     // ---- Printing and report (printing/, analysis/) ----
-    virtual void PageSetup();   // cm 105
-    virtual void PrintGraph();  // cm 106
-    virtual void ShowReport();  // cm 107
+    virtual void PageSetup();  // cm 105
+    virtual void PrintGraph(); // cm 106
+    virtual void ShowReport(); // cm 107
 
     // ================= State =================
     // Settings (the configuration file's image and the working copies).
@@ -157,19 +157,19 @@ public:
     // Derived from the working texts; a text that does not parse leaves its value alone.
     AxisRange timeAxis;
     AxisRange currentAxis;
-    Real6 potentialValue;  // volts
+    Real6 potentialValue; // volts
 
     // The run.
     RunState runState = RunState::Idle;
-    Real6 runStartTime;   // seconds on the millisecond clock at the run's time zero
-    Real6 elapsedTime;    // seconds since time zero of the latest sampling step
-    Real6 pauseTime;      // seconds on the millisecond clock at the last Pause of a run
-    std::int32_t averagingWindow = 0;  // milliseconds of averaging per sampling step
-    std::uint8_t dacRange = 0;         // analog-output range carrying the potential
-    std::uint16_t dacCode = 0;         // its code for the calibrated potential
-    std::uint8_t currentRange = 0;     // NORB current range
-    std::uint8_t timerChannel = 0;     // claimed timer channel, 0 = none
-    std::unique_ptr<DrawContext> runDC;  // held from Run to Stop for live drawing
+    Real6 runStartTime;               // seconds on the millisecond clock at the run's time zero
+    Real6 elapsedTime;                // seconds since time zero of the latest sampling step
+    Real6 pauseTime;                  // seconds on the millisecond clock at the last Pause of a run
+    std::int32_t averagingWindow = 0; // milliseconds of averaging per sampling step
+    std::uint8_t dacRange = 0;        // analog-output range carrying the potential
+    std::uint16_t dacCode = 0;        // its code for the calibrated potential
+    std::uint8_t currentRange = 0;    // NORB current range
+    std::uint8_t timerChannel = 0;    // claimed timer channel, 0 = none
+    std::unique_ptr<DrawContext> runDC; // held from Run to Stop for live drawing
 
     // The samples of the current measurement.
     PointCollection points{PointCollection::runLimit, 0};
@@ -177,11 +177,11 @@ public:
     std::optional<PenSpec> curvePen;
 
     // The data file.
-    std::uint8_t dataNotSaved = 0;  // 1 from a run's start until its data are saved or dropped
-    std::uint8_t noFileName = 1;    // 1 while the data have no file name
-    FixedText<80> documentName;     // the data file's name without its folder
-    std::int32_t openFormatIndex = 1;  // file type chosen last in the open dialog
-    std::int32_t saveFormatIndex = 1;  // 1 = data file, 2 = text file
+    std::uint8_t dataNotSaved = 0;    // 1 from a run's start until its data are saved or dropped
+    std::uint8_t noFileName = 1;      // 1 while the data have no file name
+    FixedText<80> documentName;       // the data file's name without its folder
+    std::int32_t openFormatIndex = 1; // file type chosen last in the open dialog
+    std::int32_t saveFormatIndex = 1; // 1 = data file, 2 = text file
     // The directory current at construction; quentaro.ini is written there. Kept whole:
     // a cut-off path would send the configuration into another directory.
     std::string startDirectory;
@@ -191,19 +191,19 @@ public:
 
     // The graph.
     PlotRect plotRect;
-    Real6 xScale;  // pixels per second
-    Real6 yScale;  // pixels per ampere
+    Real6 xScale; // pixels per second
+    Real6 yScale; // pixels per ampere
     bool penUp = true;
 
     // The mouse on the graph.
-    std::int16_t cursorX = -1;  // x of the cursor line, -1 when none
+    std::int16_t cursorX = -1; // x of the cursor line, -1 when none
     bool markerSet = false;
     std::int16_t markerIndex = 0;
     std::int16_t secondIndex = 0;
     MarkRect markRect;
     bool bandShown = false;
     bool zoomed = false;
-    FixedText<21> savedTimeTexts[2];  // timeAxisLower and timeAxisUpper before the first zoom
+    FixedText<21> savedTimeTexts[2]; // timeAxisLower and timeAxisUpper before the first zoom
     FixedText<21> zoomLowerText;
     FixedText<21> zoomUpperText;
 

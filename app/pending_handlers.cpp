@@ -10,7 +10,9 @@ void MainWindow::Pause() {}
 // Run control: not built yet.
 void MainWindow::Stop() {}
 // Run control: not built yet; nothing is claimed.
-bool MainWindow::ClaimModules() { return false; }
+bool MainWindow::ClaimModules() {
+    return false;
+}
 // Run control: not built yet.
 void MainWindow::ReleaseModules() {}
 // Run control: not built yet.
@@ -18,7 +20,9 @@ void MainWindow::SetUpHardware() {}
 // Run control: not built yet.
 void MainWindow::ComputePotentialSetting() {}
 // Run control: not built yet.
-std::int32_t MainWindow::AveragingWindowForMeasuring() const { return 0; }
+std::int32_t MainWindow::AveragingWindowForMeasuring() const {
+    return 0;
+}
 // Sampling step: not built yet.
 void MainWindow::SamplingStep() {}
 
@@ -59,7 +63,9 @@ void MainWindow::SaveData() {}
 // File Save as: not built yet.
 void MainWindow::SaveDataAs() {}
 // Unsaved-data question: not built yet; nothing can be unsaved while runs cannot be made.
-bool MainWindow::ConfirmDiscard() { return true; }
+bool MainWindow::ConfirmDiscard() {
+    return true;
+}
 // Clearing the data: not built yet.
 void MainWindow::ClearData() {}
 
@@ -73,4 +79,6 @@ void MainWindow::PageSetup() {}
 // Graph printout: not built yet.
 void MainWindow::PrintGraph() {}
 // Report dialog: not built yet (the command ends with a redraw).
-void MainWindow::ShowReport() { Redraw(); }
+void MainWindow::ShowReport() {
+    Redraw();
+}

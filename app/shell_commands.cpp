@@ -54,8 +54,8 @@ void MainWindow::About() {
 void MainWindow::WriteConfig() {
     // Always into the start directory, even after the file dialogs changed the current one.
     // The image takes the working records only when the file was written whole.
-    if (auto problem = WriteConfigFile(startDirectory, configImage, workingParameters,
-                                       workingOptions))
+    if (auto problem =
+            WriteConfigFile(startDirectory, configImage, workingParameters, workingOptions))
         host_.messageBox(*problem, title, MessageIcon::Exclamation, MessageButtons::Ok);
     Redraw();
 }

@@ -9,8 +9,8 @@
 #include "framework/geometry.h"
 
 struct StatusFieldLayout {
-    Rect frame;  // the black frame around the field (no id, no text)
-    int id;      // the static text control inside it
+    Rect frame; // the black frame around the field (no id, no text)
+    int id;     // the static text control inside it
     Rect text;
 };
 

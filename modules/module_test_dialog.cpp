@@ -1,7 +1,9 @@
 #include "modules/module_test_dialog.h"
 
 namespace {
-const char* StatusText(bool ready) { return ready ? "OK" : "not ready"; }
+const char* StatusText(bool ready) {
+    return ready ? "OK" : "not ready";
+}
 } // namespace
 
 void ModuleTestDialog::setup(DialogHost& host) {

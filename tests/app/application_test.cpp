@@ -20,7 +20,7 @@ TEST(Application, LoadsTheKeysAndSetsTheMainWindowUp) {
     EXPECT_EQ(app.TranslateAccelerator("F1"), 701);
     EXPECT_EQ(app.TranslateAccelerator("F5"), 106);
     EXPECT_EQ(app.TranslateAccelerator("Q"), std::nullopt);
-    EXPECT_EQ(app.TranslateAccelerator("r"), std::nullopt);  // the keys are upper-case names
+    EXPECT_EQ(app.TranslateAccelerator("r"), std::nullopt); // the keys are upper-case names
     EXPECT_EQ(app.accelerators().size(), host.accelerators().size());
     // Set up: the potential field shows the working text, the electrode item is marked.
     EXPECT_EQ(host.controlText(902), "100 mV");
@@ -32,7 +32,8 @@ TEST(Application, LoadsTheKeysAndSetsTheMainWindowUp) {
 class DamagedKeysHost : public ScriptedWindowHost {
 public:
     std::string loadResource(const std::string& name) override {
-        return name == "MAIN_ACCEL" ? std::string("R 201\n") : ScriptedWindowHost::loadResource(name);
+        return name == "MAIN_ACCEL" ? std::string("R 201\n")
+                                    : ScriptedWindowHost::loadResource(name);
     }
 };
 

@@ -77,8 +77,12 @@ private:
     }
 };
 
-Event Cm(int n) { return Event::command(n); }
-Event Id(int n) { return Event::control_(n); }
+Event Cm(int n) {
+    return Event::command(n);
+}
+Event Id(int n) {
+    return Event::control_(n);
+}
 Event Mouse(Message m, int x, int y, bool shift = false, bool control = false) {
     Event e = Event::message(m);
     e.x = x;
@@ -87,7 +91,9 @@ Event Mouse(Message m, int x, int y, bool shift = false, bool control = false) {
     e.control = control;
     return e;
 }
-Event Sized(int w, int h) { return Mouse(Message::Size, w, h); }
+Event Sized(int w, int h) {
+    return Mouse(Message::Size, w, h);
+}
 Event Activated(Activation a) {
     Event e = Event::message(Message::Activate);
     e.activation = a;
@@ -200,11 +206,20 @@ TEST_F(DispatchTest, KeysIssueTheCommandsTheirLabelsName) {
     ProbeWindow& w = Start();
     w.reached.clear();
     const std::vector<std::pair<std::string, std::string>> keys = {
-        {"R", "Run"},           {"P", "Pause"},          {"S", "Stop"},
-        {"Esc", "Stop"},        {"M", "ParametersDialog"}, {"D", "DescriptionDialog"},
-        {"X", "TimeAxisDialog"}, {"Y", "CurrentAxisDialog"}, {"V", "PotentialDialog"},
-        {"C", "CurrentShiftDialog"}, {"F2", "OpenData"},  {"F3", "SaveData"},
-        {"F5", "PrintGraph"},   {"F1", "HelpIndex"},
+        {"R", "Run"},
+        {"P", "Pause"},
+        {"S", "Stop"},
+        {"Esc", "Stop"},
+        {"M", "ParametersDialog"},
+        {"D", "DescriptionDialog"},
+        {"X", "TimeAxisDialog"},
+        {"Y", "CurrentAxisDialog"},
+        {"V", "PotentialDialog"},
+        {"C", "CurrentShiftDialog"},
+        {"F2", "OpenData"},
+        {"F3", "SaveData"},
+        {"F5", "PrintGraph"},
+        {"F1", "HelpIndex"},
     };
     for (const auto& [key, handler] : keys) {
         EXPECT_TRUE(host.pressKey(key)) << key;
@@ -248,28 +263,53 @@ TEST_F(DispatchTest, ClosingByTheSystemGoesTheWayOfExit) {
 TEST(MenuResource, TextsAndCommandNumbersAreThoseOfTheMenu) {
     ScriptedWindowHost host;
     struct Item {
-        int command;  // 0: separator
+        int command; // 0: separator
         const char* text;
     };
     const std::vector<std::pair<std::string, std::vector<Item>>> expected = {
         {"&File",
-         {{101, "&New"}, {102, "&Open              F2"}, {103, "&Save              F3"},
-          {104, "Save &as..."}, {0, ""}, {105, "Page set&up"}, {106, "&Print               F5"},
-          {107, "&Report"}, {0, ""}, {108, "&Config write"}, {0, ""}, {109, "E&xit"}}},
+         {{101, "&New"},
+          {102, "&Open              F2"},
+          {103, "&Save              F3"},
+          {104, "Save &as..."},
+          {0, ""},
+          {105, "Page set&up"},
+          {106, "&Print               F5"},
+          {107, "&Report"},
+          {0, ""},
+          {108, "&Config write"},
+          {0, ""},
+          {109, "E&xit"}}},
         {"&Work",
-         {{201, "&Run              R"}, {202, "&Pause          P"}, {203, "&Stop             S"},
-          {0, ""}, {204, "&Measurement"}, {205, "&Description"}}},
+         {{201, "&Run              R"},
+          {202, "&Pause          P"},
+          {203, "&Stop             S"},
+          {0, ""},
+          {204, "&Measurement"},
+          {205, "&Description"}}},
         {"&Range",
-         {{301, "&X axis               X"}, {302, "&Y axis               Y"}, {0, ""},
-          {303, "&Potential           V"}, {304, "&Current shift     C"}, {0, ""},
-          {305, "&Damping"}, {306, "&Measurement period"}}},
+         {{301, "&X axis               X"},
+          {302, "&Y axis               Y"},
+          {0, ""},
+          {303, "&Potential           V"},
+          {304, "&Current shift     C"},
+          {0, ""},
+          {305, "&Damping"},
+          {306, "&Measurement period"}}},
         {"&Options",
-         {{401, "&2 electrodes"}, {402, "&3 electrodes"}, {403, "&4 electrodes"}, {0, ""},
-          {404, "&Electr off if pause"}, {405, "&Stop if max time"}}},
+         {{401, "&2 electrodes"},
+          {402, "&3 electrodes"},
+          {403, "&4 electrodes"},
+          {0, ""},
+          {404, "&Electr off if pause"},
+          {405, "&Stop if max time"}}},
         {"&Methods", {{501, "&Insert method"}, {502, "&Delete method"}, {0, ""}, {519, "Item"}}},
         {"&Setup",
-         {{601, "&Potential calibration"}, {602, "&Current calibration"}, {0, ""},
-          {603, "&ADC setup"}, {604, "&Graph setup"}}},
+         {{601, "&Potential calibration"},
+          {602, "&Current calibration"},
+          {0, ""},
+          {603, "&ADC setup"},
+          {604, "&Graph setup"}}},
         {"&Help", {{701, "&Help index       F1"}, {702, "&Module info"}, {703, "&About..."}}},
     };
     const auto& popups = host.menu().popups();

@@ -11,7 +11,9 @@ namespace {
 
 using MainWindowTest = ShellTest<>;
 
-Rect XYWH(int x, int y, int w, int h) { return Rect{x, y, x + w, y + h}; }
+Rect XYWH(int x, int y, int w, int h) {
+    return Rect{x, y, x + w, y + h};
+}
 
 TEST_F(MainWindowTest, StatusStripAndToolButtonsSitAtTheirPixels) {
     Start();
@@ -25,9 +27,9 @@ TEST_F(MainWindowTest, StatusStripAndToolButtonsSitAtTheirPixels) {
         {XYWH(390, -1, 900, 24), 906, XYWH(400, 3, 200, 18)},
     };
     const std::vector<std::tuple<int, std::string, int>> buttons = {
-        {201, "&Run", 0},     {202, "&Pause", 60}, {203, "&Stop", 120},
-        {204, "&Meas", 180},  {205, "&Descr", 240}, {102, "Open", 300},
-        {103, "Save", 360},   {106, "Print", 420}, {107, "Report", 480},
+        {201, "&Run", 0},    {202, "&Pause", 60},  {203, "&Stop", 120},
+        {204, "&Meas", 180}, {205, "&Descr", 240}, {102, "Open", 300},
+        {103, "Save", 360},  {106, "Print", 420},  {107, "Report", 480},
     };
     ASSERT_EQ(host.controls.size(), 2 * strip.size() + buttons.size());
     for (std::size_t i = 0; i < strip.size(); ++i) {
@@ -99,7 +101,7 @@ TEST_F(MainWindowTest, ElectrodeItemsFollowThePotentiostatAndAStoredFourMarksNot
 
 TEST_F(MainWindowTest, AStoredElectrodeCountOutsideTwoToFourMarksNoOtherItem) {
     ConfigRecord image = DefaultConfigRecord();
-    image.options.electrodes = 5;  // 399 + 5 is "&Electr off if pause"
+    image.options.electrodes = 5; // 399 + 5 is "&Electr off if pause"
     image.options.electrodeOffOnPause = 0;
     WriteConfigFile(image);
     Start();
@@ -131,7 +133,7 @@ TEST_F(MainWindowTest, OptionTogglesAlternateAndTheirMarksAgree) {
         EXPECT_NE(w.workingOptions.stopAtMaxTime != 0, stopBefore);
         EXPECT_EQ(host.menu().isChecked(405), w.workingOptions.stopAtMaxTime != 0);
     }
-    EXPECT_EQ(w.workingOptions.electrodeOffOnPause, 0);  // started on, toggled three times
+    EXPECT_EQ(w.workingOptions.electrodeOffOnPause, 0); // started on, toggled three times
 }
 
 TEST_F(MainWindowTest, MessageCodesShowTheirBoxesAndOthersNothing) {
@@ -145,7 +147,8 @@ TEST_F(MainWindowTest, MessageCodesShowTheirBoxesAndOthersNothing) {
     const Box boxes[] = {
         {1, "System not ready", MessageIcon::Exclamation, MessageButtons::Ok},
         {2, "System is used by other program", MessageIcon::Stop, MessageButtons::Ok},
-        {3, "Data not saved. Save the file?", MessageIcon::Exclamation, MessageButtons::YesNoCancel},
+        {3, "Data not saved. Save the file?", MessageIcon::Exclamation,
+         MessageButtons::YesNoCancel},
         {4, "Cannot write. Full disk.", MessageIcon::Exclamation, MessageButtons::Ok},
         {5, "Invalid value of current", MessageIcon::Exclamation, MessageButtons::Ok},
         {6, "Invalid electrode number", MessageIcon::Exclamation, MessageButtons::Ok},
@@ -188,7 +191,7 @@ using ExitTest = ShellTest<UnsavedWindow>;
 
 TEST_F(ExitTest, CancelOnTheQuestionChangesNothingByMenuOrCloseBox) {
     MainWindow& w = Start();
-    host.setTimer(0, 100);  // as a run would have it
+    host.setTimer(0, 100); // as a run would have it
     ASSERT_TRUE(w.points.append(DataPoint{Real6::of(0.1), Real6::of(1e-7)}));
     host.answers = {IDCANCEL, IDCANCEL};
     host.chooseMenu(109);
@@ -243,7 +246,7 @@ TEST_F(MainWindowTest, AShortConfigurationIsReportedAndNoneOfItIsUsed) {
     image.options.electrodes = 3;
     image.methods[0].potentialText.set("250 mV");
     auto bytes = BytesOf(image);
-    bytes.pop_back();  // 8055 bytes
+    bytes.pop_back(); // 8055 bytes
     dir.write(configFileName, bytes);
     MainWindow& w = Start();
     ASSERT_EQ(host.messages.size(), 1u);

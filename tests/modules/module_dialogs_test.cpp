@@ -30,10 +30,9 @@ TEST(ModuleTestDialog, FieldsStayEmptyUntilTheFirstTickThenShowNamesAndReadiness
     for (const auto& [id, text] : shown)
         EXPECT_EQ(d.text(id), text) << id;
     // Only name and ready queries, row by row: nothing is claimed or switched.
-    EXPECT_EQ(modules.calls,
-              (std::vector<std::string>{"AdcModuleName", "AdcReady", "DacModuleName", "DacReady",
-                                        "NorbModuleName", "NorbReady", "TimerModuleName",
-                                        "TimerReady"}));
+    EXPECT_EQ(modules.calls, (std::vector<std::string>{"AdcModuleName", "AdcReady", "DacModuleName",
+                                                       "DacReady", "NorbModuleName", "NorbReady",
+                                                       "TimerModuleName", "TimerReady"}));
 }
 
 TEST(ModuleTestDialog, AModuleThatStopsAnsweringIsShownAtTheNextTick) {
@@ -54,7 +53,7 @@ TEST(ModuleTestDialog, AModuleThatStopsAnsweringIsShownAtTheNextTick) {
         d.press(IDOK);
     });
     EXPECT_EQ(d.result(), IDOK);
-    EXPECT_TRUE(d.timers.empty());  // the timer ends with the dialog
+    EXPECT_TRUE(d.timers.empty()); // the timer ends with the dialog
 }
 
 TEST(ModuleTestDialog, ModuleInfoRunsItFromTheHelpMenu) {
@@ -77,11 +76,11 @@ TEST(ModuleTestDialog, ModuleInfoRunsItFromTheHelpMenu) {
 }
 
 struct AdcCase {
-    int stored;     // adcInput before the dialog
-    int opensOn;    // list position selected at opening, -1 none
-    int chosen;     // position the operator selects, -1 none
-    int button;     // IDOK or IDCANCEL
-    int result;     // adcInput afterwards
+    int stored;  // adcInput before the dialog
+    int opensOn; // list position selected at opening, -1 none
+    int chosen;  // position the operator selects, -1 none
+    int button;  // IDOK or IDCANCEL
+    int result;  // adcInput afterwards
 };
 
 class AdcInput : public testing::TestWithParam<AdcCase> {};
@@ -115,11 +114,11 @@ TEST_P(AdcInput, ListPositionsStandForInputNumbers) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, AdcInput,
-                         testing::Values(AdcCase{2, 1, 3, IDOK, 4},      // fourth entry, OK
-                                         AdcCase{2, 1, 3, IDCANCEL, 2},  // Cancel keeps it
-                                         AdcCase{1, 0, -1, IDOK, 1},     // OK unchanged
-                                         AdcCase{9, -1, -1, IDOK, 9},    // not in the list
-                                         AdcCase{0, -1, 2, IDOK, 3}));   // below the first
+                         testing::Values(AdcCase{2, 1, 3, IDOK, 4},     // fourth entry, OK
+                                         AdcCase{2, 1, 3, IDCANCEL, 2}, // Cancel keeps it
+                                         AdcCase{1, 0, -1, IDOK, 1},    // OK unchanged
+                                         AdcCase{9, -1, -1, IDOK, 9},   // not in the list
+                                         AdcCase{0, -1, 2, IDOK, 3}));  // below the first
 
 TEST(AdcInputDialogLogic, InputsNumberedFromTheModulesFirstInput) {
     RecordingInstruments modules;

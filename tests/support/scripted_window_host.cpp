@@ -39,11 +39,15 @@ void RecordingDrawContext::setPen(PenStyle style, int width, Color c) {
     log_.push_back("setPen " + std::to_string(static_cast<int>(style)) + " " +
                    std::to_string(width) + " " + ColorText(c));
 }
-void RecordingDrawContext::setBrush(Color c) { log_.push_back("setBrush " + ColorText(c)); }
+void RecordingDrawContext::setBrush(Color c) {
+    log_.push_back("setBrush " + ColorText(c));
+}
 void RecordingDrawContext::setFont(const FontSpec& f) {
     log_.push_back("setFont " + f.face + " " + std::to_string(f.height));
 }
-void RecordingDrawContext::setTextColor(Color c) { log_.push_back("setTextColor " + ColorText(c)); }
+void RecordingDrawContext::setTextColor(Color c) {
+    log_.push_back("setTextColor " + ColorText(c));
+}
 void RecordingDrawContext::setBackgroundColor(Color c) {
     log_.push_back("setBackgroundColor " + ColorText(c));
 }
@@ -55,11 +59,15 @@ void RecordingDrawContext::lineTo(int x, int y) {
     pen_ = {x, y};
     log_.push_back("lineTo " + std::to_string(x) + " " + std::to_string(y));
 }
-void RecordingDrawContext::rectangle(const Rect& r) { log_.push_back("rectangle " + RectText(r)); }
+void RecordingDrawContext::rectangle(const Rect& r) {
+    log_.push_back("rectangle " + RectText(r));
+}
 void RecordingDrawContext::fillRect(const Rect& r, Color c) {
     log_.push_back("fillRect " + RectText(r) + " " + ColorText(c));
 }
-void RecordingDrawContext::invertRect(const Rect& r) { log_.push_back("invertRect " + RectText(r)); }
+void RecordingDrawContext::invertRect(const Rect& r) {
+    log_.push_back("invertRect " + RectText(r));
+}
 void RecordingDrawContext::textOut(int x, int y, const std::string& text) {
     log_.push_back("textOut " + std::to_string(x) + " " + std::to_string(y) + " " + text);
 }
@@ -67,7 +75,9 @@ void RecordingDrawContext::opaqueTextBox(const Rect& box, const std::string& tex
     log_.push_back("opaqueTextBox " + RectText(box) + " " + std::to_string(static_cast<int>(a)) +
                    " " + text);
 }
-void RecordingDrawContext::setClip(const Rect& r) { log_.push_back("setClip " + RectText(r)); }
+void RecordingDrawContext::setClip(const Rect& r) {
+    log_.push_back("setClip " + RectText(r));
+}
 
 // ---- ScriptedWindowHost ----
 
@@ -114,7 +124,9 @@ bool ScriptedWindowHost::pressKey(const std::string& key) {
     return false;
 }
 
-void ScriptedWindowHost::clickButton(int id) { send(Event::control_(id)); }
+void ScriptedWindowHost::clickButton(int id) {
+    send(Event::control_(id));
+}
 
 bool ScriptedWindowHost::tickTimer(int id) {
     if (!timers.count(id))

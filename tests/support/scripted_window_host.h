@@ -28,7 +28,7 @@ enum class ControlKind { Frame, Static, Button };
 
 struct RecordedControl {
     ControlKind kind;
-    int id;  // -1 for a frame
+    int id; // -1 for a frame
     Rect rect;
     std::string text;
 };
@@ -36,7 +36,7 @@ struct RecordedControl {
 struct DialogRun {
     std::string templateName;
     int result;
-    std::unique_ptr<ScriptedDialog> host;  // what the dialog showed, after it ended
+    std::unique_ptr<ScriptedDialog> host; // what the dialog showed, after it ended
 };
 
 // A drawing context that records every call as one line ("lineTo 10 20") into a log.
@@ -91,27 +91,27 @@ public:
     void clickButton(int id);
     // One tick of a running window timer; false when the timer is not running.
     bool tickTimer(int id);
-    void closeBox();  // the close box or the system menu's Close
+    void closeBox(); // the close box or the system menu's Close
     void send(const Event& event);
 
     // ---- Script and records ----
-    std::deque<int> answers;  // message box answers, in order; IDOK when none is left
+    std::deque<int> answers; // message box answers, in order; IDOK when none is left
     std::vector<ShownMessage> messages;
     std::map<std::string, std::function<void(ScriptedDialog&)>> dialogScripts;
-    std::vector<DialogRun> dialogs;  // every dialog run, in order
+    std::vector<DialogRun> dialogs; // every dialog run, in order
     std::vector<std::string> modelessOpened;
-    std::vector<RecordedControl> controls;  // in the order created
-    std::map<int, int> timers;              // running window timers: id -> interval
+    std::vector<RecordedControl> controls; // in the order created
+    std::map<int, int> timers;             // running window timers: id -> interval
     std::string caption;
     bool waitCursor = false;
     int waitCursorChanges = 0;
     int pumps = 0;
     bool destroyed = false;
-    std::vector<std::string> drawLog;  // calls on the default drawing contexts
+    std::vector<std::string> drawLog; // calls on the default drawing contexts
     Size size{800, 600};
     // Supplies the window's drawing contexts; the default records into drawLog.
     std::function<std::unique_ptr<DrawContext>()> makeWindowDC;
-    ScriptedCommonDialogs common;  // file, colour, font, print dialogs and help
+    ScriptedCommonDialogs common; // file, colour, font, print dialogs and help
 
     const RecordedControl* control(int id) const;
     std::vector<const RecordedControl*> frames() const;
