@@ -41,18 +41,6 @@ void MainWindow::WindowActivated(Activation kind) {
     if (kind == Activation::ByClick)
         Redraw();
 }
-// Graph mouse: not built yet.
-void MainWindow::LeftButtonDown(const Event&) {}
-// Graph mouse: not built yet.
-void MainWindow::LeftButtonDoubleClick(const Event&) {}
-// Graph mouse: not built yet.
-void MainWindow::RightButtonDown(const Event&) {}
-// Graph mouse: not built yet.
-void MainWindow::MouseMove(const Event&) {}
-// Graph mouse: not built yet.
-void MainWindow::RightButtonUp(const Event&) {}
-// Graph setup dialog: not built yet.
-void MainWindow::GraphSetupCommand() {}
 
 // File New: not built yet.
 void MainWindow::NewData() {}

@@ -33,6 +33,7 @@ struct Event {
     int x = 0, y = 0;          // mouse position in client pixels; Size: width, height
     bool shift = false;        // modifier keys held at the moment of the event
     bool control = false;
+    bool rightButton = false;  // MouseMove: the right button is held
     int timerId = 0;           // Timer
     Activation activation = Activation::Inactive;  // Activate
 
