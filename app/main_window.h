@@ -161,15 +161,16 @@ public:
 
     // The run.
     RunState runState = RunState::Idle;
-    Real6 runStartTime;               // seconds on the millisecond clock at the run's time zero
-    Real6 elapsedTime;                // seconds since time zero of the latest sampling step
-    Real6 pauseTime;                  // seconds on the millisecond clock at the last Pause of a run
-    std::int32_t averagingWindow = 0; // milliseconds of averaging per sampling step
-    std::uint8_t dacRange = 0;        // analog-output range carrying the potential
-    std::uint16_t dacCode = 0;        // its code for the calibrated potential
-    std::uint8_t currentRange = 0;    // NORB current range
-    std::uint8_t timerChannel = 0;    // claimed timer channel, 0 = none
-    std::unique_ptr<DrawContext> runDC; // held from Run to Stop for live drawing
+    Real6 runStartTime;   // seconds on the millisecond clock at the run's time zero
+    Real6 elapsedTime;    // seconds since time zero of the latest sampling step
+    Real6 pauseTime;      // seconds on the millisecond clock at the last Pause of a run
+    Real6 lastCurrent;    // amperes of the latest sampling step, without the current shift
+    std::int32_t averagingWindow = 0;  // milliseconds of averaging per sampling step
+    std::uint8_t dacRange = 0;         // analog-output range carrying the potential
+    std::uint16_t dacCode = 0;         // its code for the calibrated potential
+    std::uint8_t currentRange = 0;     // NORB current range
+    std::uint8_t timerChannel = 0;     // claimed timer channel, 0 = none
+    std::unique_ptr<DrawContext> runDC;  // held from Run to Stop for live drawing
 
     // The samples of the current measurement.
     PointCollection points{PointCollection::runLimit, 0};
