@@ -10,11 +10,10 @@
 #include "app/command_ids.h"
 #include "app/main_window.h"
 #include "graph/graph_readings.h"
+#include "graph/window_graph.h"
 #include "settings/quantity_dialogs.h"
 
 namespace {
-
-Rect ToRect(const PlotRect& p) { return {p.left, p.top, p.right, p.bottom}; }
 
 // Inside the plot means strictly between its edges, both ways.
 bool InsidePlot(const PlotRect& p, int x, int y) {
@@ -35,8 +34,8 @@ void InvertBand(MainWindow& w) {
         w.runDC->invertRect(strip);
         return;
     }
-    auto dc = w.host().windowDC();
-    dc->invertRect(strip);
+    if (auto dc = w.host().windowDC())
+        dc->invertRect(strip);
 }
 
 std::string WithUnit(const std::string& number, const AxisRange& axis) {
@@ -49,7 +48,7 @@ void MainWindow::LeftButtonDown(const Event& e) {
     // Reading and zooming the trace while it is being recorded would fight the live drawing.
     if (runState != RunState::Idle || !InsidePlot(plotRect, e.x, e.y))
         return;
-    const Rect plot = ToRect(plotRect);
+    const Rect plot = graph::ToRect(plotRect);
     const auto samples = points.points();
     const int n = static_cast<int>(samples.size());
     const double tClick = graph::TimeAtX(e.x, plot, timeAxis);
@@ -95,8 +94,8 @@ void MainWindow::LeftButtonDown(const Event& e) {
     host_.setControlText(status::Time, "");
     host_.setControlText(status::Current, "");
     host_.setControlText(status::Points, "");
-    auto dc = host_.windowDC();
-    if (cursorX != -1)
+    std::unique_ptr<DrawContext> dc = host_.windowDC();
+    if (dc && cursorX != -1)
         dc->invertRect({cursorX, plotRect.top, cursorX + 1, plotRect.bottom});
     if (n == 0) {
         dc.reset();
@@ -109,7 +108,8 @@ void MainWindow::LeftButtonDown(const Event& e) {
     const double current = samples[i].current.value();
     // The line stands on the sample found, not under the mouse.
     const int x = graph::CursorXFor(t, plot, timeAxis);
-    dc->invertRect({x, plotRect.top, x + 1, plotRect.bottom});
+    if (dc)
+        dc->invertRect({x, plotRect.top, x + 1, plotRect.bottom});
     cursorX = static_cast<std::int16_t>(x);
     dc.reset();
     markerSet = true;
@@ -191,7 +191,7 @@ void MainWindow::RightButtonUp(const Event& e) {
     if (plotRect.left < e.x && e.x < plotRect.right) {
         // The current at the release height becomes zero: every current shown, drawn,
         // integrated, exported or printed afterwards carries the new shift.
-        const double atRelease = graph::CurrentAtY(e.y, ToRect(plotRect), currentAxis);
+        const double atRelease = graph::CurrentAtY(e.y, graph::ToRect(plotRect), currentAxis);
         workingParameters.currentShift =
             Real6::of(workingParameters.currentShift.value() - atRelease);
     }

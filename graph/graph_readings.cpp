@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <utility>
 
@@ -36,7 +37,8 @@ int FindSampleAt(std::span<const DataPoint> points, double tClick, double firstS
 int CursorXFor(double t, const Rect& plot, const AxisRange& timeAxis) {
     const double tMin = timeAxis.min.value();
     const double offset = (t - tMin) * (plot.right - plot.left) / (timeAxis.max.value() - tMin);
-    return std::clamp(plot.left + RoundHalfAway(offset), -32000, 32000);
+    // Offsets beyond any screen are cut before rounding, so the sum cannot overflow.
+    return std::clamp(plot.left + RoundHalfAway(std::clamp(offset, -1e6, 1e6)), -32000, 32000);
 }
 
 double CurrentAtY(int y, const Rect& plot, const AxisRange& currentAxis) {
@@ -76,7 +78,12 @@ std::string ChargeText(double coulombs) {
             unit = &row;
             break;
         }
-    const double inUnit = coulombs / unit->factor;
+    // To the twelve significant digits a 6-byte real holds before deciding the decimals, so
+    // a charge of exactly 10 or 100 in its unit is not taken for more by the last bit of a
+    // division in double (1e-5 / 1e-6 is 10.000000000000002).
+    char digits[32];
+    std::snprintf(digits, sizeof digits, "%.11e", coulombs / unit->factor);
+    const double inUnit = std::strtod(digits, nullptr);
     // Written as an axis value in a unit of factor 1, so the charge is rounded as every
     // other value on screen.
     AxisRange shown;
