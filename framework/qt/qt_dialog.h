@@ -36,6 +36,7 @@ public:
     bool ended() const { return ended_; }
 
     // DialogHost
+    void setCaption(const std::string& caption) override;
     std::string text(int id) const override;
     void setText(int id, const std::string& text) override;
     bool isChecked(int id) const override;
