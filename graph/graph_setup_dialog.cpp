@@ -10,36 +10,6 @@
 
 namespace graph {
 
-GraphAppearance AppearanceOf(const OptionsRecord& o) {
-    GraphAppearance a;
-    a.gridStyle = o.gridStyle;
-    a.axisPartition = o.axisPartition;
-    a.lineColor = o.lineColor;
-    a.markColor = o.markColor;
-    a.backgroundColor = o.backgroundColor;
-    for (std::size_t k = 0; k < 16; ++k)
-        a.customColors[k] = o.customColors[k];
-    return a;
-}
-
-void StoreAppearance(OptionsRecord& o, const GraphAppearance& a) {
-    o.gridStyle = a.gridStyle;
-    o.axisPartition = a.axisPartition;
-    o.lineColor = a.lineColor;
-    o.markColor = a.markColor;
-    o.backgroundColor = a.backgroundColor;
-    for (std::size_t k = 0; k < 16; ++k)
-        o.customColors[k] = a.customColors[k];
-}
-
-Color ToColor(const ColorRef& c) { return {c.red, c.green, c.blue}; }
-
-PenStyle PenStyleOf(std::int16_t stored) {
-    if (stored < static_cast<int>(PenStyle::Solid) || stored > static_cast<int>(PenStyle::Null))
-        return PenStyle::Solid;
-    return static_cast<PenStyle>(stored);
-}
-
 namespace {
 struct StyleButton {
     int id;
@@ -52,8 +22,7 @@ constexpr StyleButton styleButtons[] = {
     {GraphSetupDialog::idSolid, static_cast<std::int16_t>(PenStyle::Solid)},
 };
 
-// The preview's place in the dialog, in client pixels.
-constexpr Rect previewFrame{136, 38, 234, 128};
+// The preview's grid and curve, in dialog client pixels.
 constexpr int previewGridY[] = {61, 83, 105};
 constexpr int previewGridX[] = {161, 185, 209};
 constexpr int sineBaseline = 83;
@@ -61,28 +30,32 @@ constexpr int sineAmplitude = 30;
 constexpr int sinePoints = 97;  // i = 0 .. 96, one pixel apart
 } // namespace
 
-void DrawGraphPreview(DrawContext& dc, const GraphAppearance& a) {
+void DrawGraphPreview(DrawContext& dc, const GraphAppearance& a, Point origin) {
+    // Everything below is placed in dialog pixels and shifted to dc's own origin here.
+    const int dx = -origin.x, dy = -origin.y;
+    auto line = [&](int x0, int y0, int x1, int y1) {
+        dc.moveTo(x0 + dx, y0 + dy);
+        dc.lineTo(x1 + dx, y1 + dy);
+    };
     const Color background = ToColor(a.backgroundColor);
     dc.setBackgroundColor(background);
     dc.setPen(PenStyle::Solid, 1, colors::black);
     dc.setBrush(background);
-    dc.rectangle(previewFrame);
+    dc.rectangle({previewFrame.left + dx, previewFrame.top + dy, previewFrame.right + dx,
+                  previewFrame.bottom + dy});
 
     dc.setPen(PenStyleOf(a.gridStyle.get()), 1, ToColor(a.markColor));
-    for (int y : previewGridY) {
-        dc.moveTo(previewFrame.left + 1, y);
-        dc.lineTo(previewFrame.right - 1, y);
-    }
-    for (int x : previewGridX) {
-        dc.moveTo(x, previewFrame.top + 1);
-        dc.lineTo(x, previewFrame.bottom - 1);
-    }
+    for (int y : previewGridY)
+        line(previewFrame.left + 1, y, previewFrame.right - 1, y);
+    for (int x : previewGridX)
+        line(x, previewFrame.top + 1, x, previewFrame.bottom - 1);
 
     dc.setPen(PenStyle::Solid, 1, ToColor(a.lineColor));
     const int left = previewFrame.left + 1;
-    dc.moveTo(left, sineBaseline);
+    dc.moveTo(left + dx, sineBaseline + dy);
     for (int i = 0; i < sinePoints; ++i)
-        dc.lineTo(left + i, sineBaseline - RoundHalfAway(sineAmplitude * std::sin(i / 15.0)));
+        dc.lineTo(left + i + dx,
+                  sineBaseline - RoundHalfAway(sineAmplitude * std::sin(i / 15.0)) + dy);
 }
 
 void GraphSetupDialog::setup(DialogHost& host) {
@@ -102,8 +75,10 @@ void GraphSetupDialog::timer(DialogHost& host, int timerId) {
 }
 
 void GraphSetupDialog::paint(DialogHost&, int controlId, DrawContext& dc) {
+    // The window layer gives the custom control's own context, whose (0, 0) is the control's
+    // corner: the control covers the preview's frame exactly.
     if (controlId == idPreview)
-        DrawGraphPreview(dc, copy_);
+        DrawGraphPreview(dc, copy_, {previewFrame.left, previewFrame.top});
 }
 
 void GraphSetupDialog::chooseColor(DialogHost& host, ColorRef& color) {

@@ -3,40 +3,23 @@
 // axis, and the colours of the curve, of the zero lines and grid, and of the plot
 // background, with a small preview of a sine curve on a grid in the chosen style.
 //
-// It works on a copy of the 80 bytes of the OptionsRecord from gridStyle to the end of
-// customColors, in the record's order; the command takes the copy back only after OK.
+// It works on a copy of the graph's appearance (GraphAppearance); the command takes the copy
+// back only after OK.
 
-#include <array>
-#include <cstdint>
-
-#include "core/binary.h"
 #include "framework/dialog.h"
-#include "settings/records.h"
+#include "graph/graph_appearance.h"
 
 namespace graph {
 
-// The graph's appearance as the OptionsRecord stores it (80 bytes).
-struct GraphAppearance {
-    Le16 gridStyle;          // pen style: 5 none, 2 dots, 1 dash line, 0 solid line
-    Le16 axisPartition;      // grid divisions per axis, 2..255
-    ColorRef lineColor;      // the curve
-    ColorRef markColor;      // zero lines and grid
-    ColorRef backgroundColor;  // the plot, also behind the gaps of dotted and dashed lines
-    ColorRef customColors[16];  // the colour dialog's custom colours
-};
-static_assert(sizeof(GraphAppearance) == 80);
+// The preview's frame in the dialog's client pixels; the custom control it is drawn on
+// covers exactly this rectangle.
+constexpr Rect previewFrame{136, 38, 234, 128};
 
-GraphAppearance AppearanceOf(const OptionsRecord& options);
-void StoreAppearance(OptionsRecord& options, const GraphAppearance& appearance);
-
-Color ToColor(const ColorRef& c);
-// A stored pen style as the drawing layer takes it; a number that is no pen style at all
-// draws solid lines.
-PenStyle PenStyleOf(std::int16_t stored);
-
-// Draws the preview in the dialog's client pixels: the frame from (136, 38) to (234, 128),
-// three horizontal and three vertical grid lines, and a sine wave from (137, 83).
-void DrawGraphPreview(DrawContext& dc, const GraphAppearance& appearance);
+// Draws the preview at its place in the dialog's client pixels: the frame from (136, 38) to
+// (234, 128), three horizontal and three vertical grid lines, and a sine wave from (137, 83).
+// `origin` is the dialog position of dc's (0, 0): (0, 0) on a context of the whole dialog,
+// the control's corner (136, 38) on the custom control's own context.
+void DrawGraphPreview(DrawContext& dc, const GraphAppearance& appearance, Point origin = {});
 
 class GraphSetupDialog : public Dialog {
 public:

@@ -36,16 +36,24 @@ public:
     }
 };
 
-// A dialog host whose repaints draw the custom control into an image, as the window layer
-// draws it on the dialog.
+// A dialog host whose repaints draw the custom control as the window layer does: into the
+// control's own image, its (0, 0) at the control's corner, which the dialog shows at the
+// control's place (136, 38) in the dialog's image.
 class PaintingDialogHost : public ScriptedDialog {
 public:
     PaintingDialogHost() : image(ImageDrawContext::makeImage({250, 234}, 96, Color{212, 208, 200})) {}
     void attach(Dialog& d) { dialog = &d; }
     void repaint(int id) override {
         ScriptedDialog::repaint(id);
-        ImageDrawContext dc(image);
-        dialog->paint(*this, id, dc);
+        const Rect place = graph::previewFrame;
+        QImage control = ImageDrawContext::makeImage({place.width(), place.height()});
+        {
+            ImageDrawContext dc(control);
+            dialog->paint(*this, id, dc);
+        }
+        for (int y = 0; y < control.height(); ++y)
+            for (int x = 0; x < control.width(); ++x)
+                image.setPixel(place.left + x, place.top + y, control.pixel(x, y));
     }
     CommonDialogs& common() override { return colors; }
 
@@ -244,6 +252,20 @@ TEST(GraphPreview, DrawnAtItsPixels) {
             EXPECT_TRUE(at(x, y) == green || at(x, y) == red) << x << "," << y;
     EXPECT_EQ(at(150, 50), cream);
     EXPECT_EQ(at(220, 120), cream);
+}
+
+// Drawn on a context of the whole dialog, the preview lands at the same pixels.
+TEST(GraphPreview, SamePixelsOnAContextOfTheWholeDialog) {
+    GraphSetupDialog dialog(Defaults());
+    PaintingDialogHost host;
+    host.attach(dialog);
+    host.run(dialog, [&] { host.tick(GraphSetupDialog::previewTimer); });
+    QImage whole = ImageDrawContext::makeImage({250, 234}, 96, Color{212, 208, 200});
+    {
+        ImageDrawContext dc(whole);
+        graph::DrawGraphPreview(dc, Defaults());
+    }
+    EXPECT_EQ(whole, host.image);
 }
 
 // "none" draws no grid in the preview: only frame, background and curve.
