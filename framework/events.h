@@ -40,6 +40,14 @@ struct Event {
     static Event command(int n) { return {EventKind::Command, n}; }
     static Event control_(int id) { return {EventKind::Control, id}; }
     static Event message(Message m) { return {EventKind::Message, static_cast<int>(m)}; }
+    static Event mouse(Message m, int x, int y, bool shift = false, bool control = false) {
+        Event e = message(m);
+        e.x = x;
+        e.y = y;
+        e.shift = shift;
+        e.control = control;
+        return e;
+    }
 };
 
 class DispatchTable {

@@ -4,29 +4,32 @@
 
 namespace graph {
 
-GraphAppearance AppearanceOf(const OptionsRecord& o) {
-    GraphAppearance a;
-    a.gridStyle = o.gridStyle;
-    a.axisPartition = o.axisPartition;
-    a.lineColor = o.lineColor;
-    a.markColor = o.markColor;
-    a.backgroundColor = o.backgroundColor;
+namespace {
+// The fields carry the same names in the record and in the copy.
+template <typename From, typename To> void CopyAppearance(const From& from, To& to) {
+    to.gridStyle = from.gridStyle;
+    to.axisPartition = from.axisPartition;
+    to.lineColor = from.lineColor;
+    to.markColor = from.markColor;
+    to.backgroundColor = from.backgroundColor;
     for (std::size_t k = 0; k < 16; ++k)
-        a.customColors[k] = o.customColors[k];
+        to.customColors[k] = from.customColors[k];
+}
+} // namespace
+
+GraphAppearance AppearanceOf(const OptionsRecord& options) {
+    GraphAppearance a;
+    CopyAppearance(options, a);
     return a;
 }
 
-void StoreAppearance(OptionsRecord& o, const GraphAppearance& a) {
-    o.gridStyle = a.gridStyle;
-    o.axisPartition = a.axisPartition;
-    o.lineColor = a.lineColor;
-    o.markColor = a.markColor;
-    o.backgroundColor = a.backgroundColor;
-    for (std::size_t k = 0; k < 16; ++k)
-        o.customColors[k] = a.customColors[k];
+void StoreAppearance(OptionsRecord& options, const GraphAppearance& appearance) {
+    CopyAppearance(appearance, options);
 }
 
-Color ToColor(const ColorRef& c) { return {c.red, c.green, c.blue}; }
+Color ToColor(const ColorRef& c) {
+    return {c.red, c.green, c.blue};
+}
 
 PenStyle PenStyleOf(std::int16_t stored) {
     if (stored < static_cast<int>(PenStyle::Solid) || stored > static_cast<int>(PenStyle::Null))

@@ -13,12 +13,12 @@ namespace graph {
 
 // The graph's appearance as the OptionsRecord stores it (80 bytes).
 struct GraphAppearance {
-    Le16 gridStyle;          // pen style: 5 none, 2 dots, 1 dash line, 0 solid line
-    Le16 axisPartition;      // grid divisions per axis, 2..255
-    ColorRef lineColor;      // the curve
-    ColorRef markColor;      // zero lines and grid
+    Le16 gridStyle;            // pen style: 5 none, 2 dots, 1 dash line, 0 solid line
+    Le16 axisPartition;        // grid divisions per axis, 2..255
+    ColorRef lineColor;        // the curve
+    ColorRef markColor;        // zero lines and grid
     ColorRef backgroundColor;  // the plot, also behind the gaps of dotted and dashed lines
-    ColorRef customColors[16];  // the colour dialog's custom colours
+    ColorRef customColors[16]; // the colour dialog's custom colours
 };
 static_assert(sizeof(GraphAppearance) == 80);
 

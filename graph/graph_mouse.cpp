@@ -81,8 +81,8 @@ void MainWindow::LeftButtonDown(const Event& e) {
         // Ctrl clicks measure from the same place.
         const int i = graph::FindSampleAt(samples, tClick, n - 1);
         secondIndex = static_cast<std::int16_t>(i);
-        const double q =
-            graph::ChargeBetween(samples, markerIndex, secondIndex, workingParameters.currentShift.value());
+        const double q = graph::ChargeBetween(samples, markerIndex, secondIndex,
+                                              workingParameters.currentShift.value());
         host_.setControlText(status::Charge, graph::ChargeText(q));
         host_.setControlText(status::Time, "");
         host_.setControlText(status::Current, "");
@@ -152,8 +152,8 @@ void MainWindow::LeftButtonDoubleClick(const Event& e) {
         if (zoomed) {
             workingParameters.timeAxisLower = savedTimeTexts[0];
             workingParameters.timeAxisUpper = savedTimeTexts[1];
-            ParseTimeRange(workingParameters.timeAxisLower.str(), workingParameters.timeAxisUpper.str(),
-                           timeAxis);
+            ParseTimeRange(workingParameters.timeAxisLower.str(),
+                           workingParameters.timeAxisUpper.str(), timeAxis);
             ParseCurrentRange(workingParameters.currentAxisLower.str(),
                               workingParameters.currentAxisUpper.str(), currentAxis);
             zoomed = false;

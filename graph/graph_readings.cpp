@@ -43,8 +43,8 @@ int CursorXFor(double t, const Rect& plot, const AxisRange& timeAxis) {
 
 double CurrentAtY(int y, const Rect& plot, const AxisRange& currentAxis) {
     const double iMax = currentAxis.max.value();
-    return iMax -
-           (iMax - currentAxis.min.value()) * (y - plot.top) / static_cast<double>(plot.bottom - plot.top);
+    return iMax - (iMax - currentAxis.min.value()) * (y - plot.top) /
+                      static_cast<double>(plot.bottom - plot.top);
 }
 
 double ChargeBetween(std::span<const DataPoint> points, int first, int second, double shift) {

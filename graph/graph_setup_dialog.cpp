@@ -27,7 +27,7 @@ constexpr int previewGridY[] = {61, 83, 105};
 constexpr int previewGridX[] = {161, 185, 209};
 constexpr int sineBaseline = 83;
 constexpr int sineAmplitude = 30;
-constexpr int sinePoints = 97;  // i = 0 .. 96, one pixel apart
+constexpr int sinePoints = 97; // i = 0 .. 96, one pixel apart
 } // namespace
 
 void DrawGraphPreview(DrawContext& dc, const GraphAppearance& a, Point origin) {

@@ -78,8 +78,7 @@ TEST_F(CursorTest, ClicksOnOrOutsideThePlotEdgesDoNothing) {
     EXPECT_TRUE(window->markerSet);
 }
 
-class LeftClickInRunState : public GraphWindowTest,
-                            public testing::WithParamInterface<RunState> {};
+class LeftClickInRunState : public GraphWindowTest, public testing::WithParamInterface<RunState> {};
 
 // While a run is going on (also in Standby and Paused) a left click reads nothing, marks
 // nothing and draws nothing.

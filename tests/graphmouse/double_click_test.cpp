@@ -88,7 +88,7 @@ TEST_F(DoubleClickTest, OnThePotentialFieldEditsThePotentialIntoTheMethod) {
 
 TEST_F(DoubleClickTest, CancelledDialogStillCopiesTheWorkingParameters) {
     window->workingParameters.damping.set(42);
-    DoubleClick(30, 300);  // no script: the dialog is closed unchanged
+    DoubleClick(30, 300); // no script: the dialog is closed unchanged
     EXPECT_EQ(ChosenMethod().damping.get(), 42);
 }
 
@@ -98,15 +98,15 @@ TEST_F(DoubleClickTest, InsideThePlotOpensNoDialogAndRedraws) {
     ASSERT_NE(window->cursorX, -1);
     host.send(Mouse(Message::LeftButtonDoubleClick, XAt(40), 300));
     EXPECT_TRUE(DialogsRun().empty());
-    EXPECT_EQ(window->cursorX, -1);  // the redraw removed the cursor line
+    EXPECT_EQ(window->cursorX, -1); // the redraw removed the cursor line
     EXPECT_EQ(Field(status::Time), "");
 }
 
 TEST_F(DoubleClickTest, ElsewhereNothingHappens) {
     const ParameterRecord before = ChosenMethod();
     window->workingParameters.damping.set(42);
-    host.send(Mouse(Message::LeftButtonDoubleClick, 790, 300));  // right of the plot
-    host.send(Mouse(Message::LeftButtonDoubleClick, 400, 40));   // above it, off the field
+    host.send(Mouse(Message::LeftButtonDoubleClick, 790, 300)); // right of the plot
+    host.send(Mouse(Message::LeftButtonDoubleClick, 400, 40));  // above it, off the field
     EXPECT_TRUE(DialogsRun().empty());
     EXPECT_EQ(ChosenMethod().damping.get(), before.damping.get());
 }

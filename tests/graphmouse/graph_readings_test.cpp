@@ -78,11 +78,11 @@ TEST(Bisection, NoSamplesNoIndex) {
 TEST(ClickGeometry, TimeUnderTheMouseAndTheCursorsX) {
     AxisRange axis;
     ASSERT_TRUE(ParseTimeRange("0", "100 s", axis));
-    const Rect plot{60, 70, 660, 575};  // 600 pixels wide: 6 pixels a second
+    const Rect plot{60, 70, 660, 575}; // 600 pixels wide: 6 pixels a second
     EXPECT_DOUBLE_EQ(graph::TimeAtX(360, plot, axis), 50);
     EXPECT_DOUBLE_EQ(graph::TimeAtX(60, plot, axis), 0);
     EXPECT_EQ(graph::CursorXFor(50, plot, axis), 360);
-    EXPECT_EQ(graph::CursorXFor(37.25, plot, axis), 60 + 224);  // 223.5 rounds away from zero
+    EXPECT_EQ(graph::CursorXFor(37.25, plot, axis), 60 + 224); // 223.5 rounds away from zero
     // A sample far outside the axis still gives a 16-bit position, off the screen.
     EXPECT_EQ(graph::CursorXFor(1e9, plot, axis), 32000);
     EXPECT_EQ(graph::CursorXFor(-1e9, plot, axis), -32000);
@@ -92,7 +92,7 @@ TEST(ClickGeometry, CurrentAtTheReleaseHeight) {
     AxisRange axis;
     ASSERT_TRUE(ParseCurrentRange("-1", "1 uA", axis));
     const Rect plot{60, 70, 780, 570};
-    const double top = axis.max.value();  // 1 uA as its 6-byte real
+    const double top = axis.max.value(); // 1 uA as its 6-byte real
     EXPECT_DOUBLE_EQ(graph::CurrentAtY(70, plot, axis), top);
     EXPECT_DOUBLE_EQ(graph::CurrentAtY(570, plot, axis), -top);
     EXPECT_NEAR(graph::CurrentAtY(320, plot, axis), 0, 1e-20);
@@ -101,9 +101,8 @@ TEST(ClickGeometry, CurrentAtTheReleaseHeight) {
 }
 
 TEST(Charge, TrapezoidsOnTheShiftedTraceInEitherOrder) {
-    std::vector<DataPoint> p{{Real6::of(0), Real6::of(1)},
-                             {Real6::of(1), Real6::of(3)},
-                             {Real6::of(3), Real6::of(5)}};
+    std::vector<DataPoint> p{
+        {Real6::of(0), Real6::of(1)}, {Real6::of(1), Real6::of(3)}, {Real6::of(3), Real6::of(5)}};
     // (1 x (1 + 3) / 2) + (2 x (3 + 5) / 2) = 2 + 8
     EXPECT_DOUBLE_EQ(graph::ChargeBetween(p, 0, 2, 0), 10);
     EXPECT_DOUBLE_EQ(graph::ChargeBetween(p, 2, 0, 0), 10);

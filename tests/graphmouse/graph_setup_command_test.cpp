@@ -20,7 +20,7 @@ protected:
     void SetUp() override {
         GraphWindowTest::SetUp();
         FillConstant(5e-7);
-        window->workingOptions.gridStyle.set(0);  // solid, so every grid pixel shows
+        window->workingOptions.gridStyle.set(0); // solid, so every grid pixel shows
         window->workingOptions.markColor = ColorRef::rgb(0, 128, 0);
         window->Redraw();
     }
@@ -42,7 +42,7 @@ protected:
     }
     // The first grid line below the zero line (-1 .. 1 uA: zero at row 322, parts 10).
     static constexpr int zeroRow = 322;
-    static constexpr int gridRow = 322 + 51;  // round(50.5)
+    static constexpr int gridRow = 322 + 51; // round(50.5)
 };
 
 TEST_F(GraphSetupCommandTest, OkTakesTheCopyOverAndMakesTheCurvePenAgain) {
@@ -63,7 +63,7 @@ TEST_F(GraphSetupCommandTest, OkTakesTheCopyOverAndMakesTheCurvePenAgain) {
     // 126.25 rows from the zero line: 322 + 126).
     EXPECT_EQ(Pixel(400, 575 - 379), (Color{0, 0, 255}));
     EXPECT_GT(MarkOnRow(322 + 126), 600);
-    EXPECT_EQ(MarkOnRow(gridRow), 3);  // only where the three vertical lines cross it
+    EXPECT_EQ(MarkOnRow(gridRow), 3); // only where the three vertical lines cross it
 }
 
 TEST_F(GraphSetupCommandTest, CancelKeepsTheSettingsButStillRedraws) {
@@ -135,12 +135,12 @@ TEST(GraphSetupTemplate, ControlsTextsAndPreviewPlace) {
         EXPECT_LE(c["y"].toInt() + c["h"].toInt(), dialog["height"].toInt());
     }
     const std::map<int, std::pair<const char*, const char*>> expected{
-        {102, {"group", "Mark type"}},   {103, {"radio", "none"}},
-        {104, {"radio", "dots"}},        {105, {"radio", "dash line"}},
-        {106, {"radio", "solid line"}},  {101, {"edit", ""}},
-        {110, {"group", "Colors"}},      {107, {"button", "&Line"}},
-        {108, {"button", "&Mark"}},      {109, {"button", "&Background"}},
-        {1, {"button", "&OK"}},          {2, {"button", "&Cancel"}},
+        {102, {"group", "Mark type"}},  {103, {"radio", "none"}},
+        {104, {"radio", "dots"}},       {105, {"radio", "dash line"}},
+        {106, {"radio", "solid line"}}, {101, {"edit", ""}},
+        {110, {"group", "Colors"}},     {107, {"button", "&Line"}},
+        {108, {"button", "&Mark"}},     {109, {"button", "&Background"}},
+        {1, {"button", "&OK"}},         {2, {"button", "&Cancel"}},
         {111, {"custom", ""}}};
     for (const auto& [id, typeText] : expected) {
         ASSERT_TRUE(byId.count(id)) << id;

@@ -19,7 +19,9 @@ using graph::GraphSetupDialog;
 constexpr int radios[] = {GraphSetupDialog::idNone, GraphSetupDialog::idDots,
                           GraphSetupDialog::idDash, GraphSetupDialog::idSolid};
 
-GraphAppearance Defaults() { return graph::AppearanceOf(DefaultOptionsRecord()); }
+GraphAppearance Defaults() {
+    return graph::AppearanceOf(DefaultOptionsRecord());
+}
 
 // A colour dialog that answers with a colour (or a cancel) and changes one custom colour in
 // place, as the operator may do in it whatever the answer.
@@ -41,7 +43,8 @@ public:
 // control's place (136, 38) in the dialog's image.
 class PaintingDialogHost : public ScriptedDialog {
 public:
-    PaintingDialogHost() : image(ImageDrawContext::makeImage({250, 234}, 96, Color{212, 208, 200})) {}
+    PaintingDialogHost()
+        : image(ImageDrawContext::makeImage({250, 234}, 96, Color{212, 208, 200})) {}
     void attach(Dialog& d) { dialog = &d; }
     void repaint(int id) override {
         ScriptedDialog::repaint(id);
@@ -64,7 +67,7 @@ public:
 
 struct StyleCase {
     std::int16_t stored;
-    int checked;  // 0: none checked
+    int checked; // 0: none checked
 };
 
 class SetupChecks : public testing::TestWithParam<StyleCase> {};
@@ -154,13 +157,13 @@ TEST_P(Parts, CheckedOnOk) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, Parts,
-    testing::Values(PartsCase{"1", false, 0}, PartsCase{"256", false, 0}, PartsCase{"", false, 0},
-                    PartsCase{"ten", false, 0}, PartsCase{"12 parts", false, 0},
-                    PartsCase{"99999", false, 0}, PartsCase{"-5", false, 0},
-                    PartsCase{"  12", true, 12}, PartsCase{"2", true, 2},
-                    PartsCase{"255", true, 255}));
+INSTANTIATE_TEST_SUITE_P(Table, Parts,
+                         testing::Values(PartsCase{"1", false, 0}, PartsCase{"256", false, 0},
+                                         PartsCase{"", false, 0}, PartsCase{"ten", false, 0},
+                                         PartsCase{"12 parts", false, 0},
+                                         PartsCase{"99999", false, 0}, PartsCase{"-5", false, 0},
+                                         PartsCase{"  12", true, 12}, PartsCase{"2", true, 2},
+                                         PartsCase{"255", true, 255}));
 
 TEST(GraphSetup, ColourButtonsEditTheirColourWithTheCustomColours) {
     struct {
@@ -288,7 +291,7 @@ TEST(GraphPreview, DottedGridWithTheDefaults) {
     host.attach(dialog);
     host.run(dialog, [&] { host.tick(GraphSetupDialog::previewTimer); });
     int grey = 0, white = 0;
-    for (int x = 137; x < 147; ++x) {  // left of where the curve crosses y 61 (x 149)
+    for (int x = 137; x < 147; ++x) { // left of where the curve crosses y 61 (x 149)
         const Color c = FromQColor(host.image.pixelColor(x, 61));
         grey += c == Color{128, 128, 128};
         white += c == colors::white;

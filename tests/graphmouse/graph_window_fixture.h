@@ -66,8 +66,8 @@ protected:
         const double firstStep = static_cast<double>(samples.size()) + firstStepFromN;
         for (int d = 0; d < 10; ++d)
             for (int x : {XAt(seconds) + d, XAt(seconds) - d}) {
-                const int i = graph::FindSampleAt(samples, graph::TimeAtX(x, plot(), window->timeAxis),
-                                                  firstStep);
+                const int i = graph::FindSampleAt(
+                    samples, graph::TimeAtX(x, plot(), window->timeAxis), firstStep);
                 if (samples[i].time.value() == seconds)
                     return x;
             }
@@ -77,12 +77,7 @@ protected:
     int XForSecondClickOn(double seconds) const { return XLandingOn(seconds, -1); }
 
     static Event Mouse(Message m, int x, int y, bool shift = false, bool control = false) {
-        Event e = Event::message(m);
-        e.x = x;
-        e.y = y;
-        e.shift = shift;
-        e.control = control;
-        return e;
+        return Event::mouse(m, x, y, shift, control);
     }
     void Click(int x, int y, bool shift = false, bool control = false) {
         host.send(Mouse(Message::LeftButtonDown, x, y, shift, control));

@@ -41,17 +41,17 @@ TEST_F(RightButtonTest, LineFollowsTheMouseAndHidesOutsideThePlot) {
     RightDown(400, 200);
     EXPECT_TRUE(window->bandShown);
     EXPECT_EQ(BandRows(before), std::vector<int>{200});
-    RightMove(20, 250);  // sideways the mouse may be anywhere
+    RightMove(20, 250); // sideways the mouse may be anywhere
     EXPECT_EQ(BandRows(before), std::vector<int>{250});
-    RightMove(400, 40);  // above the plot: no line
+    RightMove(400, 40); // above the plot: no line
     EXPECT_FALSE(window->bandShown);
     EXPECT_TRUE(BandRows(before).empty());
-    RightMove(400, 573);  // y + 1 must stay above bottom
+    RightMove(400, 573); // y + 1 must stay above bottom
     EXPECT_EQ(BandRows(before), std::vector<int>{573});
     RightMove(400, 574);
     EXPECT_TRUE(BandRows(before).empty());
     RightMove(400, 300);
-    RightMove(400, 310, false);  // a move without the button held is not a drag
+    RightMove(400, 310, false); // a move without the button held is not a drag
     EXPECT_EQ(BandRows(before), std::vector<int>{300});
 }
 
@@ -67,13 +67,14 @@ TEST_F(RightButtonTest, PressOutsideThePlotShowsNothing) {
 // and the trace moves down by the axis's whole upper value.
 TEST_F(RightButtonTest, ReleaseAtTheUpperLimitShiftsByMinusOneMicroampere) {
     const int x = 400;
-    EXPECT_EQ(TraceRow(x), 575 - 379);  // 0.5 uA: 575 - round(1.5e-6 x 505 / 2e-6)
+    EXPECT_EQ(TraceRow(x), 575 - 379); // 0.5 uA: 575 - round(1.5e-6 x 505 / 2e-6)
     RightDown(x, 200);
     RightMove(x, 70);
     RightUp(x, 70);
-    EXPECT_DOUBLE_EQ(window->workingParameters.currentShift.value(), -window->currentAxis.max.value());
+    EXPECT_DOUBLE_EQ(window->workingParameters.currentShift.value(),
+                     -window->currentAxis.max.value());
     EXPECT_FALSE(window->bandShown);
-    EXPECT_EQ(TraceRow(x), 575 - 126);  // -0.5 uA: 575 - round(0.5e-6 x 505 / 2e-6)
+    EXPECT_EQ(TraceRow(x), 575 - 126); // -0.5 uA: 575 - round(0.5e-6 x 505 / 2e-6)
     // Readings carry the shift from now on.
     Click(x, 300);
     EXPECT_EQ(Field(status::Current), "-0.500 uA");
@@ -86,19 +87,19 @@ TEST_F(RightButtonTest, ReleaseOnTheTraceBringsItToZero) {
     // the zero line.
     const double atRow = 1e-6 - 2e-6 * 126 / 505;
     EXPECT_NEAR(window->workingParameters.currentShift.value(), -atRow, 1e-15);
-    EXPECT_NEAR(TraceRow(400), graph::ZeroY(plot(), window->currentAxis,
-                                            graph::ComputeScales(plot(), window->timeAxis,
-                                                                 window->currentAxis)),
+    EXPECT_NEAR(TraceRow(400),
+                graph::ZeroY(plot(), window->currentAxis,
+                             graph::ComputeScales(plot(), window->timeAxis, window->currentAxis)),
                 1);
 }
 
 TEST_F(RightButtonTest, ReleaseLeftOfThePlotOnlyRedraws) {
     const QImage before = image.copy();
     RightDown(400, 200);
-    RightUp(60, 200);  // on the left edge: not strictly inside
+    RightUp(60, 200); // on the left edge: not strictly inside
     EXPECT_EQ(window->workingParameters.currentShift.value(), 0);
     EXPECT_FALSE(window->bandShown);
-    EXPECT_EQ(ChangedPixels(before), 0);  // the redraw removed the line
+    EXPECT_EQ(ChangedPixels(before), 0); // the redraw removed the line
     RightDown(400, 200);
     RightUp(30, 200);
     EXPECT_EQ(window->workingParameters.currentShift.value(), 0);
@@ -113,13 +114,14 @@ TEST_F(RightButtonTest, DuringARunTheLineIsDrawnThroughTheRunsContext) {
     const QImage before = image.copy();
     RightDown(400, 200);
     RightMove(400, 210);
-    EXPECT_EQ(runLog, (std::vector<std::string>{"invertRect 60 200 780 201",
-                                                "invertRect 60 200 780 201",
-                                                "invertRect 60 210 780 211"}));
+    EXPECT_EQ(runLog,
+              (std::vector<std::string>{"invertRect 60 200 780 201", "invertRect 60 200 780 201",
+                                        "invertRect 60 210 780 211"}));
     EXPECT_EQ(ChangedPixels(before), 0);
     window->runDC.reset();
     RightUp(400, 70);
-    EXPECT_DOUBLE_EQ(window->workingParameters.currentShift.value(), -window->currentAxis.max.value());
+    EXPECT_DOUBLE_EQ(window->workingParameters.currentShift.value(),
+                     -window->currentAxis.max.value());
 }
 
 } // namespace

@@ -27,8 +27,8 @@ protected:
     }
     // Columns of the plot where the trace (red) is drawn.
     int FirstTraceColumn() const {
-        const int y = window->plotRect.bottom -
-                      static_cast<int>(std::lround((5e-7 + 1e-6) * 505 / 2e-6));
+        const int y =
+            window->plotRect.bottom - static_cast<int>(std::lround((5e-7 + 1e-6) * 505 / 2e-6));
         for (int x = plot().left; x < plot().right; ++x)
             if (Pixel(x, y) == Color{255, 0, 0})
                 return x;
@@ -56,7 +56,7 @@ TEST_F(ZoomTest, From20To60SecondsAndBackWithADoubleClick) {
     EXPECT_EQ(window->workingParameters.timeAxisUpper.str(), "100 s");
     EXPECT_EQ(window->timeAxis.max.value(), 100);
     EXPECT_FALSE(window->zoomed);
-    EXPECT_EQ(FirstTraceColumn(), 60 + 7);  // the sample at 1 s (0 s is on the edge)
+    EXPECT_EQ(FirstTraceColumn(), 60 + 7); // the sample at 1 s (0 s is on the edge)
 }
 
 TEST_F(ZoomTest, ZoomingAgainKeepsTheTextsFromBeforeTheFirstZoom) {
@@ -138,7 +138,7 @@ TEST_F(ChargeTest, SameSampleGivesZeroPicocoulombs) {
 }
 
 TEST_F(ChargeTest, TheShiftIsIntegratedToo) {
-    window->workingParameters.currentShift = Real6::of(-5e-7);  // the trace is 0.5 uA
+    window->workingParameters.currentShift = Real6::of(-5e-7); // the trace is 0.5 uA
     PlaceCursorOn(20);
     Click(XForSecondClickOn(30), 300, false, true);
     EXPECT_EQ(Field(status::Charge), "0.000 pC");
