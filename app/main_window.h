@@ -216,6 +216,19 @@ private:
     void PrepareMenu();
     void ReportFileProblem(const std::string& message);
 
+    // The data file's steps (datafile/file_commands.cpp). A save ends one of three ways, and
+    // the unsaved-data question must tell a cancelled dialog (go on) from a failed write
+    // (keep the run).
+    enum class SaveOutcome { Saved, Cancelled, Failed };
+    SaveOutcome SaveCurrentData();  // SaveData, with how it ended
+    SaveOutcome SaveDataAsChosen(); // SaveDataAs, with how it ended
+    SaveOutcome WriteDataFile();    // the data to documentName in the current directory
+    SaveOutcome ExportText(const FileDialogResult& chosen);
+    void LoadDataFile(); // the file documentName of the current directory
+    bool RoomToWrite(const std::string& directory, std::uint64_t bytes);
+    bool EnterChosenFolder(const FileDialogResult& chosen);
+    void RememberDirectory(const std::string& directory);
+
     WindowHost& host_;
     Instruments& instruments_;
     DispatchTable dispatchTable_;

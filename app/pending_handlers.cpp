@@ -4,26 +4,6 @@
 #include "app/main_window.h"
 
 
-// File New: not built yet.
-void MainWindow::NewData() {}
-// File Open: not built yet.
-void MainWindow::OpenData() {}
-// File Save: not built yet.
-void MainWindow::SaveData() {}
-// File Save as: not built yet.
-void MainWindow::SaveDataAs() {}
-// Unsaved-data question: not built yet; nothing can be unsaved while runs cannot be made.
-bool MainWindow::ConfirmDiscard() {
-    return true;
-}
-// Clearing the data: not built yet.
-void MainWindow::ClearData() {}
-
-// Potential calibration: not built yet.
-void MainWindow::PotentialCalibration() {}
-// Current calibration: not built yet.
-void MainWindow::CurrentCalibration() {}
-
 // Page setup: not built yet.
 void MainWindow::PageSetup() {}
 // Graph printout: not built yet.

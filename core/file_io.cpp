@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <limits.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace {
@@ -129,4 +130,19 @@ std::string CurrentDirectory() {
     if (::getcwd(buffer, sizeof buffer) == nullptr)
         return {};
     return buffer;
+}
+
+std::optional<FileError> ChangeDirectory(const std::string& directory) {
+    if (::chdir(directory.c_str()) != 0)
+        return errorFor(directory, errno);
+    return std::nullopt;
+}
+
+std::optional<std::uint64_t> FreeSpace(const std::string& directory) {
+    struct statvfs fs {};
+    if (::statvfs(directory.c_str(), &fs) != 0)
+        return std::nullopt;
+    // Blocks free to unprivileged users: the reserve kept for the system administrator is
+    // not ours to fill.
+    return static_cast<std::uint64_t>(fs.f_bavail) * static_cast<std::uint64_t>(fs.f_frsize);
 }

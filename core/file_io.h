@@ -39,3 +39,11 @@ std::string JoinPath(const std::string& dir, const std::string& name);
 
 // The process's current directory, or "" when it cannot be found.
 std::string CurrentDirectory();
+
+// Makes `directory` the process's current directory, or says why it could not (and the
+// current directory stays as it was).
+std::optional<FileError> ChangeDirectory(const std::string& directory);
+
+// Bytes an ordinary user may still write on the file system that holds `directory`; nothing
+// when that cannot be found out.
+std::optional<std::uint64_t> FreeSpace(const std::string& directory);

@@ -8,6 +8,8 @@
 #include <ctime>
 #include <locale.h>
 
+#include "core/fixed_point.h"
+
 namespace {
 
 // Texts reach the parsers from 21-byte record fields; only this much of a longer text counts.
@@ -176,47 +178,6 @@ std::uint8_t decimalsFor(double m) {
 // decimal (0.15 is not exact in binary) and of the division by the unit factor.
 constexpr int significantDigits = 12;
 
-// Rounds the decimal digits `digits` (most significant first, the first one standing for
-// 10^exponent) to `decimals` places after the point, halves away from zero, and writes them in
-// fixed point.
-std::string fixedPoint(std::string digits, int exponent, int decimals) {
-    // Position of the last kept digit within `digits`.
-    const long keep = static_cast<long>(exponent) + 1 + decimals;
-    bool carry = false;
-    if (keep < 0) {
-        digits.clear(); // everything lies below half a unit of the last place
-    } else if (keep < static_cast<long>(digits.size())) {
-        carry = digits[static_cast<std::size_t>(keep)] >= '5';
-        digits.resize(static_cast<std::size_t>(keep));
-    }
-    // Propagate the carry from the last kept digit upwards.
-    for (auto i = static_cast<long>(digits.size()) - 1; carry && i >= 0; --i) {
-        auto& d = digits[static_cast<std::size_t>(i)];
-        if (d == '9') {
-            d = '0';
-        } else {
-            ++d;
-            carry = false;
-        }
-    }
-    if (carry) {
-        digits.insert(digits.begin(), '1');
-        ++exponent;
-    }
-    // Place the digits on the grid 10^intDigits-1 .. 10^-decimals.
-    const int intDigits = std::max(exponent + 1, 1);
-    std::string grid(static_cast<std::size_t>(intDigits + decimals), '0');
-    for (std::size_t i = 0; i < digits.size(); ++i) {
-        const long at = static_cast<long>(intDigits - 1 - exponent) + static_cast<long>(i);
-        if (at >= 0 && at < static_cast<long>(grid.size()))
-            grid[static_cast<std::size_t>(at)] = digits[i];
-    }
-    if (decimals == 0)
-        return grid;
-    return grid.substr(0, static_cast<std::size_t>(intDigits)) + "." +
-           grid.substr(static_cast<std::size_t>(intDigits));
-}
-
 } // namespace
 
 const UnitTable& TimeUnits() {
@@ -369,7 +330,7 @@ bool ParseCurrentRange(std::string_view lowerText, std::string_view upperText, A
 std::string FormatInAxisUnit(double value, const AxisRange& range) {
     const double q = value / range.unitFactor.value();
     if (!std::isfinite(q))
-        return q != q ? "nan" : (q < 0 ? "-inf" : "inf");
+        return NonFiniteText(q);
     // d.ddddddddddde+XX: twelve significant digits, correctly rounded by the C library.
     char buffer[64];
     std::snprintf(buffer, sizeof buffer, "%.*e", significantDigits - 1, std::fabs(q));
@@ -379,7 +340,7 @@ std::string FormatInAxisUnit(double value, const AxisRange& range) {
         if (isDigit(*p))
             digits.push_back(*p);
     const int exponent = *p == 'e' ? std::atoi(p + 1) : 0;
-    std::string text = fixedPoint(digits, exponent, range.decimals);
+    std::string text = RoundedFixedPoint(digits, exponent, range.decimals);
     // A value that rounds to zero is shown without a sign.
     if (q < 0 && text.find_first_of("123456789") != std::string::npos)
         text.insert(text.begin(), '-');

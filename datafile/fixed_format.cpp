@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "core/fixed_point.h"
+
 namespace {
 
 // Extra digits printed beyond the kept ones. printf writes the exact binary value correctly
@@ -17,37 +19,18 @@ std::string FormatFixed(double value, int decimals, int width) {
     decimals = std::clamp(decimals, 0, 20);
     std::string text;
     if (!std::isfinite(value)) {
-        text = std::isnan(value) ? "nan" : (value < 0 ? "-inf" : "inf");
+        text = NonFiniteText(value);
     } else {
-        const double magnitude = std::fabs(value);
         // The largest double has 309 integer digits; 20 + 30 more after the point fit too.
         char buffer[400];
-        std::snprintf(buffer, sizeof buffer, "%.*f", decimals + guardDigits, magnitude);
+        std::snprintf(buffer, sizeof buffer, "%.*f", decimals + guardDigits, std::fabs(value));
+        // The exact expansion as digits with the power of ten of the first one.
         std::string digits(buffer);
-
-        const std::size_t point = digits.find('.');
-        const bool roundUp = digits[point + 1 + static_cast<std::size_t>(decimals)] >= '5';
-        digits.resize(decimals > 0 ? point + 1 + static_cast<std::size_t>(decimals) : point);
-        if (roundUp) {
-            // Carry from the last kept digit leftwards; a carry out of the first digit adds
-            // a new leading 1 (9.96 -> 10.0).
-            std::size_t i = digits.size();
-            bool carry = true;
-            while (carry && i > 0) {
-                --i;
-                if (digits[i] == '.')
-                    continue;
-                if (digits[i] == '9') {
-                    digits[i] = '0';
-                } else {
-                    ++digits[i];
-                    carry = false;
-                }
-            }
-            if (carry)
-                digits.insert(digits.begin(), '1');
-        }
-        text = value < 0 ? "-" + digits : digits;
+        const auto point = static_cast<int>(digits.find('.'));
+        digits.erase(static_cast<std::size_t>(point), 1);
+        text = RoundedFixedPoint(std::move(digits), point - 1, decimals);
+        if (value < 0)
+            text.insert(text.begin(), '-');
     }
     if (static_cast<int>(text.size()) < width)
         text.insert(0, static_cast<std::size_t>(width) - text.size(), ' ');

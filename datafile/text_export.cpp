@@ -55,7 +55,10 @@ std::optional<FileError> WriteTextExport(const std::string& path, const PointCol
                                          const ParameterRecord& parameters,
                                          const AxisRange& timeRange,
                                          const AxisRange& currentRange) {
-    const std::string bytes = TextExportBytes(points, parameters, timeRange, currentRange);
+    return WriteTextExportBytes(path, TextExportBytes(points, parameters, timeRange, currentRange));
+}
+
+std::optional<FileError> WriteTextExportBytes(const std::string& path, const std::string& bytes) {
     auto error = WriteFileAtomically(path, bytes.data(), bytes.size());
     if (error)
         error->reason = "cannot be written: " + error->reason;

@@ -23,3 +23,7 @@ std::string TextExportBytes(const PointCollection& points, const ParameterRecord
 std::optional<FileError> WriteTextExport(const std::string& path, const PointCollection& points,
                                          const ParameterRecord& parameters,
                                          const AxisRange& timeRange, const AxisRange& currentRange);
+
+// The same for bytes already made by TextExportBytes (the main window measures them against
+// the free space first).
+std::optional<FileError> WriteTextExportBytes(const std::string& path, const std::string& bytes);

@@ -21,9 +21,14 @@ struct FileDialogRequest {
     std::string caption;
     std::vector<FileFilter> filters;
     int filterIndex = 1;       // 1-based, as the program stores it
-    std::string initialDirectory;
+    std::string initialDirectory;  // empty: the current directory
     std::string fileName;      // proposed name
     bool confirmOverwrite = true;  // save dialog: ask before replacing a file
+    // Save dialog: the extension (without its point) given to a name typed without one,
+    // before the replace question is asked. When the selected file type's pattern names an
+    // extension of its own ("*.txt"), that one is given instead, so a name typed for the
+    // text type never becomes a data file's name. Empty: names stay as typed.
+    std::string defaultExtension;
 };
 
 struct FileDialogResult {

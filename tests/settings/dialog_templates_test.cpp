@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QFile>
 #include <QFontMetrics>
 #include <QJsonArray>
@@ -13,6 +12,8 @@
 
 #include <map>
 #include <set>
+
+#include "framework/qt/qt_convert.h"
 #include <string>
 #include <vector>
 
@@ -111,8 +112,9 @@ TEST_P(SettingsTemplate, NoControlLeavesTheDialogOrCoversAnother) {
 }
 
 TEST_P(SettingsTemplate, EveryTextFitsItsControl) {
-    // In the application's font, with room for a button's frame and a box's inner margin.
-    const QFontMetrics metrics(QApplication::font());
+    // In the font the dialogs are built with, with room for a button's frame and a box's
+    // inner margin.
+    const QFontMetrics metrics(DialogFont());
     const QJsonObject dialog = Load(GetParam().name);
     for (const QJsonValue& v : dialog["controls"].toArray()) {
         const QJsonObject c = v.toObject();

@@ -1,12 +1,9 @@
 // velmora-tool's data-file commands: info, create and export. They use the program's own
 // reader, writer and text export, so their output is what the program writes.
 #include <QFile>
-#include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <QTextStream>
-#include <cstdio>
 #include <functional>
 #include <map>
 
@@ -14,18 +11,10 @@
 #include "core/real6.h"
 #include "datafile/data_file.h"
 #include "datafile/text_export.h"
+#include "record_json.h"
 #include "settings/records.h"
 
 namespace {
-
-// Texts are stored as single bytes of the system's ANSI code page; Latin-1 is its
-// printable subset for everything the program itself writes.
-QString textOf(const FixedText<64>& t) {
-    return QString::fromLatin1(t.str());
-}
-QString textOf(const FixedText<21>& t) {
-    return QString::fromLatin1(t.str());
-}
 
 std::string fileName(const QString& path) {
     return path.toLocal8Bit().toStdString();
@@ -37,29 +26,6 @@ int loadError(const DataFileLoad& load) {
 
 // ---- info ----------------------------------------------------------------------------------
 
-QJsonObject parameterJson(const ParameterRecord& p) {
-    QJsonObject o;
-    o["dateText"] = textOf(p.dateText);
-    o["timeText"] = textOf(p.timeText);
-    o["nameText"] = textOf(p.nameText);
-    o["operatorText"] = textOf(p.operatorText);
-    QJsonArray lines;
-    for (const auto& line : p.descriptionLines)
-        lines.append(textOf(line));
-    o["descriptionLines"] = lines;
-    o["timeAxisLower"] = textOf(p.timeAxisLower);
-    o["timeAxisUpper"] = textOf(p.timeAxisUpper);
-    o["currentAxisLower"] = textOf(p.currentAxisLower);
-    o["currentAxisUpper"] = textOf(p.currentAxisUpper);
-    o["potentialText"] = textOf(p.potentialText);
-    // Every Real6 is exactly a double, and Qt writes doubles in their shortest form that
-    // reads back as the same double: the JSON number is the stored value exactly.
-    o["currentShift"] = p.currentShift.value();
-    o["damping"] = p.damping.get();
-    o["period"] = p.period.value();
-    return o;
-}
-
 int runInfo(const QStringList& args) {
     if (args.size() != 1)
         return tool::UsageError("info takes one data file");
@@ -67,12 +33,11 @@ int runInfo(const QStringList& args) {
     if (!load.ok())
         return loadError(load);
     const DataFileContents& c = *load.contents;
-    QJsonObject o = parameterJson(c.parameters);
+    QJsonObject o = tool::ParameterRecordJson(c.parameters);
     o["points"] = static_cast<qint64>(c.points.pointCount());
     o["limit"] = c.storedLimit;
     o["delta"] = c.storedDelta;
-    const QByteArray json = QJsonDocument(o).toJson(QJsonDocument::Indented);
-    std::fwrite(json.constData(), 1, static_cast<std::size_t>(json.size()), stdout);
+    tool::PrintJson(o);
     return tool::exitOk;
 }
 

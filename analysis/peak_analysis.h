@@ -1,0 +1,181 @@
+#pragma once
+// Peak analysis: the injection peaks of a recorded trace, each with its time, its height and
+// its area (the charge that passed the electrode), as the tab-separated table the report
+// dialog shows and prints.
+//
+// A peak starts where the shifted current's magnitude rises above the start threshold and
+// ends at the first point below the (lower) end threshold, both a fraction of the current
+// axis's larger end, so one number, the cut-off level, tunes the detection. The height is the
+// largest sample, or the vertex of a least-squares parabola through the peak's upper half.
+// The area is the trapezoidal integral over a window of the peak width centred on the peak
+// time, walked outwards from the largest sample.
+//
+// How the arithmetic is done. Stored values are 6-byte reals; the program computes in double
+// and rounds to the 6-byte real's precision (40 significant bits) at three named points only,
+// the values the old 6-byte arithmetic compared against stored sample times and currents:
+//   - the shifted current Y = current + shift of every sample;
+//   - the two thresholds, each product rounded in the order it is formed;
+//   - the two limits of the area window, Tp + W/2 and Tp - W/2.
+// The limits matter most: on an evenly timed run the window end usually falls on a sample
+// time, and a limit formed in double (5 + 0.3 carries more bits than the stored 5.3) can miss
+// the stored time by one unit in the last place and add or drop a whole trapezoid. Rounded to
+// the stored precision, a limit that lands on a sample time equals that time, and the walk
+// counts that sample as the first one at or beyond the limit. Everything else (the sums, the
+// parabola fit, the divisions into display units) is done in double, which is at least as
+// accurate as the old arithmetic; the fit in particular is badly conditioned for wide peaks
+// and gains from the wider format. Printed values are rounded to 12 significant digits (the
+// precision of the stored values) before they are rounded to their decimals, halves away
+// from zero, so that 1234.5 computed as 1234.4999999999 still prints as 1235.
+//
+// The result text never exceeds resultLimit characters. When the peak lines do not all fit,
+// the table keeps the first peaks that fit together with one closing line
+// "(N more peaks not shown)" (singular "(1 more peak not shown)"). All peaks are still
+// computed, so a degenerate fit in a hidden peak still gives "Calculation error".
+
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <span>
+#include <string>
+
+#include "core/data_point.h"
+#include "core/real6.h"
+#include "core/units.h"
+
+namespace analysis {
+
+// peakHeightMethod values of the options record.
+constexpr std::uint16_t maximumValueMethod = 980;
+constexpr std::uint16_t calculatedMethod = 981;
+
+// The result text holds at most this many characters.
+constexpr std::size_t resultLimit = 4501;
+
+inline constexpr const char* noDataText = "No data for analysis";
+inline constexpr const char* calculationErrorText = "Calculation error";
+
+// The exact value of a 6-byte real, as Real6::value() gives it, decoded straight into the
+// bits of a double: the analysis reads every sample's time and current several times and the
+// general conversion would be most of its running time.
+inline double StoredValue(const Real6& r) {
+    const auto& b = r.bytes();
+    // Byte 0 the exponent, bytes 1..5 the fraction (least significant first), top bit the
+    // sign: read as one little-endian word.
+    // (Two loads of their own size: one 8-byte read of a 6-byte copy would stall on the
+    // store it waits for.)
+    std::uint64_t word;
+    if constexpr (std::endian::native == std::endian::little) {
+        std::uint32_t low;
+        std::uint16_t high;
+        std::memcpy(&low, b.data(), 4);
+        std::memcpy(&high, b.data() + 4, 2);
+        word = low | (std::uint64_t{high} << 32);
+    } else {
+        word = 0;
+        for (int i = 5; i >= 0; --i)
+            word = (word << 8) | b[i];
+    }
+    if ((word & 0xFF) == 0)
+        return 0.0;
+    const std::uint64_t fraction = (word >> 8) & ((std::uint64_t{1} << 39) - 1);
+    // The 39 fraction bits become the top of the double's 52; every 6-byte exponent
+    // (2^-128 .. 2^126) is a normal double exponent.
+    const std::uint64_t exponent = (word & 0xFF) - 129 + 1023;
+    const std::uint64_t sign = (word >> 47) << 63;
+    return std::bit_cast<double>(sign | (exponent << 52) | (fraction << 13));
+}
+
+// Rounds a double to the nearest 6-byte real (ties to even); values outside the 6-byte
+// real's range are left as they are.
+double RoundToStoredPrecisionSlow(double value);
+inline double RoundToStoredPrecision(double value) {
+    const double magnitude = value < 0 ? -value : value;
+    // Inside this range the 6-byte real is a double cut to 40 significant bits, and the cut
+    // can be done on the bits themselves: add half of the 13 dropped bits (plus the last kept
+    // bit, for ties to even) and clear them. A carry into the exponent is the right result
+    // too. Zero, the extremes and non-finite values take the general path.
+    if (magnitude >= 0x1p-127 && magnitude < 0x1p126) {
+        auto bits = std::bit_cast<std::uint64_t>(value);
+        bits += 0xFFF + ((bits >> 13) & 1);
+        bits &= ~std::uint64_t{0x1FFF};
+        return std::bit_cast<double>(bits);
+    }
+    return RoundToStoredPrecisionSlow(value);
+}
+
+// Everything the analysis reads, taken when it starts. Any method other than 981 counts as
+// the maximum value, the default, so a damaged options record still gives a table.
+struct PeakInputs {
+    std::span<const DataPoint> points; // item 0 the earliest
+    Real6 currentShift;                // amperes, added to every current
+    AxisRange timeRange;               // formats the time column
+    AxisRange currentRange;            // maxAbs scales the thresholds; formats the height column
+    Real6 peakWidth;                   // seconds, width of the area window
+    Real6 cutOffLevel;                 // percent; 10 starts peaks above 12 % of maxAbs
+    std::uint16_t method = maximumValueMethod;
+};
+
+// One peak in base units.
+struct Peak {
+    double time = 0;               // seconds: the largest sample's or the parabola vertex's
+    double height = 0;             // amperes, shift included, signed
+    double area = 0;               // coulombs, signed
+    std::size_t largestSample = 0; // index where the area walks start
+};
+
+// Walks the trace once and hands out its peaks in order.
+class PeakScanner {
+public:
+    enum class Step { peak, end, calculationError };
+
+    explicit PeakScanner(const PeakInputs& inputs);
+
+    // The next peak, or the end of the trace, or a degenerate fit (after which the scan is
+    // over: the whole analysis has failed).
+    Step Next(Peak& peak);
+
+    double startThreshold() const { return startThreshold_; } // amperes
+    double endThreshold() const { return endThreshold_; }     // amperes
+
+private:
+    // Shifted current of point i, at the stored precision. Without a shift the stored current
+    // already is at that precision.
+    double Y(std::size_t i) const {
+        const double current = StoredValue(points_[i].current);
+        return shift_ == 0.0 ? current : RoundToStoredPrecision(current + shift_);
+    }
+    double T(std::size_t i) const { return StoredValue(points_[i].time); }
+    bool FitVertex(std::size_t imax, double ymax, double tmax, double& time, double& height) const;
+    double Area(std::size_t imax, double peakTime) const;
+
+    std::span<const DataPoint> points_;
+    double shift_;
+    double startThreshold_;
+    double endThreshold_;
+    double halfWidth_;
+    bool calculated_;
+    std::size_t i_ = 0;
+    bool failed_ = false;
+};
+
+// The unit of the area column, chosen from the current axis's larger end.
+struct ChargeUnit {
+    double factor; // coulombs per unit
+    const char* text;
+};
+ChargeUnit ChargeUnitFor(double currentMaxAbs);
+
+// Digits after the point for an area in its unit: 4 up to 1, 3 above 1, 2 above 10, 1 above
+// 100, 0 above 1000 (magnitudes).
+int AreaDecimals(double area);
+
+// Fixed point with exactly `decimals` digits (no point for 0), minus sign when negative, no
+// leading spaces; rounded at 12 significant digits, then to `decimals`, halves away from zero.
+std::string FormatTableNumber(double value, int decimals);
+
+// The table the report dialog shows, with CR LF line ends; or "No data for analysis", or
+// "Calculation error". The wait cursor is the caller's business.
+std::string AnalysePeaks(const PeakInputs& inputs);
+
+} // namespace analysis

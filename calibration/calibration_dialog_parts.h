@@ -1,0 +1,77 @@
+#pragma once
+// What the potential and the current calibration dialogs share: the zero and gain edits of
+// the selected range, the pair of step radio buttons, and the end with OK, where the
+// operator decides whether the new corrections also go to norb.cal.
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "calibration/calibration_table.h"
+#include "core/real6.h"
+#include "framework/dialog.h"
+#include "instrument/modules.h"
+
+// Writes the table to norb.cal; the message for the operator when it could not.
+using CalibrationSaver = std::function<std::optional<std::string>(const CalibrationTable&)>;
+
+// Only ranges 0 to 7 have an entry in the table; the dialogs offer no other.
+inline bool HasCalibrationEntry(int range) {
+    return range >= 0 && range < CalibrationTable::rangeCount;
+}
+
+// A zero and a gain in their two edits, six decimals each.
+void ShowCorrections(DialogHost& host, int zeroId, int gainId, const Real6& zero,
+                     const Real6& gain);
+
+// A valid number typed into the edit becomes the field; anything else is ignored and the
+// field keeps its value.
+void CommitCorrection(const DialogHost& host, int id, Real6& field);
+
+// Marks one radio button of the pair and clears the other.
+void CheckOneOf(DialogHost& host, int checkedId, int clearedId);
+
+// OK: asks "Save the calibration file NORB.CAL?"; on Yes writes the work table. A save that
+// fails is shown and keeps the dialog open (false), so the corrections are not lost and the
+// operator can try again or answer No. Otherwise the work table replaces the main table,
+// saved or not, and the dialog may close (true).
+bool FinishCalibration(DialogHost& host, const std::string& caption,
+                       const CalibrationTable& workTable, CalibrationTable& mainTable,
+                       const CalibrationSaver& save);
+
+inline constexpr const char* calibrationHelpFile = "NORBCAL.HLP";
+
+// What both calibration dialogs are: the same controls for the two steps, the range list,
+// Execute and Help; a working copy of the main window's table that OK hands back.
+class CalibrationDialog : public Dialog {
+public:
+    static constexpr int idFirstStep = 101;   // the step radio buttons
+    static constexpr int idSecondStep = 102;
+    static constexpr int idRangeList = 104;
+    static constexpr int idExecute = 110;
+    static constexpr int idHelp = 111;
+
+    CalibrationDialog(Instruments& modules, CalibrationTable& mainTable, CalibrationSaver save)
+        : modules_(modules), mainTable_(mainTable), workTable_(mainTable), save_(std::move(save)) {}
+
+    // The step radios and the range list act on every notification, whatever its kind (a
+    // change of selection or of focus alike): the operator's last choice is what is
+    // applied to the modules. Execute and Help act on clicks.
+    void command(DialogHost& host, int id, Notification notification) override;
+    bool ok(DialogHost& host) override;
+
+    const CalibrationTable& workTable() const { return workTable_; }
+
+protected:
+    virtual const char* caption() const = 0;
+    virtual void StepChanged(DialogHost& host, int id) = 0;
+    virtual void Execute(DialogHost& host) = 0;
+    // The typed zero and gain of the selected range into the work table.
+    virtual void CommitEdits(DialogHost& host) = 0;
+    void Warn(DialogHost& host, const std::string& message);
+
+    Instruments& modules_;
+    CalibrationTable& mainTable_;
+    CalibrationTable workTable_;
+    CalibrationSaver save_;
+};
