@@ -30,6 +30,9 @@ class DialogHost {
 public:
     virtual ~DialogHost() = default;
 
+    // Replaces the caption the template gave (a dialog titled by what it shows).
+    virtual void setCaption(const std::string& caption) = 0;
+
     virtual std::string text(int id) const = 0;
     virtual void setText(int id, const std::string& text) = 0;
     virtual bool isChecked(int id) const = 0;  // radio buttons and check boxes

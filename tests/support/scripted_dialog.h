@@ -73,7 +73,10 @@ public:
     std::vector<int> repaints;
     ScriptedCommonDialogs commonDialogs;
 
+    std::string caption;  // set by the dialog's logic; empty when it kept the template's
+
     // DialogHost
+    void setCaption(const std::string& c) override { caption = c; }
     std::string text(int id) const override;
     void setText(int id, const std::string& text) override { texts[id] = text; }
     bool isChecked(int id) const override;

@@ -1,0 +1,68 @@
+#pragma once
+// Command numbers of the main window's menu and keys, ids of its tool buttons and status
+// fields. The numbers are those of the menu resource (resources/MENU_1.menu) and of the key
+// table (resources/MAIN_ACCEL.accel); a tool button has the number of the command it stands
+// for.
+
+namespace cmd {
+// File
+constexpr int New = 101;
+constexpr int Open = 102;
+constexpr int Save = 103;
+constexpr int SaveAs = 104;
+constexpr int PageSetup = 105;
+constexpr int Print = 106;
+constexpr int Report = 107;
+constexpr int ConfigWrite = 108;
+constexpr int Exit = 109;
+// Work (the tool buttons 201-205 carry the same numbers)
+constexpr int Run = 201;
+constexpr int Pause = 202;
+constexpr int Stop = 203;
+constexpr int Measurement = 204;
+constexpr int Description = 205;
+// Range
+constexpr int TimeAxis = 301;
+constexpr int CurrentAxis = 302;
+constexpr int Potential = 303;
+constexpr int CurrentShift = 304;
+constexpr int Damping = 305;
+constexpr int Period = 306;
+// Options: 399 + number of electrodes
+constexpr int Electrodes2 = 401;
+constexpr int Electrodes3 = 402;
+constexpr int Electrodes4 = 403;
+constexpr int ElectrodeOffOnPause = 404;
+constexpr int StopAtMaxTime = 405;
+// Methods: method k is command 519 - k
+constexpr int InsertMethod = 501;
+constexpr int DeleteMethod = 502;
+constexpr int FirstMethod = 519; // method 0
+constexpr int LastMethod = 510;  // method 9
+// Setup
+constexpr int PotentialCalibration = 601;
+constexpr int CurrentCalibration = 602;
+constexpr int AdcSetup = 603;
+constexpr int GraphSetup = 604;
+// Help
+constexpr int HelpIndex = 701;
+constexpr int ModuleInfo = 702;
+constexpr int About = 703;
+
+constexpr int ElectrodeItem(int electrodes) {
+    return 399 + electrodes;
+}
+constexpr int MethodItem(int index) {
+    return FirstMethod - index;
+}
+} // namespace cmd
+
+// The text fields of the status strip.
+namespace status {
+constexpr int Activity = 901;  // "Measuring", "   Pause", ...
+constexpr int Potential = 902; // the working potential text
+constexpr int Time = 903;      // time of the latest sample or of the sample at the cursor
+constexpr int Current = 904;   // its current, with the shift
+constexpr int Points = 905;    // number of points, or index at the cursor
+constexpr int Charge = 906;    // charge between the two graph marks
+} // namespace status

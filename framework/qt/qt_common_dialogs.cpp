@@ -1,0 +1,233 @@
+#include "framework/qt/qt_common_dialogs.h"
+
+#include <QColorDialog>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFontDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPrintDialog>
+#include <QPrinterInfo>
+#include <QPushButton>
+#include <QTextBrowser>
+#include <QVBoxLayout>
+
+#include "framework/qt/qt_convert.h"
+#include "framework/qt/qt_print_job.h"
+
+namespace {
+
+// Paths are handed over in the file system's own encoding, so that any file can be opened.
+QString FromPath(const std::string& path) {
+    return QFile::decodeName(path.c_str());
+}
+std::string ToPath(const QString& path) {
+    return QFile::encodeName(path).toStdString();
+}
+
+// "Data files (*.fia)" with the pattern "*.fia" as Qt writes a name filter; a description
+// that does not name its pattern gets it appended.
+QString NameFilter(const FileFilter& f) {
+    const QString description = ToQString(f.description);
+    QString patterns = ToQString(f.pattern).replace(';', ' ');
+    if (description.contains("(" + patterns + ")"))
+        return description;
+    return description + " (" + patterns + ")";
+}
+
+void SetSwatch(QPushButton* button, const QColor& color) {
+    QPixmap swatch(40, 14);
+    swatch.fill(color);
+    button->setIcon(QIcon(swatch));
+    button->setIconSize(swatch.size());
+}
+
+} // namespace
+
+QtCommonDialogs::~QtCommonDialogs() {
+    closeHelp();
+}
+
+std::optional<FileDialogResult> QtCommonDialogs::openFileDialog(const FileDialogRequest& r) {
+    return fileDialog(r, false);
+}
+
+std::optional<FileDialogResult> QtCommonDialogs::saveFileDialog(const FileDialogRequest& r) {
+    return fileDialog(r, true);
+}
+
+std::optional<FileDialogResult> QtCommonDialogs::fileDialog(const FileDialogRequest& request,
+                                                            bool save) {
+    QFileDialog dialog(owner_, ToQString(request.caption), FromPath(request.initialDirectory));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    QStringList filters;
+    for (const FileFilter& f : request.filters)
+        filters << NameFilter(f);
+    if (!filters.isEmpty()) {
+        dialog.setNameFilters(filters);
+        const int index = std::clamp(request.filterIndex, 1, int(filters.size())) - 1;
+        dialog.selectNameFilter(filters[index]);
+    }
+    if (save) {
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setFileMode(QFileDialog::AnyFile);
+        dialog.setOption(QFileDialog::DontConfirmOverwrite, !request.confirmOverwrite);
+    } else {
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        dialog.setFileMode(QFileDialog::ExistingFile);
+    }
+    if (!request.fileName.empty())
+        dialog.selectFile(FromPath(request.fileName));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    const QFileInfo chosen(dialog.selectedFiles().front());
+    FileDialogResult result;
+    result.path = ToPath(chosen.absoluteFilePath());
+    result.directory = ToPath(chosen.absolutePath());
+    result.fileName = ToPath(chosen.fileName());
+    result.filterIndex = std::max(1, int(filters.indexOf(dialog.selectedNameFilter())) + 1);
+    QDir::setCurrent(chosen.absolutePath());
+    return result;
+}
+
+std::optional<Color> QtCommonDialogs::chooseColor(Color initial,
+                                                  std::array<Color, 16>& customColors) {
+    for (int i = 0; i < 16; ++i)
+        QColorDialog::setCustomColor(i, ToQColor(customColors[i]));
+    QColorDialog dialog(ToQColor(initial), owner_);
+    dialog.setOption(QColorDialog::DontUseNativeDialog);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    // The operator's custom colours are kept only when the choice is confirmed.
+    for (int i = 0; i < 16; ++i)
+        customColors[i] = FromQColor(QColorDialog::customColor(i));
+    return FromQColor(dialog.selectedColor());
+}
+
+std::optional<FontChoice> QtCommonDialogs::chooseFont(const FontChoice& initial) {
+    QFont font(ToQString(initial.font.face));
+    font.setPointSize(initial.font.height > 0 ? initial.font.height : 10);
+    font.setWeight(static_cast<QFont::Weight>(std::clamp(initial.font.weight, 100, 900)));
+    font.setItalic(initial.font.italic);
+    font.setUnderline(initial.font.underline);
+    font.setStrikeOut(initial.font.strikeOut);
+
+    // Qt's font dialog has no colour; it is embedded here with a colour choice beside it.
+    QDialog dialog(owner_);
+    dialog.setWindowTitle(QObject::tr("Font"));
+    auto* fonts = new QFontDialog(font, &dialog);
+    fonts->setWindowFlags(Qt::Widget);
+    fonts->setOptions(QFontDialog::NoButtons | QFontDialog::DontUseNativeDialog);
+    QColor color = ToQColor(initial.color);
+    auto* colorButton = new QPushButton(QObject::tr("&Colour..."), &dialog);
+    SetSwatch(colorButton, color);
+    QObject::connect(colorButton, &QPushButton::clicked, &dialog, [&] {
+        const QColor chosen = QColorDialog::getColor(color, &dialog, QObject::tr("Colour"),
+                                                     QColorDialog::DontUseNativeDialog);
+        if (chosen.isValid()) {
+            color = chosen;
+            SetSwatch(colorButton, color);
+        }
+    });
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    auto* row = new QHBoxLayout;
+    row->addWidget(colorButton);
+    row->addStretch();
+    row->addWidget(buttons);
+    auto* layout = new QVBoxLayout(&dialog);
+    layout->addWidget(fonts);
+    layout->addLayout(row);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    const QFont chosen = fonts->currentFont();
+    FontChoice result;
+    result.font.face = FromQString(chosen.family());
+    result.font.height = chosen.pointSize() > 0 ? chosen.pointSize() : initial.font.height;
+    result.font.weight = chosen.weight();
+    result.font.italic = chosen.italic();
+    result.font.underline = chosen.underline();
+    result.font.strikeOut = chosen.strikeOut();
+    result.color = FromQColor(color);
+    return result;
+}
+
+std::unique_ptr<PrintJob> QtCommonDialogs::printDialog(PrintRequest& request) {
+    if (!request.outputFile.empty())
+        return QtPrintJob::pdf(request.outputFile);
+    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    const bool noPrinters = QPrinterInfo::availablePrinterNames().isEmpty();
+    QAbstractPrintDialog::PrintDialogOptions options;
+    if (request.allowSelection)
+        options |= QAbstractPrintDialog::PrintSelection;
+    if (noPrinters) {
+        // Without a printer the dialog offers what there is: a PDF file.
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(QDir::current().absoluteFilePath("velmora.pdf"));
+        options |= QAbstractPrintDialog::PrintToFile;
+    }
+    printer->setCopyCount(std::max(1, request.copies));
+    QPrintDialog dialog(printer.get(), owner_);
+    dialog.setOptions(options);
+    if (request.selectionRange && request.allowSelection)
+        dialog.setPrintRange(QAbstractPrintDialog::Selection);
+    if (dialog.exec() != QDialog::Accepted)
+        return nullptr;
+    request.selectionRange = dialog.printRange() == QAbstractPrintDialog::Selection;
+    request.copies = printer->copyCount();
+    return std::make_unique<QtPrintJob>(std::move(printer));
+}
+
+std::unique_ptr<PrintJob> QtCommonDialogs::defaultPrinter(const PrintRequest& request) {
+    if (!request.outputFile.empty())
+        return QtPrintJob::pdf(request.outputFile);
+    const QPrinterInfo info = QPrinterInfo::defaultPrinter();
+    if (info.isNull())
+        return std::make_unique<QtPrintJob>(std::string("No default printer is set."));
+    auto printer = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
+    printer->setCopyCount(std::max(1, request.copies));
+    return std::make_unique<QtPrintJob>(std::move(printer));
+}
+
+QString QtCommonDialogs::helpIndexPage(const std::string& helpFile) {
+    const QString name = ToQString(helpFile).toUpper();
+    if (name == "QUENTARO.HLP")
+        return ":/help/index.html";
+    if (name == "NORBCAL.HLP")
+        return ":/help/calibration.html";
+    return {};
+}
+
+void QtCommonDialogs::showHelpIndex(const std::string& helpFile) {
+    QPointer<QTextBrowser>& window = help_[helpFile];
+    if (!window) {
+        window = new QTextBrowser;
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        window->setWindowTitle(QObject::tr("Velmora help"));
+        window->setOpenExternalLinks(true);
+        window->resize(640, 560);
+    }
+    const QString page = helpIndexPage(helpFile);
+    if (!page.isEmpty() && QFile::exists(page))
+        window->setSource(QUrl("qrc" + page));
+    else
+        window->setPlainText(QObject::tr("There is no help file %1.").arg(ToQString(helpFile)));
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+void QtCommonDialogs::closeHelp() {
+    for (auto& [name, window] : help_)
+        if (window)
+            window->close();
+    help_.clear();
+}
+
+QTextBrowser* QtCommonDialogs::helpWindow(const std::string& helpFile) const {
+    const auto it = help_.find(helpFile);
+    return it == help_.end() ? nullptr : it->second.data();
+}

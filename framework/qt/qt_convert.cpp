@@ -1,0 +1,51 @@
+#include "framework/qt/qt_convert.h"
+
+#include <array>
+
+QFont DefaultWindowFont(int dpi) {
+    QFont font(QStringLiteral("Liberation Sans"));
+    font.setPixelSize(std::max(1, (defaultFontPixels * dpi + 48) / 96));
+    return font;
+}
+
+QFont ToQFont(const FontSpec& spec, int dpi) {
+    if (spec.height <= 0)
+        return DefaultWindowFont(dpi);
+    QFont font(ToQString(spec.face));
+    font.setPixelSize(spec.height);
+    // The stored weights (100..900, 400 normal, 700 bold) are Qt 6's own scale.
+    font.setWeight(static_cast<QFont::Weight>(std::clamp(spec.weight, 100, 900)));
+    font.setItalic(spec.italic);
+    font.setUnderline(spec.underline);
+    font.setStrikeOut(spec.strikeOut);
+    return font;
+}
+
+QFont DialogFont() {
+    QFont font(QStringLiteral("Liberation Sans"));
+    font.setPixelSize(12);
+    return font;
+}
+
+std::span<const int> PenStylePattern(PenStyle style) {
+    // The display driver's patterns: dash 18 on 6 off, dot 3 on 3 off, and their mixtures,
+    // each 24 pixels long except the dot.
+    static constexpr std::array<int, 2> dash{18, 6};
+    static constexpr std::array<int, 2> dot{3, 3};
+    static constexpr std::array<int, 4> dashDot{9, 6, 3, 6};
+    static constexpr std::array<int, 6> dashDotDot{9, 3, 3, 3, 3, 3};
+    switch (style) {
+    case PenStyle::Dash:
+        return dash;
+    case PenStyle::Dot:
+        return dot;
+    case PenStyle::DashDot:
+        return dashDot;
+    case PenStyle::DashDotDot:
+        return dashDotDot;
+    case PenStyle::Solid:
+    case PenStyle::Null:
+        break;
+    }
+    return {};
+}

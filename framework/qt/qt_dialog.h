@@ -1,0 +1,80 @@
+#pragma once
+// A dialog built from its template (framework/qt/dialog_template.h) and driven by its logic
+// (framework/dialog.h): the QDialog is the DialogHost the logic talks to.
+//
+// Notifications reach Dialog::command by control id: buttons, radios and check boxes send
+// Clicked; edits send Changed when the operator edits them (not when the logic sets a text,
+// as the scripted double in the tests does); lists and drop-down lists send SelectionChanged
+// when the operator changes the selection, lists DoubleClicked too. Enter presses the
+// default button, Escape and the close box send Clicked from IDCANCEL.
+
+#include <QDialog>
+#include <QPointer>
+#include <map>
+#include <memory>
+
+#include "framework/dialog.h"
+#include "framework/qt/dialog_template.h"
+#include "framework/window_host.h"
+
+class QButtonGroup;
+class QTimer;
+class QtCommonDialogs;
+
+class QtDialog : public QDialog, public DialogHost {
+public:
+    QtDialog(QWidget* owner, Dialog& logic, const DialogTemplate& layout);
+    ~QtDialog() override;
+
+    // Runs setup, then the dialog modally; gives the result it ended with.
+    int run();
+    // Runs setup and shows the dialog without waiting.
+    void openModeless();
+
+    // The widget of a control id, nullptr when there is none (tests look at it).
+    QWidget* control(int id) const;
+    bool ended() const { return ended_; }
+
+    // DialogHost
+    std::string text(int id) const override;
+    void setText(int id, const std::string& text) override;
+    bool isChecked(int id) const override;
+    void setChecked(int id, bool checked) override;
+    void enable(int id, bool enabled) override;
+    void setFocus(int id) override;
+    void clearList(int id) override;
+    void addListItem(int id, const std::string& text) override;
+    int listSelection(int id) const override;
+    void setListSelection(int id, int index) override;
+    int messageBox(const std::string& text, const std::string& caption, MessageIcon icon,
+                   MessageButtons buttons) override;
+    void setTimer(int id, int milliseconds) override;
+    void killTimer(int id) override;
+    void repaint(int id) override;
+    CommonDialogs& common() override;
+    void end(int result) override;
+
+    // Escape, the close box and Enter without a default button come through these.
+    void reject() override;
+    void accept() override;
+
+private:
+    void build(const DialogTemplate& layout);
+    void notify(int id, Notification notification);
+
+    Dialog& logic_;
+    std::map<int, QWidget*> controls_;
+    std::map<int, QTimer*> timers_;
+    std::unique_ptr<QtCommonDialogs> common_;
+    bool ended_ = false;
+    int result_ = IDCANCEL;
+};
+
+// Builds the dialog of dialog.templateName() and runs it modally, owned by `owner`. Gives
+// the result it ended with, or -1 (after a warning on standard error) when the template is
+// missing or broken, as the old DialogBox did.
+int RunTemplateDialog(QWidget* owner, Dialog& dialog);
+
+// Opens it without waiting; nullptr when the template is missing or broken. Destroying
+// the handle closes the dialog.
+std::unique_ptr<ModelessDialog> OpenTemplateDialog(QWidget* owner, Dialog& dialog);

@@ -1,0 +1,124 @@
+#include "framework/qt/qt_print_job.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <cstdio>
+
+#include "framework/qt/qt_convert.h"
+
+namespace {
+QString PartialName(const std::string& target) {
+    return ToQString(target) + ".part";
+}
+} // namespace
+
+QtPrintJob::QtPrintJob(std::unique_ptr<QPrinter> printer) : printer_(std::move(printer)) {
+    if (printer_ && printer_->outputFormat() == QPrinter::PdfFormat) {
+        pdfTarget_ = FromQString(printer_->outputFileName());
+        printer_->setOutputFileName(PartialName(pdfTarget_));
+    }
+}
+
+QtPrintJob::QtPrintJob(std::string failure) : error_(std::move(failure)) {}
+
+QtPrintJob::~QtPrintJob() {
+    if (started_)
+        abortDocument();
+}
+
+std::unique_ptr<QtPrintJob> QtPrintJob::pdf(const std::string& path) {
+    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    printer->setOutputFormat(QPrinter::PdfFormat);
+    printer->setOutputFileName(ToQString(path));
+    return std::make_unique<QtPrintJob>(std::move(printer));
+}
+
+std::string QtPrintJob::deviceName() const {
+    if (!printer_)
+        return {};
+    if (!pdfTarget_.empty())
+        return "PDF file " + pdfTarget_;
+    return FromQString(printer_->printerName());
+}
+
+bool QtPrintJob::fail(const std::string& text) {
+    if (error_.empty())
+        error_ = text;
+    return false;
+}
+
+bool QtPrintJob::startDocument(const std::string& title) {
+    if (!printer_)
+        return fail(error_.empty() ? "No printer is installed." : error_);
+    if (started_)
+        return fail("A document is already being printed.");
+    printer_->setDocName(ToQString(title));
+    if (!painter_.begin(printer_.get())) {
+        if (!pdfTarget_.empty())
+            return fail("Cannot write the file " + pdfTarget_ + ".");
+        return fail("The printer " + deviceName() + " cannot be opened.");
+    }
+    started_ = true;
+    page_ = std::make_unique<PainterDrawContext>(painter_);
+    return true;
+}
+
+DrawContext& QtPrintJob::page() {
+    if (!page_) {
+        // Drawing outside a document goes nowhere rather than crashing the program.
+        if (!nowhere_) {
+            nowhereImage_ = QImage(1, 1, QImage::Format_RGB32);
+            nowherePainter_.begin(&nowhereImage_);
+            nowhere_ = std::make_unique<PainterDrawContext>(nowherePainter_);
+        }
+        return *nowhere_;
+    }
+    return *page_;
+}
+
+bool QtPrintJob::newPage() {
+    if (!started_)
+        return fail("No document has been started.");
+    if (!printer_->newPage())
+        return fail("The printer refused a new page.");
+    return true;
+}
+
+bool QtPrintJob::endDocument() {
+    if (!started_)
+        return fail(error_.empty() ? "No document has been started." : error_);
+    started_ = false;
+    page_.reset();
+    const bool written = painter_.end() && printer_->printerState() != QPrinter::Error;
+    if (pdfTarget_.empty())
+        return written || fail("The document could not be printed.");
+    const QString partial = PartialName(pdfTarget_);
+    if (!written || QFileInfo(partial).size() == 0) {
+        discardPartialFile();
+        return fail("Cannot write the file " + pdfTarget_ + ".");
+    }
+    // rename() replaces an older file of that name in one step.
+    if (std::rename(QFile::encodeName(partial).constData(),
+                    QFile::encodeName(ToQString(pdfTarget_)).constData()) != 0) {
+        discardPartialFile();
+        return fail("Cannot write the file " + pdfTarget_ + ".");
+    }
+    return true;
+}
+
+void QtPrintJob::abortDocument() {
+    if (!started_)
+        return;
+    started_ = false;
+    page_.reset();
+    printer_->abort();
+    if (painter_.isActive())
+        painter_.end();
+    discardPartialFile();
+    fail("Printing Terminated by User");
+}
+
+void QtPrintJob::discardPartialFile() {
+    if (!pdfTarget_.empty())
+        QFile::remove(PartialName(pdfTarget_));
+}
