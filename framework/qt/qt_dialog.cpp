@@ -21,6 +21,7 @@
 #include "framework/qt/qt_common_dialogs.h"
 #include "framework/qt/qt_convert.h"
 #include "framework/qt/resources.h"
+#include "framework/qt/widget_text.h"
 
 namespace {
 
@@ -73,7 +74,10 @@ std::string FromEditText(const QString& text) {
 } // namespace
 
 QtDialog::QtDialog(QWidget* owner, Dialog& logic, const DialogTemplate& layout)
-    : QDialog(owner), logic_(logic) {
+    : QDialog(owner), logic_(logic), timers_(this, [this](int id) {
+          if (!ended_)
+              logic_.timer(*this, id);
+      }) {
     setWindowTitle(layout.caption);
     setFont(DialogFont());
     setFixedSize(layout.width, layout.height);
@@ -81,8 +85,7 @@ QtDialog::QtDialog(QWidget* owner, Dialog& logic, const DialogTemplate& layout)
 }
 
 QtDialog::~QtDialog() {
-    for (auto& [id, timer] : timers_)
-        timer->stop();
+    timers_.stopAll();
 }
 
 void QtDialog::build(const DialogTemplate& layout) {
@@ -215,45 +218,24 @@ void QtDialog::end(int result) {
         return;
     ended_ = true;
     result_ = result;
-    for (auto& [id, timer] : timers_)
-        timer->stop();
+    timers_.stopAll();
     QDialog::done(result);
 }
 
 std::string QtDialog::text(int id) const {
     QWidget* w = control(id);
-    if (auto* e = qobject_cast<QLineEdit*>(w))
-        return FromQString(e->text());
     if (auto* e = qobject_cast<QPlainTextEdit*>(w))
         return FromEditText(e->toPlainText());
-    if (auto* l = qobject_cast<QLabel*>(w))
-        return FromQString(l->text());
-    if (auto* b = qobject_cast<QAbstractButton*>(w))
-        return FromQString(b->text());
-    if (auto* c = qobject_cast<QComboBox*>(w))
-        return FromQString(c->currentText());
-    if (auto* l = qobject_cast<QListWidget*>(w))
-        return l->currentItem() ? FromQString(l->currentItem()->text()) : std::string();
-    if (auto* g = qobject_cast<QGroupBox*>(w))
-        return FromQString(g->title());
-    return {};
+    return WidgetText(w);
 }
 
 void QtDialog::setText(int id, const std::string& text) {
     QWidget* w = control(id);
     const QSignalBlocker quiet(w); // the logic's own texts send no Changed
-    if (auto* e = qobject_cast<QLineEdit*>(w))
-        e->setText(ToQString(text));
-    else if (auto* e = qobject_cast<QPlainTextEdit*>(w))
+    if (auto* e = qobject_cast<QPlainTextEdit*>(w))
         e->setPlainText(ToEditText(text));
-    else if (auto* l = qobject_cast<QLabel*>(w))
-        l->setText(ToQString(text));
-    else if (auto* b = qobject_cast<QAbstractButton*>(w))
-        b->setText(ToQString(text));
-    else if (auto* c = qobject_cast<QComboBox*>(w))
-        c->setCurrentIndex(c->findText(ToQString(text)));
-    else if (auto* g = qobject_cast<QGroupBox*>(w))
-        g->setTitle(ToQString(text));
+    else
+        SetWidgetText(w, text);
 }
 
 bool QtDialog::isChecked(int id) const {
@@ -332,22 +314,10 @@ int QtDialog::messageBox(const std::string& text, const std::string& caption, Me
 }
 
 void QtDialog::setTimer(int id, int milliseconds) {
-    QTimer*& timer = timers_[id];
-    if (!timer) {
-        timer = new QTimer(this);
-        timer->setTimerType(Qt::PreciseTimer);
-        connect(timer, &QTimer::timeout, this, [this, id] {
-            if (!ended_)
-                logic_.timer(*this, id);
-        });
-    }
-    timer->start(std::max(0, milliseconds));
+    timers_.start(id, milliseconds);
 }
-
 void QtDialog::killTimer(int id) {
-    const auto it = timers_.find(id);
-    if (it != timers_.end())
-        it->second->stop();
+    timers_.stop(id);
 }
 
 void QtDialog::repaint(int id) {

@@ -15,10 +15,10 @@
 
 #include "framework/dialog.h"
 #include "framework/qt/dialog_template.h"
+#include "framework/qt/timer_set.h"
 #include "framework/window_host.h"
 
 class QButtonGroup;
-class QTimer;
 class QtCommonDialogs;
 
 class QtDialog : public QDialog, public DialogHost {
@@ -64,7 +64,7 @@ private:
 
     Dialog& logic_;
     std::map<int, QWidget*> controls_;
-    std::map<int, QTimer*> timers_;
+    TimerSet timers_;
     std::unique_ptr<QtCommonDialogs> common_;
     bool ended_ = false;
     int result_ = IDCANCEL;

@@ -19,6 +19,7 @@
 #include "framework/qt/qt_convert.h"
 #include "framework/qt/qt_dialog.h"
 #include "framework/qt/resources.h"
+#include "framework/qt/widget_text.h"
 
 namespace {
 
@@ -102,7 +103,14 @@ private:
     QtWindowHost* host_;
 };
 
-QtWindowHost::QtWindowHost(const std::string& caption) : common_(this) {
+QtWindowHost::QtWindowHost(const std::string& caption)
+    : timers_(this,
+              [this](int id) {
+                  Event e = Event::message(Message::Timer);
+                  e.timerId = id;
+                  dispatch(e);
+              }),
+      common_(this) {
     setWindowTitle(ToQString(caption));
     if (const auto icon = ResourcePath("ICON_1"))
         setWindowIcon(QIcon(*icon));
@@ -133,8 +141,7 @@ QtWindowHost::QtWindowHost(const std::string& caption) : common_(this) {
 
 QtWindowHost::~QtWindowHost() {
     qApp->removeEventFilter(this);
-    for (auto& [id, timer] : timers_)
-        timer->stop();
+    timers_.stopAll();
     if (waitDepth_ > 0)
         QApplication::restoreOverrideCursor();
 }
@@ -264,20 +271,11 @@ QWidget* QtWindowHost::control(int id) const {
 }
 
 void QtWindowHost::setControlText(int id, const std::string& text) {
-    QWidget* w = control(id);
-    if (auto* label = qobject_cast<QLabel*>(w))
-        label->setText(ToQString(text));
-    else if (auto* button = qobject_cast<QPushButton*>(w))
-        button->setText(ToQString(text));
+    SetWidgetText(control(id), text);
 }
 
 std::string QtWindowHost::controlText(int id) const {
-    QWidget* w = control(id);
-    if (auto* label = qobject_cast<QLabel*>(w))
-        return FromQString(label->text());
-    if (auto* button = qobject_cast<QPushButton*>(w))
-        return FromQString(button->text());
-    return {};
+    return WidgetText(control(id));
 }
 
 // ---- the client area's image
@@ -401,34 +399,16 @@ bool QtWindowHost::eventFilter(QObject* watched, QEvent* event) {
 // ---- timers
 
 void QtWindowHost::setTimer(int id, int milliseconds) {
-    QTimer*& timer = timers_[id];
-    if (!timer) {
-        timer = new QTimer(this);
-        // Coarse timers run a 55 ms period about 5 % fast and round long ones to seconds.
-        timer->setTimerType(Qt::PreciseTimer);
-        connect(timer, &QTimer::timeout, this, [this, id] {
-            Event e = Event::message(Message::Timer);
-            e.timerId = id;
-            dispatch(e);
-        });
-    }
-    timer->start(std::max(0, milliseconds));
+    timers_.start(id, milliseconds);
 }
-
 void QtWindowHost::killTimer(int id) {
-    const auto it = timers_.find(id);
-    if (it != timers_.end())
-        it->second->stop();
+    timers_.stop(id);
 }
-
 bool QtWindowHost::timerActive(int id) const {
-    const auto it = timers_.find(id);
-    return it != timers_.end() && it->second->isActive();
+    return timers_.active(id);
 }
-
 int QtWindowHost::timerInterval(int id) const {
-    const auto it = timers_.find(id);
-    return it == timers_.end() ? -1 : it->second->interval();
+    return timers_.interval(id);
 }
 
 // ---- dialogs and services
@@ -467,8 +447,7 @@ std::string QtWindowHost::loadResource(const std::string& name) {
 
 void QtWindowHost::destroyWindow() {
     destroying_ = true;
-    for (auto& [id, timer] : timers_)
-        timer->stop();
+    timers_.stopAll();
     common_.closeHelp();
     if (!inCloseEvent_)
         close();

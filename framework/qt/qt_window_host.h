@@ -33,6 +33,7 @@
 
 #include "framework/accelerators.h"
 #include "framework/qt/qt_common_dialogs.h"
+#include "framework/qt/timer_set.h"
 #include "framework/window_host.h"
 
 class QAction;
@@ -114,7 +115,7 @@ private:
     QImage backing_;
     bool updatePending_ = false;
     std::map<int, QWidget*> controls_;
-    std::map<int, QTimer*> timers_;
+    TimerSet timers_;
     QtCommonDialogs common_;
     bool destroying_ = false;
     bool inCloseEvent_ = false;

@@ -2,6 +2,7 @@
 #include <QImage>
 #include <QPainter>
 #include <cstring>
+#include <ostream>
 #include <gtest/gtest.h>
 #include <random>
 
@@ -29,6 +30,10 @@ int CountColour(const QImage& image, Color c) {
 struct LineCase {
     Point from, to;
 };
+
+void PrintTo(const LineCase& c, std::ostream* os) {
+    *os << "(" << c.from.x << "," << c.from.y << ")-(" << c.to.x << "," << c.to.y << ")";
+}
 
 class LineEndPixel : public testing::TestWithParam<LineCase> {};
 
@@ -79,6 +84,10 @@ struct StyleCase {
     PenStyle style;
     const char* pixels;
 };
+
+void PrintTo(const StyleCase& c, std::ostream* os) {
+    *os << "style " << static_cast<int>(c.style);
+}
 
 class StyledLine : public testing::TestWithParam<StyleCase> {};
 
