@@ -105,10 +105,6 @@ void MainWindow::PotentialCalibration() {}
 // Current calibration: not built yet.
 void MainWindow::CurrentCalibration() {}
 
-// Page setup: not built yet.
-void MainWindow::PageSetup() {}
-// Graph printout: not built yet.
-void MainWindow::PrintGraph() {}
 // Report dialog: not built yet (the command ends with a redraw).
 void MainWindow::ShowReport() {
     Redraw();
