@@ -168,6 +168,7 @@ std::unique_ptr<PrintJob> QtCommonDialogs::printDialog(PrintRequest& request) {
     if (noPrinters) {
         // Without a printer the dialog offers what there is: a PDF file.
         printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setFullPage(true); // margins from the sheet's edges, as in QtPrintJob::pdf
         printer->setOutputFileName(QDir::current().absoluteFilePath("velmora.pdf"));
         options |= QAbstractPrintDialog::PrintToFile;
     }
