@@ -20,7 +20,7 @@ constexpr double pointsPerInch = 72.0;
 } // namespace
 
 PageSetupBlock TakePageSetup(const OptionsRecord& o) {
-    return {o.frameWidth, o.frameHeight, o.marginLeft,    o.marginTop,
+    return {o.frameWidth, o.frameHeight,    o.marginLeft,    o.marginTop,
             o.printFont,  o.printTextColor, o.printLineColor};
 }
 
@@ -89,7 +89,8 @@ void PageSetupDialog::command(DialogHost& host, int id, Notification notificatio
 void PageSetupDialog::chooseFont(DialogHost& host) {
     // The font dialog starts from the dialog's font and text colour; only a confirmed choice
     // changes them.
-    const auto chosen = host.common().chooseFont(FontChoiceOf(fields_.printFont, fields_.printTextColor));
+    const auto chosen =
+        host.common().chooseFont(FontChoiceOf(fields_.printFont, fields_.printTextColor));
     if (chosen)
         ApplyFontChoice(*chosen, fields_.printFont, fields_.printTextColor);
 }

@@ -174,7 +174,8 @@ std::unique_ptr<PrintJob> QtCommonDialogs::printDialog(PrintRequest& request) {
     }
     printer->setCopyCount(std::max(1, request.copies));
     // The printer and paper of the last print, while that printer is still there.
-    if (!noPrinters && QPrinterInfo::availablePrinterNames().contains(ToQString(request.printerName))) {
+    if (!noPrinters &&
+        QPrinterInfo::availablePrinterNames().contains(ToQString(request.printerName))) {
         printer->setPrinterName(ToQString(request.printerName));
         printer->setPageOrientation(request.landscape ? QPageLayout::Landscape
                                                       : QPageLayout::Portrait);

@@ -39,7 +39,8 @@ class PrintedPdf : public testing::Test {
 protected:
     void SetUp() override {
         const char* tools = std::getenv("VELMORA_TOOLS_DIR");
-        tool = QString::fromLocal8Bit(tools ? tools : VELMORA_BINARY_DIR "/tools") + "/velmora-tool";
+        tool =
+            QString::fromLocal8Bit(tools ? tools : VELMORA_BINARY_DIR "/tools") + "/velmora-tool";
         tool = QFileInfo(tool).absoluteFilePath(); // the tool runs in the test's directory
         ASSERT_TRUE(QFileInfo::exists(tool)) << tool.toStdString();
         pdftoppm = QStandardPaths::findExecutable("pdftoppm");
@@ -158,8 +159,12 @@ TEST_F(PrintedPdf, FrameTitleTextsAndCurveAreWhereTheyBelong) {
     const int l = static_cast<int>(frameLeft), r_ = static_cast<int>(frameRight);
     const int mid = static_cast<int>(middleLine), bottom = static_cast<int>(frameBottom);
     // "Velmora" in the middle of the title band.
-    EXPECT_GT(DarkIn(page, 260, static_cast<int>(frameTop) + 2, 360, static_cast<int>(titleLine) - 1), 20);
-    EXPECT_EQ(DarkIn(page, l + 2, static_cast<int>(frameTop) + 2, 250, static_cast<int>(titleLine) - 1), 0);
+    EXPECT_GT(
+        DarkIn(page, 260, static_cast<int>(frameTop) + 2, 360, static_cast<int>(titleLine) - 1),
+        20);
+    EXPECT_EQ(
+        DarkIn(page, l + 2, static_cast<int>(frameTop) + 2, 250, static_cast<int>(titleLine) - 1),
+        0);
     // The description block from 426 to 1412 printer dots (106 to 353 pixels) and a line
     // high, at the left of the frame; its right part stays empty.
     EXPECT_GT(DarkIn(page, l + 10, 104, l + 160, 362), 500);

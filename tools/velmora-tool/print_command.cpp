@@ -74,7 +74,6 @@ int runPrint(const QStringList& args) {
     return PrintReportToPdf(LocalPath(files[0]), LocalPath(files[1]));
 }
 
-const bool registered =
-    tool::Register({"print", "print FILE.fia OUT.pdf [--report]", &runPrint});
+const bool registered = tool::Register({"print", "print FILE.fia OUT.pdf [--report]", &runPrint});
 
 } // namespace
