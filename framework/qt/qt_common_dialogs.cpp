@@ -8,6 +8,8 @@
 #include <QFontDialog>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPageLayout>
+#include <QPageSize>
 #include <QPrintDialog>
 #include <QPrinterInfo>
 #include <QPushButton>
@@ -166,10 +168,21 @@ std::unique_ptr<PrintJob> QtCommonDialogs::printDialog(PrintRequest& request) {
     if (noPrinters) {
         // Without a printer the dialog offers what there is: a PDF file.
         printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setFullPage(true); // margins from the sheet's edges, as in QtPrintJob::pdf
         printer->setOutputFileName(QDir::current().absoluteFilePath("velmora.pdf"));
         options |= QAbstractPrintDialog::PrintToFile;
     }
     printer->setCopyCount(std::max(1, request.copies));
+    // The printer and paper of the last print, while that printer is still there.
+    if (!noPrinters &&
+        QPrinterInfo::availablePrinterNames().contains(ToQString(request.printerName))) {
+        printer->setPrinterName(ToQString(request.printerName));
+        printer->setPageOrientation(request.landscape ? QPageLayout::Landscape
+                                                      : QPageLayout::Portrait);
+        if (request.paperWidthMm > 0 && request.paperHeightMm > 0)
+            printer->setPageSize(QPageSize(QSizeF(request.paperWidthMm, request.paperHeightMm),
+                                           QPageSize::Millimeter));
+    }
     QPrintDialog dialog(printer.get(), owner_);
     dialog.setOptions(options);
     if (request.selectionRange && request.allowSelection)
@@ -178,6 +191,13 @@ std::unique_ptr<PrintJob> QtCommonDialogs::printDialog(PrintRequest& request) {
         return nullptr;
     request.selectionRange = dialog.printRange() == QAbstractPrintDialog::Selection;
     request.copies = printer->copyCount();
+    if (!noPrinters) {
+        request.printerName = FromQString(printer->printerName());
+        request.landscape = printer->pageLayout().orientation() == QPageLayout::Landscape;
+        const QSizeF paper = printer->pageLayout().pageSize().size(QPageSize::Millimeter);
+        request.paperWidthMm = paper.width();
+        request.paperHeightMm = paper.height();
+    }
     return std::make_unique<QtPrintJob>(std::move(printer));
 }
 
