@@ -318,6 +318,10 @@ void QtWindowHost::paintClient() {
     if (area_->needsPaint) {
         area_->needsPaint = false;
         if (client_ && !backing_.isNull()) {
+            // The window system erases a damaged client area with the window colour before
+            // the client paints: the graph draws only its own parts, and what a larger window
+            // left outside them must go.
+            backing_.fill(QColor(colors::window.red, colors::window.green, colors::window.blue));
             ImageDrawContext dc(backing_);
             client_->paint(dc);
         }

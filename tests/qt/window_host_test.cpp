@@ -177,6 +177,36 @@ TEST_F(WindowHostTest, ResizeSendsTheSizeThenPaintsTheWholeImage) {
     EXPECT_EQ(image.pixelColor(image.width() - 1, image.height() - 1), QColor(255, 0, 0));
 }
 
+// A client that paints only a small square, as the graph paints only its own parts.
+class CornerClient : public RecordingClient {
+public:
+    void paint(DrawContext& dc) override {
+        ++paints;
+        dc.fillRect({0, 0, 10, 10}, {0, 0, 255});
+    }
+};
+
+TEST(WindowHostPaint, APaintRequestStartsFromAnErasedClientArea) {
+    QtWindowHost host("Velmora");
+    CornerClient client;
+    host.attach(&client);
+    host.show();
+    host.resize(640, 480);
+    QTRY_VERIFY_WITH_TIMEOUT(client.paints > 0 && host.clientSize().width == 640, 2000);
+    {
+        auto dc = host.windowDC();  // something drawn all over the window
+        dc->fillRect({0, 0, 640, 480}, {255, 0, 0});
+    }
+    client.paints = 0;
+    host.resize(600, 460);
+    QTRY_COMPARE_WITH_TIMEOUT(client.paints, 1, 2000);
+    const QImage& image = host.backingImage();
+    EXPECT_EQ(image.pixelColor(5, 5), QColor(0, 0, 255));
+    const QColor window(colors::window.red, colors::window.green, colors::window.blue);
+    EXPECT_EQ(image.pixelColor(300, 200), window);
+    EXPECT_EQ(image.pixelColor(image.width() - 1, image.height() - 1), window);
+}
+
 TEST_F(WindowHostTest, DrawingOnTheWindowLandsInTheBackingImageWithoutAPaint) {
     QTRY_VERIFY_WITH_TIMEOUT(client.paints > 0, 2000);
     client.paints = 0;
