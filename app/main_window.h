@@ -164,6 +164,7 @@ public:
     Real6 runStartTime;               // seconds on the millisecond clock at the run's time zero
     Real6 elapsedTime;                // seconds since time zero of the latest sampling step
     Real6 pauseTime;                  // seconds on the millisecond clock at the last Pause of a run
+    Real6 lastCurrent;                // amperes of the latest step, without the current shift
     std::int32_t averagingWindow = 0; // milliseconds of averaging per sampling step
     std::uint8_t dacRange = 0;        // analog-output range carrying the potential
     std::uint16_t dacCode = 0;        // its code for the calibrated potential

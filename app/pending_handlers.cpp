@@ -3,44 +3,6 @@
 // that subsystem is written; until then the command is accepted and does nothing visible.
 #include "app/main_window.h"
 
-// Run control: not built yet.
-void MainWindow::Run() {}
-// Run control: not built yet.
-void MainWindow::Pause() {}
-// Run control: not built yet.
-void MainWindow::Stop() {}
-// Run control: not built yet; nothing is claimed.
-bool MainWindow::ClaimModules() {
-    return false;
-}
-// Run control: not built yet.
-void MainWindow::ReleaseModules() {}
-// Run control: not built yet.
-void MainWindow::SetUpHardware() {}
-// Run control: not built yet.
-void MainWindow::ComputePotentialSetting() {}
-// Run control: not built yet.
-std::int32_t MainWindow::AveragingWindowForMeasuring() const {
-    return 0;
-}
-// Sampling step: not built yet.
-void MainWindow::SamplingStep() {}
-
-// Graph frame: not built yet.
-void MainWindow::DrawGraphFrame() {}
-// Graph painting: not built yet.
-void MainWindow::Paint(DrawContext&) {}
-// Graph redraw: not built yet.
-void MainWindow::Redraw() {}
-// Graph trace: not built yet.
-void MainWindow::PlotPoint(DrawContext&, double, double) {}
-// Graph layout on resize: not built yet.
-void MainWindow::WindowSized(int, int) {}
-// Graph redraw on activation by a click: the graph itself is not built yet.
-void MainWindow::WindowActivated(Activation kind) {
-    if (kind == Activation::ByClick)
-        Redraw();
-}
 // Graph mouse: not built yet.
 void MainWindow::LeftButtonDown(const Event&) {}
 // Graph mouse: not built yet.

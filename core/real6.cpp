@@ -1,5 +1,7 @@
 #include "core/real6.h"
 
+#include <bit>
+
 #include <cmath>
 
 namespace {
@@ -65,12 +67,15 @@ void Real6::toBytes(std::uint8_t* out) const {
 double Real6::value() const {
     if (isZero())
         return 0.0;
-    std::uint64_t bits = bytes_[5] & 0x7F;
+    std::uint64_t fraction = bytes_[5] & 0x7F;
     for (int i = 4; i >= 1; --i)
-        bits = (bits << 8) | bytes_[i];
-    const double magnitude =
-        std::ldexp(1.0 + static_cast<double>(bits) / twoTo39, bytes_[0] - exponentBias);
-    return (bytes_[5] & 0x80) ? -magnitude : magnitude;
+        fraction = (fraction << 8) | bytes_[i];
+    // Every Real6 is a normal double: its exponent (-128..126) re-biased for the double,
+    // its 39 fraction bits at the top of the double's 52, its sign as the double's sign.
+    // Built directly, since the graph decodes two reals per point on every paint.
+    const std::uint64_t sign = static_cast<std::uint64_t>(bytes_[5] & 0x80) << 56;
+    const std::uint64_t exponent = static_cast<std::uint64_t>(bytes_[0] - exponentBias + 1023) << 52;
+    return std::bit_cast<double>(sign | exponent | (fraction << (52 - fractionBits)));
 }
 
 double Real6::maxValue() {

@@ -1,6 +1,7 @@
 #include "graph/graph_view.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "core/rounding.h"
 
@@ -15,21 +16,44 @@ Rect PlotRectFor(int clientWidth, int clientHeight) {
     return r;
 }
 
+namespace {
+// Pixels per unit over an axis, at the precision the program keeps its scales in.
+double StoredScale(int pixels, double low, double high) {
+    const double scale = pixels / (high - low);
+    if (!std::isfinite(scale))
+        return 0.0;  // equal limits: the axis parser refuses them, a never-parsed axis has them
+    const auto stored = Real6::fromDouble(scale);
+    return stored ? stored->value() : 0.0;
+}
+
+int MapTime(double t, const TraceMapping& m) {
+    return m.plot.left + RoundHalfAway((t - m.timeMin) * m.s.xScale);
+}
+
+int MapCurrent(double current, const TraceMapping& m) {
+    return m.plot.bottom - RoundHalfAway((current + m.currentShift - m.currentMin) * m.s.yScale);
+}
+} // namespace
+
 Scales ComputeScales(const Rect& plot, const AxisRange& timeAxis, const AxisRange& currentAxis) {
-    // The axis parser refuses equal limits, so neither division is by zero.
     Scales s;
-    s.xScale = (plot.right - plot.left) / (timeAxis.max.value() - timeAxis.min.value());
-    s.yScale = (plot.bottom - plot.top) / (currentAxis.max.value() - currentAxis.min.value());
+    s.xScale = StoredScale(plot.right - plot.left, timeAxis.min.value(), timeAxis.max.value());
+    s.yScale = StoredScale(plot.bottom - plot.top, currentAxis.min.value(), currentAxis.max.value());
     return s;
 }
 
+TraceMapping MakeTraceMapping(const Rect& plot, const AxisRange& timeAxis,
+                              const AxisRange& currentAxis, const Scales& s, double currentShift) {
+    return TraceMapping{plot, timeAxis.min.value(), currentAxis.min.value(), currentShift, s};
+}
+
 int MapX(double t, const Rect& plot, const AxisRange& timeAxis, const Scales& s) {
-    return plot.left + RoundHalfAway((t - timeAxis.min.value()) * s.xScale);
+    return MapTime(t, TraceMapping{plot, timeAxis.min.value(), 0.0, 0.0, s});
 }
 
 int MapY(double current, double currentShift, const Rect& plot, const AxisRange& currentAxis,
          const Scales& s) {
-    return plot.bottom - RoundHalfAway((current + currentShift - currentAxis.min.value()) * s.yScale);
+    return MapCurrent(current, TraceMapping{plot, 0.0, currentAxis.min.value(), currentShift, s});
 }
 
 int ZeroX(const Rect& plot, const AxisRange& timeAxis, const Scales& s) {
@@ -124,21 +148,28 @@ void DrawFrame(DrawContext& dc, const Rect& plot, const AxisRange& timeAxis,
                      pad13 + texts.currentUpper, TextAlign::Right);
 }
 
-TracePlotter::TracePlotter(const Rect& plot, const AxisRange& timeAxis,
-                           const AxisRange& currentAxis, const Scales& s, double currentShift)
-    : plot_(plot), timeAxis_(timeAxis), currentAxis_(currentAxis), s_(s), shift_(currentShift) {}
-
-void TracePlotter::plot(DrawContext& dc, double t, double current) {
-    const int x = MapX(t, plot_, timeAxis_, s_);
-    if (!(plot_.left < x && x < plot_.right))
+void PlotTracePoint(DrawContext& dc, const TraceMapping& m, double t, double current,
+                    bool& penUp) {
+    const int x = MapTime(t, m);
+    if (!(m.plot.left < x && x < m.plot.right))
         return;  // neither drawn nor joined; the next visible point joins the last one
-    const int y = std::clamp(MapY(current, shift_, plot_, currentAxis_, s_), -32000, 32000);
-    if (penUp_) {
+    // Far off the axes only y can leave the 16-bit range of the drawing calls; the clipping
+    // hides whatever lies beyond the plot.
+    const int y = std::clamp(MapCurrent(current, m), -32000, 32000);
+    if (penUp) {
         dc.moveTo(x, y);
-        penUp_ = false;
+        penUp = false;
     } else {
         dc.lineTo(x, y);
     }
+}
+
+TracePlotter::TracePlotter(const Rect& plot, const AxisRange& timeAxis,
+                           const AxisRange& currentAxis, const Scales& s, double currentShift)
+    : mapping_(MakeTraceMapping(plot, timeAxis, currentAxis, s, currentShift)) {}
+
+void TracePlotter::plot(DrawContext& dc, double t, double current) {
+    PlotTracePoint(dc, mapping_, t, current, penUp_);
 }
 
 } // namespace graph

@@ -20,6 +20,12 @@ struct Scales {
     double xScale = 0;  // pixels per second
     double yScale = 0;  // pixels per ampere
 };
+// (right - left) / (time max - time min) and (bottom - top) / (current max - current min).
+// The program keeps its scales as 6-byte reals, and every drawing maps with the kept value:
+// the scales come out already rounded to that precision, so the window, its mouse, the
+// tool's render and the printout all put a sample on the same pixel. An axis with equal
+// limits (texts that never parsed) gives a scale of 0: everything maps to its left or
+// bottom edge and no trace point is drawn, instead of a division by zero.
 Scales ComputeScales(const Rect& plot, const AxisRange& timeAxis, const AxisRange& currentAxis);
 
 // x and y of a sample (t seconds, I amperes without the shift), in 32 bits.
@@ -54,6 +60,23 @@ void DrawFrame(DrawContext& dc, const Rect& plot, const AxisRange& timeAxis,
                const AxisRange& currentAxis, const Scales& s, const FrameStyle& style,
                const AxisTexts& texts);
 
+// What the mapping of a trace needs, decoded once for a whole trace.
+struct TraceMapping {
+    Rect plot;
+    double timeMin = 0;
+    double currentMin = 0;
+    double currentShift = 0;
+    Scales s;
+};
+TraceMapping MakeTraceMapping(const Rect& plot, const AxisRange& timeAxis,
+                              const AxisRange& currentAxis, const Scales& s, double currentShift);
+
+// One sample of the trace on dc: skipped when its x is not strictly inside the plot (penUp
+// keeps its value, so the next visible point joins the last visible one); y clamped to
+// +-32000; a move when penUp is set (which clears it), a line (end pixel not set) otherwise.
+void PlotTracePoint(DrawContext& dc, const TraceMapping& m, double t, double current,
+                    bool& penUp);
+
 // Extends the trace one sample at a time. A point whose x is not strictly inside the plot is
 // skipped without breaking the line; y is clamped to +-32000 (the clipping hides the rest).
 class TracePlotter {
@@ -65,10 +88,7 @@ public:
     bool penUp() const { return penUp_; }
 
 private:
-    Rect plot_;
-    AxisRange timeAxis_, currentAxis_;
-    Scales s_;
-    double shift_;
+    TraceMapping mapping_;
     bool penUp_ = true;
 };
 

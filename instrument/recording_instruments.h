@@ -76,6 +76,10 @@ class RecordingInstruments final : public Instruments,
 public:
     RecordedAnswers answers;
     std::vector<std::string> calls;
+    // Called with each call's line as it is recorded, before the call takes effect: a test
+    // can let another program act between two calls (claim a module in the middle of a
+    // claim sequence, for example).
+    std::function<void(const std::string& call)> onCall;
 
     // The calls without those of the named operations, for example without the averaging
     // loop's AdcStartConversion, AdcReadRaw and TimerMilliseconds.
@@ -100,6 +104,8 @@ public:
 private:
     void Record(std::string line) {
         calls.push_back(std::move(line));
+        if (onCall)
+            onCall(calls.back());
     }
     double DacLimit(std::uint8_t range) const;
     double NorbFactor(std::uint8_t range) const;

@@ -21,6 +21,14 @@ protected:
         window->SetupWindow();
         return *window;
     }
+    // A new client size, as the window system announces it (before the paint it causes).
+    void Resize(int width, int height) {
+        host.size = {width, height};
+        Event size = Event::message(Message::Size);
+        size.x = width;
+        size.y = height;
+        host.send(size);
+    }
     // Writes quentaro.ini into the start directory.
     void WriteConfigFile(const ConfigRecord& image) {
         ASSERT_FALSE(WriteConfigPath(dir.file(configFileName), image).has_value());

@@ -96,6 +96,20 @@ TEST(GraphGeometry, GridAnchoredAtTheZeroLines) {
     EXPECT_EQ(graph::VerticalGridLines(plot, graph::ZeroX(plot, zoomed, sz), 10), v);
 }
 
+// The scales are kept as 6-byte reals; the mapping uses the kept value. Axes that never
+// parsed (both limits 0) give a scale of 0 instead of a division by zero.
+TEST(GraphGeometry, ScalesAtTheKeptPrecisionAndZeroForEqualLimits) {
+    const Rect plot{60, 70, 665, 470};
+    const auto s = graph::ComputeScales(plot, axis(0, 7), axis(-3e-7, 1e-6));
+    EXPECT_EQ(s.xScale, Real6::of(605.0 / 7.0).value());
+    EXPECT_NE(s.xScale, 605.0 / 7.0) << "605/7 needs more than the 6-byte real's 40 bits";
+    EXPECT_EQ(s.yScale, Real6::of(400.0 / 1.3e-6).value());
+    const auto none = graph::ComputeScales(plot, AxisRange{}, AxisRange{});
+    EXPECT_EQ(none.xScale, 0.0);
+    EXPECT_EQ(none.yScale, 0.0);
+    EXPECT_EQ(graph::MapX(50, plot, AxisRange{}, none), plot.left) << "so nothing is drawn";
+}
+
 TEST(GraphGeometry, TraceSkipsPointsOnTheBordersAndClampsY) {
     const Rect plot{60, 70, 660, 470};
     const auto t = axis(0, 100), c = axis(-1e-6, 1e-6);

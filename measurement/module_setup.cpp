@@ -1,0 +1,133 @@
+// The hardware sequences of a run: claiming the four modules, setting them up for
+// measuring, switching them off and giving them back, and the output setting of the
+// electrode potential. The orders of the calls are those the modules need (and that other
+// programs sharing the modules rely on); each step says why where it matters.
+#include <string>
+
+#include "app/main_window.h"
+#include "calibration/calibration_table.h"
+#include "measurement/run_timing.h"
+
+namespace {
+// The analog input always works on its 2.0 V range: the NORB's current output spans it.
+constexpr double adcRangeVolts = 2.0;
+// A tenth of headroom in the choice of the output range; the code itself carries the
+// calibrated potential without it.
+constexpr double rangeHeadroom = 1.1;
+
+std::uint16_t PotentialCode(DacModule& dac, const CalibrationTable& calibration, double E,
+                            std::uint8_t range) {
+    return dac.DacVoltsToCode(Real6::of(CalibratedPotential(calibration, E, range)));
+}
+} // namespace
+
+bool MainWindow::ClaimModules() {
+    AdcModule& adc = instruments_.Adc();
+    DacModule& dac = instruments_.Dac();
+    TimerModule& timers = instruments_.Timers();
+    NorbModule& norb = instruments_.Norb();
+
+    // Every check comes before the first claim, so a failing check leaves no module held.
+    if (!adc.AdcReady() || !norb.NorbReady() || !dac.DacReady() || !timers.TimerReady()) {
+        ShowMessage(1);
+        return false;
+    }
+    if (!adc.AdcOwner().empty() || !dac.DacOwner().empty() || !norb.NorbOwner().empty()) {
+        ShowMessage(2);
+        return false;
+    }
+    timerChannel = timers.TimerFindFree();
+    if (timerChannel == 0) {
+        ShowMessage(2);
+        return false;
+    }
+
+    const CountedString name(title);
+    norb.NorbSetOwner(name);
+    adc.AdcSetOwner(name);
+    dac.DacSetOwner(name);
+    timers.TimerSetOwner(timerChannel, name);
+
+    // Another program may have claimed a module between our look and our claim; the
+    // libraries keep the first holder's name then, and ours is silently not set. Reading
+    // the names back finds such a lost race: the run does not start, and the modules we
+    // did get are given back, so neither program is left half-claimed.
+    const bool norbOurs = norb.NorbOwner() == name;
+    const bool adcOurs = adc.AdcOwner() == name;
+    const bool dacOurs = dac.DacOwner() == name;
+    if (norbOurs && adcOurs && dacOurs)
+        return true;
+
+    const CountedString none;
+    if (norbOurs)
+        norb.NorbSetOwner(none);
+    if (adcOurs)
+        adc.AdcSetOwner(none);
+    if (dacOurs)
+        dac.DacSetOwner(none);
+    // The timer channel's holder cannot be read back; emptying it is what Stop would do.
+    timers.TimerSetOwner(timerChannel, none);
+    timerChannel = 0;
+    ShowMessage(2);
+    return false;
+}
+
+void MainWindow::ReleaseModules() {
+    // The electrode is brought to 0 V and the potentiostat to its idle state before the
+    // modules are given up: once the names are empty another program may take them.
+    DacModule& dac = instruments_.Dac();
+    NorbModule& norb = instruments_.Norb();
+    dac.DacOutputVolts(Real6());
+    norb.NorbOff();
+    const CountedString none;
+    norb.NorbSetOwner(none);
+    instruments_.Adc().AdcSetOwner(none);
+    dac.DacSetOwner(none);
+    instruments_.Timers().TimerSetOwner(timerChannel, none);
+    timerChannel = 0;
+}
+
+void MainWindow::ComputePotentialSetting() {
+    DacModule& dac = instruments_.Dac();
+    const double E = potentialValue.value();
+    const Real6 rangeVolts = Real6::of(E * rangeHeadroom);
+    dac.DacSelectRangeFor(rangeVolts);
+    dacRange = dac.DacRangeFor(rangeVolts);
+    dacCode = PotentialCode(dac, calibration, E, dacRange);
+}
+
+void MainWindow::SetUpHardware() {
+    DacModule& dac = instruments_.Dac();
+    NorbModule& norb = instruments_.Norb();
+    TimerModule& timers = instruments_.Timers();
+    AdcModule& adc = instruments_.Adc();
+
+    const double E = potentialValue.value();
+    const Real6 rangeVolts = Real6::of(E * rangeHeadroom);
+    dac.DacSelectRangeFor(rangeVolts);
+    // Half the larger current limit: the range's full scale then sits at the axis edge.
+    currentRange = norb.NorbRangeFor(Real6::of(currentAxis.maxAbs.value() / 2.0));
+    dacRange = dac.DacRangeFor(rangeVolts);
+    dacCode = PotentialCode(dac, calibration, E, dacRange);
+    dac.DacSelectRange(dacRange);
+    dac.DacOutputCode(dacCode);
+
+    // The range is switched with the potentiostat idle, then it is put into operation.
+    norb.NorbOff();
+    norb.NorbSelectRange(currentRange);
+    norb.NorbOn();
+    // The potentiostat settles before the electrodes are connected, and they before the
+    // electrode configuration is chosen.
+    timers.TimerWait(Real6::of(10));
+    norb.NorbElectrodesOn();
+    timers.TimerWait(Real6::of(5));
+    norb.NorbSetElectrodes(workingOptions.electrodes);
+
+    adc.AdcConfigure(workingOptions.adcInput, Real6::of(adcRangeVolts));
+    adc.AdcPrepare();
+}
+
+std::int32_t MainWindow::AveragingWindowForMeasuring() const {
+    return run::AveragingWindowFor(workingParameters.damping.get(),
+                                   workingParameters.period.value());
+}

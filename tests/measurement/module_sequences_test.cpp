@@ -1,0 +1,211 @@
+// The hardware sequences of a run, call by call on the recording modules: the claim (and
+// that nothing is claimed when a check fails or a race is lost), the set-up, the release,
+// and the output settings every sampling step writes again.
+#include <algorithm>
+#include <functional>
+#include <iterator>
+
+#include "calibration/calibration_table.h"
+#include "run_fixture.h"
+
+namespace {
+
+using Calls = std::vector<std::string>;
+
+Calls Head(const Calls& calls, std::size_t n) {
+    return Calls(calls.begin(), calls.begin() + static_cast<long>(std::min(n, calls.size())));
+}
+
+bool AnyClaim(const Calls& calls) {
+    return std::any_of(calls.begin(), calls.end(), [](const std::string& c) {
+        return c.find("SetOwner") != std::string::npos;
+    });
+}
+
+TEST_F(RunTest, RunClaimsTheFourModulesInOrderAndReadsTheNamesBack) {
+    StartWindow();
+    instruments.ClearCalls();
+    host.clickButton(cmd::Run);
+    EXPECT_EQ(Head(instruments.calls, ClaimCalls().size()), ClaimCalls());
+    EXPECT_EQ(window->runState, RunState::Running);
+    EXPECT_EQ(window->timerChannel, 1);
+    EXPECT_TRUE(host.messages.empty());
+}
+
+TEST_F(RunTest, AFailingCheckClaimsNothing) {
+    struct Case {
+        const char* name;
+        std::function<void(RecordedAnswers&)> arrange;
+        Calls expectedCalls;  // everything the command asks of the modules
+        std::string message;
+    };
+    const std::string notReady = "System not ready";
+    const std::string used = "System is used by other program";
+    const Case cases[] = {
+        {"ADC not ready", [](RecordedAnswers& a) { a.adcReady = false; }, {"AdcReady"}, notReady},
+        {"NORB not ready", [](RecordedAnswers& a) { a.norbReady = false; },
+         {"AdcReady", "NorbReady"}, notReady},
+        {"DAC not ready", [](RecordedAnswers& a) { a.dacReady = false; },
+         {"AdcReady", "NorbReady", "DacReady"}, notReady},
+        {"timers not ready", [](RecordedAnswers& a) { a.timerReady = false; },
+         {"AdcReady", "NorbReady", "DacReady", "TimerReady"}, notReady},
+        {"ADC held", [](RecordedAnswers& a) { a.adcOwner = "Other"; },
+         {"AdcReady", "NorbReady", "DacReady", "TimerReady", "AdcOwner"}, used},
+        {"DAC held", [](RecordedAnswers& a) { a.dacOwner = "Other"; },
+         {"AdcReady", "NorbReady", "DacReady", "TimerReady", "AdcOwner", "DacOwner"}, used},
+        {"NORB held", [](RecordedAnswers& a) { a.norbOwner = "Other"; },
+         {"AdcReady", "NorbReady", "DacReady", "TimerReady", "AdcOwner", "DacOwner", "NorbOwner"},
+         used},
+        {"no free timer channel",
+         [](RecordedAnswers& a) {
+             for (int c = 1; c <= 4; ++c)
+                 a.timerOwners[c] = "Other";
+         },
+         {"AdcReady", "NorbReady", "DacReady", "TimerReady", "AdcOwner", "DacOwner", "NorbOwner",
+          "TimerFindFree"},
+         used},
+    };
+    for (const Case& c : cases) {
+        for (int command : {cmd::Run, cmd::Pause}) {
+            SCOPED_TRACE(std::string(c.name) + (command == cmd::Run ? " / Run" : " / Pause"));
+            RecordingInstruments fresh;
+            instruments.answers = fresh.answers;
+            c.arrange(instruments.answers);
+            host.messages.clear();
+            if (!window)
+                StartWindow();
+            instruments.ClearCalls();
+            host.clickButton(command);
+            EXPECT_EQ(instruments.calls, c.expectedCalls);
+            EXPECT_FALSE(AnyClaim(instruments.calls));
+            ASSERT_EQ(host.messages.size(), 1u);
+            EXPECT_EQ(host.messages[0].text, c.message);
+            EXPECT_EQ(host.messages[0].caption, "Velmora");
+            EXPECT_EQ(window->runState, RunState::Idle);
+            EXPECT_EQ(TimerInterval(), 0);
+            EXPECT_FALSE(CalibrationGrayed());
+        }
+    }
+}
+
+// Another program claims the DAC between our look at the holder names and our claim; the
+// module keeps its name. The run must not start, and what we did claim is given back.
+TEST_F(RunTest, ALostRaceForAModuleGivesBackWhatWasClaimed) {
+    StartWindow();
+    bool rivalHolds = false;
+    instruments.onCall = [&](const std::string& call) {
+        if (call == "TimerFindFree")
+            rivalHolds = true;  // the rival's claim lands now
+        if (rivalHolds)
+            instruments.answers.dacOwner = "Rival";  // and no claim of ours overwrites it
+    };
+    instruments.ClearCalls();
+    host.clickButton(cmd::Run);
+    Calls expected = ClaimCalls();
+    for (const char* giveBack : {"NorbSetOwner \"\"", "AdcSetOwner \"\"", "TimerSetOwner 1 \"\""})
+        expected.push_back(giveBack);
+    EXPECT_EQ(instruments.calls, expected);
+    EXPECT_EQ(instruments.answers.dacOwner, "Rival");
+    EXPECT_EQ(instruments.answers.norbOwner, "");
+    EXPECT_EQ(instruments.answers.adcOwner, "");
+    EXPECT_EQ(instruments.answers.timerOwners[1], "");
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0].text, "System is used by other program");
+    EXPECT_EQ(window->runState, RunState::Idle);
+    EXPECT_EQ(window->timerChannel, 0);
+    EXPECT_EQ(TimerInterval(), 0);
+}
+
+TEST_F(RunTest, SetUpFollowsTheClaimInItsOrderWithTheCalibratedPotential) {
+    // Range 0 of the output (0.5 V) carries 100 mV; its calibration corrects the code.
+    CalibrationTable table = DefaultCalibrationTable();
+    table.potentialZero[0] = Real6::of(0.002);
+    table.potentialGain[0] = Real6::of(1.01);
+    ASSERT_FALSE(SaveCalibration(dir.path(), table).has_value());
+    StartWindow();
+    window->workingOptions.electrodes = 3;
+    window->workingOptions.adcInput = 2;
+    instruments.ClearCalls();
+    host.clickButton(cmd::Run);
+
+    Calls calls = instruments.calls;
+    ASSERT_GE(calls.size(), ClaimCalls().size());
+    calls.erase(calls.begin(), calls.begin() + static_cast<long>(ClaimCalls().size()));
+    const double E = window->potentialValue.value();
+    const double calibrated = (E - table.potentialZero[0].value()) * table.potentialGain[0].value();
+    char code[64];
+    std::snprintf(code, sizeof code, "DacVoltsToCode %.10g", Real6::of(calibrated).value());
+    const Calls expected = {
+        "DacSelectRangeFor 0.11", "NorbRangeFor 5e-07",  // half of the 1 uA axis limit
+        "DacRangeFor 0.11",       code,
+        "DacSelectRange 0",       "DacOutputCode " + std::to_string(window->dacCode),
+        "NorbOff",                "NorbSelectRange 3",
+        "NorbOn",                 "TimerWait 10",
+        "NorbElectrodesOn",       "TimerWait 5",
+        "NorbSetElectrodes 3",    "AdcConfigure 2 2",
+        "AdcPrepare",             "TimerMilliseconds",  // time zero of the run
+    };
+    EXPECT_EQ(calls, expected);
+    EXPECT_EQ(window->dacRange, 0);
+    EXPECT_EQ(window->currentRange, 3);
+    EXPECT_EQ(window->dacCode, instruments.outputCode());
+    EXPECT_NE(window->dacCode, RecordingInstruments().DacVoltsToCode(window->potentialValue))
+        << "the code carries the calibration";
+}
+
+TEST_F(RunTest, ComputePotentialSettingChoosesTheRangeWithHeadroom) {
+    StartWindow();
+    // 0.48 V fits the 0.5 V range, but not with a tenth of headroom.
+    window->potentialValue = Real6::of(0.48);
+    instruments.ClearCalls();
+    window->ComputePotentialSetting();
+    EXPECT_EQ(instruments.calls,
+              (Calls{"DacSelectRangeFor 0.528", "DacRangeFor 0.528", "DacVoltsToCode 0.48"}));
+    EXPECT_EQ(window->dacRange, 1);
+}
+
+TEST_F(RunTest, StopReleasesInOrderAndStopWhileIdleTouchesNoModule) {
+    StartWindow();
+    host.clickButton(cmd::Run);
+    instruments.ClearCalls();
+    host.clickButton(cmd::Stop);
+    EXPECT_EQ(instruments.calls, ReleaseCalls());
+    EXPECT_EQ(instruments.answers.norbOwner, "");
+    EXPECT_EQ(instruments.answers.timerOwners[1], "");
+
+    // Another program has the modules now; our Stop while Idle must leave them to it.
+    instruments.answers.adcOwner = instruments.answers.dacOwner = "Other";
+    instruments.answers.norbOwner = instruments.answers.timerOwners[1] = "Other";
+    instruments.ClearCalls();
+    host.clickButton(cmd::Stop);
+    host.pressKey("Esc");
+    EXPECT_TRUE(instruments.calls.empty());
+    EXPECT_EQ(instruments.answers.dacOwner, "Other");
+    EXPECT_EQ(instruments.answers.timerOwners[1], "Other");
+}
+
+TEST_F(RunTest, EverySampleWritesTheOutputSettingsAgainBeforeItsTime) {
+    StartWindow();
+    window->workingParameters.damping.set(0);
+    host.clickButton(cmd::Run);
+    // A dialog changes the potential's range and the current range during the run.
+    window->dacRange = 2;
+    window->dacCode = 40000;
+    window->currentRange = 5;
+    instruments.ClearCalls();
+    Tick();
+    const Calls expected = {"DacSelectRange 2",  "DacOutputCode 40000", "NorbSelectRange 5",
+                            "NorbSetElectrodes 2", "TimerMilliseconds",   "TimerMilliseconds",
+                            "AdcStartConversion", "AdcReadRaw",          "TimerMilliseconds",
+                            "AdcRawToVolts 32768", "NorbRangeFactor"};
+    EXPECT_EQ(instruments.calls, expected);
+    // The same in a paused step, which records nothing.
+    host.clickButton(cmd::Pause);
+    window->workingOptions.electrodeOffOnPause = 0;
+    instruments.ClearCalls();
+    window->SamplingStep();
+    EXPECT_EQ(Head(instruments.calls, 4), Head(expected, 4));
+    EXPECT_EQ(window->points.pointCount(), 1u);
+}
+
+} // namespace

@@ -1,0 +1,56 @@
+#pragma once
+// A main window on the scripted host and the recording modules, sized like a real window,
+// with the handful of steps the run-control tests take again and again.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/command_ids.h"
+#include "app/shell_fixture.h"
+
+class RunTest : public ShellTest<> {
+protected:
+    // Constructs, sets up and sizes the window (the size message comes before any paint).
+    MainWindow& StartWindow(int width = 800, int height = 600) {
+        MainWindow& w = Start();
+        Resize(width, height);
+        return w;
+    }
+    // The calls since the last ClearCalls without the averaging loop's own.
+    std::vector<std::string> CallsOutsideAveraging() const {
+        return instruments.CallsExcept({"AdcStartConversion", "AdcReadRaw", "TimerMilliseconds"});
+    }
+    // Times the named call was made with exactly these arguments.
+    std::size_t Count(const std::string& line) const {
+        std::size_t n = 0;
+        for (const auto& c : instruments.calls)
+            n += c == line;
+        return n;
+    }
+    std::string Field(int id) const { return host.controlText(id); }
+    void Tick() { ASSERT_TRUE(host.tickTimer(0)) << "no timer running"; }
+    // The window timer's interval, 0 when it is not running.
+    int TimerInterval() const {
+        const auto it = host.timers.find(0);
+        return it == host.timers.end() ? 0 : it->second;
+    }
+    bool CalibrationGrayed() {
+        return host.menu().isGrayed(cmd::PotentialCalibration) &&
+               host.menu().isGrayed(cmd::CurrentCalibration);
+    }
+
+    // The claim of all four modules on timer channel 1, as the double answers.
+    static std::vector<std::string> ClaimCalls() {
+        return {"AdcReady",         "NorbReady",          "DacReady",
+                "TimerReady",       "AdcOwner",           "DacOwner",
+                "NorbOwner",        "TimerFindFree",      "NorbSetOwner \"Velmora\"",
+                "AdcSetOwner \"Velmora\"", "DacSetOwner \"Velmora\"",
+                "TimerSetOwner 1 \"Velmora\"", "NorbOwner", "AdcOwner", "DacOwner"};
+    }
+    static std::vector<std::string> ReleaseCalls() {
+        return {"DacOutputVolts 0",  "NorbOff",          "NorbSetOwner \"\"",
+                "AdcSetOwner \"\"",  "DacSetOwner \"\"", "TimerSetOwner 1 \"\""};
+    }
+};
