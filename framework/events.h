@@ -33,12 +33,21 @@ struct Event {
     int x = 0, y = 0;          // mouse position in client pixels; Size: width, height
     bool shift = false;        // modifier keys held at the moment of the event
     bool control = false;
+    bool rightButton = false;  // MouseMove: the right button is held
     int timerId = 0;           // Timer
     Activation activation = Activation::Inactive;  // Activate
 
     static Event command(int n) { return {EventKind::Command, n}; }
     static Event control_(int id) { return {EventKind::Control, id}; }
     static Event message(Message m) { return {EventKind::Message, static_cast<int>(m)}; }
+    static Event mouse(Message m, int x, int y, bool shift = false, bool control = false) {
+        Event e = message(m);
+        e.x = x;
+        e.y = y;
+        e.shift = shift;
+        e.control = control;
+        return e;
+    }
 };
 
 class DispatchTable {

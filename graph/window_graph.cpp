@@ -10,6 +10,7 @@
 #include <limits>
 
 #include "app/command_ids.h"
+#include "graph/graph_appearance.h"
 #include "graph/graph_view.h"
 
 namespace graph {
@@ -26,15 +27,6 @@ void PrepareTraceContext(DrawContext& dc, const std::optional<PenSpec>& curvePen
 } // namespace graph
 
 namespace {
-Color ColorOf(const ColorRef& c) { return Color{c.red, c.green, c.blue}; }
-
-PenStyle GridPenStyle(int stored) {
-    // A style number outside the known ones draws the grid dotted, the default style.
-    if (stored < static_cast<int>(PenStyle::Solid) || stored > static_cast<int>(PenStyle::Null))
-        return PenStyle::Dot;
-    return static_cast<PenStyle>(stored);
-}
-
 // The mapping with the window's kept scales and the current shift of this moment.
 graph::TraceMapping WindowTraceMapping(const MainWindow& w) {
     return graph::MakeTraceMapping(graph::ToRect(w.plotRect), w.timeAxis, w.currentAxis,
@@ -56,10 +48,10 @@ void MainWindow::DrawGraphFrame() {
     yScale = Real6::of(s.yScale);
 
     graph::FrameStyle style;
-    style.gridStyle = GridPenStyle(workingOptions.gridStyle.get());
+    style.gridStyle = graph::PenStyleOf(workingOptions.gridStyle.get());
     style.axisPartition = workingOptions.axisPartition.get();
-    style.markColor = ColorOf(workingOptions.markColor);
-    style.backgroundColor = ColorOf(workingOptions.backgroundColor);
+    style.markColor = graph::ToColor(workingOptions.markColor);
+    style.backgroundColor = graph::ToColor(workingOptions.backgroundColor);
     const graph::AxisTexts texts{
         workingParameters.timeAxisLower.str(), workingParameters.timeAxisUpper.str(),
         workingParameters.currentAxisLower.str(), workingParameters.currentAxisUpper.str()};

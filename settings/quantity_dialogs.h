@@ -9,8 +9,11 @@
 
 #include <string>
 
+#include "core/text.h"
 #include "core/units.h"
 #include "framework/dialog.h"
+
+class WindowHost;
 
 namespace settings {
 
@@ -54,5 +57,10 @@ private:
     std::string text_;
     Real6 volts_;
 };
+
+// Runs an axis dialog on the pair of texts and the range; on OK takes all three back. No
+// redraw: the X axis command redraws after it, a double click below the plot only later.
+void RunAxisDialog(WindowHost& host, AxisDialog::Axis axis, FixedText<21>& lower,
+                   FixedText<21>& upper, AxisRange& range);
 
 } // namespace settings

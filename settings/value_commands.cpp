@@ -8,27 +8,26 @@
 #include "settings/parameters_dialog.h"
 #include "settings/quantity_dialogs.h"
 
-namespace {
-// Runs an axis dialog on the pair of texts and the range; on OK takes all three back.
-void RunAxisDialog(WindowHost& host, settings::AxisDialog::Axis axis, FixedText<21>& lower,
+namespace settings {
+void RunAxisDialog(WindowHost& host, AxisDialog::Axis axis, FixedText<21>& lower,
                    FixedText<21>& upper, AxisRange& range) {
-    settings::AxisDialog dialog(axis, lower.str(), upper.str(), range);
+    AxisDialog dialog(axis, lower.str(), upper.str(), range);
     if (host.runDialog(dialog) != IDOK)
         return;
     lower.set(dialog.lowerText());
     upper.set(dialog.upperText());
     range = dialog.range();
 }
-} // namespace
+} // namespace settings
 
 void MainWindow::TimeAxisDialog() {
-    RunAxisDialog(host_, settings::AxisDialog::Axis::Time, workingParameters.timeAxisLower,
+    settings::RunAxisDialog(host_, settings::AxisDialog::Axis::Time, workingParameters.timeAxisLower,
                   workingParameters.timeAxisUpper, timeAxis);
     Redraw();
 }
 
 void MainWindow::CurrentAxisDialog() {
-    RunAxisDialog(host_, settings::AxisDialog::Axis::Current, workingParameters.currentAxisLower,
+    settings::RunAxisDialog(host_, settings::AxisDialog::Axis::Current, workingParameters.currentAxisLower,
                   workingParameters.currentAxisUpper, currentAxis);
     // Also after Cancel. A run in progress selects the range at its next sampling step.
     currentRange = instruments_.Norb().NorbRangeFor(settings::RangeCurrentOf(currentAxis));

@@ -49,6 +49,7 @@ Event MouseEvent(Message m, const QMouseEvent* e) {
     event.y = p.y();
     event.shift = e->modifiers().testFlag(Qt::ShiftModifier);
     event.control = e->modifiers().testFlag(Qt::ControlModifier);
+    event.rightButton = e->buttons().testFlag(Qt::RightButton);
     return event;
 }
 
