@@ -3,12 +3,7 @@
 // that subsystem is written; until then the command is accepted and does nothing visible.
 #include "app/main_window.h"
 
-
 // Page setup: not built yet.
 void MainWindow::PageSetup() {}
 // Graph printout: not built yet.
 void MainWindow::PrintGraph() {}
-// Report dialog: not built yet (the command ends with a redraw).
-void MainWindow::ShowReport() {
-    Redraw();
-}
