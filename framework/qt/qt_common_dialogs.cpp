@@ -8,6 +8,8 @@
 #include <QFontDialog>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPageLayout>
+#include <QPageSize>
 #include <QPrintDialog>
 #include <QPrinterInfo>
 #include <QPushButton>
@@ -170,6 +172,15 @@ std::unique_ptr<PrintJob> QtCommonDialogs::printDialog(PrintRequest& request) {
         options |= QAbstractPrintDialog::PrintToFile;
     }
     printer->setCopyCount(std::max(1, request.copies));
+    // The printer and paper of the last print, while that printer is still there.
+    if (!noPrinters && QPrinterInfo::availablePrinterNames().contains(ToQString(request.printerName))) {
+        printer->setPrinterName(ToQString(request.printerName));
+        printer->setPageOrientation(request.landscape ? QPageLayout::Landscape
+                                                      : QPageLayout::Portrait);
+        if (request.paperWidthMm > 0 && request.paperHeightMm > 0)
+            printer->setPageSize(QPageSize(QSizeF(request.paperWidthMm, request.paperHeightMm),
+                                           QPageSize::Millimeter));
+    }
     QPrintDialog dialog(printer.get(), owner_);
     dialog.setOptions(options);
     if (request.selectionRange && request.allowSelection)
@@ -178,6 +189,13 @@ std::unique_ptr<PrintJob> QtCommonDialogs::printDialog(PrintRequest& request) {
         return nullptr;
     request.selectionRange = dialog.printRange() == QAbstractPrintDialog::Selection;
     request.copies = printer->copyCount();
+    if (!noPrinters) {
+        request.printerName = FromQString(printer->printerName());
+        request.landscape = printer->pageLayout().orientation() == QPageLayout::Landscape;
+        const QSizeF paper = printer->pageLayout().pageSize().size(QPageSize::Millimeter);
+        request.paperWidthMm = paper.width();
+        request.paperHeightMm = paper.height();
+    }
     return std::make_unique<QtPrintJob>(std::move(printer));
 }
 

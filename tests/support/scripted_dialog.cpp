@@ -22,11 +22,14 @@ std::optional<FileDialogResult> ScriptedCommonDialogs::saveFileDialog(const File
     return takeFront(fileAnswers, std::optional<FileDialogResult>());
 }
 
-std::optional<Color> ScriptedCommonDialogs::chooseColor(Color, std::array<Color, 16>&) {
+std::optional<Color> ScriptedCommonDialogs::chooseColor(Color initial,
+                                                        std::array<Color, 16>& custom) {
+    colorRequests.push_back({initial, custom});
     return takeFront(colorAnswers, std::optional<Color>());
 }
 
-std::optional<FontChoice> ScriptedCommonDialogs::chooseFont(const FontChoice&) {
+std::optional<FontChoice> ScriptedCommonDialogs::chooseFont(const FontChoice& initial) {
+    fontRequests.push_back(initial);
     return takeFront(fontAnswers, std::optional<FontChoice>());
 }
 

@@ -31,6 +31,13 @@ public:
     std::deque<std::optional<Color>> colorAnswers;
     std::deque<std::optional<FontChoice>> fontAnswers;
     std::vector<FileDialogRequest> fileRequests;
+    // What the colour and font dialogs were opened with, in order.
+    struct ColorRequest {
+        Color initial;
+        std::array<Color, 16> customColors;
+    };
+    std::vector<ColorRequest> colorRequests;
+    std::vector<FontChoice> fontRequests;
     std::vector<std::string> helpShown;
     // Print jobs: a factory the test sets (e.g. a PDF job); nullptr = cancelled.
     std::function<std::unique_ptr<PrintJob>(PrintRequest&)> printAnswer;

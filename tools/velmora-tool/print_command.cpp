@@ -1,14 +1,55 @@
-// velmora-tool print: a data file's printout as PDF. With --report the one-page report
-// (report_print.cpp); without it the graph printout, which is built separately and plugs in
-// where the command says so below.
-//
-//   velmora-tool print FILE.fia OUT.pdf [--report]
-#include <QString>
+// velmora-tool print FILE.fia OUT.pdf [--report]: the graph printout of a data file, or with
+// --report its one-page report (report_print.cpp), as PDF. The graph is drawn by the
+// program's own printout on the program's PDF print job, with the page setup of quentaro.ini
+// in the current directory (the defaults when there is none), as Open followed by Print
+// would give it.
+#include <QFileInfo>
+#include <QStringList>
 
 #include "command.h"
+#include "core/units.h"
+#include "datafile/data_file.h"
+#include "framework/qt/qt_print_job.h"
+#include "printing/graph_printout.h"
 #include "report_print.h"
+#include "settings/config_file.h"
 
 namespace {
+
+std::string LocalPath(const QString& path) {
+    return path.toLocal8Bit().toStdString();
+}
+
+// The axes as the program derives them: from the start-up texts first, then from the file's
+// own; a text that does not parse leaves the axis as it was.
+void DeriveAxes(const ParameterRecord& p, AxisRange& time, AxisRange& current) {
+    ParseTimeRange(p.timeAxisLower.str(), p.timeAxisUpper.str(), time);
+    ParseCurrentRange(p.currentAxisLower.str(), p.currentAxisUpper.str(), current);
+}
+
+int PrintGraphToPdf(const QString& fiaPath, const QString& pdfPath) {
+    const ConfigLoad config = LoadConfigFile(".");
+    if (config.status == LoadStatus::Failed)
+        return tool::InputError(QString::fromLatin1(configFileName) + ": " +
+                                QString::fromStdString(config.reason));
+    DataFileLoad load = LoadDataFile(LocalPath(fiaPath));
+    if (!load.ok())
+        return tool::InputError(QString::fromLocal8Bit(load.error.message()) + ".");
+
+    printing::GraphPrintout printout;
+    DeriveAxes(config.parameters, printout.timeAxis, printout.currentAxis);
+    printout.parameters = load.contents->parameters;
+    DeriveAxes(printout.parameters, printout.timeAxis, printout.currentAxis);
+    printout.points = load.contents->points.points();
+    printout.pageSetup = config.options;
+    printout.noFileName = false;
+    printout.documentName = LocalPath(QFileInfo(fiaPath).fileName());
+
+    const auto job = QtPrintJob::pdf(LocalPath(pdfPath));
+    if (!printing::PrintGraphJob(*job, printout, false))
+        return tool::InputError(QString::fromLocal8Bit(job->errorText()));
+    return tool::exitOk;
+}
 
 int runPrint(const QStringList& args) {
     QStringList files;
@@ -25,8 +66,7 @@ int runPrint(const QStringList& args) {
         return tool::UsageError("print takes a data file and the PDF file to write");
     if (report)
         return tool::PrintReportFile(files[0], files[1]);
-    // The graph printout goes here.
-    return tool::UsageError("print: the graph printout is not available yet; use --report");
+    return PrintGraphToPdf(files[0], files[1]);
 }
 
 const bool registered = tool::Register({"print", "print FILE.fia OUT.pdf [--report]", &runPrint});

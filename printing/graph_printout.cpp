@@ -1,0 +1,282 @@
+#include "printing/graph_printout.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "printing/page_setup.h"
+
+namespace printing {
+
+namespace {
+
+// 2^24 dots: over 300 m even at 1200 dots per inch, and sums of a few such values stay far
+// inside int.
+constexpr double dotsLimit = 16777216.0;
+
+constexpr int tickCount = 10;
+
+Color ToColor(ColorRef c) {
+    return {c.red, c.green, c.blue};
+}
+
+// The name and extension of a file, without any folder in front.
+std::string NameAndExtension(const std::string& path) {
+    const auto slash = path.find_last_of("/\\:");
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+void DrawFrameAndTicks(DrawContext& dc, const Frame& f, const GraphPrintout& g) {
+    dc.setPen(PenStyle::Solid, 1, colors::black);
+    dc.setNullBrush();
+    dc.rectangle({f.left, f.top, f.right, f.bottom});
+    const int titleY = TitleLineY(f);
+    dc.moveTo(f.left, titleY);
+    dc.lineTo(f.right, titleY);
+    const int midY = MiddleLineY(f);
+    dc.moveTo(f.right, midY);
+    dc.lineTo(f.left, midY);
+
+    const std::optional<int> y0 = ZeroCurrentY(f, g.currentAxis);
+    if (y0) {
+        dc.moveTo(f.left, *y0);
+        dc.lineTo(f.right, *y0);
+    }
+    const std::optional<int> x0 = ZeroTimeX(f, g.timeAxis);
+    if (x0) {
+        dc.moveTo(*x0, f.bottom);
+        dc.lineTo(*x0, midY);
+    }
+
+    const int dx = TickDx(f), dy = TickDy(f);
+    // Time ticks down from the middle line, up from the bottom, and across the zero-current
+    // line; the order (the bottom row right to left) is the pen's path of the old printout.
+    const std::vector<int> xs = TimeTicks(f, g.timeAxis);
+    for (int k = 0; k < tickCount; ++k) {
+        dc.moveTo(xs[k], midY);
+        dc.lineTo(xs[k], midY + dy);
+    }
+    for (int k = tickCount - 1; k >= 0; --k) {
+        dc.moveTo(xs[k], f.bottom);
+        dc.lineTo(xs[k], f.bottom - dy);
+    }
+    if (y0)
+        for (int k = 0; k < tickCount; ++k) {
+            dc.moveTo(xs[k], *y0 - dy);
+            dc.lineTo(xs[k], *y0 + dy);
+        }
+    // Current ticks in from the left and right sides and across the zero-time line.
+    const std::vector<int> ys = CurrentTicks(f, g.currentAxis);
+    for (int k = 0; k < tickCount; ++k) {
+        dc.moveTo(f.left, ys[k]);
+        dc.lineTo(f.left + dx, ys[k]);
+    }
+    for (int k = tickCount - 1; k >= 0; --k) {
+        dc.moveTo(f.right, ys[k]);
+        dc.lineTo(f.right - dx, ys[k]);
+    }
+    if (x0)
+        for (int k = 0; k < tickCount; ++k) {
+            dc.moveTo(*x0 - dx, ys[k]);
+            dc.lineTo(*x0 + dx, ys[k]);
+        }
+}
+
+void DrawTexts(DrawContext& dc, const Frame& f, const GraphPrintout& g) {
+    dc.setFont(ScaledPrintFont(g.pageSetup.printFont, dc.dpiY()));
+    dc.setTextColor(ToColor(g.pageSetup.printTextColor));
+    // The title centred in the band on one line, as a single-line centred text box would
+    // place it, but without filling the band: its fill would cover the frame's lines.
+    const std::string title = "Velmora";
+    const Size extent = dc.textExtent(title);
+    const int titleY = TitleLineY(f);
+    dc.textOut(f.left + (f.right - f.left - extent.width) / 2,
+               f.top + (titleY - f.top - extent.height) / 2, title);
+
+    dc.setClip({f.left, f.top, f.right, f.bottom});
+    const std::vector<std::string> lines = DescriptionLines(g);
+    for (int i = 0; i < textLineCount; ++i)
+        if (!lines[i].empty())
+            dc.textOut(TextLeft(f), TextLineY(f, i), lines[i]);
+}
+
+void DrawCurve(DrawContext& dc, const Frame& f, const GraphPrintout& g) {
+    dc.setPen(PenStyle::Solid, 1, ToColor(g.pageSetup.printLineColor));
+    // Points off the axes are drawn too: the graph area's clip cuts them.
+    dc.setClip({f.left, MiddleLineY(f), f.right, f.bottom});
+    const CurveMapping m =
+        CurveMappingOf(f, g.timeAxis, g.currentAxis, g.parameters.currentShift.value());
+    bool first = true;
+    for (const DataPoint& p : g.points) {
+        const Point q = m.map(p);
+        if (first)
+            dc.moveTo(q.x, q.y);
+        else
+            dc.lineTo(q.x, q.y);
+        first = false;
+    }
+}
+
+} // namespace
+
+int Dots(double value) {
+    if (std::isnan(value))
+        return 0;
+    return static_cast<int>(std::round(std::clamp(value, -dotsLimit, dotsLimit)));
+}
+
+Frame FrameOf(const OptionsRecord& o, int dpiX, int dpiY) {
+    // Dots per centimetre are not rounded; only the edges are.
+    const double x = dpiX / 2.54;
+    const double y = dpiY / 2.54;
+    const double left = o.marginLeft.value(), top = o.marginTop.value();
+    return {Dots(left * x), Dots(top * y), Dots((left + o.frameWidth.value()) * x),
+            Dots((top + o.frameHeight.value()) * y)};
+}
+
+int TitleLineY(const Frame& f) {
+    return f.top + (f.bottom - f.top) / 12;
+}
+
+int MiddleLineY(const Frame& f) {
+    return (f.top + f.bottom) / 2;
+}
+
+std::optional<int> ZeroCurrentY(const Frame& f, const AxisRange& current) {
+    const double min = current.min.value(), max = current.max.value();
+    if (!(min * max < 0))
+        return std::nullopt;
+    // The graph area is half the frame's height, hence the 0.5.
+    return f.bottom + Dots(0.5 * min * (f.bottom - f.top) / (max - min));
+}
+
+std::optional<int> ZeroTimeX(const Frame& f, const AxisRange& time) {
+    const double min = time.min.value(), max = time.max.value();
+    if (!(min * max < 0))
+        return std::nullopt;
+    return f.left - Dots((f.right - f.left) * min / (max - min));
+}
+
+int TickBase(int zero, double step, int limit) {
+    // The zero point lies inside the frame, so a dozen steps always get past its end; a
+    // frame too small to have steps (a device of a few dots per inch) counts from its end.
+    if (!(step > 0))
+        return limit;
+    for (int k = 1; k <= 1000; ++k) {
+        const int v = Dots(zero + k * step);
+        if (v > limit)
+            return v;
+    }
+    return limit;
+}
+
+std::vector<int> TimeTicks(const Frame& f, const AxisRange& time) {
+    const double step = (f.right - f.left) / 10.0;
+    const std::optional<int> x0 = ZeroTimeX(f, time);
+    const int base = x0 ? TickBase(*x0, step, f.right) : f.right;
+    std::vector<int> xs;
+    for (int k = 1; k <= tickCount; ++k)
+        xs.push_back(base - Dots(k * step));
+    return xs;
+}
+
+std::vector<int> CurrentTicks(const Frame& f, const AxisRange& current) {
+    // Twenty steps span the frame's height: ten span the graph area.
+    const double step = (f.bottom - f.top) / 20.0;
+    const std::optional<int> y0 = ZeroCurrentY(f, current);
+    const int base = y0 ? TickBase(*y0, step, f.bottom) : f.bottom;
+    std::vector<int> ys;
+    for (int k = 1; k <= tickCount; ++k)
+        ys.push_back(base - Dots(k * step));
+    return ys;
+}
+
+int TickDx(const Frame& f) {
+    return (f.right - f.left) / 160;
+}
+
+int TickDy(const Frame& f) {
+    return (f.bottom - f.top) / 240;
+}
+
+int TextLeft(const Frame& f) {
+    return f.left + (f.right - f.left) / 30;
+}
+
+int TextLineY(const Frame& f, int line) {
+    // Forty-six rows to the frame: the band takes about four, the seventeen lines start at
+    // the fifth.
+    return f.top + Dots((line + 5) * (f.bottom - f.top) / 46.0);
+}
+
+FontSpec ScaledPrintFont(const LogFont& font, int dpiY) {
+    FontSpec spec;
+    spec.face = font.faceName.str();
+    // The stored height is read as hundredths of an inch. A negative height (the character
+    // height, as the font dialog gives it) means the same size.
+    spec.height = std::abs(Dots(font.height.get() * (dpiY * 0.01)));
+    const int weight = font.weight.get();
+    spec.weight = weight <= 0 ? 400 : weight; // 0: the face's normal weight
+    spec.italic = font.italic != 0;
+    spec.underline = font.underline != 0;
+    spec.strikeOut = font.strikeOut != 0;
+    return spec;
+}
+
+std::vector<std::string> DescriptionLines(const GraphPrintout& g) {
+    const ParameterRecord& p = g.parameters;
+    std::vector<std::string> lines;
+    lines.push_back(g.noFileName ? "File:" : "File:     " + NameAndExtension(g.documentName));
+    lines.push_back("Date:     " + p.dateText.str());
+    lines.push_back("Time:     " + p.timeText.str());
+    lines.push_back("Name:     " + p.nameText.str());
+    lines.push_back("Operator: " + p.operatorText.str());
+    for (const auto& line : p.descriptionLines)
+        lines.push_back(line.str());
+    lines.push_back("Potential: " + p.potentialText.str());
+    lines.push_back("Current shift: " + FormatInAxisUnit(p.currentShift.value(), g.currentAxis) +
+                    " " + g.currentAxis.unitText.str());
+    lines.push_back("Damping:  " + std::to_string(p.damping.get()) + " %");
+    lines.push_back("Period:   " + OneDecimal(p.period.value()) + " s");
+    lines.push_back("X Axis:   " + p.timeAxisLower.str() + " .. " + p.timeAxisUpper.str());
+    lines.push_back("Y Axis:   " + p.currentAxisLower.str() + " .. " + p.currentAxisUpper.str());
+    return lines;
+}
+
+Point CurveMapping::map(const DataPoint& p) const {
+    return {frame.left + Dots((p.time.value() - timeMin) * sx),
+            frame.bottom - Dots((p.current.value() + currentShift - currentMin) * sy)};
+}
+
+CurveMapping CurveMappingOf(const Frame& f, const AxisRange& time, const AxisRange& current,
+                            double currentShift) {
+    CurveMapping m;
+    m.frame = f;
+    m.timeMin = time.min.value();
+    m.currentMin = current.min.value();
+    m.sx = (f.right - f.left) / (time.max.value() - m.timeMin);
+    m.sy = ((f.bottom - f.top) * 0.5) / (current.max.value() - m.currentMin);
+    m.currentShift = currentShift;
+    return m;
+}
+
+void DrawGraphPage(DrawContext& page, const GraphPrintout& g, bool curveAlone) {
+    const Frame f = FrameOf(g.pageSetup, page.dpiX(), page.dpiY());
+    if (!curveAlone) {
+        DrawFrameAndTicks(page, f, g);
+        DrawTexts(page, f, g);
+    }
+    DrawCurve(page, f, g);
+    page.clearClip();
+}
+
+bool PrintGraphJob(PrintJob& job, const GraphPrintout& g, bool curveAlone) {
+    if (!job.startDocument("Velmora"))
+        return false;
+    DrawGraphPage(job.page(), g, curveAlone);
+    // Ending the document ends its one page; asking for a new page first would add an empty
+    // second sheet.
+    return job.endDocument();
+}
+
+} // namespace printing
