@@ -233,10 +233,6 @@ std::string QtDialog::text(int id) const {
     return WidgetText(w);
 }
 
-void QtDialog::setCaption(const std::string& caption) {
-    setWindowTitle(ToQString(caption));
-}
-
 void QtDialog::setText(int id, const std::string& text) {
     QWidget* w = control(id);
     const QSignalBlocker quiet(w); // the logic's own texts send no Changed

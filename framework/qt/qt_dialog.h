@@ -38,7 +38,6 @@ public:
     // DialogHost
     void setCaption(const std::string& caption) override;
     std::string text(int id) const override;
-    void setCaption(const std::string& caption) override;
     void setText(int id, const std::string& text) override;
     bool isChecked(int id) const override;
     void setChecked(int id, bool checked) override;
