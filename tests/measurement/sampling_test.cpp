@@ -73,6 +73,7 @@ TEST_F(RunTest, TheLoopConvertsUntilTheWindowHasPassed) {
         EXPECT_EQ(instruments.CountOf("AdcStartConversion"), static_cast<std::size_t>(w + 1));
         EXPECT_EQ(instruments.CountOf("AdcReadRaw"), static_cast<std::size_t>(w + 1));
         host.clickButton(cmd::Stop);
+        host.answers = {IDNO}; // the next Run asks about the unsaved run: not kept
     }
 }
 
@@ -185,6 +186,7 @@ TEST_F(RunTest, TheRunStopsAtThe16300thPoint) {
     StartWindow();
     window->workingParameters.damping.set(0);
     window->workingOptions.stopAtMaxTime = 0;
+    dcs.logs.clear(); // the start-up's own drawing
     host.clickButton(cmd::Run);
     ASSERT_EQ(dcs.logs.size(), 2u) << "the frame's context and the run's";
     int ticks = 0;

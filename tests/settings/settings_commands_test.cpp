@@ -117,9 +117,12 @@ TEST_F(SettingsCommands, PotentialDuringAPausedRun) {
     EXPECT_EQ(window->workingParameters.potentialText.str(), "0.25 V");
     EXPECT_DOUBLE_EQ(window->potentialValue.value(), 0.25);
     EXPECT_EQ(window->runState, RunState::Paused);
-    // Only the setting is prepared; nothing is written to the output before the next step.
+    // Only the setting is prepared (the range covering the potential is looked up and
+    // selected); no range is switched and nothing is written to the output before the next
+    // step.
     for (const std::string& call : instruments.calls)
-        EXPECT_TRUE(call.rfind("DacOutput", 0) != 0 && call.rfind("DacSelect", 0) != 0) << call;
+        EXPECT_TRUE(call.rfind("DacOutput", 0) != 0 && call.rfind("DacSelectRange ", 0) != 0)
+            << call;
 }
 
 TEST_F(SettingsCommands, PotentialRefusedWithItsCaption) {
