@@ -1,8 +1,9 @@
 #include "analysis/peak_analysis.h"
 
+#include "core/fixed_point.h"
+
 #include <array>
 #include <bit>
-#include <charconv>
 #include <cmath>
 #include <utility>
 #include <vector>
@@ -228,52 +229,10 @@ int AreaDecimals(double area) {
 }
 
 std::string FormatTableNumber(double value, int decimals) {
-    constexpr int significant = 12;
     if (!std::isfinite(value))
-        return std::isnan(value) ? "nan" : (value < 0 ? "-inf" : "inf");
-    decimals = std::max(decimals, 0);
-
-    // The magnitude as 12 significant digits d0.d1...d11 x 10^exponent.
-    char buf[40];
-    const auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(value),
-                                   std::chars_format::scientific, significant - 1);
-    std::string digits;
-    const char* c = buf;
-    for (; c < res.ptr && *c != 'e'; ++c)
-        if (*c != '.')
-            digits += *c;
-    int exponent = 0;
-    std::from_chars(c + 1 + (c[1] == '+' ? 1 : 0), res.ptr, exponent);
-
-    // Digits of value x 10^decimals up to its units digit: the first `keep` of `digits`.
-    int intDigits = exponent + 1;
-    const int keep = intDigits + decimals;
-    std::string scaled;
-    if (keep >= significant) {
-        scaled = digits + std::string(keep - significant, '0');
-    } else if (keep >= 0) {
-        scaled = digits.substr(0, keep);
-        if (digits[keep] >= '5') { // halves away from zero
-            int pos = keep - 1;
-            while (pos >= 0 && scaled[pos] == '9')
-                scaled[pos--] = '0';
-            if (pos >= 0)
-                ++scaled[pos];
-            else
-                scaled.insert(scaled.begin(), '1');
-        }
-    }
-    if (scaled.size() <= static_cast<std::size_t>(decimals))
-        scaled.insert(0, decimals + 1 - scaled.size(), '0');
-    std::string integerPart = scaled.substr(0, scaled.size() - decimals);
-    const std::size_t firstNonZero = integerPart.find_first_not_of('0');
-    integerPart = firstNonZero == std::string::npos ? "0" : integerPart.substr(firstNonZero);
-
-    std::string text = value < 0 ? "-" : "";
-    text += integerPart;
-    if (decimals > 0)
-        text += '.' + scaled.substr(scaled.size() - decimals);
-    return text;
+        return NonFiniteText(value);
+    // A negative value keeps its sign even when it rounds to zero.
+    return (value < 0 ? "-" : "") + SignificantFixedPoint(std::fabs(value), std::max(decimals, 0));
 }
 
 namespace {

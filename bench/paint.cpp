@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "app/main_window.h"
+#include "bench/offscreen_main.h"
 #include "framework/qt/image_draw_context.h"
 #include "framework/qt/qt_window_host.h"
 #include "instrument/recording_instruments.h"
@@ -66,11 +67,4 @@ BENCHMARK(PaintFullRun)
 
 } // namespace
 
-int main(int argc, char** argv) {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
-}
+int main(int argc, char** argv) { return RunBenchmarksWithWidgets(argc, argv); }

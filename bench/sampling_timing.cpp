@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "app/main_window.h"
+#include "bench/offscreen_main.h"
 #include "framework/qt/qt_window_host.h"
 #include "instrument/simulated/simulated_instruments.h"
 #include "instrument/simulated/state_file.h"
@@ -96,11 +97,4 @@ BENCHMARK(SampledStepSpread)->Arg(60)->Iterations(1)->Unit(benchmark::kSecond);
 
 } // namespace
 
-int main(int argc, char** argv) {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
-}
+int main(int argc, char** argv) { return RunBenchmarksWithWidgets(argc, argv); }

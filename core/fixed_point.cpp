@@ -1,5 +1,8 @@
 #include "core/fixed_point.h"
 
+#include <cstdio>
+#include <cstdlib>
+
 #include <algorithm>
 #include <cmath>
 
@@ -50,4 +53,18 @@ std::string NonFiniteText(double value) {
     if (std::isnan(value))
         return "nan";
     return value < 0 ? "-inf" : "inf";
+}
+
+std::string SignificantFixedPoint(double magnitude, int decimals) {
+    constexpr int significant = 12;
+    // d.ddddddddddde+XX: twelve significant digits, correctly rounded by the C library.
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.*e", significant - 1, magnitude);
+    std::string digits;
+    const char* p = buffer;
+    for (; *p && *p != 'e'; ++p)
+        if (*p >= '0' && *p <= '9')
+            digits.push_back(*p);
+    const int exponent = *p == 'e' ? std::atoi(p + 1) : 0;
+    return RoundedFixedPoint(digits, exponent, decimals);
 }

@@ -173,11 +173,6 @@ std::uint8_t decimalsFor(double m) {
     return 0;
 }
 
-// The 6-byte real holds about twelve significant decimal digits; a value shown in an axis
-// unit is first written to that many, which absorbs the representation error of a typed
-// decimal (0.15 is not exact in binary) and of the division by the unit factor.
-constexpr int significantDigits = 12;
-
 } // namespace
 
 const UnitTable& TimeUnits() {
@@ -331,16 +326,10 @@ std::string FormatInAxisUnit(double value, const AxisRange& range) {
     const double q = value / range.unitFactor.value();
     if (!std::isfinite(q))
         return NonFiniteText(q);
-    // d.ddddddddddde+XX: twelve significant digits, correctly rounded by the C library.
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.*e", significantDigits - 1, std::fabs(q));
-    std::string digits;
-    const char* p = buffer;
-    for (; *p && *p != 'e'; ++p)
-        if (isDigit(*p))
-            digits.push_back(*p);
-    const int exponent = *p == 'e' ? std::atoi(p + 1) : 0;
-    std::string text = RoundedFixedPoint(digits, exponent, range.decimals);
+    // Twelve significant digits first (what a 6-byte real holds): that absorbs the
+    // representation error of a typed decimal (0.15 is not exact in binary) and of the
+    // division by the unit factor.
+    std::string text = SignificantFixedPoint(std::fabs(q), range.decimals);
     // A value that rounds to zero is shown without a sign.
     if (q < 0 && text.find_first_of("123456789") != std::string::npos)
         text.insert(text.begin(), '-');

@@ -2,15 +2,9 @@
 
 #include <cctype>
 
-namespace {
-std::string_view trim(std::string_view s) {
-    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front())))
-        s.remove_prefix(1);
-    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back())))
-        s.remove_suffix(1);
-    return s;
-}
+#include "framework/resource_text.h"
 
+namespace {
 bool validKey(std::string_view k) {
     if (k.size() == 1)
         return std::isupper(static_cast<unsigned char>(k[0])) || std::isdigit(static_cast<unsigned char>(k[0]));
@@ -34,18 +28,16 @@ std::optional<std::vector<Accelerator>> ParseAccelerators(std::string_view resou
     std::vector<Accelerator> table;
     int lineNumber = 0;
     while (!resource.empty()) {
-        const auto nl = resource.find('\n');
-        std::string_view line = trim(resource.substr(0, nl));
-        resource.remove_prefix(nl == std::string_view::npos ? resource.size() : nl + 1);
+        std::string_view line = TrimSpaces(NextLine(resource));
         ++lineNumber;
         if (line.empty() || line.front() == '#')
             continue;
         const auto comma = line.find(',');
         Accelerator a;
-        a.key = std::string(trim(line.substr(0, comma)));
+        a.key = std::string(TrimSpaces(line.substr(0, comma)));
         int n = 0;
         bool digits = comma != std::string_view::npos;
-        std::string_view num = digits ? trim(line.substr(comma + 1)) : std::string_view();
+        std::string_view num = digits ? TrimSpaces(line.substr(comma + 1)) : std::string_view();
         digits = digits && !num.empty();
         for (char c : num) {
             if (!std::isdigit(static_cast<unsigned char>(c))) {

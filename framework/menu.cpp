@@ -2,15 +2,9 @@
 
 #include <cctype>
 
-namespace {
+#include "framework/resource_text.h"
 
-std::string_view trim(std::string_view s) {
-    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front())))
-        s.remove_prefix(1);
-    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back())))
-        s.remove_suffix(1);
-    return s;
-}
+namespace {
 
 // Reads a "quoted text" at the start of s; \" and \\ stand for themselves.
 bool readQuoted(std::string_view& s, std::string& out) {
@@ -31,7 +25,7 @@ bool readQuoted(std::string_view& s, std::string& out) {
 }
 
 bool readNumber(std::string_view s, int& n) {
-    s = trim(s);
+    s = TrimSpaces(s);
     if (s.empty())
         return false;
     n = 0;
@@ -57,16 +51,14 @@ std::optional<Menu> Menu::parse(std::string_view resource, std::string* error) {
         return std::nullopt;
     };
     while (!resource.empty()) {
-        const auto nl = resource.find('\n');
-        std::string_view line = trim(resource.substr(0, nl));
-        resource.remove_prefix(nl == std::string_view::npos ? resource.size() : nl + 1);
+        std::string_view line = TrimSpaces(NextLine(resource));
         ++lineNumber;
         if (line.empty() || line.front() == '#')
             continue;
         if (line.rfind("POPUP", 0) == 0) {
             if (popup)
                 return fail("POPUP inside a popup");
-            std::string_view rest = trim(line.substr(5));
+            std::string_view rest = TrimSpaces(line.substr(5));
             MenuPopup p;
             if (!readQuoted(rest, p.text))
                 return fail("POPUP needs a quoted text");
@@ -79,14 +71,14 @@ std::optional<Menu> Menu::parse(std::string_view resource, std::string* error) {
         } else if (line.rfind("MENUITEM", 0) == 0) {
             if (!popup)
                 return fail("MENUITEM outside a popup");
-            std::string_view rest = trim(line.substr(8));
+            std::string_view rest = TrimSpaces(line.substr(8));
             MenuItem item;
             if (rest == "SEPARATOR") {
                 item.separator = true;
             } else {
                 if (!readQuoted(rest, item.text))
                     return fail("MENUITEM needs a quoted text");
-                rest = trim(rest);
+                rest = TrimSpaces(rest);
                 if (rest.empty() || rest.front() != ',' || !readNumber(rest.substr(1), item.command))
                     return fail("MENUITEM needs a command number after its text");
             }

@@ -38,6 +38,15 @@ void MainWindow::SamplingStep() {
     TimerModule& timers = instruments_.Timers();
     NorbModule& norb = instruments_.Norb();
 
+    // A module that has stopped answering would give readings that mean nothing; recording
+    // them would put false currents into the run. The run stops (its points stay) and the
+    // operator is told, as at a run start.
+    if (!adc.AdcReady() || !norb.NorbReady()) {
+        Stop();
+        ShowMessage(1);
+        return;
+    }
+
     // The output settings again, every step: a potential or current range changed by a
     // dialog during the run takes effect here.
     dac.DacSelectRange(dacRange);

@@ -16,10 +16,6 @@ constexpr double dotsLimit = 16777216.0;
 
 constexpr int tickCount = 10;
 
-Color ToColor(ColorRef c) {
-    return {c.red, c.green, c.blue};
-}
-
 // The name and extension of a file, without any folder in front.
 std::string NameAndExtension(const std::string& path) {
     const auto slash = path.find_last_of("/\\:");
@@ -84,7 +80,7 @@ void DrawFrameAndTicks(DrawContext& dc, const Frame& f, const GraphPrintout& g) 
 
 void DrawTexts(DrawContext& dc, const Frame& f, const GraphPrintout& g) {
     dc.setFont(ScaledPrintFont(g.pageSetup.printFont, dc.dpiY()));
-    dc.setTextColor(ToColor(g.pageSetup.printTextColor));
+    dc.setTextColor(ColorOf(g.pageSetup.printTextColor));
     // The title centred in the band on one line, as a single-line centred text box would
     // place it, but without filling the band: its fill would cover the frame's lines.
     const std::string title = "Velmora";
@@ -101,7 +97,7 @@ void DrawTexts(DrawContext& dc, const Frame& f, const GraphPrintout& g) {
 }
 
 void DrawCurve(DrawContext& dc, const Frame& f, const GraphPrintout& g) {
-    dc.setPen(PenStyle::Solid, 1, ToColor(g.pageSetup.printLineColor));
+    dc.setPen(PenStyle::Solid, 1, ColorOf(g.pageSetup.printLineColor));
     // Points off the axes are drawn too: the graph area's clip cuts them.
     dc.setClip({f.left, MiddleLineY(f), f.right, f.bottom});
     const CurveMapping m =
@@ -170,25 +166,25 @@ int TickBase(int zero, double step, int limit) {
     return limit;
 }
 
-std::vector<int> TimeTicks(const Frame& f, const AxisRange& time) {
-    const double step = (f.right - f.left) / 10.0;
-    const std::optional<int> x0 = ZeroTimeX(f, time);
-    const int base = x0 ? TickBase(*x0, step, f.right) : f.right;
-    std::vector<int> xs;
+namespace {
+// Ten ticks counted back from the first step beyond the frame's end, so that one falls on
+// the zero line; without one, from the frame's end itself.
+std::vector<int> TicksBack(std::optional<int> zero, double step, int end) {
+    const int base = zero ? TickBase(*zero, step, end) : end;
+    std::vector<int> ticks;
     for (int k = 1; k <= tickCount; ++k)
-        xs.push_back(base - Dots(k * step));
-    return xs;
+        ticks.push_back(base - Dots(k * step));
+    return ticks;
+}
+} // namespace
+
+std::vector<int> TimeTicks(const Frame& f, const AxisRange& time) {
+    return TicksBack(ZeroTimeX(f, time), (f.right - f.left) / 10.0, f.right);
 }
 
 std::vector<int> CurrentTicks(const Frame& f, const AxisRange& current) {
     // Twenty steps span the frame's height: ten span the graph area.
-    const double step = (f.bottom - f.top) / 20.0;
-    const std::optional<int> y0 = ZeroCurrentY(f, current);
-    const int base = y0 ? TickBase(*y0, step, f.bottom) : f.bottom;
-    std::vector<int> ys;
-    for (int k = 1; k <= tickCount; ++k)
-        ys.push_back(base - Dots(k * step));
-    return ys;
+    return TicksBack(ZeroCurrentY(f, current), (f.bottom - f.top) / 20.0, f.bottom);
 }
 
 int TickDx(const Frame& f) {

@@ -17,17 +17,10 @@ namespace {
 constexpr double screenDpi = 96.0;
 constexpr double pointsPerInch = 72.0;
 
-Color ToColor(ColorRef c) {
-    return {c.red, c.green, c.blue};
-}
-ColorRef ToColorRef(Color c) {
-    return ColorRef::rgb(c.red, c.green, c.blue);
-}
-
 } // namespace
 
 PageSetupBlock TakePageSetup(const OptionsRecord& o) {
-    return {o.frameWidth, o.frameHeight, o.marginLeft,    o.marginTop,
+    return {o.frameWidth, o.frameHeight,    o.marginLeft,    o.marginTop,
             o.printFont,  o.printTextColor, o.printLineColor};
 }
 
@@ -60,7 +53,7 @@ FontChoice FontChoiceOf(const LogFont& f, ColorRef color) {
     choice.font.italic = f.italic != 0;
     choice.font.underline = f.underline != 0;
     choice.font.strikeOut = f.strikeOut != 0;
-    choice.color = ToColor(color);
+    choice.color = ColorOf(color);
     return choice;
 }
 
@@ -74,7 +67,7 @@ void ApplyFontChoice(const FontChoice& choice, LogFont& f, ColorRef& color) {
     f.italic = choice.font.italic ? 1 : 0;
     f.underline = choice.font.underline ? 1 : 0;
     f.strikeOut = choice.font.strikeOut ? 1 : 0;
-    color = ToColorRef(choice.color);
+    color = ColorRefOf(choice.color);
 }
 
 void PageSetupDialog::setup(DialogHost& host) {
@@ -96,7 +89,8 @@ void PageSetupDialog::command(DialogHost& host, int id, Notification notificatio
 void PageSetupDialog::chooseFont(DialogHost& host) {
     // The font dialog starts from the dialog's font and text colour; only a confirmed choice
     // changes them.
-    const auto chosen = host.common().chooseFont(FontChoiceOf(fields_.printFont, fields_.printTextColor));
+    const auto chosen =
+        host.common().chooseFont(FontChoiceOf(fields_.printFont, fields_.printTextColor));
     if (chosen)
         ApplyFontChoice(*chosen, fields_.printFont, fields_.printTextColor);
 }
@@ -105,9 +99,9 @@ void PageSetupDialog::chooseLineColor(DialogHost& host) {
     // Sixteen white custom colours each time; what the operator makes of them is not kept.
     std::array<Color, 16> custom;
     custom.fill(colors::white);
-    const auto chosen = host.common().chooseColor(ToColor(fields_.printLineColor), custom);
+    const auto chosen = host.common().chooseColor(ColorOf(fields_.printLineColor), custom);
     if (chosen)
-        fields_.printLineColor = ToColorRef(*chosen);
+        fields_.printLineColor = ColorRefOf(*chosen);
 }
 
 bool PageSetupDialog::ok(DialogHost& host) {

@@ -28,6 +28,14 @@ struct PageSetupBlock {
 };
 static_assert(sizeof(PageSetupBlock) == 82);
 
+// Stored colours and the window layer's colours.
+inline Color ColorOf(ColorRef c) {
+    return {c.red, c.green, c.blue};
+}
+inline ColorRef ColorRefOf(Color c) {
+    return ColorRef::rgb(c.red, c.green, c.blue);
+}
+
 PageSetupBlock TakePageSetup(const OptionsRecord& options);
 void PutPageSetup(OptionsRecord& options, const PageSetupBlock& block);
 

@@ -1,5 +1,7 @@
 #include "printing/report_printout.h"
 
+#include "printing/graph_printout.h"
+
 #include <cmath>
 
 namespace printing {
@@ -9,10 +11,6 @@ namespace {
 const std::string lineEnd = "\r\n";
 // Two runs of 61, as wide as the page's text.
 const std::string rule(122, '-');
-
-int RoundDots(double value) {
-    return static_cast<int>(std::lround(value)); // halves away from zero
-}
 
 } // namespace
 
@@ -37,27 +35,12 @@ std::string ComposeReportText(const ReportPage& page) {
 }
 
 Rect ReportTextRect(const OptionsRecord& o, int dpiX, int dpiY) {
-    // Dots per centimetre, not rounded: only the edges are.
-    const double x = dpiX / 2.54;
-    const double y = dpiY / 2.54;
-    const double left = o.marginLeft.value(), top = o.marginTop.value();
-    return {RoundDots(left * x), RoundDots(top * y), RoundDots((left + o.frameWidth.value()) * x),
-            RoundDots((top + o.frameHeight.value()) * y)};
+    // The report stands in the frame the graph printout draws.
+    const Frame f = FrameOf(o, dpiX, dpiY);
+    return {f.left, f.top, f.right, f.bottom};
 }
 
-FontSpec PrinterFont(const LogFont& f, int dpiY) {
-    FontSpec spec;
-    spec.face = f.faceName.str();
-    // A negative height asks for the character height instead of the cell; either way the
-    // magnitude is what the stored number means.
-    spec.height = std::abs(RoundDots(f.height.get() * (dpiY * 0.01)));
-    const int weight = f.weight.get();
-    spec.weight = weight <= 0 ? 400 : weight; // 0: the font's normal weight
-    spec.italic = f.italic != 0;
-    spec.underline = f.underline != 0;
-    spec.strikeOut = f.strikeOut != 0;
-    return spec;
-}
+FontSpec PrinterFont(const LogFont& f, int dpiY) { return ScaledPrintFont(f, dpiY); }
 
 std::vector<TextRun> LayoutReportLine(std::string_view line, int left, int tabWidth,
                                       const std::function<int(const std::string&)>& width) {

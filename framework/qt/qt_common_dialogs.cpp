@@ -171,12 +171,14 @@ std::unique_ptr<PrintJob> QtCommonDialogs::printDialog(PrintRequest& request) {
     if (noPrinters) {
         // Without a printer the dialog offers what there is: a PDF file.
         printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setFullPage(true); // margins from the sheet's edges, as in QtPrintJob::pdf
         printer->setOutputFileName(QDir::current().absoluteFilePath("velmora.pdf"));
         options |= QAbstractPrintDialog::PrintToFile;
     }
     printer->setCopyCount(std::max(1, request.copies));
     // The printer and paper of the last print, while that printer is still there.
-    if (!noPrinters && QPrinterInfo::availablePrinterNames().contains(ToQString(request.printerName))) {
+    if (!noPrinters &&
+        QPrinterInfo::availablePrinterNames().contains(ToQString(request.printerName))) {
         printer->setPrinterName(ToQString(request.printerName));
         printer->setPageOrientation(request.landscape ? QPageLayout::Landscape
                                                       : QPageLayout::Portrait);

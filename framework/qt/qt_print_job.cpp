@@ -29,6 +29,10 @@ QtPrintJob::~QtPrintJob() {
 std::unique_ptr<QtPrintJob> QtPrintJob::pdf(const std::string& path) {
     auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
     printer->setOutputFormat(QPrinter::PdfFormat);
+    // A PDF sheet is printable to its edges: the page's origin is the sheet's corner, so
+    // the page setup's margins are measured from the paper's edges, not from Qt's default
+    // margins inside them.
+    printer->setFullPage(true);
     printer->setOutputFileName(ToQString(path));
     // A PDF page has no unprintable border: its dots count from the paper's corner, where
     // the page setup's margins are measured from.

@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QKeySequence>
 #include <QPushButton>
 #include <QTimer>
 #include <cstdio>
@@ -259,6 +260,9 @@ void QtWindowHost::createButton(int id, const Rect& r, const std::string& text) 
     auto* button = new QPushButton(ToQString(text), area_);
     button->setAutoDefault(false);
     button->setDefault(false);
+    // The tool buttons show their underlined letter, but Alt with that letter belongs to the
+    // menu bar ("&Setup", "&Range", "&Methods"), as it did for buttons on a main window.
+    button->setShortcut(QKeySequence());
     button->setGeometry(ToQRect(r));
     connect(button, &QPushButton::clicked, this, [this, id] { dispatch(Event::control_(id)); });
     button->show();

@@ -145,8 +145,7 @@ TEST_F(CalibrationCommands, PotentialCalibrationRunsInTheStartDirectoryAndSavesT
         d.press(IDOK);
     };
     window->dispatch(Event::command(cmd::PotentialCalibration));
-    if (!Claimed())
-        GTEST_SKIP() << "the run control does not claim the modules in this build";
+    ASSERT_TRUE(Claimed()) << "the command claims the modules first";
     EXPECT_EQ(host.dialogsRun, std::vector<std::string>{"CALIBR_POTENTIAL"});
     EXPECT_EQ(std::filesystem::current_path(), start.file("start"));  // and it stays so
     EXPECT_EQ(window->calibration.potentialZero[0], Real6::of(0.005));
@@ -160,8 +159,7 @@ TEST_F(CalibrationCommands, CurrentCalibrationPreparesTheInputFirst) {
     window->workingOptions.adcInput = 3;
     host.dialogScript = [](ScriptedDialog& d, Dialog&) { d.press(IDCANCEL); };
     window->dispatch(Event::command(cmd::CurrentCalibration));
-    if (!Claimed())
-        GTEST_SKIP() << "the run control does not claim the modules in this build";
+    ASSERT_TRUE(Claimed()) << "the command claims the modules first";
     EXPECT_EQ(host.dialogsRun, std::vector<std::string>{"CALIBR_CURRENT"});
     const auto calls = rig.calls;
     const auto prepare = std::find(calls.begin(), calls.end(), "AdcPrepare");
@@ -174,8 +172,7 @@ TEST_F(CalibrationCommands, CurrentCalibrationPreparesTheInputFirst) {
 TEST_F(CalibrationCommands, AStartDirectoryThatIsGoneIsShownAndNothingRuns) {
     window->startDirectory = start.file("removed");
     window->dispatch(Event::command(cmd::PotentialCalibration));
-    if (!Claimed())
-        GTEST_SKIP() << "the run control does not claim the modules in this build";
+    ASSERT_TRUE(Claimed()) << "the command claims the modules first";
     EXPECT_TRUE(host.dialogsRun.empty());
     ASSERT_EQ(host.messages.size(), 1u);
     EXPECT_NE(host.messages[0].text.find("could not be made current"), std::string::npos);

@@ -50,14 +50,13 @@ TEST_P(FrameGeometry, EdgesAreTheCentimetresAtTheDotsPerCentimetreRounded) {
     EXPECT_EQ(FrameOf(PageSetup(c.left, c.top, c.width, c.height), c.dpiX, c.dpiY), c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    PageSetups, FrameGeometry,
-    testing::Values(FrameCase{2, 1, 16, 24, 300, 300, defaultFrame},
-                    FrameCase{2, 1, 16, 24, 600, 600, {472, 236, 4252, 5906}},
-                    // Each direction has its own resolution.
-                    FrameCase{2, 1, 16, 24, 300, 600, {236, 236, 2126, 5906}},
-                    FrameCase{0, 0, 1, 1, 300, 300, {0, 0, 118, 118}},
-                    FrameCase{2.5, 1.5, 10, 5, 72, 72, {71, 43, 354, 184}}));
+INSTANTIATE_TEST_SUITE_P(PageSetups, FrameGeometry,
+                         testing::Values(FrameCase{2, 1, 16, 24, 300, 300, defaultFrame},
+                                         FrameCase{2, 1, 16, 24, 600, 600, {472, 236, 4252, 5906}},
+                                         // Each direction has its own resolution.
+                                         FrameCase{2, 1, 16, 24, 300, 600, {236, 236, 2126, 5906}},
+                                         FrameCase{0, 0, 1, 1, 300, 300, {0, 0, 118, 118}},
+                                         FrameCase{2.5, 1.5, 10, 5, 72, 72, {71, 43, 354, 184}}));
 
 TEST(FrameGeometry, DefaultPageSetupOfTheDefaultsRecord) {
     EXPECT_EQ(FrameOf(DefaultOptionsRecord(), 300, 300), defaultFrame);
@@ -223,9 +222,7 @@ TEST(PrinterFont, KeepsTheFaceAndEffects) {
 TEST(Curve, AxisCornersLandOnTheGraphAreaCorners) {
     const printing::GraphPrintout g = DefaultPrintout();
     const CurveMapping m = CurveMappingOf(defaultFrame, g.timeAxis, g.currentAxis, 0.0);
-    auto at = [&](double t, double i) {
-        return m.map({Real6::of(t), Real6::of(i)});
-    };
+    auto at = [&](double t, double i) { return m.map({Real6::of(t), Real6::of(i)}); };
     EXPECT_EQ(at(0, -1e-6), (Point{236, 2953}));
     EXPECT_EQ(at(100, 1e-6), (Point{2126, 1535}));
     EXPECT_EQ(at(50, 0), (Point{1181, 2244})); // on the zero-current line

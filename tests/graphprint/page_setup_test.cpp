@@ -60,7 +60,8 @@ class PageSetupEntries : public testing::TestWithParam<EntryCase> {};
 
 TEST_P(PageSetupEntries, OkReadsTheFieldsByTheirRules) {
     const EntryCase& c = GetParam();
-    const PageSetupBlock after = AfterOk(TakePageSetup(DefaultOptionsRecord()), {{c.field, c.text}});
+    const PageSetupBlock after =
+        AfterOk(TakePageSetup(DefaultOptionsRecord()), {{c.field, c.text}});
     // As stored: the 6-byte real nearest to the number typed.
     EXPECT_EQ(after.frameWidth.value(), Real6::of(c.width).value());
     EXPECT_EQ(after.frameHeight.value(), Real6::of(c.height).value());
@@ -88,8 +89,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(PageSetupDialog, OnlyTheFirstTwentyCharactersOfAFieldCount) {
     // Twenty characters make a number; the twenty-first is not read.
-    const PageSetupBlock after = AfterOk(TakePageSetup(DefaultOptionsRecord()),
-                                         {{103, std::string(19, '0') + "3x"}});
+    const PageSetupBlock after =
+        AfterOk(TakePageSetup(DefaultOptionsRecord()), {{103, std::string(19, '0') + "3x"}});
     EXPECT_EQ(after.marginLeft.value(), 3);
 }
 

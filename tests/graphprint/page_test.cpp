@@ -133,9 +133,9 @@ TEST(GraphPage, SelectionRangePrintsTheCurveAlone) {
     DrawGraphPage(job.page(), g, true);
     // Neither frame, ticks, title nor texts: only the curve in the lower half of the frame.
     // The shift of 0.05 uA lifts the points by 35 dots from the zero-current line.
-    EXPECT_EQ(record.log, (std::vector<std::string>{"setPen 0 1 0,0,255", "setClip 236 1535 2126 2953",
-                                                 "moveTo 425 2209", "lineTo 614 2209",
-                                                 "clearClip"}));
+    EXPECT_EQ(record.log,
+              (std::vector<std::string>{"setPen 0 1 0,0,255", "setClip 236 1535 2126 2953",
+                                        "moveTo 425 2209", "lineTo 614 2209", "clearClip"}));
 }
 
 TEST(GraphPage, EmptyRunPrintsFrameAndTextsWithoutACurve) {

@@ -48,7 +48,8 @@ TEST_F(PrintCommand, PrintsOnePageWithPrintingInTheStatusStripAndTheWaitCursor) 
     EXPECT_EQ(record.newPages, 0);
     EXPECT_EQ(record.ends, 1);
     // Frame, texts and curve; "File:" alone, since the data have no file name yet.
-    EXPECT_EQ(Calls(record.log, "rectangle"), std::vector<std::string>{"rectangle 236 118 2126 2953"});
+    EXPECT_EQ(Calls(record.log, "rectangle"),
+              std::vector<std::string>{"rectangle 236 118 2126 2953"});
     EXPECT_EQ(Calls(record.log, "textOut")[1], "textOut 299 426 File:");
     EXPECT_TRUE(host.messages.empty());
 }
@@ -120,9 +121,9 @@ TEST_F(PrintCommand, PrintsTheRunsPointsWithTheWorkingShift) {
     window->points.append({Real6::of(20), Real6()});
     window->workingParameters.currentShift = Real6::of(0.05e-6);
     ASSERT_TRUE(host.chooseMenu(cmd::Print));
-    EXPECT_EQ(record.log, (std::vector<std::string>{"setPen 0 1 0,0,0", "setClip 236 1535 2126 2953",
-                                                 "moveTo 425 2209", "lineTo 614 2209",
-                                                 "clearClip"}));
+    EXPECT_EQ(record.log,
+              (std::vector<std::string>{"setPen 0 1 0,0,0", "setClip 236 1535 2126 2953",
+                                        "moveTo 425 2209", "lineTo 614 2209", "clearClip"}));
 }
 
 } // namespace

@@ -89,7 +89,8 @@ inline printing::GraphPrintout DefaultPrintout() {
 }
 
 // The lines of the log that start with `prefix`.
-inline std::vector<std::string> Calls(const std::vector<std::string>& log, const std::string& prefix) {
+inline std::vector<std::string> Calls(const std::vector<std::string>& log,
+                                      const std::string& prefix) {
     std::vector<std::string> out;
     for (const auto& line : log)
         if (line.rfind(prefix, 0) == 0)

@@ -194,7 +194,8 @@ TEST_F(RunTest, EverySampleWritesTheOutputSettingsAgainBeforeItsTime) {
     window->currentRange = 5;
     instruments.ClearCalls();
     Tick();
-    const Calls expected = {"DacSelectRange 2",  "DacOutputCode 40000", "NorbSelectRange 5",
+    const Calls expected = {"AdcReady", "NorbReady",
+                            "DacSelectRange 2",  "DacOutputCode 40000", "NorbSelectRange 5",
                             "NorbSetElectrodes 2", "TimerMilliseconds",   "TimerMilliseconds",
                             "AdcStartConversion", "AdcReadRaw",          "TimerMilliseconds",
                             "AdcRawToVolts 32768", "NorbRangeFactor"};
@@ -204,8 +205,35 @@ TEST_F(RunTest, EverySampleWritesTheOutputSettingsAgainBeforeItsTime) {
     window->workingOptions.electrodeOffOnPause = 0;
     instruments.ClearCalls();
     window->SamplingStep();
-    EXPECT_EQ(Head(instruments.calls, 4), Head(expected, 4));
+    EXPECT_EQ(Head(instruments.calls, 6), Head(expected, 6));
     EXPECT_EQ(window->points.pointCount(), 1u);
+}
+
+// A module that stops answering during a run: no reading of it is recorded, the run stops
+// with its points kept, the modules are released and the operator is told.
+TEST_F(RunTest, AModuleThatStopsAnsweringEndsTheRunAndKeepsItsPoints) {
+    for (bool adcFails : {true, false}) {
+        SCOPED_TRACE(adcFails ? "ADC" : "NORB");
+        StartWindow();
+        window->workingParameters.damping.set(0);
+        window->dataNotSaved = 0;
+        host.clickButton(cmd::Run);
+        Tick();
+        Tick();
+        ASSERT_EQ(window->points.pointCount(), 2u);
+        (adcFails ? instruments.answers.adcReady : instruments.answers.norbReady) = false;
+        host.messages.clear();
+        instruments.ClearCalls();
+        Tick();
+        EXPECT_EQ(window->points.pointCount(), 2u);
+        EXPECT_EQ(window->runState, RunState::Idle);
+        EXPECT_EQ(TimerInterval(), 0);
+        EXPECT_EQ(instruments.CountOf("AdcStartConversion"), 0u);
+        EXPECT_EQ(instruments.calls.back(), "TimerSetOwner 1 \"\"") << "released";
+        ASSERT_EQ(host.messages.size(), 1u);
+        EXPECT_EQ(host.messages[0].text, "System not ready");
+        instruments.answers.adcReady = instruments.answers.norbReady = true;
+    }
 }
 
 } // namespace

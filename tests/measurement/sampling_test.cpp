@@ -65,6 +65,7 @@ TEST_F(RunTest, TheLoopConvertsUntilTheWindowHasPassed) {
     for (int damping : {0, 25}) {
         window->workingParameters.damping.set(static_cast<std::int16_t>(damping));
         window->workingParameters.period = Real6::of(1.0);
+        window->dataNotSaved = 0;  // the previous run was saved: no question
         host.clickButton(cmd::Run);
         instruments.ClearCalls();
         Tick();
@@ -73,7 +74,6 @@ TEST_F(RunTest, TheLoopConvertsUntilTheWindowHasPassed) {
         EXPECT_EQ(instruments.CountOf("AdcStartConversion"), static_cast<std::size_t>(w + 1));
         EXPECT_EQ(instruments.CountOf("AdcReadRaw"), static_cast<std::size_t>(w + 1));
         host.clickButton(cmd::Stop);
-        host.answers = {IDNO}; // the next Run asks about the unsaved run: not kept
     }
 }
 
@@ -186,9 +186,9 @@ TEST_F(RunTest, TheRunStopsAtThe16300thPoint) {
     StartWindow();
     window->workingParameters.damping.set(0);
     window->workingOptions.stopAtMaxTime = 0;
-    dcs.logs.clear(); // the start-up's own drawing
+    const std::size_t before = dcs.logs.size();  // the start-up redraw's
     host.clickButton(cmd::Run);
-    ASSERT_EQ(dcs.logs.size(), 2u) << "the frame's context and the run's";
+    ASSERT_EQ(dcs.logs.size() - before, 2u) << "the frame's context and the run's";
     int ticks = 0;
     while (window->runState == RunState::Running && ticks < 20000) {
         instruments.ClearCalls();
@@ -210,7 +210,7 @@ TEST_F(RunTest, TheRunStopsAtThe16300thPoint) {
     for (const DataPoint& p : window->points.points())
         visible += graph::MapX(p.time.value(), plot, window->timeAxis, scales) > plot.left;
     EXPECT_GT(visible, 16200u);
-    const auto& runLog = dcs.logs[1];
+    const auto& runLog = dcs.logs[before + 1];
     EXPECT_EQ(CountPrefix(runLog, "moveTo"), 1u);
     EXPECT_EQ(CountPrefix(runLog, "lineTo"), visible - 1);
     const DataPoint& last = window->points.lastPoint();

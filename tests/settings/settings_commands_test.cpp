@@ -117,9 +117,9 @@ TEST_F(SettingsCommands, PotentialDuringAPausedRun) {
     EXPECT_EQ(window->workingParameters.potentialText.str(), "0.25 V");
     EXPECT_DOUBLE_EQ(window->potentialValue.value(), 0.25);
     EXPECT_EQ(window->runState, RunState::Paused);
-    // Only the setting is prepared (the range covering the potential is looked up and
-    // selected); no range is switched and nothing is written to the output before the next
-    // step.
+    // Only the setting is prepared (the range for the potential with its headroom, and the
+    // code); nothing is written to the output before the next sampling step.
+    EXPECT_EQ(instruments.CountOf("DacSelectRangeFor"), 1u);
     for (const std::string& call : instruments.calls)
         EXPECT_TRUE(call.rfind("DacOutput", 0) != 0 && call.rfind("DacSelectRange ", 0) != 0)
             << call;

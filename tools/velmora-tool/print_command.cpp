@@ -1,8 +1,7 @@
 // velmora-tool print FILE.fia OUT.pdf [--report]: the graph printout of a data file, or with
-// --report its one-page report (report_print.cpp), as PDF. The graph is drawn by the
-// program's own printout on the program's PDF print job, with the page setup of quentaro.ini
-// in the current directory (the defaults when there is none), as Open followed by Print
-// would give it.
+// --report its one-page report, as PDF. The graph is drawn by the program's own printout on
+// the program's PDF print job, with the page setup of quentaro.ini in the current directory
+// (the defaults when there is none), as Open followed by Print would give it.
 #include <QFileInfo>
 #include <QStringList>
 
@@ -10,8 +9,8 @@
 #include "core/units.h"
 #include "datafile/data_file.h"
 #include "framework/qt/qt_print_job.h"
-#include "printing/graph_printout.h"
 #include "report_print.h"
+#include "printing/graph_printout.h"
 #include "settings/config_file.h"
 
 namespace {
@@ -58,12 +57,12 @@ int runPrint(const QStringList& args) {
         if (a == "--report")
             report = true;
         else if (a.startsWith("--"))
-            return tool::UsageError("print: unexpected '" + a + "'");
+            return tool::UsageError("print does not know " + a);
         else
             files << a;
     }
     if (files.size() != 2)
-        return tool::UsageError("print takes a data file and the PDF file to write");
+        return tool::UsageError("print needs a data file and the PDF file to write");
     if (report)
         return tool::PrintReportFile(files[0], files[1]);
     return PrintGraphToPdf(files[0], files[1]);
