@@ -69,6 +69,9 @@ std::optional<FileDialogResult> QtCommonDialogs::fileDialog(const FileDialogRequ
         filters << NameFilter(f);
     if (!filters.isEmpty()) {
         dialog.setNameFilters(filters);
+        // The dialog keeps its filters with runs of spaces made single ("Text file data
+        // (*.txt)"), so they are chosen and found again in its own spelling.
+        filters = dialog.nameFilters();
         const int index = std::clamp(request.filterIndex, 1, int(filters.size())) - 1;
         dialog.selectNameFilter(filters[index]);
     }

@@ -21,13 +21,17 @@ bool Register(Command command) {
     return true;
 }
 
+static void PrintUsage(std::FILE* out) {
+    std::fputs("usage:\n", out);
+    for (const auto& c : commands())
+        for (const auto& line : QString::fromUtf8(c.usage).split('\n'))
+            std::fprintf(out, "  velmora-tool %s\n", line.toLocal8Bit().constData());
+}
+
 int UsageError(const QString& problem) {
     if (!problem.isEmpty())
         std::fprintf(stderr, "velmora-tool: %s\n", problem.toLocal8Bit().constData());
-    std::fputs("usage:\n", stderr);
-    for (const auto& c : commands())
-        for (const auto& line : QString::fromUtf8(c.usage).split('\n'))
-            std::fprintf(stderr, "  velmora-tool %s\n", line.toLocal8Bit().constData());
+    PrintUsage(stderr);
     return exitUsage;
 }
 
@@ -56,7 +60,8 @@ int main(int argc, char** argv) {
         return tool::UsageError();
     const QString name = args.takeFirst();
     if (name == "--help" || name == "-h" || name == "help") {
-        tool::UsageError();
+        // Asked for, the usage is the command's output.
+        tool::PrintUsage(stdout);
         return tool::exitOk;
     }
     for (const auto& c : tool::commands())

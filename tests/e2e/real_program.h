@@ -1,0 +1,55 @@
+#pragma once
+// The real program in the test process, wired exactly as main() wires it: the Qt window
+// layer, the simulated rig (its shared state in $VELMORA_SIM_DIR) and the application object
+// started in the current directory, shown on the offscreen platform. A person's keys, tool
+// buttons and menu commands reach it through its widgets.
+#include <QString>
+#include <QStringList>
+#include <Qt>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/application.h"
+#include "framework/qt/qt_window_host.h"
+
+class RealProgram {
+public:
+    RealProgram();
+    ~RealProgram();
+
+    MainWindow& window() { return application_.mainWindow(); }
+    QtWindowHost& host() { return host_; }
+
+    // A plain key on the main window, as typed with the graph focused.
+    void key(Qt::Key key);
+    // A tool button by the command it stands for.
+    void button(int command);
+    // A menu command by its menu and item texts without '&' and padding ("File", "Save as...").
+    void menu(const QString& popup, const QString& item);
+    std::string status(int field) const { return host_.controlText(field); }
+    // The labels of the Methods menu's method items, top to bottom.
+    std::vector<std::string> methodItems();
+
+private:
+    QtWindowHost host_;
+    std::unique_ptr<Instruments> instruments_;
+    Application application_;
+};
+
+// Directory changes for one test: into a fresh folder, and back to where it was.
+class InDirectory {
+public:
+    explicit InDirectory(const std::string& path);
+    ~InDirectory();
+
+private:
+    std::string previous_;
+};
+
+// Runs velmora-sim with the arguments (the rig of $VELMORA_SIM_DIR); gives its exit status.
+int VelmoraSim(const QStringList& arguments);
+// What velmora-sim prints on standard output for the arguments.
+QString VelmoraSimOutput(const QStringList& arguments);
+QString ToolPath(const QString& tool);

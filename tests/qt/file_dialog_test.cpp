@@ -1,0 +1,51 @@
+// The open and save dialogs over Qt: the type the operator picks comes back as its number in
+// the request's list, whatever spacing the program's filter texts have.
+#include <QApplication>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include "framework/qt/qt_common_dialogs.h"
+
+namespace {
+
+// Answers the next file dialog: picks the type at `filterRow` (0-based) and types the name.
+void AnswerFileDialog(int filterRow, const QString& name) {
+    QTimer::singleShot(50, [=] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        dialog->selectNameFilter(dialog->nameFilters().value(filterRow));
+        auto* edit = dialog->findChild<QLineEdit*>("fileNameEdit");
+        if (!edit) {
+            dialog->reject();
+            return;
+        }
+        edit->setText(name);
+        QTest::keyClick(edit, Qt::Key_Return);
+    });
+}
+
+TEST(FileDialog, TheChosenTypeComesBackAsItsNumberDespiteRunsOfSpaces) {
+    QTemporaryDir dir;
+    QWidget owner;
+    QtCommonDialogs dialogs(&owner);
+    FileDialogRequest request;
+    // The program's own filter texts, padded with runs of spaces.
+    request.filters = {{"Measurement data   (*.fia)", "*.fia"}, {"Text file data      (*.txt)", "*.txt"}};
+    request.initialDirectory = dir.path().toStdString();
+    for (const auto& [row, name, number] :
+         {std::tuple{1, "run.txt", 2}, std::tuple{0, "run.fia", 1}}) {
+        request.filterIndex = 1;
+        AnswerFileDialog(row, name);
+        const auto chosen = dialogs.saveFileDialog(request);
+        ASSERT_TRUE(chosen.has_value()) << name;
+        EXPECT_EQ(chosen->filterIndex, number) << name;
+        EXPECT_EQ(chosen->fileName, name);
+    }
+}
+
+} // namespace
