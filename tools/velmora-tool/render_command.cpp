@@ -1,0 +1,77 @@
+// velmora-tool render FILE.fia OUT.png [--size WxH]: the graph of a data file as the main
+// window draws it in a client area of that size (default 800x600): frame, zero lines, grid,
+// axis labels and trace, with the graph options of quentaro.ini in the current directory
+// (the defaults when there is none). The status strip and the buttons are not part of it.
+#include <QImage>
+#include <QRegularExpression>
+#include <QSaveFile>
+
+#include "command.h"
+#include "data_file_input.h"
+#include "framework/qt/image_draw_context.h"
+#include "graph/graph_appearance.h"
+#include "graph/graph_view.h"
+#include "settings/config_file.h"
+
+namespace {
+
+int runRender(const QStringList& args) {
+    QStringList files;
+    Size size{800, 600};
+    for (int i = 0; i < args.size(); ++i) {
+        if (args[i] == "--size") {
+            static const QRegularExpression form("^(\\d{2,5})x(\\d{2,5})$");
+            const auto m = form.match(i + 1 < args.size() ? args[i + 1] : QString());
+            if (!m.hasMatch() || m.captured(1).toInt() > 10000 || m.captured(2).toInt() > 10000)
+                return tool::UsageError("render: --size takes WIDTHxHEIGHT, 10 to 10000 pixels");
+            size = {m.captured(1).toInt(), m.captured(2).toInt()};
+            ++i;
+        } else if (args[i].startsWith("--")) {
+            return tool::UsageError("render: unexpected '" + args[i] + "'");
+        } else {
+            files << args[i];
+        }
+    }
+    if (files.size() != 2)
+        return tool::UsageError("render takes a data file and the PNG file to write");
+
+    const ConfigLoad config = LoadConfigFile(".");
+    if (config.status == LoadStatus::Failed)
+        return tool::InputError(QString::fromStdString(config.message));
+    std::optional<tool::LoadedRun> run;
+    if (const auto status = tool::LoadRun(files[0], run))
+        return *status;
+
+    const OptionsRecord& o = config.options;
+    const ParameterRecord& p = run->contents.parameters;
+    QImage image = ImageDrawContext::makeImage(size, 96, colors::window);
+    {
+        ImageDrawContext dc(image);
+        const Rect plot = graph::PlotRectFor(size.width, size.height);
+        const graph::Scales s = graph::ComputeScales(plot, run->timeAxis, run->currentAxis);
+        graph::FrameStyle style;
+        style.gridStyle = graph::PenStyleOf(o.gridStyle.get());
+        style.axisPartition = o.axisPartition.get();
+        style.markColor = graph::ToColor(o.markColor);
+        style.backgroundColor = graph::ToColor(o.backgroundColor);
+        graph::DrawFrame(dc, plot, run->timeAxis, run->currentAxis, s, style,
+                         {p.timeAxisLower.str(), p.timeAxisUpper.str(), p.currentAxisLower.str(),
+                          p.currentAxisUpper.str()});
+        dc.setPen(PenStyle::Solid, 1, graph::ToColor(o.lineColor));
+        dc.setClip(plot);
+        const graph::TraceMapping m = graph::MakeTraceMapping(
+            plot, run->timeAxis, run->currentAxis, s, p.currentShift.value());
+        bool penUp = true;
+        for (const DataPoint& point : run->contents.points.points())
+            graph::PlotTracePoint(dc, m, point.time.value(), point.current.value(), penUp);
+    }
+    QSaveFile out(files[1]);
+    if (!out.open(QIODevice::WriteOnly) || !image.save(&out, "PNG") || !out.commit())
+        return tool::InputError(files[1] + ": cannot be written: " + out.errorString());
+    return tool::exitOk;
+}
+
+const bool registered =
+    tool::Register({"render", "render FILE.fia OUT.png [--size WxH]", &runRender});
+
+} // namespace
