@@ -23,13 +23,27 @@ Scales ComputeScales(const Rect& plot, const AxisRange& timeAxis, const AxisRang
     return s;
 }
 
+namespace {
+
+// MapX and MapY with the axis's lower end already decoded (the trace plotter maps thousands
+// of samples against the same axes).
+int MapXFrom(double t, const Rect& plot, double timeMin, const Scales& s) {
+    return plot.left + RoundHalfAway((t - timeMin) * s.xScale);
+}
+int MapYFrom(double current, double currentShift, const Rect& plot, double currentMin,
+             const Scales& s) {
+    return plot.bottom - RoundHalfAway((current + currentShift - currentMin) * s.yScale);
+}
+
+} // namespace
+
 int MapX(double t, const Rect& plot, const AxisRange& timeAxis, const Scales& s) {
-    return plot.left + RoundHalfAway((t - timeAxis.min.value()) * s.xScale);
+    return MapXFrom(t, plot, timeAxis.min.value(), s);
 }
 
 int MapY(double current, double currentShift, const Rect& plot, const AxisRange& currentAxis,
          const Scales& s) {
-    return plot.bottom - RoundHalfAway((current + currentShift - currentAxis.min.value()) * s.yScale);
+    return MapYFrom(current, currentShift, plot, currentAxis.min.value(), s);
 }
 
 int ZeroX(const Rect& plot, const AxisRange& timeAxis, const Scales& s) {
@@ -126,19 +140,49 @@ void DrawFrame(DrawContext& dc, const Rect& plot, const AxisRange& timeAxis,
 
 TracePlotter::TracePlotter(const Rect& plot, const AxisRange& timeAxis,
                            const AxisRange& currentAxis, const Scales& s, double currentShift)
-    : plot_(plot), timeAxis_(timeAxis), currentAxis_(currentAxis), s_(s), shift_(currentShift) {}
+    : plot_(plot), timeMin_(timeAxis.min.value()), currentMin_(currentAxis.min.value()), s_(s),
+      shift_(currentShift) {}
+
+bool TracePlotter::map(double t, double current, Point& p) const {
+    p.x = MapXFrom(t, plot_, timeMin_, s_);
+    if (!(plot_.left < p.x && p.x < plot_.right))
+        return false; // neither drawn nor joined; the next visible point joins the last one
+    p.y = std::clamp(MapYFrom(current, shift_, plot_, currentMin_, s_), -32000, 32000);
+    return true;
+}
 
 void TracePlotter::plot(DrawContext& dc, double t, double current) {
-    const int x = MapX(t, plot_, timeAxis_, s_);
-    if (!(plot_.left < x && x < plot_.right))
-        return;  // neither drawn nor joined; the next visible point joins the last one
-    const int y = std::clamp(MapY(current, shift_, plot_, currentAxis_, s_), -32000, 32000);
+    Point p;
+    if (!map(t, current, p))
+        return;
     if (penUp_) {
-        dc.moveTo(x, y);
+        dc.moveTo(p.x, p.y);
         penUp_ = false;
     } else {
-        dc.lineTo(x, y);
+        dc.lineTo(p.x, p.y);
     }
+}
+
+void TracePlotter::plot(DrawContext& dc, std::span<const DataPoint> samples) {
+    constexpr std::size_t batch = 1024;
+    Point points[batch];
+    std::size_t count = 0;
+    for (const DataPoint& sample : samples) {
+        Point p;
+        if (!map(sample.time.value(), sample.current.value(), p))
+            continue;
+        if (penUp_) { // nothing is batched yet: the pen is only lifted between calls
+            dc.moveTo(p.x, p.y);
+            penUp_ = false;
+            continue;
+        }
+        points[count++] = p;
+        if (count == batch) {
+            dc.polylineTo(points, count);
+            count = 0;
+        }
+    }
+    dc.polylineTo(points, count);
 }
 
 } // namespace graph

@@ -3,8 +3,11 @@
 // pixel, the grid anchored at the zero lines) and its drawing on any DrawContext. The main
 // window calls these with its own state; the same code draws into a test image or a PNG.
 
+#include <span>
 #include <string>
 #include <vector>
+
+#include "core/data_point.h"
 
 #include "core/units.h"
 #include "framework/draw_context.h"
@@ -17,8 +20,8 @@ namespace graph {
 Rect PlotRectFor(int clientWidth, int clientHeight);
 
 struct Scales {
-    double xScale = 0;  // pixels per second
-    double yScale = 0;  // pixels per ampere
+    double xScale = 0; // pixels per second
+    double yScale = 0; // pixels per ampere
 };
 Scales ComputeScales(const Rect& plot, const AxisRange& timeAxis, const AxisRange& currentAxis);
 
@@ -61,12 +64,19 @@ public:
     TracePlotter(const Rect& plot, const AxisRange& timeAxis, const AxisRange& currentAxis,
                  const Scales& s, double currentShift);
     void plot(DrawContext& dc, double t, double current);
+    // plot() for each sample in turn (its stored time and current), the lines handed to the
+    // context in batches through polylineTo: the same pixels, and a whole trace redrawn many
+    // times faster than point by point.
+    void plot(DrawContext& dc, std::span<const DataPoint> samples);
     void liftPen() { penUp_ = true; }
     bool penUp() const { return penUp_; }
 
 private:
+    // The pixel of a sample, false when it is not drawn.
+    bool map(double t, double current, Point& p) const;
+
     Rect plot_;
-    AxisRange timeAxis_, currentAxis_;
+    double timeMin_, currentMin_; // the axes' lower ends
     Scales s_;
     double shift_;
     bool penUp_ = true;

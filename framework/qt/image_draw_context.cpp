@@ -7,6 +7,7 @@
 
 #include "framework/qt/line_raster.h"
 #include "framework/qt/qt_convert.h"
+#include "framework/qt/solid_polyline.h"
 
 namespace {
 
@@ -107,6 +108,26 @@ void ImageDrawContext::lineTo(int x, int y) {
     } else {
         thinLine(from, position_, patternPos_);
     }
+    changed();
+}
+
+void ImageDrawContext::polylineTo(const Point* points, std::size_t n) {
+    if (n == 0)
+        return;
+    if (penStyle_ == PenStyle::Null || penWidth_ > 1 || !pattern_.empty() || !refreshPixels()) {
+        DrawContext::polylineTo(points, n);
+        return;
+    }
+    {
+        SolidPolyline line(reinterpret_cast<std::uint32_t*>(pixels_), stride_, Pixel(penColor_),
+                           lineBounds_);
+        Point from = position_;
+        for (std::size_t i = 0; i < n; ++i) {
+            line.Line(from, points[i]);
+            from = points[i];
+        }
+        position_ = from;
+    } // the last run is filled here
     changed();
 }
 
