@@ -32,6 +32,7 @@ std::vector<Point> NoisyTrace(double noisePixels) {
     return points;
 }
 
+// Point by point (range(1) == 0) or in one polylineTo call (1): the same pixels.
 void OwnLines(benchmark::State& state) {
     const auto trace = NoisyTrace(static_cast<double>(state.range(0)));
     QImage image = ImageDrawContext::makeImage({1280, 800});
@@ -39,29 +40,21 @@ void OwnLines(benchmark::State& state) {
     dc.setClip({60, 70, 1260, 775});
     for (auto _ : state) {
         dc.moveTo(trace[0].x, trace[0].y);
-        for (const Point& p : trace)
-            dc.lineTo(p.x, p.y);
+        if (state.range(1)) {
+            dc.polylineTo(trace.data(), trace.size());
+        } else {
+            for (const Point& p : trace)
+                dc.lineTo(p.x, p.y);
+        }
         benchmark::DoNotOptimize(image.constBits());
     }
     state.SetItemsProcessed(state.iterations() * traceLength);
 }
 // Noise of 3 pixels (a real run) and of 40 pixels (the worst a noisy range gives).
-BENCHMARK(OwnLines)->Arg(0)->Arg(3)->Arg(40)->Unit(benchmark::kMicrosecond);
-
-// The same trace in one polylineTo call: the same pixels.
-void OwnPolyline(benchmark::State& state) {
-    const auto trace = NoisyTrace(static_cast<double>(state.range(0)));
-    QImage image = ImageDrawContext::makeImage({1280, 800});
-    ImageDrawContext dc(image);
-    dc.setClip({60, 70, 1260, 775});
-    for (auto _ : state) {
-        dc.moveTo(trace[0].x, trace[0].y);
-        dc.polylineTo(trace.data(), trace.size());
-        benchmark::DoNotOptimize(image.constBits());
-    }
-    state.SetItemsProcessed(state.iterations() * traceLength);
-}
-BENCHMARK(OwnPolyline)->Arg(0)->Arg(3)->Arg(40)->Unit(benchmark::kMicrosecond);
+BENCHMARK(OwnLines)
+    ->ArgNames({"noise", "polyline"})
+    ->ArgsProduct({{0, 3, 40}, {0, 1}})
+    ->Unit(benchmark::kMicrosecond);
 
 // The graph's own path: 16300 stored samples mapped by the TracePlotter, one by one
 // (range(1) == 0) or in batches through polylineTo (1).

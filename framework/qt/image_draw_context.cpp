@@ -158,20 +158,7 @@ void ImageDrawContext::thinLine(Point from, Point to, int& patternPos) {
     std::uint32_t* const base = reinterpret_cast<std::uint32_t*>(pixels_);
     const std::ptrdiff_t stride = stride_;
     if (pattern_.empty()) {
-        const std::uint32_t ink = Pixel(penColor_);
-        const LineSpan s = ClipLine(from, to, lineBounds_);
-        std::uint32_t* p = base + std::ptrdiff_t(s.y) * stride + s.x;
-        const std::ptrdiff_t majStep = s.majY * stride + s.majX;
-        const std::ptrdiff_t minStep = s.minY * stride + s.minX;
-        std::int64_t num = s.num;
-        // Without branches on the error term: a noisy trace makes it unpredictable.
-        for (std::int64_t i = 0; i < s.count; ++i) {
-            *p = ink;
-            num += s.twoDmin;
-            const std::int64_t carry = -static_cast<std::int64_t>(num >= s.twoDmaj);
-            num -= s.twoDmaj & carry;
-            p += majStep + (minStep & carry);
-        }
+        FillLineSpan(ClipLine(from, to, lineBounds_), base, stride, Pixel(penColor_));
         return;
     }
     styledLine(from, to, patternPos, pattern_, base, stride);

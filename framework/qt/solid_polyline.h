@@ -17,6 +17,23 @@
 #include "framework/geometry.h"
 #include "framework/qt/line_raster.h"
 
+// The pixels of a clipped line in one colour.
+inline void FillLineSpan(const LineSpan& s, std::uint32_t* base, std::ptrdiff_t stride,
+                         std::uint32_t ink) {
+    std::uint32_t* p = base + std::ptrdiff_t(s.y) * stride + s.x;
+    const std::ptrdiff_t majStep = s.majY * stride + s.majX;
+    const std::ptrdiff_t minStep = s.minY * stride + s.minX;
+    std::int64_t num = s.num;
+    // Without branches on the error term: a noisy trace makes it unpredictable.
+    for (std::int64_t i = 0; i < s.count; ++i) {
+        *p = ink;
+        num += s.twoDmin;
+        const std::int64_t carry = -static_cast<std::int64_t>(num >= s.twoDmaj);
+        num -= s.twoDmaj & carry;
+        p += majStep + (minStep & carry);
+    }
+}
+
 class SolidPolyline {
 public:
     SolidPolyline(std::uint32_t* base, std::ptrdiff_t stride, std::uint32_t ink, const Rect& bounds)
@@ -50,19 +67,7 @@ public:
             }
             return;
         }
-        const LineSpan s = ClipLine(from, to, bounds_);
-        std::uint32_t* p = base_ + std::ptrdiff_t(s.y) * stride_ + s.x;
-        const std::ptrdiff_t majStep = s.majY * stride_ + s.majX;
-        const std::ptrdiff_t minStep = s.minY * stride_ + s.minX;
-        std::int64_t num = s.num;
-        // Without branches on the error term: a noisy trace makes it unpredictable.
-        for (std::int64_t i = 0; i < s.count; ++i) {
-            *p = ink_;
-            num += s.twoDmin;
-            const std::int64_t carry = -static_cast<std::int64_t>(num >= s.twoDmaj);
-            num -= s.twoDmaj & carry;
-            p += majStep + (minStep & carry);
-        }
+        FillLineSpan(ClipLine(from, to, bounds_), base_, stride_, ink_);
     }
 
     // Fills the run still held.
