@@ -1,6 +1,7 @@
 #include "graph/graph_view.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "core/rounding.h"
 
@@ -25,14 +26,21 @@ Scales ComputeScales(const Rect& plot, const AxisRange& timeAxis, const AxisRang
 
 namespace {
 
+// An edge of the plot plus or minus a pixel offset, held at the ends of the int range: a
+// sample thousands of times beyond its axis must not wrap round onto the plot.
+int Offset(int edge, std::int64_t offset) {
+    return static_cast<int>(std::clamp<std::int64_t>(edge + offset, INT32_MIN, INT32_MAX));
+}
+
 // MapX and MapY with the axis's lower end already decoded (the trace plotter maps thousands
 // of samples against the same axes).
 int MapXFrom(double t, const Rect& plot, double timeMin, const Scales& s) {
-    return plot.left + RoundHalfAway((t - timeMin) * s.xScale);
+    return Offset(plot.left, RoundHalfAway((t - timeMin) * s.xScale));
 }
 int MapYFrom(double current, double currentShift, const Rect& plot, double currentMin,
              const Scales& s) {
-    return plot.bottom - RoundHalfAway((current + currentShift - currentMin) * s.yScale);
+    return Offset(plot.bottom,
+                  -std::int64_t{RoundHalfAway((current + currentShift - currentMin) * s.yScale)});
 }
 
 } // namespace

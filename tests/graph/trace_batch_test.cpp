@@ -83,4 +83,18 @@ TEST(TraceBatch, SamePixelsAsSampleBySample) {
     }
 }
 
+// A sample millions of times beyond its axis maps far off the plot on its own side (towards
+// the end of the int range), never wrapped round onto the plot or past it.
+TEST(TraceBatch, SamplesFarBeyondTheAxesHoldAtTheIntRange) {
+    const Rect plot = graph::PlotRectFor(900, 600);
+    const auto time = Axis(0, 200), current = Axis(-1e-9, 1e-9);
+    const auto s = graph::ComputeScales(plot, time, current);
+    constexpr int far = 1 << 30;
+    EXPECT_LT(graph::MapY(1e3, 0, plot, current, s), -far);
+    EXPECT_GT(graph::MapY(-1e3, 0, plot, current, s), far);
+    EXPECT_GT(graph::MapX(1e12, plot, time, s), far);
+    EXPECT_LT(graph::MapX(-1e12, plot, time, s), -far);
+    EXPECT_EQ(graph::MapY(0, 0, plot, current, s), (plot.top + plot.bottom) / 2);
+}
+
 } // namespace

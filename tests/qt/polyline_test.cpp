@@ -2,6 +2,8 @@
 // pen position, for every pen and clip, for noisy traces and for lines far off the device.
 #include <QImage>
 #include <climits>
+#include <cstdint>
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <random>
 #include <vector>
@@ -23,6 +25,8 @@ std::vector<Point> RandomPolyline(std::mt19937& rng, int width, int height, int 
     std::vector<Point> points;
     Point p{static_cast<int>(rng() % width), static_cast<int>(rng() % height)};
     for (int i = 0; i < count; ++i) {
+        if (std::abs(std::int64_t{p.x}) > (1 << 20) || std::abs(std::int64_t{p.y}) > (1 << 20))
+            p = {static_cast<int>(rng() % width), static_cast<int>(rng() % height)}; // back
         const int k = kind(rng);
         if (k < 70) { // a trace step: zero or one column on, a few rows up or down
             p.x += k % 4 == 0 ? 1 : 0;
@@ -39,8 +43,6 @@ std::vector<Point> RandomPolyline(std::mt19937& rng, int width, int height, int 
             const int extremes[] = {INT_MIN, -(1 << 29), (1 << 29), INT_MAX};
             p = {extremes[rng() % 4], extremes[rng() % 4]};
         } // else: a zero-length step
-        if (p.x < -(1 << 20) || p.x > (1 << 20))
-            p.x = static_cast<int>(rng() % width); // back onto the device now and then
         points.push_back(p);
     }
     return points;
