@@ -2,7 +2,9 @@
 
 #include "core/fixed_point.h"
 
+#include <algorithm>
 #include <array>
+#include <charconv>
 #include <bit>
 #include <cmath>
 #include <utility>
@@ -32,6 +34,41 @@ const Constants& constants() {
     return c;
 }
 
+// The first non-negative double whose stored-precision rounding passes `reached`, a test that
+// stays passed for larger values; infinity when none does. Found by halving the range of bit
+// patterns: non-negative doubles order like their bits, and the rounding never decreases.
+template <typename Test> double FirstRoundingThat(Test reached) {
+    const auto passes = [&](std::uint64_t bits) {
+        return reached(RoundToStoredPrecision(std::bit_cast<double>(bits)));
+    };
+    std::uint64_t lo = 0, hi = std::bit_cast<std::uint64_t>(HUGE_VAL);
+    if (passes(lo))
+        return 0.0;
+    while (hi - lo > 1) { // lo fails, hi passes (or is infinity)
+        const std::uint64_t mid = lo + (hi - lo) / 2;
+        (passes(mid) ? hi : lo) = mid;
+    }
+    return std::bit_cast<double>(hi);
+}
+
+// The largest exponent byte B for which no stored current c with an exponent byte up to B
+// gives a shifted current that could start a peak (-1 if there is none): such a c is zero or
+// below 2^(B - 128) in magnitude, so |c + shift| formed in double is at most
+// 2^(B - 128) + |shift| formed in double (the rounding of a sum never decreases), and that
+// lies below `firstStart`, the smallest magnitude that starts one.
+int QuietExponent(double shift, double firstStart) {
+    const double s = std::fabs(shift);
+    if (!(s < firstStart))
+        return -1;
+    int quiet = 0;
+    double bound = 0x1p-127; // 2^(B - 128) for B = quiet + 1
+    while (quiet < 255 && bound + s < firstStart) {
+        ++quiet;
+        bound *= 2;
+    }
+    return quiet;
+}
+
 } // namespace
 
 double RoundToStoredPrecisionSlow(double value) {
@@ -43,7 +80,8 @@ double RoundToStoredPrecisionSlow(double value) {
 
 PeakScanner::PeakScanner(const PeakInputs& inputs)
     : points_(inputs.points), shift_(inputs.currentShift.value()),
-      halfWidth_(inputs.peakWidth.value() / 2), calculated_(inputs.method == calculatedMethod) {
+      halfWidth_(inputs.peakWidth.value() / 2), calculated_(inputs.method == calculatedMethod),
+      around_(points_, shift_) {
     const double level = inputs.cutOffLevel.value();
     const double fullScale = inputs.currentRange.maxAbs.value();
     // Formed in this order and rounded after each product, as the stored arithmetic did.
@@ -51,39 +89,57 @@ PeakScanner::PeakScanner(const PeakInputs& inputs)
         RoundToStoredPrecision(level * constants().startFraction) * fullScale);
     endThreshold_ =
         RoundToStoredPrecision(RoundToStoredPrecision(level * constants().endFraction) * fullScale);
+    // The rounding is symmetric about zero and never decreases, so |Y| > start exactly when
+    // the magnitude before rounding reaches the first value that rounds above start, and
+    // |Y| < end exactly when it stays below the first value that rounds to end or more.
+    const double start = startThreshold_, end = endThreshold_;
+    startBeforeRounding_ = FirstRoundingThat([start](double y) { return y > start; });
+    endBeforeRounding_ = FirstRoundingThat([end](double y) { return y >= end; });
+    quietExponent_ = QuietExponent(shift_, startBeforeRounding_);
 }
 
 PeakScanner::Step PeakScanner::Next(Peak& peak) {
     if (failed_)
         return Step::calculationError;
     const std::size_t n = points_.size();
-    const double start = startThreshold_, end = endThreshold_;
+    const double start = startBeforeRounding_, end = endBeforeRounding_;
+    const int quiet = quietExponent_;
     std::size_t i = i_; // a local index keeps the scan in registers
     // Index 0 is never a peak start: the scan begins by stepping to index 1.
     while (n > 0 && i < n - 1) {
         ++i;
-        double y = Y(i);
-        if (!(std::fabs(y) > start))
+        if (points_[i].current.bytes()[0] <= quiet)
             continue;
-        double ymax = y;
+        double x = Unrounded(i);
+        if (!(std::fabs(x) >= start))
+            continue;
+        double ymax = RoundToStoredPrecision(x);
+        double largest = std::fabs(ymax);
         std::size_t imax = i;
         while (i < n - 1) {
             ++i;
-            y = Y(i);
-            // Strictly larger: the earliest of equal maxima stays the maximum.
-            if (std::fabs(y) > std::fabs(ymax)) {
-                ymax = y;
-                imax = i;
+            x = Unrounded(i);
+            // Strictly larger: the earliest of equal maxima stays the maximum. A value not
+            // above the maximum (a stored-precision value) does not rise above it by rounding,
+            // so only a candidate is rounded.
+            if (std::fabs(x) > largest) {
+                const double y = RoundToStoredPrecision(x);
+                if (std::fabs(y) > largest) {
+                    ymax = y;
+                    largest = std::fabs(y);
+                    imax = i;
+                }
             }
-            if (std::fabs(y) < end)
+            if (std::fabs(x) < end)
                 break;
         }
         // The point that ended the peak is not looked at again: the next scan steps past it.
         i_ = i;
+        around_.Forget();
         peak.largestSample = imax;
-        peak.time = T(imax);
+        peak.time = around_.T(imax);
         peak.height = ymax;
-        if (calculated_ && !FitVertex(imax, ymax, T(imax), peak.time, peak.height)) {
+        if (calculated_ && !FitVertex(imax, ymax, peak.time, peak.time, peak.height)) {
             failed_ = true;
             return Step::calculationError;
         }
@@ -94,11 +150,61 @@ PeakScanner::Step PeakScanner::Next(Peak& peak) {
     return Step::end;
 }
 
+void PeakScanner::Neighbourhood::Extend(std::size_t j) {
+    // A walk goes on the way it came, so a few more points that way are decoded with j.
+    constexpr std::size_t ahead = 16;
+    const std::size_t n = points_.size();
+    const bool fresh = lo_ == hi_;
+    std::size_t lo = fresh ? j : lo_, hi = fresh ? j + 1 : hi_;
+    if (j <= lo)
+        lo = j - std::min(j, ahead);
+    if (j + 1 >= hi)
+        hi = std::min(n, j + 1 + ahead);
+
+    if (lo < base_ || hi > base_ + decoded_.size()) {
+        // Room for twice the stretch, centred on it, the decoded points kept in place.
+        const std::size_t span = hi - lo;
+        const std::size_t size = std::max({decoded_.size(), 2 * span, std::size_t{256}});
+        const std::size_t base = lo - std::min(lo, (size - span) / 2);
+        if (size != decoded_.size() || !fresh) {
+            std::vector<Decoded> moved(size);
+            if (!fresh)
+                std::copy(decoded_.begin() + (lo_ - base_), decoded_.begin() + (hi_ - base_),
+                          moved.begin() + (lo_ - base));
+            decoded_.swap(moved);
+        }
+        base_ = base;
+    }
+    if (fresh) {
+        Decode(lo, hi);
+    } else {
+        Decode(lo, lo_);
+        Decode(hi_, hi);
+    }
+    lo_ = lo;
+    hi_ = hi;
+}
+
+void PeakScanner::Neighbourhood::Decode(std::size_t from, std::size_t to) {
+    const DataPoint* const points = points_.data();
+    const double shift = shift_;
+    Decoded* out = decoded_.data() + (from - base_);
+    // Without a shift the stored current already is at the stored precision.
+    if (shift == 0.0) {
+        for (std::size_t k = from; k < to; ++k)
+            *out++ = {StoredTime(points[k]), StoredCurrent(points[k])};
+    } else {
+        for (std::size_t k = from; k < to; ++k)
+            *out++ = {StoredTime(points[k]),
+                      RoundToStoredPrecision(StoredCurrent(points[k]) + shift)};
+    }
+}
+
 // Least-squares parabola y = q2 dt^2 + q1 dt + q0 (dt from the largest sample's time) through
 // the points between the two half-height edges; its vertex gives time and height. False for
 // a degenerate fit.
 bool PeakScanner::FitVertex(std::size_t imax, double ymax, double tmax, double& time,
-                            double& height) const {
+                            double& height) {
     const std::size_t n = points_.size();
     const double yh = ymax / 2;
     // Signed comparisons: for a negative peak a neighbour deeper than half the maximum
@@ -108,28 +214,30 @@ bool PeakScanner::FitVertex(std::size_t imax, double ymax, double tmax, double& 
         if (j1 == 0)
             break;
         --j1;
-    } while (!(Y(j1) <= yh) && j1 != 1);
+    } while (!(around_.Y(j1) <= yh) && j1 != 1);
     std::size_t j2 = imax;
     do {
         if (j2 + 1 >= n)
             break;
         ++j2;
-    } while (!(Y(j2) <= yh) && j2 != n - 2);
+    } while (!(around_.Y(j2) <= yh) && j2 != n - 2);
 
     // Normal equations: A[r][col] is the sum of dt^(6 - r - col), A[r][4] the sum of
-    // dt^(3 - r) x Y, powers by repeated multiplication. Entries with equal powers are the
-    // same sum taken in the same order, so each is accumulated once.
+    // dt^(3 - r) x Y, powers by repeated multiplication from 1. Entries with equal powers are
+    // the same sum taken in the same order, so each is accumulated once.
     double sumPower[5] = {}, sumPowerY[3] = {};
     for (std::size_t j = j1; j <= j2; ++j) {
-        const double dt = T(j) - tmax;
-        const double y = Y(j);
-        double power = 1;
-        for (int e = 0; e <= 4; ++e) {
-            sumPower[e] += power;
-            if (e <= 2)
-                sumPowerY[e] += power * y;
-            power *= dt;
-        }
+        const double dt = around_.T(j) - tmax;
+        const double y = around_.Y(j);
+        const double dt2 = dt * dt, dt3 = dt2 * dt, dt4 = dt3 * dt;
+        sumPower[0] += 1;
+        sumPower[1] += dt;
+        sumPower[2] += dt2;
+        sumPower[3] += dt3;
+        sumPower[4] += dt4;
+        sumPowerY[0] += y;
+        sumPowerY[1] += dt * y;
+        sumPowerY[2] += dt2 * y;
     }
     // Rows and columns counted from 1, as the elimination reads.
     double a[4][5] = {};
@@ -175,16 +283,16 @@ bool PeakScanner::FitVertex(std::size_t imax, double ymax, double tmax, double& 
 
 // Trapezoidal charge over [Tp - W/2, Tp + W/2], walked outwards from the largest sample; each
 // part includes the first point at or beyond its limit.
-double PeakScanner::Area(std::size_t imax, double peakTime) const {
+double PeakScanner::Area(std::size_t imax, double peakTime) {
     const std::size_t n = points_.size();
     double sum = 0;
     // Each step adds (Y(j-1) + Y(j)) x (T(j) - T(j-1)) / 2; the previous point's values are
     // carried along rather than read again.
     const double right = RoundToStoredPrecision(halfWidth_ + peakTime);
-    double yPrev = Y(imax), tPrev = T(imax);
+    double yPrev = around_.Y(imax), tPrev = around_.T(imax);
     for (std::size_t j = imax; j + 1 < n;) {
         ++j;
-        const double y = Y(j), t = T(j);
+        const double y = around_.Y(j), t = around_.T(j);
         sum += (yPrev + y) * (t - tPrev) / 2;
         if (t >= right)
             break;
@@ -192,12 +300,12 @@ double PeakScanner::Area(std::size_t imax, double peakTime) const {
         tPrev = t;
     }
     const double left = RoundToStoredPrecision(peakTime - halfWidth_);
-    yPrev = Y(imax);
-    tPrev = T(imax);
+    yPrev = around_.Y(imax);
+    tPrev = around_.T(imax);
     // The left part ends at index 1 unless the largest sample is index 1 itself.
     for (std::size_t j = imax; j > 0;) {
         --j;
-        const double y = Y(j), t = T(j);
+        const double y = around_.Y(j), t = around_.T(j);
         sum += (yPrev + y) * (tPrev - t) / 2;
         if (t <= left || j <= 1)
             break;
@@ -228,19 +336,44 @@ int AreaDecimals(double area) {
     return 4;
 }
 
-std::string FormatTableNumber(double value, int decimals) {
-    if (!std::isfinite(value))
-        return NonFiniteText(value);
+namespace {
+
+// FormatTableNumber appended to `out`, without a string of its own.
+void AppendTableNumber(std::string& out, double value, int decimals) {
+    if (!std::isfinite(value)) {
+        out += NonFiniteText(value);
+        return;
+    }
     // A negative value keeps its sign even when it rounds to zero.
-    return (value < 0 ? "-" : "") + SignificantFixedPoint(std::fabs(value), std::max(decimals, 0));
+    if (value < 0)
+        out += '-';
+    AppendSignificantFixedPoint(out, std::fabs(value), std::max(decimals, 0));
+}
+
+} // namespace
+
+std::string FormatTableNumber(double value, int decimals) {
+    std::string text;
+    AppendTableNumber(text, value, decimals);
+    return text;
 }
 
 namespace {
 
-std::string NotShownLine(std::size_t count) {
-    return "(" + std::to_string(count) + (count == 1 ? " more peak" : " more peaks") +
-           " not shown)\r\n";
-}
+// The closing line of a table that does not show every peak.
+struct NotShownLine {
+    explicit NotShownLine(std::size_t count) {
+        const char* const words =
+            count == 1 ? " more peak not shown)\r\n" : " more peaks not shown)\r\n";
+        text[0] = '(';
+        char* end = std::to_chars(text + 1, text + 24, count).ptr;
+        for (const char* c = words; *c != '\0'; ++c)
+            *end++ = *c;
+        size = static_cast<std::size_t>(end - text);
+    }
+    char text[64];
+    std::size_t size;
+};
 
 } // namespace
 
@@ -254,17 +387,18 @@ std::string AnalysePeaks(const PeakInputs& inputs) {
 
     std::string text;
     text.reserve(resultLimit + 256); // never more than the limit and one line past it
-    text += "Peak\tTime\tHeight\tArea\r\n";
-    text += "number\t[" + inputs.timeRange.unitText.str() + "]\t[" +
-            inputs.currentRange.unitText.str() + "]\t[" + charge.text + "]\r\n";
-    text += "---------\t---------\t---------\t---------\r\n";
+    text += "Peak\tTime\tHeight\tArea\r\nnumber\t[";
+    text += inputs.timeRange.unitText.str();
+    text += "]\t[";
+    text += inputs.currentRange.unitText.str();
+    text += "]\t[";
+    text += charge.text;
+    text += "]\r\n---------\t---------\t---------\t---------\r\n";
     const std::size_t headerEnd = text.size();
 
-    // Line ends of the peak lines shown so far; lines stop being added once the text has
-    // passed the limit, but every peak is still computed and counted.
-    std::vector<std::size_t> lineEnds;
-    std::size_t found = 0;
-    bool overflowing = false;
+    // Peak lines stop being added once the text has passed the limit, but every peak is
+    // still computed and counted.
+    std::size_t found = 0, written = 0;
     PeakScanner scanner(inputs);
     Peak peak;
     for (;;) {
@@ -274,33 +408,32 @@ std::string AnalysePeaks(const PeakInputs& inputs) {
         if (step == PeakScanner::Step::calculationError)
             return calculationErrorText;
         ++found;
-        if (overflowing)
+        if (text.size() > resultLimit)
             continue;
         const double area = peak.area / charge.factor;
-        text += std::to_string(found);
+        char number[24];
+        text.append(number, std::to_chars(number, number + sizeof number, found).ptr);
         text += '\t';
-        text += FormatTableNumber(peak.time / timeFactor, inputs.timeRange.decimals);
+        AppendTableNumber(text, peak.time / timeFactor, inputs.timeRange.decimals);
         text += '\t';
-        text += FormatTableNumber(peak.height / currentFactor, inputs.currentRange.decimals);
+        AppendTableNumber(text, peak.height / currentFactor, inputs.currentRange.decimals);
         text += '\t';
-        text += FormatTableNumber(area, AreaDecimals(area));
+        AppendTableNumber(text, area, AreaDecimals(area));
         text += "\r\n";
-        if (text.size() <= resultLimit)
-            lineEnds.push_back(text.size());
-        else
-            overflowing = true;
+        ++written;
     }
 
     if (text.size() > resultLimit) {
-        // Keep as many whole lines as leave room for the closing count.
-        std::size_t shown = lineEnds.size();
-        const auto endOf = [&](std::size_t lines) {
-            return lines == 0 ? headerEnd : lineEnds[lines - 1];
-        };
-        while (shown > 0 && endOf(shown) + NotShownLine(found - shown).size() > resultLimit)
+        // Drop whole lines from the end (the one past the limit first) until the closing
+        // count fits beside the lines left.
+        std::size_t shown = written, end = text.size();
+        while (shown > 0 && end + NotShownLine(found - shown).size > resultLimit) {
             --shown;
-        text.resize(endOf(shown));
-        text += NotShownLine(found - shown);
+            end = shown == 0 ? headerEnd : text.rfind("\r\n", end - 3) + 2;
+        }
+        text.resize(end);
+        const NotShownLine line(found - shown);
+        text.append(line.text, line.size);
     }
     return text;
 }

@@ -27,6 +27,13 @@
 // precision of the stored values) before they are rounded to their decimals, halves away
 // from zero, so that 1234.5 computed as 1234.4999999999 still prints as 1235.
 //
+// How it is kept fast without changing a bit of that. The rounding never decreases and is
+// symmetric about zero, so a threshold test on a rounded shifted current equals a test of the
+// unrounded sum against the first value that rounds past the threshold; the scan rounds only a
+// candidate for a new largest sample. Over the baseline it mostly reads one byte, the stored
+// current's exponent, which alone shows that the current is too small to start a peak. The
+// fit and the area walks read the points around a peak from a stretch decoded once.
+//
 // The result text never exceeds resultLimit characters. When the peak lines do not all fit,
 // the table keeps the first peaks that fit together with one closing line
 // "(N more peaks not shown)" (singular "(1 more peak not shown)"). All peaks are still
@@ -38,6 +45,7 @@
 #include <cstring>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "core/data_point.h"
 #include "core/real6.h"
@@ -55,13 +63,22 @@ constexpr std::size_t resultLimit = 4501;
 inline constexpr const char* noDataText = "No data for analysis";
 inline constexpr const char* calculationErrorText = "Calculation error";
 
-// The exact value of a 6-byte real, as Real6::value() gives it, decoded straight into the
-// bits of a double: the analysis reads every sample's time and current several times and the
-// general conversion would be most of its running time.
+// The exact value of the 6-byte real held in the low 48 bits of `word` (byte 0 the lowest),
+// decoded straight into the bits of a double; the bits above 47 do not matter.
+inline double StoredValueOfWord(std::uint64_t word) {
+    // Byte 0 the exponent, bytes 1..5 the fraction (least significant first), top bit the
+    // sign. The 39 fraction bits become the top of the double's 52; every 6-byte exponent
+    // (2^-128 .. 2^126) is a normal double exponent; exponent byte 0 is the value zero.
+    const std::uint64_t exponent = word & 0xFF;
+    const std::uint64_t bits =
+        ((word >> 47) << 63) | ((exponent - 129 + 1023) << 52) | ((word << 5) & 0x000FFFFFFFFFE000);
+    return std::bit_cast<double>(exponent == 0 ? 0 : bits);
+}
+
+// The exact value of a 6-byte real, as Real6::value() gives it: the analysis reads every
+// sample's time and current and the general conversion would be most of its running time.
 inline double StoredValue(const Real6& r) {
     const auto& b = r.bytes();
-    // Byte 0 the exponent, bytes 1..5 the fraction (least significant first), top bit the
-    // sign: read as one little-endian word.
     // (Two loads of their own size: one 8-byte read of a 6-byte copy would stall on the
     // store it waits for.)
     std::uint64_t word;
@@ -76,27 +93,39 @@ inline double StoredValue(const Real6& r) {
         for (int i = 5; i >= 0; --i)
             word = (word << 8) | b[i];
     }
-    if ((word & 0xFF) == 0)
-        return 0.0;
-    const std::uint64_t fraction = (word >> 8) & ((std::uint64_t{1} << 39) - 1);
-    // The 39 fraction bits become the top of the double's 52; every 6-byte exponent
-    // (2^-128 .. 2^126) is a normal double exponent.
-    const std::uint64_t exponent = (word & 0xFF) - 129 + 1023;
-    const std::uint64_t sign = (word >> 47) << 63;
-    return std::bit_cast<double>(sign | (exponent << 52) | (fraction << 13));
+    return StoredValueOfWord(word);
+}
+
+// A stored sample's time and current, each read as one 8-byte word of the 12-byte point that
+// covers its 6 bytes (the time the first 8 bytes, the current the last 8).
+static_assert(sizeof(DataPoint) == 12 && offsetof(DataPoint, current) == 6);
+inline double StoredTime(const DataPoint& p) {
+    if constexpr (std::endian::native != std::endian::little)
+        return StoredValue(p.time);
+    std::uint64_t word;
+    std::memcpy(&word, &p, 8);
+    return StoredValueOfWord(word);
+}
+inline double StoredCurrent(const DataPoint& p) {
+    if constexpr (std::endian::native != std::endian::little)
+        return StoredValue(p.current);
+    std::uint64_t word;
+    std::memcpy(&word, reinterpret_cast<const unsigned char*>(&p) + 4, 8);
+    return StoredValueOfWord(word >> 16);
 }
 
 // Rounds a double to the nearest 6-byte real (ties to even); values outside the 6-byte
 // real's range are left as they are.
-double RoundToStoredPrecisionSlow(double value);
+[[gnu::noinline]] double RoundToStoredPrecisionSlow(double value);
 inline double RoundToStoredPrecision(double value) {
-    const double magnitude = value < 0 ? -value : value;
-    // Inside this range the 6-byte real is a double cut to 40 significant bits, and the cut
-    // can be done on the bits themselves: add half of the 13 dropped bits (plus the last kept
-    // bit, for ties to even) and clear them. A carry into the exponent is the right result
-    // too. Zero, the extremes and non-finite values take the general path.
-    if (magnitude >= 0x1p-127 && magnitude < 0x1p126) {
-        auto bits = std::bit_cast<std::uint64_t>(value);
+    auto bits = std::bit_cast<std::uint64_t>(value);
+    // For 2^-127 <= |value| < 2^126 (biased double exponents 896 to 1148) the 6-byte real is
+    // a double cut to 40 significant bits, and the cut can be done on the bits themselves:
+    // add half of the 13 dropped bits (plus the last kept bit, for ties to even) and clear
+    // them. A carry into the exponent is the right result too. Zero, the extremes and
+    // non-finite values take the general path (kept out of line, so that loops calling this
+    // keep their values in registers).
+    if (((bits >> 52) & 0x7FF) - 896 < 253) {
         bits += 0xFFF + ((bits >> 13) & 1);
         bits &= ~std::uint64_t{0x1FFF};
         return std::bit_cast<double>(bits);
@@ -139,22 +168,62 @@ public:
     double endThreshold() const { return endThreshold_; }     // amperes
 
 private:
-    // Shifted current of point i, at the stored precision. Without a shift the stored current
-    // already is at that precision.
-    double Y(std::size_t i) const {
-        const double current = StoredValue(points_[i].current);
-        return shift_ == 0.0 ? current : RoundToStoredPrecision(current + shift_);
-    }
-    double T(std::size_t i) const { return StoredValue(points_[i].time); }
-    bool FitVertex(std::size_t imax, double ymax, double tmax, double& time, double& height) const;
-    double Area(std::size_t imax, double peakTime) const;
+    // The decoded time and shifted current of the points around the peak in hand, each point
+    // decoded once however often the fit and the area walks read it. It grows outwards as
+    // the walks reach further, a few points ahead at a time.
+    class Neighbourhood {
+    public:
+        Neighbourhood(std::span<const DataPoint> points, double shift)
+            : points_(points), shift_(shift) {}
+        void Forget() { lo_ = hi_ = 0; }
+        double T(std::size_t j) {
+            Reach(j);
+            return decoded_[j - base_].t;
+        }
+        double Y(std::size_t j) {
+            Reach(j);
+            return decoded_[j - base_].y;
+        }
+
+    private:
+        struct Decoded {
+            double t, y;
+        };
+        void Reach(std::size_t j) {
+            if (j < lo_ || j >= hi_) [[unlikely]]
+                Extend(j);
+        }
+        void Extend(std::size_t j);
+        void Decode(std::size_t from, std::size_t to);
+
+        std::span<const DataPoint> points_;
+        double shift_;
+        std::vector<Decoded> decoded_; // point j at j - base_, decoded for j in [lo_, hi_)
+        std::size_t base_ = 0, lo_ = 0, hi_ = 0;
+    };
+
+    // The shifted current of point i before its rounding: every test of a threshold is made
+    // on it against the limit that rounding would have to pass (see the constructor), and
+    // only a new largest sample is rounded.
+    double Unrounded(std::size_t i) const { return StoredCurrent(points_[i]) + shift_; }
+    bool FitVertex(std::size_t imax, double ymax, double tmax, double& time, double& height);
+    double Area(std::size_t imax, double peakTime);
 
     std::span<const DataPoint> points_;
     double shift_;
     double startThreshold_;
     double endThreshold_;
+    // |Y| > start exactly when the magnitude before rounding lies above startBeforeRounding_,
+    // and |Y| < end exactly when it lies below endBeforeRounding_.
+    double startBeforeRounding_;
+    double endBeforeRounding_;
+    // Stored currents whose exponent byte is at most this are too small to start a peak
+    // whatever their digits (-1: no exponent is that small); over the baseline the scan
+    // mostly reads that one byte.
+    int quietExponent_;
     double halfWidth_;
     bool calculated_;
+    Neighbourhood around_;
     std::size_t i_ = 0;
     bool failed_ = false;
 };

@@ -1,6 +1,7 @@
 // Drawing a full trace: 16300 noisy points across a 1280 x 800 window, as Paint redraws it,
-// with our own line drawing into the backing image and, for comparison, with QPainter's
-// one-pixel lines on the same image.
+// with our own line drawing into the backing image, point by point and in one polyline, and,
+// for comparison, with QPainter's one-pixel lines on the same image. Goal: clearly under 1 ms
+// for the realistic noise.
 #include <QGuiApplication>
 #include <QPainter>
 #include <benchmark/benchmark.h>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "framework/qt/image_draw_context.h"
+#include "graph/graph_view.h"
 
 namespace {
 
@@ -30,6 +32,7 @@ std::vector<Point> NoisyTrace(double noisePixels) {
     return points;
 }
 
+// Point by point (range(1) == 0) or in one polylineTo call (1): the same pixels.
 void OwnLines(benchmark::State& state) {
     const auto trace = NoisyTrace(static_cast<double>(state.range(0)));
     QImage image = ImageDrawContext::makeImage({1280, 800});
@@ -37,14 +40,58 @@ void OwnLines(benchmark::State& state) {
     dc.setClip({60, 70, 1260, 775});
     for (auto _ : state) {
         dc.moveTo(trace[0].x, trace[0].y);
-        for (const Point& p : trace)
-            dc.lineTo(p.x, p.y);
+        if (state.range(1)) {
+            dc.polylineTo(trace.data(), trace.size());
+        } else {
+            for (const Point& p : trace)
+                dc.lineTo(p.x, p.y);
+        }
         benchmark::DoNotOptimize(image.constBits());
     }
     state.SetItemsProcessed(state.iterations() * traceLength);
 }
 // Noise of 3 pixels (a real run) and of 40 pixels (the worst a noisy range gives).
-BENCHMARK(OwnLines)->Arg(0)->Arg(3)->Arg(40)->Unit(benchmark::kMicrosecond);
+BENCHMARK(OwnLines)
+    ->ArgNames({"noise", "polyline"})
+    ->ArgsProduct({{0, 3, 40}, {0, 1}})
+    ->Unit(benchmark::kMicrosecond);
+
+// The graph's own path: 16300 stored samples mapped by the TracePlotter, one by one
+// (range(1) == 0) or in batches through polylineTo (1).
+void PlotStoredTrace(benchmark::State& state) {
+    const Rect plot = graph::PlotRectFor(1280, 800);
+    AxisRange time, current;
+    time.min = Real6::of(0);
+    time.max = Real6::of(1630);
+    current.min = Real6::of(-1e-6);
+    current.max = Real6::of(1e-6);
+    const auto scales = graph::ComputeScales(plot, time, current);
+    std::vector<DataPoint> samples;
+    for (const Point& p : NoisyTrace(static_cast<double>(state.range(0))))
+        samples.push_back({Real6::of((p.x - plot.left) / scales.xScale),
+                           Real6::of((plot.bottom - p.y) / scales.yScale - 1e-6)});
+    QImage image = ImageDrawContext::makeImage({1280, 800});
+    ImageDrawContext dc(image);
+    dc.setClip(plot);
+    for (auto _ : state) {
+        graph::TracePlotter tracer(plot, time, current, scales, 0);
+        if (state.range(1)) {
+            tracer.plot(dc, samples);
+        } else {
+            for (const DataPoint& p : samples)
+                tracer.plot(dc, p.time.value(), p.current.value());
+        }
+        benchmark::DoNotOptimize(image.constBits());
+    }
+    state.SetItemsProcessed(state.iterations() * traceLength);
+}
+BENCHMARK(PlotStoredTrace)
+    ->ArgNames({"noise", "batched"})
+    ->Args({3, 0})
+    ->Args({3, 1})
+    ->Args({40, 0})
+    ->Args({40, 1})
+    ->Unit(benchmark::kMicrosecond);
 
 void QPainterLines(benchmark::State& state) {
     const auto trace = NoisyTrace(static_cast<double>(state.range(0)));

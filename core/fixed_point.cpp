@@ -1,9 +1,7 @@
 #include "core/fixed_point.h"
 
-#include <cstdio>
-#include <cstdlib>
-
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 
 std::string RoundedFixedPoint(std::string digits, int exponent, int decimals) {
@@ -55,16 +53,66 @@ std::string NonFiniteText(double value) {
     return value < 0 ? "-inf" : "inf";
 }
 
-std::string SignificantFixedPoint(double magnitude, int decimals) {
+void AppendSignificantFixedPoint(std::string& out, double magnitude, int decimals) {
     constexpr int significant = 12;
-    // d.ddddddddddde+XX: twelve significant digits, correctly rounded by the C library.
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.*e", significant - 1, magnitude);
-    std::string digits;
-    const char* p = buffer;
-    for (; *p && *p != 'e'; ++p)
-        if (*p >= '0' && *p <= '9')
-            digits.push_back(*p);
-    const int exponent = *p == 'e' ? std::atoi(p + 1) : 0;
-    return RoundedFixedPoint(digits, exponent, decimals);
+    // The magnitude as 12 significant digits d0.d1...d11 x 10^exponent, correctly rounded.
+    char buf[40];
+    const auto res = std::to_chars(buf, buf + sizeof buf, magnitude, std::chars_format::scientific,
+                                   significant - 1);
+    char digits[significant];
+    int count = 0;
+    const char* c = buf;
+    for (; c < res.ptr && *c != 'e'; ++c)
+        if (*c != '.' && count < significant)
+            digits[count++] = *c;
+    int exponent = 0;
+    std::from_chars(c + 1 + (c[1] == '+' ? 1 : 0), res.ptr, exponent);
+
+    // The digits of magnitude x 10^decimals up to its units digit, "scaled": a carried
+    // leading 1 when rounding turned all kept digits to 0, the first `kept` of `digits`
+    // rounded at the next one (halves away from zero), then zeros where the 12 digits run out.
+    const int keep = exponent + 1 + decimals;
+    const int kept = std::clamp(keep, 0, significant);
+    bool carried = false;
+    if (keep >= 0 && keep < significant && digits[keep] >= '5') {
+        int pos = keep - 1;
+        while (pos >= 0 && digits[pos] == '9')
+            digits[pos--] = '0';
+        if (pos >= 0)
+            ++digits[pos];
+        else
+            carried = true;
+    }
+    const int zeros = std::max(keep - significant, 0);
+    const int length = int{carried} + kept + zeros;
+    // Padded with leading zeros to at least one digit before the point.
+    const int padding = std::max(decimals + 1 - length, 0);
+    const auto scaledAt = [&](int k) {
+        k -= padding;
+        if (k < 0)
+            return '0';
+        if (carried && k-- == 0)
+            return '1';
+        return k < kept ? digits[k] : '0';
+    };
+    const int total = padding + length, point = total - decimals;
+
+    int first = 0;  // the integer part without its leading zeros, "0" when nothing is left
+    while (first < point && scaledAt(first) == '0')
+        ++first;
+    if (first == point)
+        out += '0';
+    for (int k = first; k < point; ++k)
+        out += scaledAt(k);
+    if (decimals > 0) {
+        out += '.';
+        for (int k = point; k < total; ++k)
+            out += scaledAt(k);
+    }
+}
+
+std::string SignificantFixedPoint(double magnitude, int decimals) {
+    std::string text;
+    AppendSignificantFixedPoint(text, magnitude, std::max(decimals, 0));
+    return text;
 }

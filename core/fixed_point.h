@@ -16,6 +16,8 @@ std::string RoundedFixedPoint(std::string digits, int exponent, int decimals);
 // A finite magnitude (>= 0) taken to the twelve significant digits a 6-byte real holds, then
 // rounded to `decimals` places as RoundedFixedPoint does. No sign.
 std::string SignificantFixedPoint(double magnitude, int decimals);
+// The same appended to `out` (the peak table writes hundreds of numbers into one text).
+void AppendSignificantFixedPoint(std::string& out, double magnitude, int decimals);
 
 // The text of a value that is not a finite number: "nan", "inf" or "-inf".
 std::string NonFiniteText(double value);

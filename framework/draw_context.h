@@ -10,6 +10,7 @@
 //    with the background colour first;
 //  - InvertRect inverts every pixel of the rectangle exactly (drawing it twice restores it).
 
+#include <cstddef>
 #include <memory>
 #include <string>
 
@@ -48,6 +49,12 @@ public:
 
     virtual void moveTo(int x, int y) = 0;
     virtual void lineTo(int x, int y) = 0;
+    // lineTo to each of the n points in turn: a whole trace in one call, which a context may
+    // draw faster than point by point, with the same pixels.
+    virtual void polylineTo(const Point* points, std::size_t n) {
+        for (std::size_t i = 0; i < n; ++i)
+            lineTo(points[i].x, points[i].y);
+    }
     virtual Point penPosition() const = 0;
     virtual void rectangle(const Rect& r) = 0;
     virtual void fillRect(const Rect& r, Color color) = 0;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "core/rounding.h"
 
@@ -26,12 +27,30 @@ double StoredScale(int pixels, double low, double high) {
     return stored ? stored->value() : 0.0;
 }
 
+// An edge of the plot plus or minus a pixel offset, held at the ends of the int range: a
+// sample thousands of times beyond its axis must not wrap round onto the plot.
+int Offset(int edge, std::int64_t offset) {
+    return static_cast<int>(std::clamp<std::int64_t>(edge + offset, INT32_MIN, INT32_MAX));
+}
+
 int MapTime(double t, const TraceMapping& m) {
-    return m.plot.left + RoundHalfAway((t - m.timeMin) * m.s.xScale);
+    return Offset(m.plot.left, RoundHalfAway((t - m.timeMin) * m.s.xScale));
 }
 
 int MapCurrent(double current, const TraceMapping& m) {
-    return m.plot.bottom - RoundHalfAway((current + m.currentShift - m.currentMin) * m.s.yScale);
+    return Offset(m.plot.bottom, -std::int64_t{RoundHalfAway(
+                                     (current + m.currentShift - m.currentMin) * m.s.yScale)});
+}
+
+// The pixel of a sample, false when it is not drawn (x not strictly inside the plot). Far
+// off the axes only y can leave the 16-bit range of the drawing calls; the clipping hides
+// whatever lies beyond the plot.
+bool MapSample(const TraceMapping& m, double t, double current, Point& p) {
+    p.x = MapTime(t, m);
+    if (!(m.plot.left < p.x && p.x < m.plot.right))
+        return false;
+    p.y = std::clamp(MapCurrent(current, m), -32000, 32000);
+    return true;
 }
 } // namespace
 
@@ -150,18 +169,38 @@ void DrawFrame(DrawContext& dc, const Rect& plot, const AxisRange& timeAxis,
 
 void PlotTracePoint(DrawContext& dc, const TraceMapping& m, double t, double current,
                     bool& penUp) {
-    const int x = MapTime(t, m);
-    if (!(m.plot.left < x && x < m.plot.right))
+    Point p;
+    if (!MapSample(m, t, current, p))
         return;  // neither drawn nor joined; the next visible point joins the last one
-    // Far off the axes only y can leave the 16-bit range of the drawing calls; the clipping
-    // hides whatever lies beyond the plot.
-    const int y = std::clamp(MapCurrent(current, m), -32000, 32000);
     if (penUp) {
-        dc.moveTo(x, y);
+        dc.moveTo(p.x, p.y);
         penUp = false;
     } else {
-        dc.lineTo(x, y);
+        dc.lineTo(p.x, p.y);
     }
+}
+
+void PlotTrace(DrawContext& dc, const TraceMapping& m, std::span<const DataPoint> samples,
+               bool& penUp) {
+    constexpr std::size_t batch = 1024;
+    Point points[batch];
+    std::size_t count = 0;
+    for (const DataPoint& sample : samples) {
+        Point p;
+        if (!MapSample(m, sample.time.value(), sample.current.value(), p))
+            continue;
+        if (penUp) {  // nothing is batched yet: the pen is only lifted between calls
+            dc.moveTo(p.x, p.y);
+            penUp = false;
+            continue;
+        }
+        points[count++] = p;
+        if (count == batch) {
+            dc.polylineTo(points, count);
+            count = 0;
+        }
+    }
+    dc.polylineTo(points, count);
 }
 
 TracePlotter::TracePlotter(const Rect& plot, const AxisRange& timeAxis,
@@ -170,6 +209,10 @@ TracePlotter::TracePlotter(const Rect& plot, const AxisRange& timeAxis,
 
 void TracePlotter::plot(DrawContext& dc, double t, double current) {
     PlotTracePoint(dc, mapping_, t, current, penUp_);
+}
+
+void TracePlotter::plot(DrawContext& dc, std::span<const DataPoint> samples) {
+    PlotTrace(dc, mapping_, samples, penUp_);
 }
 
 } // namespace graph

@@ -3,9 +3,11 @@
 // pixel, the grid anchored at the zero lines) and its drawing on any DrawContext. The main
 // window calls these with its own state; the same code draws into a test image or a PNG.
 
+#include <span>
 #include <string>
 #include <vector>
 
+#include "core/data_point.h"
 #include "core/units.h"
 #include "framework/draw_context.h"
 #include "framework/geometry.h"
@@ -76,6 +78,10 @@ TraceMapping MakeTraceMapping(const Rect& plot, const AxisRange& timeAxis,
 // +-32000; a move when penUp is set (which clears it), a line (end pixel not set) otherwise.
 void PlotTracePoint(DrawContext& dc, const TraceMapping& m, double t, double current,
                     bool& penUp);
+// PlotTracePoint for each stored sample in turn, the lines handed to the context in batches
+// through polylineTo: the same pixels, and a whole trace redrawn many times faster.
+void PlotTrace(DrawContext& dc, const TraceMapping& m, std::span<const DataPoint> samples,
+               bool& penUp);
 
 // Extends the trace one sample at a time. A point whose x is not strictly inside the plot is
 // skipped without breaking the line; y is clamped to +-32000 (the clipping hides the rest).
@@ -84,6 +90,7 @@ public:
     TracePlotter(const Rect& plot, const AxisRange& timeAxis, const AxisRange& currentAxis,
                  const Scales& s, double currentShift);
     void plot(DrawContext& dc, double t, double current);
+    void plot(DrawContext& dc, std::span<const DataPoint> samples);
     void liftPen() { penUp_ = true; }
     bool penUp() const { return penUp_; }
 

@@ -76,8 +76,7 @@ void MainWindow::Paint(DrawContext& dc) {
     // Every stored point goes through the same trace routine as PlotPoint; the mapping is
     // decoded once for the whole trace, since a full run is 16300 points.
     const graph::TraceMapping mapping = WindowTraceMapping(*this);
-    for (const DataPoint& p : points.points())
-        graph::PlotTracePoint(dc, mapping, p.time.value(), p.current.value(), penUp);
+    graph::PlotTrace(dc, mapping, points.points(), penUp);
     // A running measurement continues with a new line start.
     penUp = true;
     cursorX = -1;

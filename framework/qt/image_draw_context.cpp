@@ -7,6 +7,7 @@
 
 #include "framework/qt/line_raster.h"
 #include "framework/qt/qt_convert.h"
+#include "framework/qt/solid_polyline.h"
 
 namespace {
 
@@ -110,6 +111,26 @@ void ImageDrawContext::lineTo(int x, int y) {
     changed();
 }
 
+void ImageDrawContext::polylineTo(const Point* points, std::size_t n) {
+    if (n == 0)
+        return;
+    if (penStyle_ == PenStyle::Null || penWidth_ > 1 || !pattern_.empty() || !refreshPixels()) {
+        DrawContext::polylineTo(points, n);
+        return;
+    }
+    {
+        SolidPolyline line(reinterpret_cast<std::uint32_t*>(pixels_), stride_, Pixel(penColor_),
+                           lineBounds_);
+        Point from = position_;
+        for (std::size_t i = 0; i < n; ++i) {
+            line.Line(from, points[i]);
+            from = points[i];
+        }
+        position_ = from;
+    } // the last run is filled here
+    changed();
+}
+
 // Takes the image's pixels and size again only when the image was replaced or shared since the
 // last line: asking for them detaches the image, which costs more than a short segment of a
 // trace.
@@ -137,20 +158,7 @@ void ImageDrawContext::thinLine(Point from, Point to, int& patternPos) {
     std::uint32_t* const base = reinterpret_cast<std::uint32_t*>(pixels_);
     const std::ptrdiff_t stride = stride_;
     if (pattern_.empty()) {
-        const std::uint32_t ink = Pixel(penColor_);
-        const LineSpan s = ClipLine(from, to, lineBounds_);
-        std::uint32_t* p = base + std::ptrdiff_t(s.y) * stride + s.x;
-        const std::ptrdiff_t majStep = s.majY * stride + s.majX;
-        const std::ptrdiff_t minStep = s.minY * stride + s.minX;
-        std::int64_t num = s.num;
-        // Without branches on the error term: a noisy trace makes it unpredictable.
-        for (std::int64_t i = 0; i < s.count; ++i) {
-            *p = ink;
-            num += s.twoDmin;
-            const std::int64_t carry = -static_cast<std::int64_t>(num >= s.twoDmaj);
-            num -= s.twoDmaj & carry;
-            p += majStep + (minStep & carry);
-        }
+        FillLineSpan(ClipLine(from, to, lineBounds_), base, stride, Pixel(penColor_));
         return;
     }
     styledLine(from, to, patternPos, pattern_, base, stride);

@@ -6,7 +6,8 @@
 // pixels by our own code: that keeps the old window system's line rule (the end pixel is not
 // set), its styled lines (gaps filled with the background colour, as it drew them in opaque
 // mode) and exact inversions, and it is fast enough to redraw a full 16300-point trace on
-// every paint. Text and lines wider than one pixel go through QPainter.
+// every paint (polylineTo draws a whole trace in one pass). Text and lines wider than one pixel go
+// through QPainter.
 //
 // The context keeps a reference to the image and looks at its size and pixels at every call,
 // so the owner may replace the image (a window that was resized) while a context is alive.
@@ -42,6 +43,9 @@ public:
 
     void moveTo(int x, int y) override;
     void lineTo(int x, int y) override;
+    // A solid one-pixel pen draws the whole polyline in one pass (see solid_polyline.h);
+    // other pens draw it line by line.
+    void polylineTo(const Point* points, std::size_t n) override;
     Point penPosition() const override { return position_; }
     void rectangle(const Rect& r) override;
     void fillRect(const Rect& r, Color color) override;
