@@ -206,17 +206,17 @@ int TextLineY(const Frame& f, int line) {
 }
 
 FontSpec ScaledPrintFont(const LogFont& font, int dpiY) {
-    FontSpec spec;
-    spec.face = font.faceName.str();
+    FontSpec printed;
+    printed.face = font.faceName.str();
     // The stored height is read as hundredths of an inch. A negative height (the character
     // height, as the font dialog gives it) means the same size.
-    spec.height = std::abs(Dots(font.height.get() * (dpiY * 0.01)));
+    printed.height = std::abs(Dots(font.height.get() * (dpiY * 0.01)));
     const int weight = font.weight.get();
-    spec.weight = weight <= 0 ? 400 : weight; // 0: the face's normal weight
-    spec.italic = font.italic != 0;
-    spec.underline = font.underline != 0;
-    spec.strikeOut = font.strikeOut != 0;
-    return spec;
+    printed.weight = weight <= 0 ? 400 : weight; // 0: the face's normal weight
+    printed.italic = font.italic != 0;
+    printed.underline = font.underline != 0;
+    printed.strikeOut = font.strikeOut != 0;
+    return printed;
 }
 
 std::vector<std::string> DescriptionLines(const GraphPrintout& g) {

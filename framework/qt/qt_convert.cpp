@@ -8,16 +8,16 @@ QFont DefaultWindowFont(int dpi) {
     return font;
 }
 
-QFont ToQFont(const FontSpec& spec, int dpi) {
-    if (spec.height <= 0)
+QFont ToQFont(const FontSpec& wanted, int dpi) {
+    if (wanted.height <= 0)
         return DefaultWindowFont(dpi);
-    QFont font(ToQString(spec.face));
-    font.setPixelSize(spec.height);
+    QFont font(ToQString(wanted.face));
+    font.setPixelSize(wanted.height);
     // The stored weights (100..900, 400 normal, 700 bold) are Qt 6's own scale.
-    font.setWeight(static_cast<QFont::Weight>(std::clamp(spec.weight, 100, 900)));
-    font.setItalic(spec.italic);
-    font.setUnderline(spec.underline);
-    font.setStrikeOut(spec.strikeOut);
+    font.setWeight(static_cast<QFont::Weight>(std::clamp(wanted.weight, 100, 900)));
+    font.setItalic(wanted.italic);
+    font.setUnderline(wanted.underline);
+    font.setStrikeOut(wanted.strikeOut);
     return font;
 }
 

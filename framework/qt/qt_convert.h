@@ -45,7 +45,7 @@ constexpr int defaultFontPixels = 13;
 QFont DefaultWindowFont(int dpi = 96);
 
 // The font of a FontSpec, its height in device pixels; height 0 gives DefaultWindowFont.
-QFont ToQFont(const FontSpec& spec, int dpi = 96);
+QFont ToQFont(const FontSpec& wanted, int dpi = 96);
 
 // The font the dialogs and child controls are laid out for (their positions are pixels).
 QFont DialogFont();

@@ -209,12 +209,12 @@ TEST(PrinterFont, KeepsTheFaceAndEffects) {
     f.italic = 1;
     f.underline = 1;
     f.weight.set(700);
-    const FontSpec spec = ScaledPrintFont(f, 300);
-    EXPECT_EQ(spec.face, "Times New Roman");
-    EXPECT_EQ(spec.weight, 700);
-    EXPECT_TRUE(spec.italic);
-    EXPECT_TRUE(spec.underline);
-    EXPECT_FALSE(spec.strikeOut);
+    const FontSpec wanted = ScaledPrintFont(f, 300);
+    EXPECT_EQ(wanted.face, "Times New Roman");
+    EXPECT_EQ(wanted.weight, 700);
+    EXPECT_TRUE(wanted.italic);
+    EXPECT_TRUE(wanted.underline);
+    EXPECT_FALSE(wanted.strikeOut);
     // The default font leaves its weight to the face.
     EXPECT_EQ(ScaledPrintFont(DefaultOptionsRecord().printFont, 300).weight, 400);
 }

@@ -98,10 +98,10 @@ TEST(ReportFont, StoredHeightIsHundredthsOfAnInch) {
     EXPECT_EQ(PrinterFont(f, 150).height, 38); // 37.5, half away from zero
     f.height.set(-10);
     EXPECT_EQ(PrinterFont(f, 300).height, 30);
-    const FontSpec spec = PrinterFont(f, 300);
-    EXPECT_EQ(spec.face, "Times New Roman");
-    EXPECT_EQ(spec.weight, 400);
-    EXPECT_FALSE(spec.underline);
+    const FontSpec wanted = PrinterFont(f, 300);
+    EXPECT_EQ(wanted.face, "Times New Roman");
+    EXPECT_EQ(wanted.weight, 400);
+    EXPECT_FALSE(wanted.underline);
 }
 
 struct LayoutCase {
