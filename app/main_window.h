@@ -99,8 +99,15 @@ public:
     bool ClaimModules();
     void ReleaseModules();
     void SetUpHardware();
+    // Writes the range and the code of potentialValue to the output at once; only while the
+    // modules are held, only for a potential within reach.
     void ComputePotentialSetting();
+    // Whether the instrument can hold the electrode at the volts with this calibration.
+    bool PotentialWithinReach(Real6 volts);
     std::int32_t AveragingWindowForMeasuring() const;
+    // After a change of damping or period: the window of the measuring steps from both, but
+    // while paused or in standby the window that fits the 300 ms tick.
+    void FollowAveragingWindow();
     virtual void SamplingStep(); // wm timer
 
     // ---- Graph (graph/) ----

@@ -6,14 +6,13 @@
 
 #include "app/main_window.h"
 #include "calibration/calibration_table.h"
+#include "measurement/potential_reach.h"
 #include "measurement/run_timing.h"
 
 namespace {
 // The analog input always works on its 2.0 V range: the NORB's current output spans it.
 constexpr double adcRangeVolts = 2.0;
-// A tenth of headroom in the choice of the output range; the code itself carries the
-// calibrated potential without it.
-constexpr double rangeHeadroom = 1.1;
+using run::rangeHeadroom;
 
 std::uint16_t PotentialCode(DacModule& dac, const CalibrationTable& calibration, double E,
                             std::uint8_t range) {
@@ -87,13 +86,28 @@ void MainWindow::ReleaseModules() {
     timerChannel = 0;
 }
 
+bool MainWindow::PotentialWithinReach(Real6 volts) {
+    return run::PotentialWithinReach(instruments_, calibration, volts.value());
+}
+
 void MainWindow::ComputePotentialSetting() {
+    // Only potentials within reach get here (the dialogs refuse the others), so the range
+    // volts and the calibrated value are reals the modules can take.
     DacModule& dac = instruments_.Dac();
     const double E = potentialValue.value();
-    const Real6 rangeVolts = Real6::of(E * rangeHeadroom);
-    dac.DacSelectRangeFor(rangeVolts);
-    dacRange = dac.DacRangeFor(rangeVolts);
+    const std::uint8_t range = dac.DacRangeFor(Real6::of(E * rangeHeadroom));
+    // Range and code are written together, now: the code of the old potential on another
+    // range is another voltage (450 mV on the 0.5 V range read on the 5 V range is 4.5 V),
+    // and it would stand on the electrode until the next sampling step, a whole period, or
+    // through a pause. Going over by mid-scale, 0 V on every range, keeps even the moment
+    // between the two calls inside the potentials asked for.
+    if (range != dacRange) {
+        dac.DacOutputCode(dac.DacVoltsToCode(Real6()));
+        dac.DacSelectRange(range);
+        dacRange = range;
+    }
     dacCode = PotentialCode(dac, calibration, E, dacRange);
+    dac.DacOutputCode(dacCode);
 }
 
 void MainWindow::SetUpHardware() {
@@ -130,4 +144,13 @@ void MainWindow::SetUpHardware() {
 std::int32_t MainWindow::AveragingWindowForMeasuring() const {
     return run::AveragingWindowFor(workingParameters.damping.get(),
                                    workingParameters.period.value());
+}
+
+void MainWindow::FollowAveragingWindow() {
+    // A window computed for the old period would outlast a shortened one (2 s of averaging
+    // in every 0.1 s tick): one point every 2 s and a frozen trace.
+    if (runState == RunState::Standby || runState == RunState::Paused)
+        averagingWindow = run::pausedAveragingWindow;
+    else
+        averagingWindow = AveragingWindowForMeasuring();
 }

@@ -43,7 +43,12 @@ void MainWindow::Run() {
         return;
     }
 
-    // A new run, from Idle or Standby.
+    // A new run, from Idle or Standby. A potential the instrument cannot apply (from a data
+    // file or a configuration written elsewhere) never reaches the output.
+    if (runState == RunState::Idle && !PotentialWithinReach(potentialValue)) {
+        ShowMessage(9);
+        return;
+    }
     if (!ConfirmDiscard()) {
         Stop();
         return;
@@ -89,6 +94,10 @@ void MainWindow::Pause() {
     if (runState == RunState::Standby || runState == RunState::Paused)
         return;
     if (runState == RunState::Idle) {
+        if (!PotentialWithinReach(potentialValue)) {
+            ShowMessage(9);
+            return;
+        }
         if (!ClaimModules())
             return;
         SetUpHardware();

@@ -19,8 +19,22 @@ void MainWindow::RebuildMethodsMenu() {
     menu.check(cmd::MethodItem(chosen), true);
     // The chosen method's stored parameters replace the working ones: edits since the last
     // "Config write" or insertion are dropped.
+    const FixedText<21> previousPotentialText = workingParameters.potentialText;
+    const Real6 previousPotential = potentialValue;
     workingParameters = configImage.methods[chosen];
     DeriveAxes();
+    // A method whose potential the instrument cannot apply (or that does not parse) keeps
+    // the potential in use, text and value together, so the status strip, the next run and
+    // its data file all name the potential that is on the output.
+    Real6 methodPotential;
+    const bool potentialUsable =
+        ParsePotential(workingParameters.potentialText.str(), methodPotential) &&
+        PotentialWithinReach(methodPotential);
+    if (!potentialUsable && workingParameters.potentialText.str() != previousPotentialText.str()) {
+        workingParameters.potentialText = previousPotentialText;
+        potentialValue = previousPotential;
+        ShowMessage(9);
+    }
     host_.setControlText(status::Potential, workingParameters.potentialText.str());
     Redraw();
 }

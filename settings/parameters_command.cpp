@@ -20,13 +20,17 @@ void MainWindow::ParametersDialog() {
     const auto hasElectrodes = [this](std::uint8_t n) {
         return instruments_.Norb().NorbHasElectrodes(n);
     };
+    const auto withinReach = [this](double volts) {
+        return PotentialWithinReach(Real6::of(volts));
+    };
     Menu& menu = host_.menu();
     for (ParameterStep step : settings::parameterSteps) {
         const int previousElectrodes = workingOptions.electrodes;
         // The dialog is closed already; each failure has its own box, and the steps after it
         // still run.
         if (const int code =
-                settings::ApplyParameterStep(step, dialog.texts(), fields, hasElectrodes)) {
+                settings::ApplyParameterStep(step, dialog.texts(), fields, hasElectrodes,
+                                             withinReach)) {
             ShowMessage(code);
             continue;
         }
@@ -41,12 +45,12 @@ void MainWindow::ParametersDialog() {
                 ComputePotentialSetting();
             break;
         case ParameterStep::Damping:
-            // With the period still in force: the period step comes after this one.
-            averagingWindow = AveragingWindowForMeasuring();
+            FollowAveragingWindow();
             break;
         case ParameterStep::Period:
             if (runState == RunState::Running)
                 host_.setTimer(0, settings::PeriodMilliseconds(workingParameters.period));
+            FollowAveragingWindow();
             break;
         case ParameterStep::Electrodes:
             if (previousElectrodes >= 2 && previousElectrodes <= 4)

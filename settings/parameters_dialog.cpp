@@ -97,7 +97,7 @@ bool ParametersDialog::ok(DialogHost& host) {
 }
 
 int ApplyParameterStep(ParameterStep step, const ParameterTexts& t, WorkingSettings s,
-                       const ElectrodeQuery& hasElectrodes) {
+                       const ElectrodeQuery& hasElectrodes, const PotentialQuery& withinReach) {
     ParameterRecord& p = s.parameters;
     switch (step) {
     case ParameterStep::TimeAxis:
@@ -112,7 +112,7 @@ int ApplyParameterStep(ParameterStep step, const ParameterTexts& t, WorkingSetti
                    : 5;
     case ParameterStep::Potential: {
         Real6 volts = s.potentialValue;
-        if (!ParsePotential(t.potential, volts))
+        if (!ParsePotential(t.potential, volts) || !withinReach(volts.value()))
             return 9;
         s.potentialValue = volts;
         p.potentialText.set(t.potential);

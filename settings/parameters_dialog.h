@@ -15,6 +15,7 @@
 #include "core/units.h"
 #include "framework/dialog.h"
 #include "instrument/modules.h"
+#include "settings/quantity_dialogs.h"
 #include "settings/records.h"
 
 namespace settings {
@@ -109,7 +110,9 @@ using ElectrodeQuery = std::function<bool(std::uint8_t count)>;
 // the message to show (7 time, 5 current, 9 potential, 10 damping, 8 period, 6 electrodes);
 // a step that fails changes nothing. The follow-up work of an applied step (current range,
 // status field, timer, menu marks) is the caller's.
+// A potential the instrument cannot apply (`withinReach` false) fails like one that does not
+// parse.
 int ApplyParameterStep(ParameterStep step, const ParameterTexts& texts, WorkingSettings settings,
-                       const ElectrodeQuery& hasElectrodes);
+                       const ElectrodeQuery& hasElectrodes, const PotentialQuery& withinReach);
 
 } // namespace settings

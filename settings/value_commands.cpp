@@ -35,13 +35,16 @@ void MainWindow::CurrentAxisDialog() {
 }
 
 void MainWindow::PotentialDialog() {
-    settings::PotentialDialog dialog(workingParameters.potentialText.str(), potentialValue);
+    settings::PotentialDialog dialog(workingParameters.potentialText.str(), potentialValue,
+                                     [this](double volts) {
+                                         return PotentialWithinReach(Real6::of(volts));
+                                     });
     if (host_.runDialog(dialog) == IDOK) {
         workingParameters.potentialText.set(dialog.text());
         potentialValue = dialog.volts();
     }
     host_.setControlText(status::Potential, workingParameters.potentialText.str());
-    // Only the setting is prepared here; the next sampling step puts it on the output.
+    // A run in progress gets the new potential on the output at once.
     if (runState != RunState::Idle)
         ComputePotentialSetting();
 }
@@ -60,7 +63,7 @@ void MainWindow::DampingDialog() {
     settings::DampingDialog dialog(workingParameters.damping.get());
     if (host_.runDialog(dialog) == IDOK)
         workingParameters.damping.set(dialog.damping());
-    averagingWindow = AveragingWindowForMeasuring();
+    FollowAveragingWindow();
 }
 
 void MainWindow::PeriodDialog() {
@@ -71,6 +74,7 @@ void MainWindow::PeriodDialog() {
     // Starting the running timer again re-arms it at the new period at once.
     if (runState == RunState::Running)
         host_.setTimer(0, settings::PeriodMilliseconds(workingParameters.period));
+    FollowAveragingWindow();
 }
 
 void MainWindow::DescriptionDialog() {
