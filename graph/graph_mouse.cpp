@@ -163,7 +163,8 @@ void MainWindow::LeftButtonDoubleClick(const Event& e) {
 }
 
 void MainWindow::RightButtonDown(const Event& e) {
-    if (!InsidePlot(plotRect, e.x, e.y))
+    rightPressInPlot = InsidePlot(plotRect, e.x, e.y);
+    if (!rightPressInPlot)
         return;
     markRect = BandAt(plotRect, e.y);
     InvertBand(*this);
@@ -188,12 +189,19 @@ void MainWindow::MouseMove(const Event& e) {
 
 void MainWindow::RightButtonUp(const Event& e) {
     bandShown = false;
-    if (plotRect.left < e.x && e.x < plotRect.right) {
+    // Only a drag that began on the plot sets the zero: a stray right click on the time
+    // labels or beside the buttons would otherwise move every reading, charge and export.
+    const bool pressedInPlot = rightPressInPlot;
+    rightPressInPlot = false;
+    if (pressedInPlot && plotRect.left < e.x && e.x < plotRect.right) {
         // The current at the release height becomes zero: every current shown, drawn,
         // integrated, exported or printed afterwards carries the new shift.
         const double atRelease = graph::CurrentAtY(e.y, graph::ToRect(plotRect), currentAxis);
-        workingParameters.currentShift =
-            Real6::of(workingParameters.currentShift.value() - atRelease);
+        // A shift near the largest real and an axis near it could sum beyond the format;
+        // such a release leaves the shift alone.
+        if (const auto shift =
+                Real6::fromDouble(workingParameters.currentShift.value() - atRelease))
+            workingParameters.currentShift = *shift;
     }
     Redraw();
 }
