@@ -1,8 +1,7 @@
 #include "calibration/calibration_steps.h"
 
 #include <cmath>
-#include <cstdio>
-
+#include "core/number_text.h"
 #include "core/real6.h"
 #include "core/units.h"
 #include "instrument/modules.h"
@@ -21,19 +20,11 @@ constexpr double relativeTolerance = 1e-9;
 constexpr double lowestRatio = 0.67;
 constexpr double highestRatio = 1.5;
 
-std::string Fixed(double value, int decimals) {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
-    return buffer;
-}
 
 } // namespace
 
 std::string SixDecimals(double value) {
-    // A Real6 can be as large as 1.7e38; "%.6f" of it needs 46 characters.
-    char buffer[400];
-    std::snprintf(buffer, sizeof buffer, "%.6f", value);
-    return buffer;
+    return PointFixed(value, 6);
 }
 
 std::optional<double> ReadEditNumber(std::string_view text, std::size_t maxChars) {
@@ -79,7 +70,7 @@ std::string SuggestedResistorText(double ohms) {
     const double value = ohms / scale[k];
     const double valueReadAs = readAs / scale[k];
     const int decimals = valueReadAs < 10.0 ? 2 : valueReadAs < 100.0 ? 1 : 0;
-    return Fixed(value, decimals) + suffix[k];
+    return PointFixed(value, decimals) + suffix[k];
 }
 
 double ResistanceRatio(double rangeFactor, double ohms) { return rangeFactor * ohms; }

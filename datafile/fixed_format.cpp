@@ -2,13 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 #include "core/fixed_point.h"
+#include "core/number_text.h"
 
 namespace {
 
-// Extra digits printed beyond the kept ones. printf writes the exact binary value correctly
+// Extra digits printed beyond the kept ones. to_chars writes the exact binary value correctly
 // rounded, so 30 more digits always show on which side of a half the value lies: a double
 // that is not exactly a half differs from one by far more than 10^-30 of the last kept digit.
 constexpr int guardDigits = 30;
@@ -21,11 +21,9 @@ std::string FormatFixed(double value, int decimals, int width) {
     if (!std::isfinite(value)) {
         text = NonFiniteText(value);
     } else {
-        // The largest double has 309 integer digits; 20 + 30 more after the point fit too.
-        char buffer[400];
-        std::snprintf(buffer, sizeof buffer, "%.*f", decimals + guardDigits, std::fabs(value));
-        // The exact expansion as digits with the power of ten of the first one.
-        std::string digits(buffer);
+        // The exact expansion as digits with the power of ten of the first one; the point
+        // whatever the desktop's language.
+        std::string digits = PointFixed(std::fabs(value), decimals + guardDigits);
         const auto point = static_cast<int>(digits.find('.'));
         digits.erase(static_cast<std::size_t>(point), 1);
         text = RoundedFixedPoint(std::move(digits), point - 1, decimals);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "calibration/calibration_steps.h"
+#include "core/number_text.h"
 #include "instrument/recording_instruments.h"
 #include "support/scripted_dialog.h"
 #include "support/temp_dir.h"
@@ -16,7 +17,7 @@ using D = PotentialCalibrationDialog;
 double LastOutputVolts(const RecordingInstruments& rig) {
     for (auto it = rig.calls.rbegin(); it != rig.calls.rend(); ++it)
         if (it->rfind("DacOutputVolts ", 0) == 0)
-            return std::stod(it->substr(15));
+            return ReadPointNumber(it->substr(15)).value_or(0.0);  // as the double wrote it
     ADD_FAILURE() << "no DacOutputVolts call";
     return 0.0;
 }
