@@ -47,9 +47,7 @@ void MainWindow::LoadStartupFiles(const std::string& directory) {
     ConfigLoad config = LoadConfigFile(directory);
     if (!config.message.empty())
         ReportProblem(host_, config.message);
-    settings.configImage = config.image;
-    settings.workingParameters = config.parameters;
-    settings.workingOptions = config.options;
+    settings.AdoptConfiguration(config);
 
     CalibrationLoad cal = LoadCalibration(directory);
     if (!cal.message.empty())
@@ -59,24 +57,11 @@ void MainWindow::LoadStartupFiles(const std::string& directory) {
 
 void MainWindow::SetupWindow() {
     // The host has created the window and the child controls by now.
-    acquisition.runState = RunState::Idle;
-    document.dataNotSaved = 0;
-    document.noFileName = 1;
-    document.openFormatIndex = 1;
-    document.saveFormatIndex = 1;
+    document.StartSession();
 
-    const ColorRef& line = settings.workingOptions.lineColor;
-    graph.curvePen = PenSpec{PenStyle::Solid, 1, Color{line.red, line.green, line.blue}};
+    graph.StartSession();
 
     PrepareMenu();
-
-    // The print dialog returns a printer to draw on, offers no page numbers and no printing
-    // to a file; its selection choice stays and means "the graph alone".
-    printing.printRequest = PrintRequest{};
-
-    graph.cursorX = -1;
-    graph.markerSet = false;
-    graph.zoomed = false;
 
     // Methods menu: one item per stored method, commands 519 - lastMethod .. 519 from top
     // to bottom; each new item goes in front of the one inserted before it.
@@ -140,6 +125,10 @@ void MainWindow::PeriodDialog() { settingsCommands.PeriodDialog(); }
 void MainWindow::InsertMethod() { settingsCommands.InsertMethod(); }
 void MainWindow::DeleteMethod() { settingsCommands.DeleteMethod(); }
 void MainWindow::ChooseMethod(int index) { settingsCommands.ChooseMethod(index); }
+void MainWindow::SetElectrodes(int electrodes) { settingsCommands.SetElectrodes(electrodes); }
+void MainWindow::ToggleElectrodeOffOnPause() { settingsCommands.ToggleElectrodeOffOnPause(); }
+void MainWindow::ToggleStopAtMaxTime() { settingsCommands.ToggleStopAtMaxTime(); }
+void MainWindow::WriteConfig() { settingsCommands.WriteConfig(); }
 
 calibration::CalibrationPlace MainWindow::CalibrationPlaceHere() {
     return {host_, instruments_, calibration, settings.startDirectory, *this};

@@ -65,15 +65,11 @@ public:
     int ShowMessage(int code) { return ::ShowMessage(host_, code); }
 
     // The handlers of the dispatch table are virtual so that a test can watch which one an
-    // event reaches; nothing else overrides them.
+    // event reaches; nothing else overrides them. Each hands the event to its subsystem.
     // ---- Shell handlers (app/) ----
-    virtual void Exit();                        // cm 109 and closing by the system
-    virtual void SetElectrodes(int electrodes); // cm 401..403
-    virtual void ToggleElectrodeOffOnPause();   // cm 404
-    virtual void ToggleStopAtMaxTime();         // cm 405
-    virtual void HelpIndex();                   // cm 701
-    virtual void About();                       // cm 703
-    virtual void WriteConfig();                 // cm 108
+    virtual void Exit();      // cm 109 and closing by the system
+    virtual void HelpIndex(); // cm 701
+    virtual void About();     // cm 703
 
     // ---- Module check and ADC input (modules/) ----
     virtual void ModuleInfo(); // cm 702
@@ -82,7 +78,7 @@ public:
     // ---- Run control and sampling (measurement/) ----
     virtual void Run();   // id 201
     virtual void Pause(); // id 202
-    virtual void Stop() override; // id 203; also at exit, New, Open and at the run's limits
+    void Stop() override;        // id 203; also at exit, New, Open and at the run's limits
     virtual void SamplingStep(); // wm timer
 
     // ---- Graph (graph/) ----
@@ -102,7 +98,7 @@ public:
     virtual void OpenData();       // cm 102
     virtual void SaveData();       // cm 103
     virtual void SaveDataAs();     // cm 104
-    virtual bool ConfirmDiscard() override; // Yes/No: true, Cancel: false
+    bool ConfirmDiscard() override; // Yes/No: true, Cancel: false
 
     // ---- Settings (settings/) ----
     virtual void ParametersDialog();      // id 204
@@ -116,6 +112,10 @@ public:
     virtual void InsertMethod();          // cm 501
     virtual void DeleteMethod();          // cm 502
     virtual void ChooseMethod(int index); // cm 519 - index
+    virtual void SetElectrodes(int electrodes); // cm 401..403
+    virtual void ToggleElectrodeOffOnPause();   // cm 404
+    virtual void ToggleStopAtMaxTime();         // cm 405
+    virtual void WriteConfig();                 // cm 108
 
     // ---- Calibration (calibration/) ----
     virtual void PotentialCalibration(); // cm 601

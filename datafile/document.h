@@ -16,4 +16,20 @@ struct Document {
     FixedText<80> documentName;       // the data file's name without its folder
     std::int32_t openFormatIndex = 1; // file type chosen last in the open dialog
     std::int32_t saveFormatIndex = 1; // 1 = data file, 2 = text file
+
+    // The window just made: nothing unsaved, no name, the data file type in both dialogs.
+    void StartSession() {
+        dataNotSaved = 0;
+        noFileName = 1;
+        openFormatIndex = 1;
+        saveFormatIndex = 1;
+    }
+    // A new run: its data are unsaved and unnamed, the earlier points gone.
+    void StartRun() {
+        dataNotSaved = 1;
+        noFileName = 1;
+        points.clear();
+    }
+    // The window is going: the points are let go.
+    void Close() { points.clear(); }
 };

@@ -61,8 +61,7 @@ bool FileCommands::ConfirmDiscard() {
 void FileCommands::ClearData() {
     // The run ends before its collection is emptied: the sampling step appends to it.
     followUp_.Stop();
-    s_.workingParameters.timeAxisLower.set("0");
-    s_.DeriveTimeAxis();
+    s_.StartTimeAxisAtZero();
     d_.points.clear();
     host_.setControlText(status::Time, "");
     host_.setControlText(status::Current, "");
@@ -112,10 +111,9 @@ void FileCommands::LoadDataFile() {
     }
     followUp_.Stop();
     d_.points = std::move(load.contents->points);
-    s_.workingParameters = load.contents->parameters;
-    host_.setCaption(CaptionFor(d_.documentName.str()));
     // The axes, the shift and the potential are the run's own from now on.
-    s_.DeriveAxes();
+    s_.AdoptParameters(load.contents->parameters);
+    host_.setCaption(CaptionFor(d_.documentName.str()));
     host_.setControlText(status::Activity, "");
     host_.setControlText(status::Potential, s_.workingParameters.potentialText.str());
     d_.dataNotSaved = 0;

@@ -67,11 +67,9 @@ void WindowGraph::LeftButtonDown(const Event& e, bool runActive) {
         const int i = graph::FindSampleAt(samples, tClick, n - 1);
         markerIndex = static_cast<std::int16_t>(i);
         zoomUpperText.set(WithUnit(FormatInAxisUnit(samples[i].time.value(), s_.timeAxis), s_.timeAxis));
-        s_.workingParameters.timeAxisLower = zoomLowerText;
-        s_.workingParameters.timeAxisUpper = zoomUpperText;
         // Equal limits (the cursor's own sample) do not parse: the axis keeps its values
         // while the texts show the new ones.
-        s_.DeriveTimeAxis();
+        s_.SetTimeAxisTexts(zoomLowerText, zoomUpperText);
         Redraw();
         return;
     }
@@ -127,10 +125,7 @@ void WindowGraph::LeftButtonDoubleClick(const Event& e) {
     const PlotRect& p = plotRect;
     // What a double click changed belongs to the chosen method too (in memory only; "Config
     // write" takes it to the file).
-    auto copyIntoMethod = [this] {
-        if (s_.configImage.currentMethod < ConfigRecord::methodCount)
-            s_.configImage.methods[s_.configImage.currentMethod] = s_.workingParameters;
-    };
+    auto copyIntoMethod = [this] { s_.StoreIntoChosenMethod(); };
     // Every region that contains the mouse acts, in this order.
     if (x < p.left && p.top <= y && y <= p.bottom) {
         commands_.CurrentAxisDialog();
@@ -150,11 +145,8 @@ void WindowGraph::LeftButtonDoubleClick(const Event& e) {
     }
     if (p.left <= x && x <= p.right && y >= p.top) {
         if (zoomed) {
-            s_.workingParameters.timeAxisLower = savedTimeTexts[0];
-            s_.workingParameters.timeAxisUpper = savedTimeTexts[1];
-            s_.DeriveTimeAxis();
-            ParseCurrentRange(s_.workingParameters.currentAxisLower.str(),
-                              s_.workingParameters.currentAxisUpper.str(), s_.currentAxis);
+            s_.SetTimeAxisTexts(savedTimeTexts[0], savedTimeTexts[1]);
+            s_.DeriveCurrentAxis();
             zoomed = false;
         }
         Redraw();
@@ -188,11 +180,8 @@ void WindowGraph::MouseMove(const Event& e) {
 void WindowGraph::RightButtonUp(const Event& e) {
     bandShown = false;
     if (plotRect.left < e.x && e.x < plotRect.right) {
-        // The current at the release height becomes zero: every current shown, drawn,
-        // integrated, exported or printed afterwards carries the new shift.
-        const double atRelease = graph::CurrentAtY(e.y, graph::ToRect(plotRect), s_.currentAxis);
-        s_.workingParameters.currentShift =
-            Real6::of(s_.workingParameters.currentShift.value() - atRelease);
+        // The current at the release height becomes zero.
+        s_.MoveCurrentZeroTo(graph::CurrentAtY(e.y, graph::ToRect(plotRect), s_.currentAxis));
     }
     Redraw();
 }

@@ -98,6 +98,14 @@ void WindowGraph::Paint(DrawContext& dc) {
         graph::PrepareTraceContext(*runDC, curvePen, plotRect);
 }
 
+void WindowGraph::StartSession() {
+    const ColorRef& line = s_.workingOptions.lineColor;
+    curvePen = PenSpec{PenStyle::Solid, 1, Color{line.red, line.green, line.blue}};
+    cursorX = -1;
+    markerSet = false;
+    zoomed = false;
+}
+
 void WindowGraph::Redraw() {
     std::unique_ptr<DrawContext> dc = host_.windowDC();
     if (dc)
@@ -112,7 +120,17 @@ void WindowGraph::PlotPoint(DrawContext& dc, double time, double current) {
     graph::PlotTracePoint(dc, mapping, time, current, penUp);
 }
 
-void WindowGraph::BeginLiveTrace() {
+void WindowGraph::BeginRun() {
+    penUp = true;
+    if (zoomed) {
+        FixedText<21> zero;
+        zero.set("0");
+        s_.SetTimeAxisTexts(zero, savedTimeTexts[1]);
+    } else {
+        s_.StartTimeAxisAtZero();
+    }
+    zoomed = false;
+    DrawGraphFrame();
     // The run draws its trace point by point on one drawing context, held until Stop.
     runDC = host_.windowDC();
     if (runDC)

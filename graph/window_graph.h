@@ -95,8 +95,15 @@ public:
     void RightButtonUp(const Event& e);
     void GraphSetupCommand();
 
-    // The run's drawing context, held from Run to Stop for live drawing.
-    void BeginLiveTrace();
+    // The window just made: the curve pen of the options, no cursor, no marker, no zoom.
+    void StartSession();
+    // The window is going: the curve pen is let go.
+    void ReleasePen() { curvePen.reset(); }
+
+    // A new run: its trace starts a new line, its time axis at 0 with the end it had before
+    // any zoom, on a new frame; the run's drawing context is then held for live drawing.
+    void BeginRun();
+    // The run has stopped: its drawing context is let go.
     void EndLiveTrace() { runDC.reset(); }
 
     // The view.

@@ -52,26 +52,14 @@ void Acquisition::Run() {
 
     host_.setControlText(status::Activity, "Measuring");
     GrayCalibrationCommands(host_.menu(), true);
-    s_.workingParameters.dateText.set(DateText());
-    s_.workingParameters.timeText.set(TimeText());
+    s_.StampRunStart();
 
     runState = RunState::Running;
-    d_.dataNotSaved = 1;
-    d_.noFileName = 1;
-    graph_.penUp = true;
-    d_.points.clear();
+    d_.StartRun();
     host_.setCaption(programTitle);
-
     // Every run starts its time axis at 0, and a zoomed axis goes back to the end it had
     // before the zoom.
-    s_.workingParameters.timeAxisLower.set("0");
-    if (graph_.zoomed)
-        s_.workingParameters.timeAxisUpper = graph_.savedTimeTexts[1];
-    s_.DeriveTimeAxis();
-    graph_.zoomed = false;
-
-    graph_.DrawGraphFrame();
-    graph_.BeginLiveTrace();
+    graph_.BeginRun();
 
     ArmTimerAtPeriod();
     SetUpHardware();

@@ -18,7 +18,9 @@ public:
     void PageSetup();
     void PrintGraph();
 
-    // The print dialog's settings, kept from one print to the next.
+    // The print dialog's settings, kept from one print to the next. The dialog returns a
+    // printer to draw on, offers no page numbers and no printing to a file; its selection
+    // choice stays and means "the graph alone".
     PrintRequest printRequest;
 
 private:

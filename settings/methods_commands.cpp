@@ -21,8 +21,7 @@ void SettingsCommands::RebuildMethodsMenu() {
     menu.check(cmd::MethodItem(chosen), true);
     // The chosen method's stored parameters replace the working ones: edits since the last
     // "Config write" or insertion are dropped.
-    s_.workingParameters = s_.configImage.methods[chosen];
-    s_.DeriveAxes();
+    s_.AdoptParameters(s_.configImage.methods[chosen]);
     host_.setControlText(status::Potential, s_.workingParameters.potentialText.str());
     followUp_.Redraw();
 }

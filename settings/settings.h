@@ -8,6 +8,7 @@
 
 #include "core/real6.h"
 #include "core/units.h"
+#include "settings/config_file.h"
 #include "settings/records.h"
 
 struct Settings {
@@ -26,6 +27,26 @@ struct Settings {
     // its value as it was (zero at start-up); nothing is reported, the operator sees the text
     // and can correct it in its dialog.
     void DeriveAxes();
-    // The time axis from its two working texts alone (a new run, a zoom, New and Open).
+    // One axis from its two working texts alone.
     void DeriveTimeAxis();
+    void DeriveCurrentAxis();
+
+    // The changes the other parts of the program make to the working records, each with what
+    // follows from it, so that every change of a setting is written here.
+    // The records of the configuration file as loaded (or its defaults).
+    void AdoptConfiguration(const ConfigLoad& load);
+    // A loaded data file's or a chosen method's parameters, with the axes they bring.
+    void AdoptParameters(const ParameterRecord& parameters);
+    // New time axis texts (a zoom and its undoing), the time axis parsed from them.
+    void SetTimeAxisTexts(const FixedText<21>& lower, const FixedText<21>& upper);
+    // The time axis starts at 0 (a new run, cleared data).
+    void StartTimeAxisAtZero();
+    // The date and time of a run's start.
+    void StampRunStart();
+    // The current at this level becomes zero: every current shown, drawn, integrated,
+    // exported or printed afterwards carries the new shift.
+    void MoveCurrentZeroTo(double amperes);
+    // The working parameters copied into the chosen method (in memory only; "Config write"
+    // takes them to the file).
+    void StoreIntoChosenMethod();
 };

@@ -1,7 +1,7 @@
 #pragma once
 // The commands that change settings: the Range menu's value dialogs (301..306), the
-// description (205), the measurement parameters (204) and the Methods menu (501, 502,
-// 519..510). Each runs its dialog on copies of the working values, takes the results back on
+// description (205), the measurement parameters (204), the Methods menu (501, 502,
+// 519..510), the Options menu (401..405) and "Config write" (108). Each runs its dialog on copies of the working values, takes the results back on
 // OK, and hands the follow-up work to SettingsFollowUp: a run in progress reacts to its new
 // settings there, and the graph is redrawn there.
 
@@ -47,6 +47,10 @@ public:
     void DeleteMethod();
     void ChooseMethod(int index);
     void RebuildMethodsMenu();
+    void SetElectrodes(int electrodes);
+    void ToggleElectrodeOffOnPause();
+    void ToggleStopAtMaxTime();
+    void WriteConfig();
 
 private:
     WindowHost& host_;
