@@ -13,14 +13,19 @@
 #include "graph/graph_appearance.h"
 
 namespace graph {
+namespace {
+void SelectCurvePen(DrawContext& dc, const std::optional<PenSpec>& curvePen, const Rect& plot) {
+    const PenSpec pen = curvePen.value_or(PenSpec{PenStyle::Solid, 1, colors::black});
+    dc.setPen(pen.style, pen.width, pen.color);
+    dc.setClip(plot);
+}
+} // namespace
 
 Rect ToRect(const PlotRect& r) { return Rect{r.left, r.top, r.right, r.bottom}; }
 
 void PrepareTraceContext(DrawContext& dc, const std::optional<PenSpec>& curvePen,
                          const PlotRect& plot) {
-    const PenSpec pen = curvePen.value_or(PenSpec{PenStyle::Solid, 1, colors::black});
-    dc.setPen(pen.style, pen.width, pen.color);
-    dc.setClip(Rect{plot.left, plot.top, plot.right, plot.bottom});
+    SelectCurvePen(dc, curvePen, ToRect(plot));
 }
 
 Scales DrawWindowGraph(DrawContext* frameDc, DrawContext* traceDc, const Rect& plot,
@@ -38,9 +43,7 @@ Scales DrawWindowGraph(DrawContext* frameDc, DrawContext* traceDc, const Rect& p
                    p.currentAxisUpper.str()});
     }
     if (traceDc) {
-        const PenSpec pen = c.curvePen.value_or(PenSpec{PenStyle::Solid, 1, colors::black});
-        traceDc->setPen(pen.style, pen.width, pen.color);
-        traceDc->setClip(plot);
+        SelectCurvePen(*traceDc, c.curvePen, plot);
         // Every stored point goes through the same trace routine as a live point; the mapping
         // is decoded once for the whole trace, since a full run is 16300 points. The scales
         // are exact at the 6-byte real's precision, as the window keeps them.
