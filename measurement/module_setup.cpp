@@ -4,8 +4,8 @@
 // programs sharing the modules rely on); each step says why where it matters.
 #include <string>
 
-#include "app/main_window.h"
-#include "calibration/calibration_table.h"
+#include "framework/messages.h"
+#include "measurement/acquisition.h"
 #include "measurement/potential_reach.h"
 #include "measurement/run_timing.h"
 
@@ -20,7 +20,7 @@ std::uint16_t PotentialCode(DacModule& dac, const CalibrationTable& calibration,
 }
 } // namespace
 
-bool MainWindow::ClaimModules() {
+bool Acquisition::ClaimModules() {
     AdcModule& adc = instruments_.Adc();
     DacModule& dac = instruments_.Dac();
     TimerModule& timers = instruments_.Timers();
@@ -28,20 +28,20 @@ bool MainWindow::ClaimModules() {
 
     // Every check comes before the first claim, so a failing check leaves no module held.
     if (!adc.AdcReady() || !norb.NorbReady() || !dac.DacReady() || !timers.TimerReady()) {
-        ShowMessage(1);
+        ShowMessage(host_, 1);
         return false;
     }
     if (!adc.AdcOwner().empty() || !dac.DacOwner().empty() || !norb.NorbOwner().empty()) {
-        ShowMessage(2);
+        ShowMessage(host_, 2);
         return false;
     }
     timerChannel = timers.TimerFindFree();
     if (timerChannel == 0) {
-        ShowMessage(2);
+        ShowMessage(host_, 2);
         return false;
     }
 
-    const CountedString name(title);
+    const CountedString name(programTitle);
     norb.NorbSetOwner(name);
     adc.AdcSetOwner(name);
     dac.DacSetOwner(name);
@@ -67,11 +67,11 @@ bool MainWindow::ClaimModules() {
     // The timer channel's holder cannot be read back; emptying it is what Stop would do.
     timers.TimerSetOwner(timerChannel, none);
     timerChannel = 0;
-    ShowMessage(2);
+    ShowMessage(host_, 2);
     return false;
 }
 
-void MainWindow::ReleaseModules() {
+void Acquisition::ReleaseModules() {
     // The electrode is brought to 0 V and the potentiostat to its idle state before the
     // modules are given up: once the names are empty another program may take them.
     DacModule& dac = instruments_.Dac();
@@ -86,15 +86,15 @@ void MainWindow::ReleaseModules() {
     timerChannel = 0;
 }
 
-bool MainWindow::PotentialWithinReach(Real6 volts) {
-    return run::PotentialWithinReach(instruments_, calibration, volts.value());
+bool Acquisition::PotentialWithinReach(double volts) const {
+    return run::PotentialWithinReach(instruments_, calibration_, volts);
 }
 
-void MainWindow::ComputePotentialSetting() {
+void Acquisition::ComputePotentialSetting() {
     // Only potentials within reach get here (the dialogs refuse the others), so the range
     // volts and the calibrated value are reals the modules can take.
     DacModule& dac = instruments_.Dac();
-    const double E = potentialValue.value();
+    const double E = s_.potentialValue.value();
     const std::uint8_t range = dac.DacRangeFor(Real6::of(E * rangeHeadroom));
     // Range and code are written together, now: the code of the old potential on another
     // range is another voltage (450 mV on the 0.5 V range read on the 5 V range is 4.5 V),
@@ -106,23 +106,23 @@ void MainWindow::ComputePotentialSetting() {
         dac.DacSelectRange(range);
         dacRange = range;
     }
-    dacCode = PotentialCode(dac, calibration, E, dacRange);
+    dacCode = PotentialCode(dac, calibration_, E, dacRange);
     dac.DacOutputCode(dacCode);
 }
 
-void MainWindow::SetUpHardware() {
+void Acquisition::SetUpHardware() {
     DacModule& dac = instruments_.Dac();
     NorbModule& norb = instruments_.Norb();
     TimerModule& timers = instruments_.Timers();
     AdcModule& adc = instruments_.Adc();
 
-    const double E = potentialValue.value();
+    const double E = s_.potentialValue.value();
     const Real6 rangeVolts = Real6::of(E * rangeHeadroom);
     dac.DacSelectRangeFor(rangeVolts);
     // Half the larger current limit: the range's full scale then sits at the axis edge.
-    currentRange = norb.NorbRangeFor(Real6::of(currentAxis.maxAbs.value() / 2.0));
+    currentRange = norb.NorbRangeFor(Real6::of(s_.currentAxis.maxAbs.value() / 2.0));
     dacRange = dac.DacRangeFor(rangeVolts);
-    dacCode = PotentialCode(dac, calibration, E, dacRange);
+    dacCode = PotentialCode(dac, calibration_, E, dacRange);
     dac.DacSelectRange(dacRange);
     dac.DacOutputCode(dacCode);
 
@@ -135,22 +135,29 @@ void MainWindow::SetUpHardware() {
     timers.TimerWait(Real6::of(10));
     norb.NorbElectrodesOn();
     timers.TimerWait(Real6::of(5));
-    norb.NorbSetElectrodes(workingOptions.electrodes);
+    norb.NorbSetElectrodes(s_.workingOptions.electrodes);
 
-    adc.AdcConfigure(workingOptions.adcInput, Real6::of(adcRangeVolts));
+    adc.AdcConfigure(s_.workingOptions.adcInput, Real6::of(adcRangeVolts));
     adc.AdcPrepare();
 }
 
-std::int32_t MainWindow::AveragingWindowForMeasuring() const {
-    return run::AveragingWindowFor(workingParameters.damping.get(),
-                                   workingParameters.period.value());
+std::int32_t Acquisition::AveragingWindowForMeasuring() const {
+    return run::AveragingWindowFor(s_.workingParameters.damping.get(),
+                                   s_.workingParameters.period.value());
 }
 
-void MainWindow::FollowAveragingWindow() {
+void Acquisition::FollowAveragingWindow() {
     // A window computed for the old period would outlast a shortened one (2 s of averaging
     // in every 0.1 s tick): one point every 2 s and a frozen trace.
     if (runState == RunState::Standby || runState == RunState::Paused)
         averagingWindow = run::pausedAveragingWindow;
     else
         averagingWindow = AveragingWindowForMeasuring();
+}
+
+bool Acquisition::PotentialUsableForNewRun() {
+    if (PotentialWithinReach(s_.potentialValue.value()))
+        return true;
+    ShowMessage(host_, 9);
+    return false;
 }

@@ -2,9 +2,9 @@
 // electrode current, and while Running one new DataPoint with its segment of the trace.
 #include <string>
 
-#include "app/command_ids.h"
-#include "app/main_window.h"
-#include "calibration/calibration_table.h"
+#include "framework/command_ids.h"
+#include "framework/messages.h"
+#include "measurement/acquisition.h"
 #include "measurement/run_timing.h"
 
 namespace {
@@ -17,7 +17,7 @@ std::string WithUnit(double value, const AxisRange& axis) {
 }
 } // namespace
 
-void MainWindow::SamplingStep() {
+void Acquisition::SamplingStep() {
     // A tick that was already on its way when the run stopped finds no modules to use.
     if (runState == RunState::Idle)
         return;
@@ -31,7 +31,7 @@ void MainWindow::SamplingStep() {
     // operator is told, as at a run start.
     if (!adc.AdcReady() || !norb.NorbReady()) {
         Stop();
-        ShowMessage(1);
+        ShowMessage(host_, 1);
         return;
     }
 
@@ -40,7 +40,7 @@ void MainWindow::SamplingStep() {
     dac.DacSelectRange(dacRange);
     dac.DacOutputCode(dacCode);
     norb.NorbSelectRange(currentRange);
-    norb.NorbSetElectrodes(workingOptions.electrodes);
+    norb.NorbSetElectrodes(s_.workingOptions.electrodes);
 
     // The point's time is taken before the averaging, from the module's clock, so late or
     // merged ticks show as uneven spacing, never as a wrong time.
@@ -64,30 +64,37 @@ void MainWindow::SamplingStep() {
     // A current that is no number, or beyond the 6-byte real (a module answering nonsense,
     // a range factor of infinity), was not measured: storing 0 or the format's limit in its
     // place would invent a point. The run ends as for a module that stops answering.
-    const auto current = Real6::fromDouble(
-        CalibratedCurrent(calibration, volts.value(), currentRange, norb.NorbRangeFactor().value()));
+    const auto current = Real6::fromDouble(CalibratedCurrent(calibration_, volts.value(),
+                                                             currentRange,
+                                                             norb.NorbRangeFactor().value()));
     if (!current) {
         Stop();
-        ShowMessage(1);
+        ShowMessage(host_, 1);
         return;
     }
     lastCurrent = *current;
 
-    const double shift = workingParameters.currentShift.value();
-    host_.setControlText(status::Current, WithUnit(lastCurrent.value() + shift, currentAxis));
+    const double shift = s_.workingParameters.currentShift.value();
+    host_.setControlText(status::Current, WithUnit(lastCurrent.value() + shift, s_.currentAxis));
     if (runState != RunState::Running)
         return;  // paused or standby: shown, not recorded
 
-    host_.setControlText(status::Time, WithUnit(elapsedTime.value(), timeAxis));
-    points.append(DataPoint{elapsedTime, lastCurrent});
-    host_.setControlText(status::Points, std::to_string(points.pointCount()));
-    if (runDC)
-        PlotPoint(*runDC, elapsedTime.value(), lastCurrent.value());
+    host_.setControlText(status::Time, WithUnit(elapsedTime.value(), s_.timeAxis));
+    RecordSample(DataPoint{elapsedTime, lastCurrent});
 
-    if (points.pointCount() >= runPointLimit) {
+    if (d_.points.pointCount() >= runPointLimit) {
         Stop();
         return;
     }
-    if (workingOptions.stopAtMaxTime && elapsedTime.value() >= timeAxis.max.value())
+    if (s_.workingOptions.stopAtMaxTime && elapsedTime.value() >= s_.timeAxis.max.value())
         Stop();
+}
+
+void Acquisition::RecordSample(const DataPoint& point) {
+    d_.points.append(point);
+    host_.setControlText(status::Points, std::to_string(d_.points.pointCount()));
+    if (graph_.runDC)
+        graph_.PlotPoint(*graph_.runDC, point.time.value(), point.current.value());
+    for (const SampleListener& listener : listeners_)
+        listener(point);
 }

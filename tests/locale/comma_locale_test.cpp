@@ -11,7 +11,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/command_ids.h"
+#include "framework/command_ids.h"
 #include "app/main_window.h"
 #include "calibration/current_calibration_dialog.h"
 #include "calibration/potential_calibration_dialog.h"
@@ -128,8 +128,8 @@ TEST_F(CommaLocale, PageSetupKeepsTheMargins) {
     };
     host.chooseMenu(cmd::PageSetup);
     EXPECT_EQ(shown, "16.0 24.0 2.0 1.0");
-    EXPECT_EQ(window.workingOptions.marginLeft, Real6::of(2.0));
-    EXPECT_EQ(window.workingOptions.marginTop, Real6::of(1.0));
+    EXPECT_EQ(window.settings.workingOptions.marginLeft, Real6::of(2.0));
+    EXPECT_EQ(window.settings.workingOptions.marginTop, Real6::of(1.0));
 }
 
 TEST_F(CommaLocale, ReadingsAndRangeNamesKeepThePoint) {
