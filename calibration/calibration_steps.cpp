@@ -1,6 +1,7 @@
 #include "calibration/calibration_steps.h"
 
 #include <cmath>
+#include "calibration/calibration_table.h"
 #include "core/number_text.h"
 #include "core/real6.h"
 #include "core/units.h"
@@ -34,12 +35,14 @@ std::optional<double> ReadEditNumber(std::string_view text, std::size_t maxChars
     return value.value();
 }
 
-std::string NominalText(bool zeroStep, double rangeLimitVolts) {
+std::string NominalText(bool zeroStep, double nominalVolts) {
     if (zeroStep)
         return "0";
     // Whole millivolts, halves away from zero.
-    return std::to_string(std::llround(rangeLimitVolts * 1000.0));
+    return std::to_string(std::llround(nominalVolts * 1000.0));
 }
+
+double GainStepVolts(double rangeLimitVolts) { return rangeLimitVolts / rangeHeadroom; }
 
 std::optional<double> PotentialZeroStep(double zero, double gain, double measuredVolts) {
     if (gain == 0.0)

@@ -86,6 +86,11 @@ bool CorrectionsUsable(double zero, double gain);
 // reserved arrays are not used and not looked at.
 std::optional<std::string> UnusableCorrections(const CalibrationTable& table);
 
+// The tenth of headroom with which a potential's output range is chosen (the range for
+// E x 1.1); the run puts no more than a range's full scale / 1.1 on it, and the potential
+// calibration takes each range's gain there.
+inline constexpr double rangeHeadroom = 1.1;
+
 // The value in volts given to the analog output on range r so that the electrode sits at E
 // volts: (E - potentialZero[r]) x potentialGain[r].
 double CalibratedPotential(const CalibrationTable& table, double E, int r);

@@ -54,7 +54,7 @@ void PotentialCalibrationDialog::ApplyNominal(double volts) {
 std::string PotentialCalibrationDialog::NominalTextNow() {
     if (mode_ == Zero)
         return NominalText(true, 0.0);
-    return NominalText(false, modules_.Dac().DacRangeLimit(selectedRange_).value());
+    return NominalText(false, GainStepVolts(modules_.Dac().DacRangeLimit(selectedRange_).value()));
 }
 
 void PotentialCalibrationDialog::ApplyNominalText(DialogHost& host) {
@@ -133,7 +133,8 @@ void PotentialCalibrationDialog::Execute(DialogHost& host) {
     } else {
         // An output asked for more than its full scale stops at the full scale: the reading
         // then belongs to another value than the one the gain step assumes, and every
-        // further step would raise the gain again on the same reading.
+        // further step would raise the gain again on the same reading. With the nominal a
+        // tenth below full scale only a gain far from 1, typed into Cal, gets here.
         if (std::fabs(appliedVolts_) > modules_.Dac().DacRangeLimit(selectedRange_).value()) {
             Refuse(host, "The corrected full scale is beyond the output range");
             return;

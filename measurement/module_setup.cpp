@@ -12,7 +12,6 @@
 namespace {
 // The analog input always works on its 2.0 V range: the NORB's current output spans it.
 constexpr double adcRangeVolts = 2.0;
-using run::rangeHeadroom;
 
 std::uint16_t PotentialCode(DacModule& dac, const CalibrationTable& calibration, double E,
                             std::uint8_t range) {

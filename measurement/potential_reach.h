@@ -12,10 +12,6 @@
 
 namespace run {
 
-// A tenth of headroom in the choice of the output range; the code itself carries the
-// calibrated potential without it.
-inline constexpr double rangeHeadroom = 1.1;
-
 bool PotentialWithinReach(Instruments& instruments, const CalibrationTable& calibration,
                           double volts);
 
