@@ -36,7 +36,8 @@ void MainWindow::PrintGraph() {
     printout.pageSetup = workingOptions;
     printout.noFileName = noFileName != 0;
     printout.documentName = documentName.str();
-    // One copy of one page, whatever number of copies the dialog was given.
+    // One page; the copies set in the dialog are the print service's to make (a PDF file
+    // holds the page once).
     const bool printed = printing::PrintGraphJob(*job, printout, printRequest.selectionRange);
     const std::string failure = job->errorText();
     job.reset();

@@ -129,7 +129,7 @@ DrawContext* ReportPrinter::printDC() {
 bool ReportPrinter::PrinterReady() {
     if (!job_ || job_->deviceName().empty())
         return true;
-    const std::string warning = PrinterStateWarning(job_->deviceName(), job_->printerState());
+    const std::string warning = PrinterStateWarning(setting_.deviceName, job_->printerState());
     if (warning.empty() || host_.question(warning, "Report printing"))
         return true;
     // The operator keeps the report back: nothing is sent, and nothing more is said.
