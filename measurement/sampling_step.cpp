@@ -31,7 +31,7 @@ void Acquisition::SamplingStep() {
     // operator is told, as at a run start.
     if (!adc.AdcReady() || !norb.NorbReady()) {
         Stop();
-        ShowMessage(host_, 1);
+        ShowMessage(host_, MessageCode::SystemNotReady);
         return;
     }
 
@@ -69,7 +69,7 @@ void Acquisition::SamplingStep() {
                                                              norb.NorbRangeFactor().value()));
     if (!current) {
         Stop();
-        ShowMessage(host_, 1);
+        ShowMessage(host_, MessageCode::SystemNotReady);
         return;
     }
     lastCurrent = *current;

@@ -35,7 +35,7 @@ void SettingsCommands::RebuildMethodsMenu() {
         s_.workingParameters.potentialText.str() != previousPotentialText.str()) {
         s_.workingParameters.potentialText = previousPotentialText;
         s_.potentialValue = previousPotential;
-        ShowMessage(host_, 9);
+        ShowMessage(host_, MessageCode::InvalidPotential);
     }
     host_.setControlText(status::Potential, s_.workingParameters.potentialText.str());
     followUp_.Redraw();

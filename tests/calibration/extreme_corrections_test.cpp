@@ -9,7 +9,7 @@
 #include "calibration/calibration_dialog_parts.h"
 #include "calibration/current_calibration_dialog.h"
 #include "calibration/potential_calibration_dialog.h"
-#include "instrument/recording_instruments.h"
+#include "support/recording_instruments.h"
 #include "support/scripted_dialog.h"
 #include "support/temp_dir.h"
 

@@ -5,7 +5,7 @@
 
 #include "calibration/calibration_steps.h"
 #include "core/number_text.h"
-#include "instrument/recording_instruments.h"
+#include "support/recording_instruments.h"
 #include "support/scripted_dialog.h"
 #include "support/temp_dir.h"
 

@@ -19,7 +19,7 @@
 #include "datafile/data_file.h"
 #include "datafile/text_export.h"
 #include "graph/graph_readings.h"
-#include "instrument/recording_instruments.h"
+#include "support/recording_instruments.h"
 #include "instrument/simulated/simulated_instruments.h"
 #include "support/scripted_dialog.h"
 #include "support/scripted_window_host.h"

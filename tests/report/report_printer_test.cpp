@@ -216,7 +216,7 @@ TEST(ReportPrinter, WithoutAnyPrinterTheReportGoesIntoAPdfNamedAfterTheJob) {
     FakePrinterHost host;
     JobScript none;
     none.deviceName = "";
-    host.jobs = {none, JobScript{"PDF file FIA report.pdf", {}, {}}};
+    host.jobs = {none, JobScript{"PDF file FIA report.pdf", {}, {}, {}, {}, {}}};
     RunJob(host);
     ASSERT_EQ(host.records.size(), 2u);
     EXPECT_TRUE(host.records[0].calls.empty());
@@ -240,7 +240,7 @@ TEST(ReportPrinter, WithoutAnyPrinterAnEarlierReportIsKept) {
     FakePrinterHost host;
     JobScript none;
     none.deviceName = "";
-    host.jobs = {none, JobScript{"PDF file FIA report 3.pdf", {}, {}}};
+    host.jobs = {none, JobScript{"PDF file FIA report 3.pdf", {}, {}, {}, {}, {}}};
     RunJob(host);
     ASSERT_FALSE(ChangeDirectory(before).has_value());
     ASSERT_EQ(host.records.size(), 2u);
