@@ -11,8 +11,10 @@ void ShowCorrections(DialogHost& host, int zeroId, int gainId, const Real6& zero
 
 bool CommitCorrections(const DialogHost& host, int zeroId, int gainId, Real6& zero, Real6& gain) {
     // ReadNumber accepts only values a Real6 holds; the pair is what may not fit.
-    const double newZero = ReadEditNumber(host.text(zeroId), correctionEditChars).value_or(zero.value());
-    const double newGain = ReadEditNumber(host.text(gainId), correctionEditChars).value_or(gain.value());
+    const double newZero =
+        ReadEditNumber(host.text(zeroId), correctionEditChars).value_or(zero.value());
+    const double newGain =
+        ReadEditNumber(host.text(gainId), correctionEditChars).value_or(gain.value());
     if (!CorrectionsUsable(newZero, newGain))
         return false;
     zero = Real6::of(newZero);
@@ -63,7 +65,7 @@ void CalibrationDialog::command(DialogHost& host, int id, Notification notificat
 
 bool CalibrationDialog::ok(DialogHost& host) {
     if (!CommitEdits(host)) {
-        Warn(host, correctionRefused);  // the dialog stays open with the typed values
+        Warn(host, correctionRefused); // the dialog stays open with the typed values
         return false;
     }
     return FinishCalibration(host, caption(), workTable_, mainTable_, save_);

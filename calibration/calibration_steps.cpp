@@ -1,11 +1,11 @@
 #include "calibration/calibration_steps.h"
 
-#include <cmath>
 #include "calibration/calibration_table.h"
 #include "core/number_text.h"
 #include "core/real6.h"
 #include "core/units.h"
 #include "instrument/modules.h"
+#include <cmath>
 
 namespace {
 
@@ -20,7 +20,6 @@ std::optional<double> Storable(double value) {
 constexpr double relativeTolerance = 1e-9;
 constexpr double lowestRatio = 0.67;
 constexpr double highestRatio = 1.5;
-
 
 } // namespace
 
@@ -42,7 +41,9 @@ std::string NominalText(bool zeroStep, double nominalVolts) {
     return std::to_string(std::llround(nominalVolts * 1000.0));
 }
 
-double GainStepVolts(double rangeLimitVolts) { return rangeLimitVolts / rangeHeadroom; }
+double GainStepVolts(double rangeLimitVolts) {
+    return rangeLimitVolts / rangeHeadroom;
+}
 
 std::optional<double> PotentialZeroStep(double zero, double gain, double measuredVolts) {
     if (gain == 0.0)

@@ -107,7 +107,7 @@ void CurrentCalibrationDialog::Execute(DialogHost& host) {
         return;
 
     if (!CommitEdits(host)) {
-        Warn(host, correctionRefused);  // before anything is switched or measured
+        Warn(host, correctionRefused); // before anything is switched or measured
         return;
     }
     host.setText(idTitle, "Processing ...");
@@ -122,7 +122,8 @@ void CurrentCalibrationDialog::Execute(DialogHost& host) {
     norb.NorbOff();
     norb.NorbOn();
     dac.DacSelectRangeFor(Real6::of(0.1));
-    dac.DacOutputVolts(Real6::saturated(CalibratedPotential(workTable_, 0.0, dac.DacCurrentRange())));
+    dac.DacOutputVolts(
+        Real6::saturated(CalibratedPotential(workTable_, 0.0, dac.DacCurrentRange())));
     WaitMoreThan(zeroSettling);
     Real6& zero = workTable_.currentZero[selectedRange_];
     const double measuredZero = AverageVolts(adc, norb);

@@ -133,7 +133,9 @@ void Acquisition::PotentialChanged() {
         ComputePotentialSetting();
 }
 
-void Acquisition::DampingChanged() { FollowAveragingWindow(); }
+void Acquisition::DampingChanged() {
+    FollowAveragingWindow();
+}
 
 void Acquisition::PeriodChanged() {
     // Starting the running timer again re-arms it at the new period at once.

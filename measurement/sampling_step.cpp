@@ -64,9 +64,8 @@ void Acquisition::SamplingStep() {
     // A current that is no number, or beyond the 6-byte real (a module answering nonsense,
     // a range factor of infinity), was not measured: storing 0 or the format's limit in its
     // place would invent a point. The run ends as for a module that stops answering.
-    const auto current = Real6::fromDouble(CalibratedCurrent(calibration_, volts.value(),
-                                                             currentRange,
-                                                             norb.NorbRangeFactor().value()));
+    const auto current = Real6::fromDouble(CalibratedCurrent(
+        calibration_, volts.value(), currentRange, norb.NorbRangeFactor().value()));
     if (!current) {
         Stop();
         ShowMessage(host_, MessageCode::SystemNotReady);

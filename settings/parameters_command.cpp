@@ -21,9 +21,7 @@ void SettingsCommands::ParametersDialog() {
     const auto hasElectrodes = [this](std::uint8_t n) {
         return instruments_.Norb().NorbHasElectrodes(n);
     };
-    const auto withinReach = [this](double volts) {
-        return followUp_.PotentialWithinReach(volts);
-    };
+    const auto withinReach = [this](double volts) { return followUp_.PotentialWithinReach(volts); };
     Menu& menu = host_.menu();
     for (ParameterStep step : parameterSteps) {
         const int previousElectrodes = s_.workingOptions.electrodes;

@@ -117,7 +117,7 @@ std::string CleanHolderName(const std::string& name) {
 
 std::string FormatRigState(const RigState& state) {
     std::ostringstream out;
-    out.imbue(std::locale::classic());  // whatever the process's C++ locale: no grouping
+    out.imbue(std::locale::classic()); // whatever the process's C++ locale: no grouping
     out << "# velmora-sim shared state\n";
     for (RigModule module : allRigModules)
         out << "ready " << RigModuleName(module) << ' ' << (state.readyOf(module) ? 1 : 0) << '\n';

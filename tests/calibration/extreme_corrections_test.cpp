@@ -25,10 +25,9 @@ TEST(CorrectionsUsable, TheLargestCorrectedInputMustStayAReal) {
     };
     const double max = Real6::maxValue();
     const Case cases[] = {
-        {0.0, 1.0, true},        {0.005, 1.01, true},     {-1e30, 1.0, true},
-        {-1e30, 1e30, false},    {0.0, 1e35, true},       {0.0, 1e36, false},
-        {max, 1.0, true},        {max, 1.5, false},       {0.0, -1e35, true},
-        {1e38, 1e-38, true},     {0.0, 0.0, true},        {-max, -max, false},
+        {0.0, 1.0, true},   {0.005, 1.01, true}, {-1e30, 1.0, true}, {-1e30, 1e30, false},
+        {0.0, 1e35, true},  {0.0, 1e36, false},  {max, 1.0, true},   {max, 1.5, false},
+        {0.0, -1e35, true}, {1e38, 1e-38, true}, {0.0, 0.0, true},   {-max, -max, false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(CorrectionsUsable(c.zero, c.gain), c.usable) << c.zero << " / " << c.gain;
@@ -92,7 +91,7 @@ TEST_F(ExtremeCorrections, PotentialDialogRefusesATypedPairBeyondTheReals) {
         host.type(PD::idZeroEdit, "-1e30");
         host.type(PD::idGainEdit, "1e30");
         rig.ClearCalls();
-        host.press(PD::idExecute);  // zero step
+        host.press(PD::idExecute); // zero step
         EXPECT_EQ(host.text(PD::idTitle), PD::title);
         EXPECT_EQ(dialog.workTable(), DefaultCalibrationTable());
         EXPECT_EQ(rig.CountOf("DacOutputVolts"), 0u) << "nothing is applied";

@@ -17,7 +17,7 @@ using D = PotentialCalibrationDialog;
 double LastOutputVolts(const RecordingInstruments& rig) {
     for (auto it = rig.calls.rbegin(); it != rig.calls.rend(); ++it)
         if (it->rfind("DacOutputVolts ", 0) == 0)
-            return ReadPointNumber(it->substr(15)).value_or(0.0);  // as the double wrote it
+            return ReadPointNumber(it->substr(15)).value_or(0.0); // as the double wrote it
     ADD_FAILURE() << "no DacOutputVolts call";
     return 0.0;
 }
@@ -123,7 +123,7 @@ TEST_F(PotentialCalibration, NegativeZeroAndLowOutputCanBeTrimmedAgainAndAgain) 
     host.run(dialog, [&] {
         host.select(D::idRangeList, 1);
         host.type(D::idMeasured, "-3");
-        host.press(D::idExecute);  // zero -0.003 V: nominal 0 V is given as +3 mV
+        host.press(D::idExecute); // zero -0.003 V: nominal 0 V is given as +3 mV
         host.click(D::idRangeStep);
         for (const char* reading : {"900", "905", "908.9"}) {
             host.type(D::idMeasured, reading);
@@ -143,7 +143,7 @@ TEST_F(PotentialCalibration, NoGainStepOnAnOutputDrivenBeyondItsFullScale) {
         host.select(D::idRangeList, 1);
         host.click(D::idRangeStep);
         host.type(D::idMeasured, "820");
-        host.press(D::idExecute);  // gain 1.108537: the output now gets 1.0077 V on 1 V
+        host.press(D::idExecute); // gain 1.108537: the output now gets 1.0077 V on 1 V
         host.type(D::idMeasured, "990");
         host.press(D::idExecute);
     });
@@ -151,7 +151,7 @@ TEST_F(PotentialCalibration, NoGainStepOnAnOutputDrivenBeyondItsFullScale) {
     EXPECT_EQ(host.messages[0].text, "The corrected full scale is beyond the output range");
     EXPECT_EQ(host.messages[0].caption, "Potential calibration");
     EXPECT_EQ(host.messages[0].icon, MessageIcon::Exclamation);
-    EXPECT_EQ(host.text(D::idGainEdit), "1.108537");  // the first step's gain stays
+    EXPECT_EQ(host.text(D::idGainEdit), "1.108537"); // the first step's gain stays
     EXPECT_EQ(host.text(D::idTitle), "Potential calibration");
 }
 
@@ -230,7 +230,7 @@ TEST_F(PotentialCalibration, TheNominalIsAppliedThroughThePresentCorrections) {
         host.select(D::idRangeList, 2);
         EXPECT_DOUBLE_EQ(LastOutputVolts(rig), (0.0 - 0.01) * 1.1);
         host.click(D::idRangeStep);
-        EXPECT_EQ(host.text(D::idMeasured), "1818");  // 2 V / 1.1 in whole millivolts
+        EXPECT_EQ(host.text(D::idMeasured), "1818"); // 2 V / 1.1 in whole millivolts
         EXPECT_NEAR(LastOutputVolts(rig), (1.818 - 0.01) * 1.1, 1e-9);
         host.click(D::idZeroStep);
         EXPECT_EQ(host.text(D::idMeasured), "0");

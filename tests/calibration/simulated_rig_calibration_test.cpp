@@ -176,8 +176,8 @@ TEST_F(RigCalibration, PotentialCalibrationRemovesTheOutputErrors) {
         const double negativeTopAfter = TrueOutputFor(table, -top, r) + top;
         std::printf("DAC range %d (%g V): error at 0 V %+.4f mV -> %+.4f mV, at %g V %+.4f mV -> "
                     "%+.4f mV (resolution %.4f mV), gain %.6f\n",
-                    r, F, zeroBefore * 1e3, zeroAfter * 1e3, top, topBefore * 1e3,
-                    topAfter * 1e3, Resolution(F) * 1e3, table.potentialGain[r].value());
+                    r, F, zeroBefore * 1e3, zeroAfter * 1e3, top, topBefore * 1e3, topAfter * 1e3,
+                    Resolution(F) * 1e3, table.potentialGain[r].value());
         // The errors are really there, and they are really gone, on either side of zero.
         EXPECT_GT(std::fabs(zeroBefore), 10 * Resolution(F));
         EXPECT_GT(std::fabs(topBefore), 10 * Resolution(F));

@@ -7,9 +7,9 @@
 #include <cmath>
 #include <limits>
 
+#include "framework/qt/qt_convert.h"
 #include "print_fixture.h"
 #include "printing/graph_printout.h"
-#include "framework/qt/qt_convert.h"
 
 #include <QFontMetricsF>
 

@@ -11,16 +11,16 @@
 #include <cstdlib>
 #include <string>
 
-#include "framework/command_ids.h"
 #include "app/main_window.h"
 #include "calibration/current_calibration_dialog.h"
 #include "calibration/potential_calibration_dialog.h"
 #include "core/file_io.h"
 #include "datafile/data_file.h"
 #include "datafile/text_export.h"
+#include "framework/command_ids.h"
 #include "graph/graph_readings.h"
-#include "support/recording_instruments.h"
 #include "instrument/simulated/simulated_instruments.h"
+#include "support/recording_instruments.h"
 #include "support/scripted_dialog.h"
 #include "support/scripted_window_host.h"
 #include "support/temp_dir.h"
@@ -105,7 +105,7 @@ TEST_F(CommaLocale, TheCalibrationDialogsShowWhatTheyAccept) {
     c.run(currentDialog, [&] {
         c.click(CurrentCalibrationDialog::idFull);
         EXPECT_EQ(c.text(CurrentCalibrationDialog::idResistor), "1.00 G");
-        rig.answers.nextRaw = [] { return std::uint16_t{32768 + 16384}; };  // 1 V
+        rig.answers.nextRaw = [] { return std::uint16_t{32768 + 16384}; }; // 1 V
         c.press(CurrentCalibrationDialog::idExecute);
         EXPECT_EQ(c.text(CurrentCalibrationDialog::idGainEdit).find(','), std::string::npos);
         c.press(IDCANCEL);
@@ -179,8 +179,8 @@ TEST_F(CommaLocale, VelmoraToolWritesTheSameBytes) {
         p.write(input);
         p.closeWriteChannel();
         EXPECT_TRUE(p.waitForFinished(60000));
-        EXPECT_EQ(p.exitCode(), 0) << args.join(' ').toStdString() << ": "
-                                   << p.readAllStandardError().toStdString();
+        EXPECT_EQ(p.exitCode(), 0)
+            << args.join(' ').toStdString() << ": " << p.readAllStandardError().toStdString();
         return p.readAllStandardOutput();
     };
     const QString fia = dir.filePath("run.fia");
@@ -209,7 +209,8 @@ TEST_F(CommaLocale, VelmoraToolWritesTheSameBytes) {
     const QString fromGerman = dir.filePath("de.fia");
     run(commaLocale, {"create", fromGerman, "--set", "currentShift=2.5e-8", "--set", "period=0.5"},
         "0 1e-7\n0.5 5.5e-7\n1 2.25e-7\n1.5 1e-7\n");
-    EXPECT_EQ(ReadWholeFile(fromGerman.toStdString()).bytes, ReadWholeFile(fia.toStdString()).bytes);
+    EXPECT_EQ(ReadWholeFile(fromGerman.toStdString()).bytes,
+              ReadWholeFile(fia.toStdString()).bytes);
 }
 
 } // namespace

@@ -155,7 +155,7 @@ TEST_F(RunTest, SetUpFollowsTheClaimInItsOrderWithTheCalibratedPotential) {
 
 TEST_F(RunTest, ComputePotentialSettingWritesRangeAndCodeTogether) {
     StartWindow();
-    host.clickButton(cmd::Pause);  // standby at 100 mV on range 0
+    host.clickButton(cmd::Pause); // standby at 100 mV on range 0
     ASSERT_EQ(window->acquisition.dacRange, 0);
     // 0.48 V fits the 0.5 V range, but not with a tenth of headroom. The output goes over
     // by mid-scale: the old code is never on the new range.
@@ -163,10 +163,10 @@ TEST_F(RunTest, ComputePotentialSettingWritesRangeAndCodeTogether) {
     instruments.ClearCalls();
     window->acquisition.ComputePotentialSetting();
     const std::uint16_t code = window->acquisition.dacCode;
-    EXPECT_EQ(instruments.calls,
-              (Calls{"DacRangeFor 0.528", "DacVoltsToCode 0", "DacOutputCode 32768",
-                     "DacSelectRange 1", "DacVoltsToCode 0.48",
-                     "DacOutputCode " + std::to_string(code)}));
+    EXPECT_EQ(
+        instruments.calls,
+        (Calls{"DacRangeFor 0.528", "DacVoltsToCode 0", "DacOutputCode 32768", "DacSelectRange 1",
+               "DacVoltsToCode 0.48", "DacOutputCode " + std::to_string(code)}));
     EXPECT_EQ(window->acquisition.dacRange, 1);
     EXPECT_EQ(instruments.outputCode(), code);
 

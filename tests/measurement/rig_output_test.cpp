@@ -7,8 +7,8 @@
 #include <memory>
 #include <string>
 
-#include "framework/command_ids.h"
 #include "app/main_window.h"
+#include "framework/command_ids.h"
 #include "instrument/simulated/simulated_instruments.h"
 #include "settings/config_file.h"
 #include "support/scripted_window_host.h"
@@ -78,7 +78,7 @@ protected:
 
 TEST_F(RigOutput, APotentialBeyondThePotentiostatIsRefusedEverywhereAndTheOutputStays) {
     MainWindow& w = Start();
-    host.clickButton(cmd::Pause);  // standby: the modules hold the electrode at 100 mV
+    host.clickButton(cmd::Pause); // standby: the modules hold the electrode at 100 mV
     ExpectOutputNear(rig.TrueOutputVolts(), 0.1, "standby");
 
     // The potentiostat stops at 2.5 V; the 5 V output range would clip 6 V at 5 V.
@@ -89,7 +89,7 @@ TEST_F(RigOutput, APotentialBeyondThePotentiostatIsRefusedEverywhereAndTheOutput
     TypeParameter(105, "6 V");
     ASSERT_EQ(host.messages.size(), 1u);
     EXPECT_EQ(host.messages[0].text, "Invalid value of potential");
-    TypeParameter(105, "1.6e38 V");  // beyond the output's range volts: no crash either
+    TypeParameter(105, "1.6e38 V"); // beyond the output's range volts: no crash either
     EXPECT_EQ(host.messages.size(), 2u);
     EXPECT_EQ(w.settings.workingParameters.potentialText.str(), "100 mV");
     EXPECT_EQ(host.controlText(status::Potential), "100 mV");
@@ -145,7 +145,7 @@ TEST_P(RigPotentialChange, TheNewPotentialIsOnTheOutputRightAfterTheDialog) {
     const PotentialChange c = GetParam();
     MainWindow& w = Start(c.from);
     w.settings.workingOptions.electrodeOffOnPause = c.offIfPause;
-    w.settings.workingParameters.period = Real6::of(100.0);  // the next step is far away
+    w.settings.workingParameters.period = Real6::of(100.0); // the next step is far away
     host.clickButton(cmd::Run);
     host.clickButton(cmd::Pause);
     TypePotential(c.to);
@@ -160,9 +160,9 @@ TEST_P(RigPotentialChange, TheNewPotentialIsOnTheOutputRightAfterTheDialog) {
 
 INSTANTIATE_TEST_SUITE_P(
     Ranges, RigPotentialChange,
-    testing::Values(PotentialChange{"450 mV", "2 V", 2.0, true},      // 0.5 V range to 5 V
+    testing::Values(PotentialChange{"450 mV", "2 V", 2.0, true}, // 0.5 V range to 5 V
                     PotentialChange{"450 mV", "2 V", 2.0, false},
-                    PotentialChange{"2 V", "100 mV", 0.1, true},      // 5 V range to 0.5 V
+                    PotentialChange{"2 V", "100 mV", 0.1, true}, // 5 V range to 0.5 V
                     PotentialChange{"-300 mV", "-1.5 V", -1.5, false},
                     PotentialChange{"200 mV", "300 mV", 0.3, false})); // same range
 

@@ -52,8 +52,8 @@ protected:
     std::vector<std::string> CallsAfterReach() const {
         const auto reach = ReachCalls();
         auto calls = instruments.calls;
-        const bool first = calls.size() >= reach.size() &&
-                           std::equal(reach.begin(), reach.end(), calls.begin());
+        const bool first =
+            calls.size() >= reach.size() && std::equal(reach.begin(), reach.end(), calls.begin());
         EXPECT_TRUE(first) << "the potential is checked before the claim";
         if (first)
             calls.erase(calls.begin(), calls.begin() + static_cast<long>(reach.size()));

@@ -297,7 +297,7 @@ TEST_F(RunStates, NoMethodIsChosenInsertedOrDeletedDuringARun) {
     window->settings.configImage.methods[0].potentialText.set("0.5 V");
     window->settings.configImage.methods[0].dateText.set("1999.01.01");
     window->settings.configImage.methods[0].period = Real6::of(5.0);
-    window->settings.configImage.currentMethod = 1;  // the standard method, 100 mV
+    window->settings.configImage.currentMethod = 1; // the standard method, 100 mV
     host.menu().insertBefore(cmd::MethodItem(0), cmd::MethodItem(1), "");
     window->settingsCommands.RebuildMethodsMenu();
     for (const Command start : {Command::Run, Command::Pause}) {
@@ -307,8 +307,8 @@ TEST_F(RunStates, NoMethodIsChosenInsertedOrDeletedDuringARun) {
             d.type(101, "during the run");
             d.press(IDOK);
         };
-        for (int command : {cmd::MethodItem(0), cmd::MethodItem(1), cmd::InsertMethod,
-                            cmd::DeleteMethod})
+        for (int command :
+             {cmd::MethodItem(0), cmd::MethodItem(1), cmd::InsertMethod, cmd::DeleteMethod})
             EXPECT_FALSE(host.chooseMenu(command)) << command;
         EXPECT_TRUE(host.dialogs.empty());
         EXPECT_EQ(window->settings.configImage.lastMethod, 1);

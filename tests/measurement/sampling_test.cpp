@@ -152,13 +152,13 @@ TEST_F(RunTest, TheCurrentIsCalibratedShownWithTheShiftAndStoredWithout) {
 TEST_F(RunTest, ACurrentBeyondTheRealsEndsTheRunAndIsNotStored) {
     StartWindow();
     host.clickButton(cmd::Run);
-    instruments.answers.rawCode = 40960;  // 0.5 V at the input
+    instruments.answers.rawCode = 40960; // 0.5 V at the input
     Tick();
     Tick();
     ASSERT_EQ(window->document.points.pointCount(), 2u);
     const std::uint8_t range = window->acquisition.currentRange;
     instruments.answers.norbRangeFactors.assign(8, 1e38);
-    instruments.answers.rawCode = 65535;  // 2 V: 2e38 A
+    instruments.answers.rawCode = 65535; // 2 V: 2e38 A
     Tick();
     EXPECT_EQ(window->document.points.pointCount(), 2u);
     EXPECT_EQ(window->acquisition.runState, RunState::Idle);

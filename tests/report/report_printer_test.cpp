@@ -3,9 +3,9 @@
 // cleans up.
 #include <gtest/gtest.h>
 
+#include "core/file_io.h"
 #include "fake_print_job.h"
 #include "printing/report_printer.h"
-#include "core/file_io.h"
 #include "support/temp_dir.h"
 
 using namespace printing;
