@@ -47,6 +47,8 @@ struct MarkRect {
     std::int16_t left = 0, top = 0, right = 0, bottom = 0;
 };
 
+class InstrumentSelection;
+
 class MainWindow : public WindowClient {
 public:
     // The program's title: the window caption, the message box caption, and the holder name
@@ -91,6 +93,10 @@ public:
     // ---- Module check and ADC input (modules/) ----
     virtual void ModuleInfo(); // cm 702
     virtual void AdcSetup();   // cm 603
+    virtual void InstrumentSetup(); // cm 605
+    // The drivers and the kept choice behind "Setup > Instrument..."; without them the
+    // command does nothing. The selection outlives the window.
+    void setInstrumentSelection(InstrumentSelection* selection) { instrumentSelection_ = selection; }
 
     // ---- Run control and sampling (measurement/) ----
     virtual void Run();   // id 201
@@ -231,5 +237,6 @@ private:
 
     WindowHost& host_;
     Instruments& instruments_;
+    InstrumentSelection* instrumentSelection_ = nullptr;
     DispatchTable dispatchTable_;
 };
