@@ -2,7 +2,10 @@
 
 namespace {
 
+// A few ranges one by one, many as the first to the last: the text has one line for them.
 std::string Joined(const std::vector<std::string>& items) {
+    if (items.size() > 4)
+        return items.front() + " to " + items.back() + " (" + std::to_string(items.size()) + ")";
     std::string text;
     for (const std::string& item : items)
         text += (text.empty() ? "" : ", ") + item;

@@ -13,8 +13,7 @@ public:
         DriverDescription d;
         d.key = "simulated-rig";
         d.name = "Simulated flow-injection rig";
-        d.connection = "No connection: the rig is shared by every program of this user "
-                       "(velmora-sim controls it).";
+        d.connection = "No port: one rig for all your programs (velmora-sim).";
         for (double limit : rig::dacLimits)
             d.potentialRanges.push_back(ranges::WithPrefix(limit, "V"));
         for (double factor : rig::norbFactors)

@@ -14,8 +14,7 @@ public:
         d.key = "usb-potentiostat";
         d.name = "USB potentiostat (open hardware)";
         d.needsPort = true;
-        d.connection = "A serial port: the device's USB port (/dev/ttyACM0, ...) or a "
-                       "pseudo-terminal of velmora-sim usb-potentiostat.";
+        d.connection = "Its serial port: /dev/ttyACM0, ... or velmora-sim's emulator.";
         for (const auto& r : usbpot::PotentialRanges())
             d.potentialRanges.push_back(r.name);
         for (const auto& variant : {"nanoAmp", "microAmp", "milliAmp"})
