@@ -38,8 +38,8 @@ protected:
         setenv("VELMORA_SIM_DIR", rig.path().c_str(), 1);
         QApplication::setQuitOnLastWindowClosed(false);
         ASSERT_EQ(VelmoraSim({"seed", "11"}), 0);
-        // Injections 10 s apart: each peak has tailed off before the next comes.
-        ASSERT_EQ(VelmoraSim({"schedule", "10"}), 0);
+        // Injections only on request, 10 s apart: each peak has tailed off before the next.
+        ASSERT_EQ(VelmoraSim({"schedule", "0"}), 0);
         emulator = std::make_unique<UsbEmulator>(device.path(), QStringList{"--id", "4711"});
         ASSERT_FALSE(emulator->port().empty());
         QtProgramSettings settings(work.path());
@@ -121,13 +121,20 @@ TEST_F(UsbPotentiostatProgram, MeasuresARunSavesItAndTheToolFindsTheCellsPeaks) 
     EXPECT_EQ(shownDriver, "USB potentiostat (open hardware)");
     EXPECT_EQ(shownPort, emulator->port());
 
-    // A run of 31 s: injections every 10 s on the monotonic clock.
+    // A run of 31 s with three injections, at 1, 11 and 21 s, on the monotonic clock.
     p.key(Qt::Key_R);
     ASSERT_EQ(w.runState, RunState::Running);
     // The run's time zero on the monotonic clock the emulator's cell runs on.
     const double clockNow = w.instruments().Timers().TimerMilliseconds() / 1000.0;
     const double zero = SteadySeconds() - (clockNow - w.runStartTime.value());
-    QTest::qWait(8000);
+    std::vector<double> injected;
+    const auto injectAt = [&](double runSeconds) {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return SteadySeconds() - zero >= runSeconds; }, 15000));
+        injected.push_back(SteadySeconds() - zero);
+        EXPECT_EQ(VelmoraSim({"inject"}), 0);
+    };
+    injectAt(1.0);
+    injectAt(11.0);
 
     // A second program, a process of its own set to the same device, is refused it.
     QProcess second;
@@ -142,6 +149,7 @@ TEST_F(UsbPotentiostatProgram, MeasuresARunSavesItAndTheToolFindsTheCellsPeaks) 
     const QString secondOutput = QString::fromLocal8Bit(second.readAll());
     EXPECT_TRUE(secondOutput.contains("[  PASSED  ] 1 test")) << secondOutput.toStdString();
     EXPECT_EQ(w.runState, RunState::Running) << "the first program measures on";
+    injectAt(21.0);
 
     EXPECT_TRUE(QTest::qWaitFor([&] { return w.elapsedTime.value() >= 31.0; }, 35000));
     p.key(Qt::Key_S);
@@ -162,27 +170,18 @@ TEST_F(UsbPotentiostatProgram, MeasuresARunSavesItAndTheToolFindsTheCellsPeaks) 
     const std::string table = tool.readAllStandardOutput().toStdString();
     const std::vector<Peak> found = PeaksOf(table);
 
-    // The cell's peaks in the run: injection k at 10k s, its maximum PeakMaximumSeconds
-    // later, its height the standard of k times the limiting current at 100 mV.
-    const double end = w.points.lastPoint().time.value();
-    int expected = 0;
-    for (long k = static_cast<long>(std::ceil(zero / 10.0)); k * 10.0 - zero < end; ++k) {
-        const double at = k * 10.0 + FlowCell::PeakMaximumSeconds() - zero;
-        if (at < 1.0 || at > end - 1.0)
-            continue; // a peak cut by the run's start or end
-        ++expected;
-        const double height = cell::standards[((k % 4) + 4) % 4] * cell::limitingAmperesPerUnit *
+    // The cell's peaks (heights as the report gives them, the baseline included): each
+    // injection's maximum PeakMaximumSeconds later (the emulator
+    // sees a request within 50 ms), its height the series' next standard (1, 2, 5) times the
+    // limiting current at 100 mV, above a baseline of a few tens of nanoamperes.
+    ASSERT_EQ(found.size(), injected.size()) << table;
+    for (std::size_t k = 0; k < injected.size(); ++k) {
+        const double at = injected[k] + FlowCell::PeakMaximumSeconds();
+        const double height = cell::standards[k] * cell::limitingAmperesPerUnit *
                               FlowCell::Wave(0.1) * 1e6;
-        const Peak* match = nullptr;
-        for (const Peak& f : found)
-            if (std::fabs(f.time - at) < 0.4)
-                match = &f;
-        ASSERT_NE(match, nullptr) << "no peak near " << at << " s in\n" << table;
-        // The height above the baseline's few tens of nanoamperes.
-        EXPECT_NEAR(match->height, height, 0.06 + 0.08 * height) << "the peak at " << at << " s";
+        EXPECT_NEAR(found[k].time, at, 0.3) << "peak " << k << " in\n" << table;
+        EXPECT_NEAR(found[k].height, height, 0.04 + 0.08 * height) << "peak " << k;
     }
-    EXPECT_GE(expected, 2);
-    EXPECT_EQ(found.size(), static_cast<std::size_t>(expected)) << table;
 }
 
 TEST_F(UsbPotentiostatProgram, AFaultEndsTheRunWithSystemNotReadyAndItsPointsKept) {
