@@ -134,7 +134,6 @@ TEST_F(UsbPotentiostatProgram, MeasuresARunSavesItAndTheToolFindsTheCellsPeaks) 
         EXPECT_EQ(VelmoraSim({"inject"}), 0);
     };
     injectAt(1.0);
-    injectAt(11.0);
 
     // A second program, a process of its own set to the same device, is refused it.
     QProcess second;
@@ -149,6 +148,9 @@ TEST_F(UsbPotentiostatProgram, MeasuresARunSavesItAndTheToolFindsTheCellsPeaks) 
     const QString secondOutput = QString::fromLocal8Bit(second.readAll());
     EXPECT_TRUE(secondOutput.contains("[  PASSED  ] 1 test")) << secondOutput.toStdString();
     EXPECT_EQ(w.runState, RunState::Running) << "the first program measures on";
+    // The next peaks come after the second program has gone, whose start keeps the machine
+    // busy for a few seconds.
+    injectAt(11.0);
     injectAt(21.0);
 
     EXPECT_TRUE(QTest::qWaitFor([&] { return w.elapsedTime.value() >= 31.0; }, 35000));
