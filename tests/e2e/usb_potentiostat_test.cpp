@@ -121,6 +121,11 @@ TEST_F(UsbPotentiostatProgram, MeasuresARunSavesItAndTheToolFindsTheCellsPeaks) 
     EXPECT_EQ(shownDriver, "USB potentiostat (open hardware)");
     EXPECT_EQ(shownPort, emulator->port());
 
+    // The series' smallest standard is injected 8 s before the run and has tailed off by its
+    // start: the run's peaks (2, 5, 10) stand well above the cut-off on a baseline whose
+    // drift would otherwise decide whether the smallest one ends before the next begins.
+    ASSERT_EQ(VelmoraSim({"inject"}), 0);
+    QTest::qWait(8000);
     // A run of 31 s with three injections, at 1, 11 and 21 s, on the monotonic clock.
     p.key(Qt::Key_R);
     ASSERT_EQ(w.runState, RunState::Running);
@@ -166,7 +171,7 @@ TEST_F(UsbPotentiostatProgram, MeasuresARunSavesItAndTheToolFindsTheCellsPeaks) 
 
     QProcess tool;
     tool.start(ToolPath("velmora-tool"), {"analyse", QString::fromStdString(work.file("usb1.fia")),
-                                          "--width", "4", "--cutoff", "5"});
+                                          "--width", "4", "--cutoff", "10"});
     ASSERT_TRUE(tool.waitForFinished(20000));
     ASSERT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
     const std::string table = tool.readAllStandardOutput().toStdString();
@@ -174,12 +179,12 @@ TEST_F(UsbPotentiostatProgram, MeasuresARunSavesItAndTheToolFindsTheCellsPeaks) 
 
     // The cell's peaks (heights as the report gives them, the baseline included): each
     // injection's maximum PeakMaximumSeconds later (the emulator
-    // sees a request within 50 ms), its height the series' next standard (1, 2, 5) times the
+    // sees a request within 50 ms), its height the series' next standard (2, 5, 10) times the
     // limiting current at 100 mV, above a baseline of a few tens of nanoamperes.
     ASSERT_EQ(found.size(), injected.size()) << table;
     for (std::size_t k = 0; k < injected.size(); ++k) {
         const double at = injected[k] + FlowCell::PeakMaximumSeconds();
-        const double height = cell::standards[k] * cell::limitingAmperesPerUnit *
+        const double height = cell::standards[k + 1] * cell::limitingAmperesPerUnit *
                               FlowCell::Wave(0.1) * 1e6;
         EXPECT_NEAR(found[k].time, at, 0.3) << "peak " << k << " in\n" << table;
         EXPECT_NEAR(found[k].height, height, 0.04 + 0.08 * height) << "peak " << k;
