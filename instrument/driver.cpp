@@ -16,7 +16,8 @@ Connection ConnectChoice(const DriverRegistry& registry, const InstrumentChoice&
     const InstrumentDriver& fallback = registry.Default();
     const std::string fallbackName = fallback.Describe().name;
     std::string reason;
-    if (const InstrumentDriver* chosen = choice.driver.empty() ? nullptr : registry.Find(choice.driver)) {
+    if (const InstrumentDriver* chosen =
+            choice.driver.empty() ? nullptr : registry.Find(choice.driver)) {
         const DriverDescription d = chosen->Describe();
         if (d.needsPort && choice.port.empty()) {
             reason = d.name + " has no port chosen";

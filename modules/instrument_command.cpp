@@ -1,22 +1,24 @@
-// The Setup menu's "&Instrument...": the instrument the program measures with.
-#include "app/main_window.h"
-#include "modules/instrument_dialog.h"
-#include "modules/instrument_selection.h"
+#include "modules/instrument_command.h"
 
-void MainWindow::InstrumentSetup() {
-    if (!instrumentSelection_)
-        return; // a window without drivers to choose from (some tests build one)
-    // The modules are handed over only while this program holds none of them.
-    if (runState != RunState::Idle) {
-        host().messageBox("Stop the measurement before another instrument is chosen.", title,
-                          MessageIcon::Exclamation, MessageButtons::Ok);
+#include "modules/instrument_dialog.h"
+
+namespace modules {
+
+void InstrumentSetup(WindowHost& host, InstrumentSelection* selection, bool idle, Redrawer& graph) {
+    if (!selection)
+        return;
+    if (!idle) {
+        host.messageBox("Stop the measurement before another instrument is chosen.", programTitle,
+                        MessageIcon::Exclamation, MessageButtons::Ok);
         return;
     }
-    InstrumentDialog dialog(instrumentSelection_->drivers(), instrumentSelection_->inUse());
-    if (host().runDialog(dialog) != IDOK)
+    InstrumentDialog dialog(selection->drivers(), selection->inUse());
+    if (host.runDialog(dialog) != IDOK)
         return;
-    const std::string problem = instrumentSelection_->Choose(dialog.choice());
+    const std::string problem = selection->Choose(dialog.choice());
     if (!problem.empty())
-        host().messageBox(problem, title, MessageIcon::Exclamation, MessageButtons::Ok);
-    Redraw();
+        host.messageBox(problem, programTitle, MessageIcon::Exclamation, MessageButtons::Ok);
+    graph.Redraw();
 }
+
+} // namespace modules

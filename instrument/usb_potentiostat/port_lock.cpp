@@ -64,7 +64,8 @@ std::optional<int> OtherHolder(const std::string& device) {
     if (pid != 0 && pid != static_cast<int>(getpid()) && Alive(pid))
         return pid;
     // No lock file of a live program: perhaps one that locks the node itself.
-    const int fd = ::open(ResolvedDevicePath(device).c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    const int fd =
+        ::open(ResolvedDevicePath(device).c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return errno == EBUSY ? std::optional<int>(0) : std::nullopt;
     const bool locked = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;

@@ -111,8 +111,8 @@ std::optional<QJsonObject> SerialLink::Request(const char* command, const QJsonO
     }
     const QJsonObject object = reply.object();
     if (!object.value("success").toBool(false)) {
-        problem_ = std::string(command) + " failed: " +
-                   object.value("message").toString("no reason given").toStdString();
+        problem_ = std::string(command) +
+                   " failed: " + object.value("message").toString("no reason given").toStdString();
         return std::nullopt;
     }
     const QJsonObject response = object.value("response").toObject();

@@ -128,7 +128,8 @@ void UsbPotentiostat::DacSelectRange(std::uint8_t range) {
     voltRange_ = range;
     if (sentVoltRange_ == range)
         return;
-    if (Send("setVoltRange", {{"voltRange", QString::fromStdString(PotentialRanges()[range].name)}})) {
+    if (Send("setVoltRange",
+             {{"voltRange", QString::fromStdString(PotentialRanges()[range].name)}})) {
         sentVoltRange_ = range;
         // The device keeps its converter's code across a range change, so the potential
         // changed with the range: it is sent again.
@@ -281,7 +282,8 @@ std::int32_t UsbPotentiostat::TimerMilliseconds() {
 }
 void UsbPotentiostat::TimerWait(Real6 milliseconds) {
     if (milliseconds.value() > 0)
-        std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(milliseconds.value()));
+        std::this_thread::sleep_for(
+            std::chrono::duration<double, std::milli>(milliseconds.value()));
 }
 
 } // namespace usbpot

@@ -91,7 +91,8 @@ bool UsbPotentiostat::Ready() {
         return lastLookReady_;
     const OpenResult result = Identify();
     lastLook_ = std::chrono::steady_clock::now();
-    lastLookReady_ = result == OpenResult::HeldByOther || (result == OpenResult::Opened && identity_);
+    lastLookReady_ =
+        result == OpenResult::HeldByOther || (result == OpenResult::Opened && identity_);
     return lastLookReady_;
 }
 

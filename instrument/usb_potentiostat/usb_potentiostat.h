@@ -38,8 +38,8 @@ namespace usbpot {
 constexpr int readyCacheMs = 300;
 
 struct Identity {
-    std::string version; // firmware, getVersion
-    std::string variant; // hardware, getVariant
+    std::string version;  // firmware, getVersion
+    std::string variant;  // hardware, getVariant
     std::string deviceId; // getDeviceId
 };
 
@@ -67,7 +67,9 @@ public:
 #include "instrument/module_overrides.inc"
 
 private:
-    bool Holding() const { return holding_ && link_.isOpen(); }
+    bool Holding() const {
+        return holding_ && link_.isOpen();
+    }
     std::optional<QJsonObject> Send(const char* command, const QJsonObject& fields = {});
     bool AskIdentity();
     bool Ready();

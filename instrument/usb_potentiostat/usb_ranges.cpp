@@ -8,7 +8,8 @@
 namespace usbpot {
 
 const std::vector<NamedRange>& PotentialRanges() {
-    static const std::vector<NamedRange> ranges{{"1V", 1.0}, {"2V", 2.0}, {"5V", 5.0}, {"10V", 10.0}};
+    static const std::vector<NamedRange> ranges{
+        {"1V", 1.0}, {"2V", 2.0}, {"5V", 5.0}, {"10V", 10.0}};
     return ranges;
 }
 
@@ -20,7 +21,9 @@ std::vector<NamedRange> CurrentRangesOf(std::string_view variant) {
         return {{"1uA", 1 * uA}, {"10uA", 10 * uA}, {"100uA", 100 * uA}, {"1000uA", 1000 * uA}};
     if (variant.starts_with("milliAmp"))
         // The two large ranges reach a little beyond their names.
-        return {{"100uA", 100 * uA}, {"1000uA", 1000 * uA}, {"12000uA", 12024 * uA},
+        return {{"100uA", 100 * uA},
+                {"1000uA", 1000 * uA},
+                {"12000uA", 12024 * uA},
                 {"24000uA", 24048 * uA}};
     return {};
 }
@@ -53,8 +56,8 @@ std::uint16_t VoltsToInputCode(double volts) {
 
 std::string FormatNumber(double value, int decimals) {
     char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value,
-                                      std::chars_format::fixed, decimals);
+    const auto result =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
     return std::string(buffer, result.ptr);
 }
 

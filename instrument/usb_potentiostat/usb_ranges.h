@@ -20,8 +20,8 @@
 namespace usbpot {
 
 struct NamedRange {
-    std::string name;  // as the device names it
-    double fullScale;  // volts or amperes
+    std::string name; // as the device names it
+    double fullScale; // volts or amperes
 };
 
 const std::vector<NamedRange>& PotentialRanges();

@@ -7,8 +7,8 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QFile>
 #include <QCoreApplication>
+#include <QFile>
 #include <QLabel>
 #include <QMessageBox>
 #include <QProcess>
@@ -18,7 +18,7 @@
 #include <cmath>
 #include <sstream>
 
-#include "app/command_ids.h"
+#include "framework/command_ids.h"
 #include "instrument/simulated/flow_cell.h"
 #include "modal_script.h"
 #include "real_program.h"
@@ -128,10 +128,10 @@ TEST_F(UsbPotentiostatProgram, MeasuresARunSavesItAndTheToolFindsTheCellsPeaks) 
     QTest::qWait(8000);
     // A run of 31 s with three injections, at 1, 11 and 21 s, on the monotonic clock.
     p.key(Qt::Key_R);
-    ASSERT_EQ(w.runState, RunState::Running);
+    ASSERT_EQ(w.acquisition.runState, RunState::Running);
     // The run's time zero on the monotonic clock the emulator's cell runs on.
     const double clockNow = w.instruments().Timers().TimerMilliseconds() / 1000.0;
-    const double zero = SteadySeconds() - (clockNow - w.runStartTime.value());
+    const double zero = SteadySeconds() - (clockNow - w.acquisition.runStartTime.value());
     std::vector<double> injected;
     const auto injectAt = [&](double runSeconds) {
         EXPECT_TRUE(QTest::qWaitFor([&] { return SteadySeconds() - zero >= runSeconds; }, 15000));
@@ -152,20 +152,21 @@ TEST_F(UsbPotentiostatProgram, MeasuresARunSavesItAndTheToolFindsTheCellsPeaks) 
     EXPECT_TRUE(QTest::qWaitFor([&] { return second.state() == QProcess::NotRunning; }, 60000));
     const QString secondOutput = QString::fromLocal8Bit(second.readAll());
     EXPECT_TRUE(secondOutput.contains("[  PASSED  ] 1 test")) << secondOutput.toStdString();
-    EXPECT_EQ(w.runState, RunState::Running) << "the first program measures on";
+    EXPECT_EQ(w.acquisition.runState, RunState::Running) << "the first program measures on";
     // The next peaks come after the second program has gone, whose start keeps the machine
     // busy for a few seconds.
     injectAt(11.0);
     injectAt(21.0);
 
-    EXPECT_TRUE(QTest::qWaitFor([&] { return w.elapsedTime.value() >= 31.0; }, 35000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w.acquisition.elapsedTime.value() >= 31.0; }, 35000));
     p.key(Qt::Key_S);
-    ASSERT_EQ(w.runState, RunState::Idle);
-    const std::size_t points = w.points.pointCount();
+    ASSERT_EQ(w.acquisition.runState, RunState::Idle);
+    const std::size_t points = w.document.points.pointCount();
     EXPECT_GT(points, 290u) << "a point every 0.1 s";
     SaveScreenshot(&p.host(), "usb-run");
 
-    script.expect("Save as", [&](QWidget* d) { Later([d] { ChooseFile(d, "*.fia", "usb1.fia"); }); });
+    script.expect("Save as",
+                  [&](QWidget* d) { Later([d] { ChooseFile(d, "*.fia", "usb1.fia"); }); });
     p.menu("File", "Save as...");
     ASSERT_EQ(script.pending(), 0u);
 
@@ -184,8 +185,8 @@ TEST_F(UsbPotentiostatProgram, MeasuresARunSavesItAndTheToolFindsTheCellsPeaks) 
     ASSERT_EQ(found.size(), injected.size()) << table;
     for (std::size_t k = 0; k < injected.size(); ++k) {
         const double at = injected[k] + FlowCell::PeakMaximumSeconds();
-        const double height = cell::standards[k + 1] * cell::limitingAmperesPerUnit *
-                              FlowCell::Wave(0.1) * 1e6;
+        const double height =
+            cell::standards[k + 1] * cell::limitingAmperesPerUnit * FlowCell::Wave(0.1) * 1e6;
         EXPECT_NEAR(found[k].time, at, 0.3) << "peak " << k << " in\n" << table;
         EXPECT_NEAR(found[k].height, height, 0.04 + 0.08 * height) << "peak " << k;
     }
@@ -198,7 +199,7 @@ TEST_F(UsbPotentiostatProgram, AFaultEndsTheRunWithSystemNotReadyAndItsPointsKep
     for (const char* fault : {"fault silent", "fault garbled", "fault slow 600", "unplug"}) {
         SCOPED_TRACE(fault);
         p.key(Qt::Key_R);
-        if (w.runState != RunState::Running) {
+        if (w.acquisition.runState != RunState::Running) {
             ADD_FAILURE() << "the run did not start";
             return;
         }
@@ -212,11 +213,11 @@ TEST_F(UsbPotentiostatProgram, AFaultEndsTheRunWithSystemNotReadyAndItsPointsKep
         EXPECT_TRUE(QTest::qWaitFor([&] { return script.pending() == 0; }, 5000));
         EXPECT_TRUE(QTest::qWaitFor([&] { return !said.isEmpty(); }, 2000));
         EXPECT_EQ(said.toStdString(), "System not ready");
-        EXPECT_EQ(w.runState, RunState::Idle);
-        const std::size_t kept = w.points.pointCount();
+        EXPECT_EQ(w.acquisition.runState, RunState::Idle);
+        const std::size_t kept = w.document.points.pointCount();
         EXPECT_GT(kept, 5u) << "the run's points stay";
         QTest::qWait(300);
-        EXPECT_EQ(w.points.pointCount(), kept) << "nothing is recorded after the end";
+        EXPECT_EQ(w.document.points.pointCount(), kept) << "nothing is recorded after the end";
         EXPECT_FALSE(p.host().timerActive(0));
         if (std::string(fault) == "unplug")
             ASSERT_TRUE(emulator->plug());
@@ -224,14 +225,13 @@ TEST_F(UsbPotentiostatProgram, AFaultEndsTheRunWithSystemNotReadyAndItsPointsKep
             emulator->tell("fault none");
         QTest::qWait(800);
         // The unsaved run is given up for the next one.
-        script.expect("unsaved data", [](QWidget* box) {
-            Later([box] { AnswerMessage(box, QMessageBox::No); });
-        });
+        script.expect("unsaved data",
+                      [](QWidget* box) { Later([box] { AnswerMessage(box, QMessageBox::No); }); });
     }
     // The unsaved-data question of the last round comes with this Run.
     p.key(Qt::Key_R);
     EXPECT_TRUE(QTest::qWaitFor([&] { return script.pending() == 0; }, 3000));
-    EXPECT_EQ(w.runState, RunState::Running) << "the device answers again";
+    EXPECT_EQ(w.acquisition.runState, RunState::Running) << "the device answers again";
     p.key(Qt::Key_S);
 }
 

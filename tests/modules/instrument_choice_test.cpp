@@ -40,12 +40,14 @@ TEST_F(InstrumentChoiceTest, TheRigIsUsedWhenNothingIsChosenOrTheDeviceIsAbsent)
     const Case cases[] = {
         {"", "", ""},
         {"simulated-rig", "", ""},
-        {"usb-potentiostat", absent.c_str(),
-         "USB potentiostat (open hardware) on ", /* ...: no device answers at ... */},
-        {"usb-potentiostat", "", "USB potentiostat (open hardware) has no port chosen. "
-                                 "Simulated flow-injection rig is used instead."},
-        {"oscilloscope", "", "no instrument driver is called \"oscilloscope\". "
-                             "Simulated flow-injection rig is used instead."},
+        {"usb-potentiostat", absent.c_str(), "USB potentiostat (open hardware) on ",
+         /* ...: no device answers at ... */},
+        {"usb-potentiostat", "",
+         "USB potentiostat (open hardware) has no port chosen. "
+         "Simulated flow-injection rig is used instead."},
+        {"oscilloscope", "",
+         "no instrument driver is called \"oscilloscope\". "
+         "Simulated flow-injection rig is used instead."},
     };
     for (const Case& c : cases) {
         settings.setValue(InstrumentSelection::driverKey, c.driver);
@@ -69,7 +71,8 @@ TEST_F(InstrumentChoiceTest, AChoiceThatCannotConnectChangesNothing) {
     const std::string problem = selection.Choose({"usb-potentiostat", absent});
     EXPECT_EQ(problem, "USB potentiostat (open hardware) on " + absent +
                            " cannot be used: no device answers at " + absent + ".");
-    EXPECT_EQ(selection.Choose({"usb-potentiostat", ""}), "USB potentiostat (open hardware) needs a port.");
+    EXPECT_EQ(selection.Choose({"usb-potentiostat", ""}),
+              "USB potentiostat (open hardware) needs a port.");
     EXPECT_EQ(selection.inUse().driver, "simulated-rig");
     EXPECT_EQ(Kept(InstrumentSelection::driverKey), "") << "velmora.ini is not written";
     // The rig chosen again: kept, with no port.
@@ -94,7 +97,8 @@ TEST_F(InstrumentChoiceTest, TheDialogOffersTheDriversAndWantsAPortWhereOneIsNee
         d.select(InstrumentDialog::driverList, 0);
         EXPECT_FALSE(d.enabled[InstrumentDialog::portEdit]);
         EXPECT_NE(d.text(InstrumentDialog::description).find("Current ranges: 1 nA/V to 10 mA/V"),
-                  std::string::npos) << d.text(InstrumentDialog::description);
+                  std::string::npos)
+            << d.text(InstrumentDialog::description);
         // Back to the USB device without a port: OK asks for one and stays open.
         d.select(InstrumentDialog::driverList, 1);
         d.type(InstrumentDialog::portEdit, "  ");

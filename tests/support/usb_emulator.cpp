@@ -11,7 +11,8 @@ QString SimTool() {
 } // namespace
 
 UsbEmulator::UsbEmulator(const std::string& folder, const QStringList& options) {
-    QStringList arguments{"usb-potentiostat", "--link", QString::fromStdString(folder + "/ttyEMU0")};
+    QStringList arguments{"usb-potentiostat", "--link",
+                          QString::fromStdString(folder + "/ttyEMU0")};
     arguments += options;
     process_.start(SimTool(), arguments);
     QString line;

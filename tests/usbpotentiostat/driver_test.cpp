@@ -81,8 +81,8 @@ TEST_F(UsbDriver, ChoosesRangesAsTheProgramExpects) {
         const char* range;
     };
     const Case cases[] = {
-        {&micro, 0.5e-6, "1uA"},   {&micro, 0.51e-6, "10uA"}, {&micro, 5e-6, "10uA"},
-        {&micro, 4e-4, "1000uA"},  {&micro, 1.0, "1000uA"},   {&milli, 0.4e-3, "1000uA"},
+        {&micro, 0.5e-6, "1uA"},   {&micro, 0.51e-6, "10uA"},  {&micro, 5e-6, "10uA"},
+        {&micro, 4e-4, "1000uA"},  {&micro, 1.0, "1000uA"},    {&milli, 0.4e-3, "1000uA"},
         {&milli, 6e-3, "12000uA"}, {&milli, 12e-3, "24000uA"},
     };
     for (const Case& c : cases)
@@ -94,7 +94,8 @@ TEST_F(UsbDriver, ChoosesRangesAsTheProgramExpects) {
     const struct {
         double volts;
         const char* range;
-    } potentials[] = {{0.11, "1V"}, {1.0, "1V"}, {1.1, "2V"}, {2.75, "5V"}, {-8, "10V"}, {20, "10V"}};
+    } potentials[] = {{0.11, "1V"}, {1.0, "1V"}, {1.1, "2V"},
+                      {2.75, "5V"}, {-8, "10V"}, {20, "10V"}};
     for (const auto& p : potentials)
         EXPECT_EQ(usbpot::PotentialRanges()[usbpot::PotentialRangeFor(p.volts)].name, p.range);
 }
@@ -119,7 +120,8 @@ TEST_F(UsbDriver, AMeanOfCodesGivesTheDevicesOwnReadings) {
         }
         const double amperes = d.AdcRawToVolts(Real6::of(sum / n)).value() * factor;
         // Within half a code of the mean code...
-        EXPECT_NEAR(amperes, ranges::CodeToVolts(sum / n, 2.0) * factor, 0.5 * 4.0 / 65536 * factor);
+        EXPECT_NEAR(amperes, ranges::CodeToVolts(sum / n, 2.0) * factor,
+                    0.5 * 4.0 / 65536 * factor);
         // ...and a mean of readings of five decimals of a microampere, as the device sent them.
         const double microampereUnits = amperes * 1e6 * 1e5 * n;
         EXPECT_NEAR(microampereUnits, std::round(microampereUnits), 1e-6) << n;
@@ -199,8 +201,9 @@ TEST_F(UsbDriver, OneProgramAtATimeAndADeadHoldersLockIsFree) {
     // A program that takes flock(2) on the node.
     QProcess flocker;
     // -o: the lock stays with flock itself, not with the command it runs.
-    flocker.start("flock", {"-o", QString::fromStdString(usbpot::ResolvedDevicePath(emulator.port())),
-                            "sleep", "30"});
+    flocker.start(
+        "flock",
+        {"-o", QString::fromStdString(usbpot::ResolvedDevicePath(emulator.port())), "sleep", "30"});
     ASSERT_TRUE(flocker.waitForStarted());
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     EXPECT_EQ(second.NorbOwner().str(), "another program");

@@ -39,38 +39,58 @@ TEST(UsbPotentiostatProtocol, AnswersEveryRequestAsTheDeviceDoes) {
     };
     // In order: the device keeps its settings from one request to the next.
     const Case cases[] = {
-        {R"({"command":"getVersion"})", R"(\{"success":true,"response":\{"command":"getVersion","version":"0\.0\.5"\}\})"},
-        {R"({"command":"getVariant"})", R"(\{"success":true,"response":\{"command":"getVariant","variant":"microAmpV0\.1"\}\})"},
-        {R"({"command":"getDeviceId"})", R"(\{"success":true,"response":\{"command":"getDeviceId","deviceId":4711\}\})"},
+        {R"({"command":"getVersion"})",
+         R"(\{"success":true,"response":\{"command":"getVersion","version":"0\.0\.5"\}\})"},
+        {R"({"command":"getVariant"})",
+         R"(\{"success":true,"response":\{"command":"getVariant","variant":"microAmpV0\.1"\}\})"},
+        {R"({"command":"getDeviceId"})",
+         R"(\{"success":true,"response":\{"command":"getDeviceId","deviceId":4711\}\})"},
         // At power-on: the 1V range and the 10uA current range.
-        {R"({"command":"getVoltRange"})", R"(\{"success":true,"response":\{"command":"getVoltRange","voltRange":"1V"\}\})"},
-        {R"({"command":"getCurrRange"})", R"(\{"success":true,"response":\{"command":"getCurrRange","currRange":"10uA"\}\})"},
-        {R"({"command":"setVoltRange","voltRange":"2V"})", R"(\{"success":true,"response":\{"command":"setVoltRange","voltRange":"2V"\}\})"},
+        {R"({"command":"getVoltRange"})",
+         R"(\{"success":true,"response":\{"command":"getVoltRange","voltRange":"1V"\}\})"},
+        {R"({"command":"getCurrRange"})",
+         R"(\{"success":true,"response":\{"command":"getCurrRange","currRange":"10uA"\}\})"},
+        {R"({"command":"setVoltRange","voltRange":"2V"})",
+         R"(\{"success":true,"response":\{"command":"setVoltRange","voltRange":"2V"\}\})"},
         // A range it does not have: refused, the old one answered.
-        {R"({"command":"setVoltRange","voltRange":"3V"})", R"(\{"success":false,"message":"voltRange, 3V, not found","response":\{"command":"setVoltRange","voltRange":"2V"\}\})"},
+        {R"({"command":"setVoltRange","voltRange":"3V"})",
+         R"(\{"success":false,"message":"voltRange, 3V, not found","response":\{"command":"setVoltRange","voltRange":"2V"\}\})"},
         // The 12-bit output on +-2 V gives the nearest code below: 0.09915 V for 0.1 V.
-        {R"({"command":"setVolt","v":0.1})", R"(\{"success":true,"response":\{"command":"setVolt","v":0\.09915\}\})"},
-        {R"({"command":"getVolt"})", R"(\{"success":true,"response":\{"command":"getVolt","v":0\.09915\}\})"},
+        {R"({"command":"setVolt","v":0.1})",
+         R"(\{"success":true,"response":\{"command":"setVolt","v":0\.09915\}\})"},
+        {R"({"command":"getVolt"})",
+         R"(\{"success":true,"response":\{"command":"getVolt","v":0\.09915\}\})"},
         // Beyond the range: held at its end.
-        {R"({"command":"setVolt","v":7})", R"(\{"success":true,"response":\{"command":"setVolt","v":2\.00000\}\})"},
-        {R"({"command":"setVolt"})", R"(\{"success":false,"message":"json does not contain key: v","response":\{"command":"setVolt"\}\})"},
-        {R"({"command":"setVolt","v":"high"})", R"(\{"success":false,"message":"unable to convert volt to float","response":\{"command":"setVolt"\}\})"},
-        {R"({"command":"setCurrRange","currRange":"1uA"})", R"(\{"success":true,"response":\{"command":"setCurrRange","currRange":"1uA"\}\})"},
+        {R"({"command":"setVolt","v":7})",
+         R"(\{"success":true,"response":\{"command":"setVolt","v":2\.00000\}\})"},
+        {R"({"command":"setVolt"})",
+         R"(\{"success":false,"message":"json does not contain key: v","response":\{"command":"setVolt"\}\})"},
+        {R"({"command":"setVolt","v":"high"})",
+         R"(\{"success":false,"message":"unable to convert volt to float","response":\{"command":"setVolt"\}\})"},
+        {R"({"command":"setCurrRange","currRange":"1uA"})",
+         R"(\{"success":true,"response":\{"command":"setCurrRange","currRange":"1uA"\}\})"},
         // The nanoampere ranges belong to another variant.
-        {R"({"command":"setCurrRange","currRange":"60nA"})", R"(\{"success":false,"message":"currRange, 60nA, not found","response":\{"command":"setCurrRange","currRange":"1uA"\}\})"},
-        {R"({"command":"setCurrRange"})", R"(\{"success":false,"message":"json does not contain key: currRange","response":\{"command":"setCurrRange"\}\})"},
+        {R"({"command":"setCurrRange","currRange":"60nA"})",
+         R"(\{"success":false,"message":"currRange, 60nA, not found","response":\{"command":"setCurrRange","currRange":"1uA"\}\})"},
+        {R"({"command":"setCurrRange"})",
+         R"(\{"success":false,"message":"json does not contain key: currRange","response":\{"command":"setCurrRange"\}\})"},
         // A reading in microamperes, five decimals, within the 1uA range.
-        {R"({"command":"getCurr"})", R"(\{"success":true,"response":\{"command":"getCurr","i":-?[01]\.\d{5}\}\})"},
-        {R"({"command":"frobnicate"})", R"(\{"success":false,"message":"command, frobnicate, not found","response":\{\}\})"},
-        {R"({"volt":1})", R"(\{"success":false,"message":"CommandTable: command not found","response":\{\}\})"},
-        {R"(getCurr please)", R"(\{"success":false,"message":"unable to parse json","response":\{\}\})"},
+        {R"({"command":"getCurr"})",
+         R"(\{"success":true,"response":\{"command":"getCurr","i":-?[01]\.\d{5}\}\})"},
+        {R"({"command":"frobnicate"})",
+         R"(\{"success":false,"message":"command, frobnicate, not found","response":\{\}\})"},
+        {R"({"volt":1})",
+         R"(\{"success":false,"message":"CommandTable: command not found","response":\{\}\})"},
+        {R"(getCurr please)",
+         R"(\{"success":false,"message":"unable to parse json","response":\{\}\})"},
     };
     for (const Case& c : cases) {
         const QByteArray answer = Exchange(port, c.request);
         EXPECT_TRUE(answer.endsWith("\r\n")) << c.request << " -> " << answer.toStdString();
         const QRegularExpression pattern(QRegularExpression::anchoredPattern(c.answer));
         EXPECT_TRUE(pattern.match(QString::fromLatin1(answer.trimmed())).hasMatch())
-            << c.request << "\n  gave " << answer.trimmed().toStdString() << "\n  want " << c.answer;
+            << c.request << "\n  gave " << answer.trimmed().toStdString() << "\n  want "
+            << c.answer;
     }
     unsetenv("VELMORA_SIM_DIR");
 }

@@ -17,8 +17,8 @@
 #include "instrument/simulated/state_file.h"
 #include "usb_potentiostat_device.h"
 
-#include <chrono>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -130,7 +130,8 @@ std::optional<Options> ParseOptions(const Words& words, std::string& problem) {
         } else if (w == "--variant" && hasValue) {
             o.device.variant = words[++i];
             if (usbpot::CurrentRangesOf(o.device.variant).empty()) {
-                problem = "unknown variant '" + o.device.variant + "' (nanoAmpV0.1, microAmpV0.1, milliAmpV0.1)";
+                problem = "unknown variant '" + o.device.variant +
+                          "' (nanoAmpV0.1, microAmpV0.1, milliAmpV0.1)";
                 return std::nullopt;
             }
         } else if (w == "--id" && hasValue) {
@@ -152,7 +153,8 @@ std::optional<Options> ParseOptions(const Words& words, std::string& problem) {
             }
             o.faults = *parsed;
         } else {
-            problem = "usage: velmora-sim usb-potentiostat [--link PATH] [--variant V] [--id N] [--fault F]";
+            problem = "usage: velmora-sim usb-potentiostat [--link PATH] [--variant V] [--id N] "
+                      "[--fault F]";
             return std::nullopt;
         }
     }
@@ -209,7 +211,8 @@ int UsbPotentiostatCommand(const Words& words) {
     std::deque<Pending> pending;
     double nextRigLook = 0;
     while (!stopRequested) {
-        pollfd fds[2] = {{inputOpen ? 0 : -1, POLLIN, 0}, {plugged ? terminal.fd() : -1, POLLIN, 0}};
+        pollfd fds[2] = {{inputOpen ? 0 : -1, POLLIN, 0},
+                         {plugged ? terminal.fd() : -1, POLLIN, 0}};
         ::poll(fds, 2, 2);
         const double now = MonotonicSeconds();
 
@@ -218,7 +221,8 @@ int UsbPotentiostatCommand(const Words& words) {
             nextRigLook = now + 0.05;
             const RigState before = rig;
             if (rigFile.ReadIfChanged(rig)) {
-                for (auto k = before.injections; k < rig.injections && k < before.injections + 4; ++k)
+                for (auto k = before.injections; k < rig.injections && k < before.injections + 4;
+                     ++k)
                     device.cell().Inject(now);
                 device.cell().SetSchedule(rig.scheduleSeconds);
             }

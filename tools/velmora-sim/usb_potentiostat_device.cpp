@@ -85,7 +85,8 @@ std::string EmulatedPotentiostat::Reading(double now) {
 
 std::string EmulatedPotentiostat::Answer(const std::string& request, double now) {
     QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(QByteArray::fromStdString(request), &error);
+    const QJsonDocument document =
+        QJsonDocument::fromJson(QByteArray::fromStdString(request), &error);
     if (error.error != QJsonParseError::NoError || !document.isObject())
         return Reply(false, "unable to parse json", "", "");
     const QJsonObject message = document.object();
@@ -130,7 +131,8 @@ std::string EmulatedPotentiostat::Answer(const std::string& request, double now)
             return fail("json does not contain key: voltRange");
         const std::string name = message.value("voltRange").toString().toStdString();
         const auto& all = usbpot::PotentialRanges();
-        const auto found = std::find_if(all.begin(), all.end(), [&](auto& r) { return r.name == name; });
+        const auto found =
+            std::find_if(all.begin(), all.end(), [&](auto& r) { return r.name == name; });
         if (found == all.end())
             return fail("voltRange, " + name + ", not found", voltRangeField);
         voltRange_ = static_cast<std::size_t>(found - all.begin());
