@@ -46,26 +46,30 @@ std::optional<QImage> ExactIndexedImage(const QImage& source) {
     const QImage image = source.hasAlphaChannel()
                              ? source.convertToFormat(QImage::Format_ARGB32)
                              : source.convertToFormat(QImage::Format_RGB32);
-    const bool opaque = !image.hasAlphaChannel();
+    if (image.isNull())
+        return std::nullopt;
+    // RGB32's unused byte reads as opaque.
+    const QRgb alpha = image.hasAlphaChannel() ? 0 : 0xFF000000u;
     QImage indexed(image.size(), QImage::Format_Indexed8);
-    if (indexed.isNull() && !image.isNull())
+    if (indexed.isNull())
         return std::nullopt;
     Palette palette;
-    for (int y = 0; y < image.height(); ++y) {
+    const int width = image.width(), height = image.height();
+    for (int y = 0; y < height; ++y) {
         const auto* in = reinterpret_cast<const QRgb*>(image.constScanLine(y));
         uchar* out = indexed.scanLine(y);
-        // Runs of one colour are the rule in a graph: the last colour is looked up once.
-        QRgb last = 0;
-        int lastIndex = -1;
-        for (int x = 0; x < image.width(); ++x) {
-            const QRgb c = opaque ? (in[x] | 0xFF000000u) : in[x];
-            if (lastIndex < 0 || c != last) {
-                lastIndex = palette.indexOf(c);
-                if (lastIndex < 0)
-                    return std::nullopt;
+        // Runs of one colour are the rule in a graph: a colour is looked up where it changes.
+        QRgb last = in[0] | alpha;
+        int index = palette.indexOf(last);
+        for (int x = 0; x < width; ++x) {
+            const QRgb c = in[x] | alpha;
+            if (c != last) {
+                index = palette.indexOf(c);
                 last = c;
             }
-            out[x] = static_cast<uchar>(lastIndex);
+            if (index < 0)
+                return std::nullopt;
+            out[x] = static_cast<uchar>(index);
         }
     }
     indexed.setColorTable(palette.colours());

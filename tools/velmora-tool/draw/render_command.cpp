@@ -8,10 +8,8 @@
 #include "data_file_input.h"
 #include "draw_command.h"
 #include "core/file_io.h"
-#include "framework/qt/image_draw_context.h"
 #include "framework/qt/png_encoding.h"
-#include "graph/graph_appearance.h"
-#include "graph/graph_view.h"
+#include "render_graph.h"
 #include "settings/config_file.h"
 
 namespace tool {
@@ -43,28 +41,9 @@ int RunRender(const QStringList& args) {
     if (const auto status = tool::LoadRun(files[0].toLocal8Bit().toStdString(), run))
         return *status;
 
-    const OptionsRecord& o = config.options;
-    const ParameterRecord& p = run->contents.parameters;
-    QImage image = ImageDrawContext::makeImage(size, 96, colors::window);
-    {
-        ImageDrawContext dc(image);
-        const Rect plot = graph::PlotRectFor(size.width, size.height);
-        const graph::Scales s = graph::ComputeScales(plot, run->timeAxis, run->currentAxis);
-        graph::FrameStyle style;
-        style.gridStyle = graph::PenStyleOf(o.gridStyle.get());
-        style.axisPartition = o.axisPartition.get();
-        style.markColor = graph::ToColor(o.markColor);
-        style.backgroundColor = graph::ToColor(o.backgroundColor);
-        graph::DrawFrame(dc, plot, run->timeAxis, run->currentAxis, s, style,
-                         {p.timeAxisLower.str(), p.timeAxisUpper.str(), p.currentAxisLower.str(),
-                          p.currentAxisUpper.str()});
-        dc.setPen(PenStyle::Solid, 1, graph::ToColor(o.lineColor));
-        dc.setClip(plot);
-        const graph::TraceMapping m = graph::MakeTraceMapping(
-            plot, run->timeAxis, run->currentAxis, s, p.currentShift.value());
-        bool penUp = true;
-        graph::PlotTrace(dc, m, run->contents.points.points(), penUp);
-    }
+    const QImage image =
+        RenderGraph(size, config.options, run->contents.parameters, run->timeAxis,
+                    run->currentAxis, run->contents.points.points());
     const QByteArray png = PngBytes(image);
     if (png.isEmpty())
         return tool::InputError(files[1] + ": cannot be written: the image cannot be encoded");
