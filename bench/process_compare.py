@@ -91,13 +91,14 @@ def main():
 
     result = subprocess.run([bench, "--benchmark_format=json"], capture_output=True, text=True,
                             env=env, check=True)
-    medians = {}
+    medians, cpu = {}, {}
     for b in json.loads(result.stdout)["benchmarks"]:
         if b.get("aggregate_name") == "median":
-            medians[b["run_name"].split("/")[0]] = b["real_time"]  # milliseconds
-    print("in process (bench_tool_outputs), medians (ms):")
+            name = b["run_name"].split("/")[0]
+            medians[name], cpu[name] = b["real_time"], b["cpu_time"]  # milliseconds
+    print("in process (bench_tool_outputs), medians (ms, wall and CPU):")
     for name, value in medians.items():
-        print(f"  {name:28s} {value:8.2f}")
+        print(f"  {name:28s} {value:8.2f} {cpu[name]:8.2f}")
 
     rows = [
         ("analyse / minimal program", ms["analyse"] / ms["analyse floor"], "<=", 1.5),
