@@ -32,8 +32,6 @@ constexpr std::uint64_t textFileReserve = 1000;
 // The state field's text is kept across a save, at most this much of it.
 constexpr std::size_t keptStateLength = 20;
 
-constexpr int unsavedDataMessage = 3;
-constexpr int fullDiskMessage = 4;
 
 std::string CaptionFor(const std::string& name) {
     return std::string(programTitle) + " - [" + name + "]";
@@ -46,7 +44,7 @@ namespace datafile {
 bool FileCommands::ConfirmDiscard() {
     if (d_.dataNotSaved == 0)
         return true;
-    switch (ShowMessage(host_, unsavedDataMessage)) {
+    switch (ShowMessage(host_, MessageCode::DataNotSaved)) {
     case IDYES:
         // A cancelled save dialog lets the caller go on: the operator chose not to keep the
         // data. A save that failed keeps the run, since going on would destroy its only copy.
@@ -212,7 +210,7 @@ bool FileCommands::RoomToWrite(const std::string& directory, std::uint64_t bytes
     const auto free = FreeSpace(directory);
     if (free && *free >= bytes)
         return true;
-    ShowMessage(host_, fullDiskMessage);
+    ShowMessage(host_, MessageCode::FullDisk);
     return false;
 }
 

@@ -16,7 +16,7 @@
 #include "app/main_window.h"
 #include "core/file_io.h"
 #include "datafile/fixtures.h"
-#include "instrument/recording_instruments.h"
+#include "support/recording_instruments.h"
 #include "support/scripted_window_host.h"
 #include "support/temp_dir.h"
 

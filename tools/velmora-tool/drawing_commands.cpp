@@ -8,7 +8,7 @@
 #include <unistd.h>
 
 #include "command.h"
-#include "draw/draw_module.h"
+#include "draw_module.h"
 
 #ifndef VELMORA_TOOL_MODULE_DIR
 #define VELMORA_TOOL_MODULE_DIR "../lib/velmora"
