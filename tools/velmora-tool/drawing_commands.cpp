@@ -34,7 +34,8 @@ void* LoadModule(std::string& failure) {
         const std::string path = dir + "/" + tool::drawModuleFile;
         if (access(path.c_str(), F_OK) != 0)
             continue;
-        if (void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL))
+        // Lazy binding: the GUI libraries have thousands of functions, a drawing calls few.
+        if (void* module = dlopen(path.c_str(), RTLD_LAZY | RTLD_LOCAL))
             return module;
         failure = dlerror();
         return nullptr;
