@@ -42,7 +42,7 @@ std::string CaptionFor(const std::string& name) {
 namespace datafile {
 
 bool FileCommands::ConfirmDiscard() {
-    if (d_.dataNotSaved == 0)
+    if (!d_.dataNotSaved)
         return true;
     switch (ShowMessage(host_, MessageCode::DataNotSaved)) {
     case IDYES:
@@ -64,8 +64,8 @@ void FileCommands::ClearData() {
     host_.setControlText(status::Time, "");
     host_.setControlText(status::Current, "");
     host_.setControlText(status::Points, "");
-    d_.dataNotSaved = 0;
-    d_.noFileName = 1;
+    d_.dataNotSaved = false;
+    d_.noFileName = true;
     host_.setCaption(programTitle);
 }
 
@@ -114,8 +114,8 @@ void FileCommands::LoadDataFile() {
     host_.setCaption(CaptionFor(d_.documentName.str()));
     host_.setControlText(status::Activity, "");
     host_.setControlText(status::Potential, s_.workingParameters.potentialText.str());
-    d_.dataNotSaved = 0;
-    d_.noFileName = 0;
+    d_.dataNotSaved = false;
+    d_.noFileName = false;
     followUp_.Redraw();
 }
 
@@ -124,7 +124,7 @@ void FileCommands::SaveData() {
 }
 
 FileCommands::SaveOutcome FileCommands::SaveCurrentData() {
-    if (d_.noFileName == 1)
+    if (d_.noFileName)
         return SaveDataAsChosen();
     return WriteDataFile();
 }
@@ -181,8 +181,8 @@ FileCommands::SaveOutcome FileCommands::WriteDataFile() {
         return SaveOutcome::Failed;
     }
     host_.setCaption(CaptionFor(d_.documentName.str()));
-    d_.noFileName = 0;
-    d_.dataNotSaved = 0;
+    d_.noFileName = false;
+    d_.dataNotSaved = false;
     followUp_.Redraw();
     return SaveOutcome::Saved;
 }

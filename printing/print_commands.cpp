@@ -36,7 +36,7 @@ void PrintCommands::PrintGraph() {
     printout.timeAxis = s_.timeAxis;
     printout.currentAxis = s_.currentAxis;
     printout.pageSetup = s_.workingOptions;
-    printout.noFileName = d_.noFileName != 0;
+    printout.noFileName = d_.noFileName;
     printout.documentName = d_.documentName.str();
     // One page; the copies set in the dialog are the print service's to make (a PDF file
     // holds the page once).
