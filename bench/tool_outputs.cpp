@@ -45,8 +45,8 @@ const Run& FullRun() {
         for (int i = 0; i < runPoints; ++i) {
             const double t = i * 0.1;
             const double since = std::fmod(t, spacing) - 5;
-            double y = since < 0 ? 0.6e-6 * std::exp(-since * since / 2)
-                                 : 0.6e-6 * std::exp(-since / 4);
+            double y =
+                since < 0 ? 0.6e-6 * std::exp(-since * since / 2) : 0.6e-6 * std::exp(-since / 4);
             y += 2e-9 * t / 100 + noise(random);
             r.points.append(DataPoint{Real6::of(t), Real6::of(y)});
         }
@@ -79,8 +79,9 @@ BENCHMARK(ExportText)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggr
 // rounds them away from zero; this run has none), right-aligned as the export has them.
 void AppendToChars(std::string& out, double value, int decimals, int width) {
     char buffer[64];
-    const auto end = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed,
-                                   decimals).ptr;
+    const auto end =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals)
+            .ptr;
     const auto length = static_cast<int>(end - buffer);
     if (length < width)
         out.append(static_cast<std::size_t>(width - length), ' ');
@@ -92,7 +93,8 @@ void ExportFloorToChars(benchmark::State& state) {
     const std::string path = OutputPath("floor.txt");
     const std::string reference = TextExportBytes(r.points, r.parameters, r.time, r.current);
     const std::string header = reference.substr(0, reference.find("]\r\n") + 3);
-    const double timeFactor = r.time.unitFactor.value(), currentFactor = r.current.unitFactor.value();
+    const double timeFactor = r.time.unitFactor.value(),
+                 currentFactor = r.current.unitFactor.value();
     const double shift = r.parameters.currentShift.value();
     for (auto _ : state) {
         std::string out = header;
@@ -109,7 +111,10 @@ void ExportFloorToChars(benchmark::State& state) {
             state.SkipWithError("the floor's bytes are not the export's");
     }
 }
-BENCHMARK(ExportFloorToChars)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(ExportFloorToChars)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(9)
+    ->ReportAggregatesOnly(true);
 
 QImage Render() {
     const Run& r = FullRun();
@@ -121,7 +126,10 @@ void RenderDrawingAlone(benchmark::State& state) {
     for (auto _ : state)
         benchmark::DoNotOptimize(Render().constBits());
 }
-BENCHMARK(RenderDrawingAlone)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(RenderDrawingAlone)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(9)
+    ->ReportAggregatesOnly(true);
 
 void RenderToPngFile(benchmark::State& state) {
     const std::string path = OutputPath("render.png");
@@ -131,7 +139,10 @@ void RenderToPngFile(benchmark::State& state) {
             state.SkipWithError("the PNG cannot be written");
     }
 }
-BENCHMARK(RenderToPngFile)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(RenderToPngFile)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(9)
+    ->ReportAggregatesOnly(true);
 
 // The encoder alone, on the drawn image: the floor of any PNG of these pixels.
 void RenderPngEncodingAlone(benchmark::State& state) {
@@ -139,7 +150,10 @@ void RenderPngEncodingAlone(benchmark::State& state) {
     for (auto _ : state)
         benchmark::DoNotOptimize(PngBytes(image).size());
 }
-BENCHMARK(RenderPngEncodingAlone)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(RenderPngEncodingAlone)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(9)
+    ->ReportAggregatesOnly(true);
 
 // As render wrote it before: the 32-bit image as it is.
 void RenderToTrueColourPngFile(benchmark::State& state) {
@@ -153,7 +167,10 @@ void RenderToTrueColourPngFile(benchmark::State& state) {
             state.SkipWithError("the PNG cannot be written");
     }
 }
-BENCHMARK(RenderToTrueColourPngFile)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(RenderToTrueColourPngFile)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(9)
+    ->ReportAggregatesOnly(true);
 
 printing::GraphPrintout Printout() {
     const Run& r = FullRun();
@@ -193,8 +210,8 @@ void PrintFloorOnePolyline(benchmark::State& state) {
             state.SkipWithError("no PDF printer");
             break;
         }
-        const printing::Frame f = printing::FrameOf(g.pageSetup, printer.logicalDpiX(),
-                                                    printer.logicalDpiY());
+        const printing::Frame f =
+            printing::FrameOf(g.pageSetup, printer.logicalDpiX(), printer.logicalDpiY());
         const printing::CurveMapping m = printing::CurveMappingOf(
             f, g.timeAxis, g.currentAxis, g.parameters.currentShift.value());
         QPolygonF line;
@@ -212,7 +229,10 @@ void PrintFloorOnePolyline(benchmark::State& state) {
         painter.end();
     }
 }
-BENCHMARK(PrintFloorOnePolyline)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(PrintFloorOnePolyline)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(9)
+    ->ReportAggregatesOnly(true);
 
 } // namespace
 

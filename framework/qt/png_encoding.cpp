@@ -43,9 +43,8 @@ private:
 } // namespace
 
 std::optional<QImage> ExactIndexedImage(const QImage& source) {
-    const QImage image = source.hasAlphaChannel()
-                             ? source.convertToFormat(QImage::Format_ARGB32)
-                             : source.convertToFormat(QImage::Format_RGB32);
+    const QImage image = source.hasAlphaChannel() ? source.convertToFormat(QImage::Format_ARGB32)
+                                                  : source.convertToFormat(QImage::Format_RGB32);
     if (image.isNull())
         return std::nullopt;
     // RGB32's unused byte reads as opaque.

@@ -25,8 +25,8 @@ public:
             return;
         if (++differences_ <= 10)
             ADD_FAILURE() << std::hexfloat << value << std::defaultfloat << " (" << value
-                          << ") with " << decimals << " decimals, width " << width << ": '"
-                          << now << "', was '" << before << "'";
+                          << ") with " << decimals << " decimals, width " << width << ": '" << now
+                          << "', was '" << before << "'";
     }
     // The value with every number of decimals, and its neighbours and negation.
     void around(double value) {
@@ -44,11 +44,42 @@ private:
 
 TEST(FixedFormatComparison, EdgeCases) {
     Comparison c;
-    const double edges[] = {0.0, -0.0, DBL_MIN, DBL_TRUE_MIN, DBL_MAX, DBL_EPSILON, 1.0, 0.5,
-                            0.25, 0.125, 0.35, 2.5, 9.96, 999.95, 99.995, 12345.67, 1e-7 / 1e-6,
-                            0.05, 0.005, 5e-21, 4.9e-21, 0x1p52, 0x1p53, 0x1p64, 0x1p100,
-                            0x1p127, 0x1p128, 3.4e38, 1e300, 1.5e20, 1e21, 1e22, 1e23,
-                            std::ldexp(1.0, -80), std::ldexp(1.0, -100), std::ldexp(1.0, -102),
+    const double edges[] = {0.0,
+                            -0.0,
+                            DBL_MIN,
+                            DBL_TRUE_MIN,
+                            DBL_MAX,
+                            DBL_EPSILON,
+                            1.0,
+                            0.5,
+                            0.25,
+                            0.125,
+                            0.35,
+                            2.5,
+                            9.96,
+                            999.95,
+                            99.995,
+                            12345.67,
+                            1e-7 / 1e-6,
+                            0.05,
+                            0.005,
+                            5e-21,
+                            4.9e-21,
+                            0x1p52,
+                            0x1p53,
+                            0x1p64,
+                            0x1p100,
+                            0x1p127,
+                            0x1p128,
+                            3.4e38,
+                            1e300,
+                            1.5e20,
+                            1e21,
+                            1e22,
+                            1e23,
+                            std::ldexp(1.0, -80),
+                            std::ldexp(1.0, -100),
+                            std::ldexp(1.0, -102),
                             std::ldexp(1.0, -1070)};
     for (double v : edges)
         c.around(v);

@@ -24,7 +24,8 @@ QImage Image(int colours, QImage::Format format, std::mt19937& rng) {
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x) {
             const int k = (x / 3 + y * 7 + static_cast<int>(rng() % 2)) % colours;
-            image.setPixel(x, y, qRgba(k & 0xFF, (k * 37 + 90) & 0xFF, k >> 8, 255 - (k % 3) * 100));
+            image.setPixel(x, y,
+                           qRgba(k & 0xFF, (k * 37 + 90) & 0xFF, k >> 8, 255 - (k % 3) * 100));
         }
     return image;
 }

@@ -17,15 +17,27 @@
 namespace {
 
 std::string QtNumber(double value) {
-    const QByteArray json = QJsonDocument(QJsonArray{QJsonValue(value)}).toJson(QJsonDocument::Compact);
+    const QByteArray json =
+        QJsonDocument(QJsonArray{QJsonValue(value)}).toJson(QJsonDocument::Compact);
     return json.mid(1, json.size() - 2).toStdString(); // inside "[...]"
 }
 
 TEST(ToolJson, NumbersAsQtWritesThem) {
-    std::vector<double> values = {0.0, -0.0, 1.0, -1.0, 0.5, 1e-7, 1.5e-7, 1e-4, 1e-3, 0.000123,
-                                  0.1, 123.456, 1e15, 1e16, 1e21, 1e22, 1e100, 1e-100,
-                                  DBL_MAX, DBL_MIN, DBL_TRUE_MIN, 0x1p53, 0x1p53 + 2, -0x1p53,
-                                  0x1p54, 12345678901234567890.0, 1.2e16, 1.23e16, 1.2345e20};
+    std::vector<double> values = {0.0,          -0.0,
+                                  1.0,          -1.0,
+                                  0.5,          1e-7,
+                                  1.5e-7,       1e-4,
+                                  1e-3,         0.000123,
+                                  0.1,          123.456,
+                                  1e15,         1e16,
+                                  1e21,         1e22,
+                                  1e100,        1e-100,
+                                  DBL_MAX,      DBL_MIN,
+                                  DBL_TRUE_MIN, 0x1p53,
+                                  0x1p53 + 2,   -0x1p53,
+                                  0x1p54,       12345678901234567890.0,
+                                  1.2e16,       1.23e16,
+                                  1.2345e20};
     for (int e = -30; e <= 30; ++e)
         for (double m : {1.0, 1.5, 2.25, 1.234567, 9.99})
             values.push_back(m * std::pow(10.0, e));
@@ -80,7 +92,8 @@ TEST(ToolJson, RecordsAsQtWritesThem) {
         EXPECT_EQ(config, QtRewritten(config));
         EXPECT_EQ(parameters, QtRewritten(parameters));
         // The texts read back are the record's bytes as Latin-1.
-        const QJsonObject o = QJsonDocument::fromJson(QByteArray::fromStdString(parameters)).object();
+        const QJsonObject o =
+            QJsonDocument::fromJson(QByteArray::fromStdString(parameters)).object();
         EXPECT_EQ(o["nameText"].toString().toLatin1().toStdString(), p.nameText.str());
         EXPECT_EQ(o["descriptionLines"].toArray()[3].toString().toLatin1().toStdString(),
                   p.descriptionLines[3].str());

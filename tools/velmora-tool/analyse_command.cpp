@@ -18,8 +18,7 @@ namespace {
 // A positive decimal number, as the report dialog accepts it. The dialog's fields hold at
 // most 19 characters; a longer argument is refused rather than cut.
 bool ReadPositive(const std::string& text, Real6& value) {
-    return text.size() <= analysis::settingFieldLength &&
-           analysis::ReadReportSetting(text, value);
+    return text.size() <= analysis::settingFieldLength && analysis::ReadReportSetting(text, value);
 }
 
 int runAnalyse(const tool::Args& args) {

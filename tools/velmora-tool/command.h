@@ -25,8 +25,8 @@ constexpr int exitUsage = 2;
 using Args = std::vector<std::string>;
 
 struct Command {
-    const char* name;   // first word on the command line, e.g. "config"
-    const char* usage;  // one or more lines, e.g. "config show [FILE]\nconfig defaults OUT"
+    const char* name;  // first word on the command line, e.g. "config"
+    const char* usage; // one or more lines, e.g. "config show [FILE]\nconfig defaults OUT"
     std::function<int(const Args& args)> run;
 };
 

@@ -12,9 +12,8 @@ int runExport(const tool::Args& args) {
     std::optional<tool::LoadedRun> run;
     if (const auto failed = tool::LoadRun(args[0], run))
         return *failed;
-    if (const auto error = WriteTextExport(args[1], run->contents.points,
-                                           run->contents.parameters, run->timeAxis,
-                                           run->currentAxis))
+    if (const auto error = WriteTextExport(args[1], run->contents.points, run->contents.parameters,
+                                           run->timeAxis, run->currentAxis))
         return tool::InputError(error->message() + ".");
     return tool::exitOk;
 }

@@ -66,11 +66,11 @@ int RunDrawing(const char* name, const tool::Args& args) {
     _exit(status);
 }
 
-const bool registeredPrint = tool::Register(
-    {"print", "print FILE.fia OUT.pdf [--report]",
-     [](const tool::Args& args) { return RunDrawing("print", args); }});
-const bool registeredRender = tool::Register(
-    {"render", "render FILE.fia OUT.png [--size WxH]",
-     [](const tool::Args& args) { return RunDrawing("render", args); }});
+const bool registeredPrint =
+    tool::Register({"print", "print FILE.fia OUT.pdf [--report]",
+                    [](const tool::Args& args) { return RunDrawing("print", args); }});
+const bool registeredRender =
+    tool::Register({"render", "render FILE.fia OUT.png [--size WxH]",
+                    [](const tool::Args& args) { return RunDrawing("render", args); }});
 
 } // namespace

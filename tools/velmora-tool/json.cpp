@@ -49,11 +49,13 @@ std::string JsonNumber(double value) {
     char buffer[32];
     constexpr double wholeLimit = 9007199254740992.0; // 2^53
     if (value == std::trunc(value) && std::fabs(value) <= wholeLimit) {
-        const auto r = std::to_chars(buffer, buffer + sizeof buffer, static_cast<std::int64_t>(value));
+        const auto r =
+            std::to_chars(buffer, buffer + sizeof buffer, static_cast<std::int64_t>(value));
         return {buffer, r.ptr};
     }
     // Shortest digits d1.d2...e[+-]X; the point stands after `point` digits.
-    const auto r = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
+    const auto r =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
     const std::string_view text(buffer, static_cast<std::size_t>(r.ptr - buffer));
     const bool negative = text.front() == '-';
     const auto e = text.find('e');
@@ -98,13 +100,27 @@ void AppendEscaped(std::string& out, const std::string& latin1) {
     {
         for (unsigned char c : utf8) {
             switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\b': out += "\\b"; break;
-            case '\f': out += "\\f"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\b':
+                out += "\\b";
+                break;
+            case '\f':
+                out += "\\f";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
             default:
                 if (c < 0x20) {
                     char hex[8];

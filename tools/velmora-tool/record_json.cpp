@@ -120,10 +120,14 @@ Json ConfigRecordJson(const ConfigRecord& c) {
 
 Json CalibrationTableJson(const CalibrationTable& t) {
     return Json::Object({
-        {"potentialZero", reals(t.potentialZero)}, {"potentialGain", reals(t.potentialGain)},
-        {"currentZero", reals(t.currentZero)},     {"currentGain", reals(t.currentGain)},
-        {"reservedZero1", reals(t.reservedZero1)}, {"reservedGain1", reals(t.reservedGain1)},
-        {"reservedZero2", reals(t.reservedZero2)}, {"reservedGain2", reals(t.reservedGain2)},
+        {"potentialZero", reals(t.potentialZero)},
+        {"potentialGain", reals(t.potentialGain)},
+        {"currentZero", reals(t.currentZero)},
+        {"currentGain", reals(t.currentGain)},
+        {"reservedZero1", reals(t.reservedZero1)},
+        {"reservedGain1", reals(t.reservedGain1)},
+        {"reservedZero2", reals(t.reservedZero2)},
+        {"reservedGain2", reals(t.reservedGain2)},
     });
 }
 

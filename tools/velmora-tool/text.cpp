@@ -80,11 +80,12 @@ std::optional<double> DecimalNumber(std::string_view text) {
     if (equalsIgnoringCase(body, "inf"))
         return negative ? -INFINITY : INFINITY;
     // Digits first: from_chars would also take "infinity", "nan(...)" and a second sign.
-    if (body.empty() || !(std::isdigit(static_cast<unsigned char>(body.front())) || body.front() == '.'))
+    if (body.empty() ||
+        !(std::isdigit(static_cast<unsigned char>(body.front())) || body.front() == '.'))
         return std::nullopt;
     double value = 0;
-    const auto r = std::from_chars(body.data(), body.data() + body.size(), value,
-                                   std::chars_format::general);
+    const auto r =
+        std::from_chars(body.data(), body.data() + body.size(), value, std::chars_format::general);
     if (r.ec != std::errc() || r.ptr != body.data() + body.size())
         return std::nullopt;
     return negative ? -value : value;

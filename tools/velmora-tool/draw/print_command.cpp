@@ -9,8 +9,8 @@
 #include "datafile/data_file.h"
 #include "draw_command.h"
 #include "framework/qt/qt_print_job.h"
-#include "report_print.h"
 #include "printing/graph_printout.h"
+#include "report_print.h"
 #include "settings/config_file.h"
 
 namespace {

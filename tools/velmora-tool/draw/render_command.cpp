@@ -5,9 +5,9 @@
 #include <QImage>
 #include <QRegularExpression>
 
+#include "core/file_io.h"
 #include "data_file_input.h"
 #include "draw_command.h"
-#include "core/file_io.h"
 #include "framework/qt/png_encoding.h"
 #include "render_graph.h"
 #include "settings/config_file.h"
@@ -41,16 +41,16 @@ int RunRender(const QStringList& args) {
     if (const auto status = tool::LoadRun(files[0].toLocal8Bit().toStdString(), run))
         return *status;
 
-    const QImage image =
-        RenderGraph(size, config.options, run->contents.parameters, run->timeAxis,
-                    run->currentAxis, run->contents.points.points());
+    const QImage image = RenderGraph(size, config.options, run->contents.parameters, run->timeAxis,
+                                     run->currentAxis, run->contents.points.points());
     const QByteArray png = PngBytes(image);
     if (png.isEmpty())
         return tool::InputError(files[1] + ": cannot be written: the image cannot be encoded");
-    if (const auto error = WriteFileAtomically(files[1].toLocal8Bit().toStdString(),
-                                               png.constData(), static_cast<std::size_t>(png.size())))
-        return tool::InputError(files[1] + ": cannot be written: " +
-                                QString::fromLocal8Bit(error->reason));
+    if (const auto error =
+            WriteFileAtomically(files[1].toLocal8Bit().toStdString(), png.constData(),
+                                static_cast<std::size_t>(png.size())))
+        return tool::InputError(files[1] +
+                                ": cannot be written: " + QString::fromLocal8Bit(error->reason));
     return tool::exitOk;
 }
 

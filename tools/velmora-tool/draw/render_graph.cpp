@@ -14,8 +14,9 @@ QImage RenderGraph(Size size, const OptionsRecord& o, const ParameterRecord& p,
     // The window's own routine, frame and trace on one context: the trace in the window's
     // batches of polylines.
     ImageDrawContext dc(image);
-    const graph::GraphContent content{p, o, timeAxis, currentAxis, points,
-                                      PenSpec{PenStyle::Solid, 1, graph::ToColor(o.lineColor)}};
+    const graph::GraphContent content{
+        p,           o,      timeAxis,
+        currentAxis, points, PenSpec{PenStyle::Solid, 1, graph::ToColor(o.lineColor)}};
     bool penUp = true;
     graph::DrawWindowGraph(&dc, &dc, graph::PlotRectFor(size.width, size.height), content, penUp);
     return image;
