@@ -13,9 +13,9 @@
 #include <QPrintDialog>
 #include <QPrinterInfo>
 #include <QPushButton>
-#include <QTextBrowser>
 #include <QVBoxLayout>
 
+#include "framework/qt/help_window.h"
 #include "framework/qt/qt_convert.h"
 #include "framework/qt/qt_print_job.h"
 
@@ -47,10 +47,6 @@ void SetSwatch(QPushButton* button, const QColor& color) {
 }
 
 } // namespace
-
-QtCommonDialogs::~QtCommonDialogs() {
-    closeHelp();
-}
 
 std::optional<FileDialogResult> QtCommonDialogs::openFileDialog(const FileDialogRequest& r) {
     return fileDialog(r, false);
@@ -225,32 +221,14 @@ QString QtCommonDialogs::helpIndexPage(const std::string& helpFile) {
 }
 
 void QtCommonDialogs::showHelpIndex(const std::string& helpFile) {
-    QPointer<QTextBrowser>& window = help_[helpFile];
-    if (!window) {
-        window = new QTextBrowser;
-        window->setAttribute(Qt::WA_DeleteOnClose);
-        window->setWindowTitle(QObject::tr("Velmora help"));
-        window->setOpenExternalLinks(true);
-        window->resize(640, 560);
-    }
     const QString page = helpIndexPage(helpFile);
-    if (!page.isEmpty() && QFile::exists(page))
-        window->setSource(QUrl("qrc" + page));
-    else
-        window->setPlainText(QObject::tr("There is no help file %1.").arg(ToQString(helpFile)));
-    window->show();
-    window->raise();
-    window->activateWindow();
+    HelpWindow::show(page.isEmpty() ? ":/help/" + ToQString(helpFile) : page, owner_);
+}
+
+void QtCommonDialogs::showHelpPage(const std::string& page) {
+    HelpWindow::show(":/help/" + ToQString(page), owner_);
 }
 
 void QtCommonDialogs::closeHelp() {
-    for (auto& [name, window] : help_)
-        if (window)
-            window->close();
-    help_.clear();
-}
-
-QTextBrowser* QtCommonDialogs::helpWindow(const std::string& helpFile) const {
-    const auto it = help_.find(helpFile);
-    return it == help_.end() ? nullptr : it->second.data();
+    HelpWindow::closeAll();
 }

@@ -497,3 +497,6 @@ std::unique_ptr<PrintJob> QtWindowHost::defaultPrinter(const PrintRequest& reque
 void QtWindowHost::showHelpIndex(const std::string& helpFile) {
     common_.showHelpIndex(helpFile);
 }
+void QtWindowHost::showHelpPage(const std::string& page) {
+    common_.showHelpPage(page);
+}

@@ -78,6 +78,7 @@ public:
     std::unique_ptr<PrintJob> printDialog(PrintRequest& request) override;
     std::unique_ptr<PrintJob> defaultPrinter(const PrintRequest& request) override;
     void showHelpIndex(const std::string& helpFile) override;
+    void showHelpPage(const std::string& page) override;
 
     // For tests and the tool: the client area, its image, a child control, a timer.
     QWidget* clientArea() const;

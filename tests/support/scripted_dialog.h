@@ -49,6 +49,8 @@ public:
     std::unique_ptr<PrintJob> printDialog(PrintRequest& request) override;
     std::unique_ptr<PrintJob> defaultPrinter(const PrintRequest& request) override;
     void showHelpIndex(const std::string& helpFile) override { helpShown.push_back(helpFile); }
+    // A dialog's page is recorded by its page name.
+    void showHelpPage(const std::string& page) override { helpShown.push_back(page); }
 };
 
 class ScriptedDialog : public DialogHost {

@@ -159,6 +159,7 @@ public:
         return common.defaultPrinter(request);
     }
     void showHelpIndex(const std::string& helpFile) override { common.showHelpIndex(helpFile); }
+    void showHelpPage(const std::string& page) override { common.showHelpPage(page); }
 
 private:
     RecordedControl* findControl(int id);
