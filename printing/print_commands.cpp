@@ -17,6 +17,7 @@ void MainWindow::PageSetup() {
 void MainWindow::PrintGraph() {
     // The dialog's choices (printer, its settings, the selection range) stay in
     // printRequest from one print to the next while the program runs.
+    printRequest.proposedFileName = printing::ProposedPdfName(noFileName != 0, documentName.str());
     std::unique_ptr<PrintJob> job = host().printDialog(printRequest);
     if (!job)
         return;

@@ -13,7 +13,10 @@
 #include <QPrintDialog>
 #include <QPrinterInfo>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QVBoxLayout>
+
+#include <functional>
 
 #include "framework/qt/help_window.h"
 #include "framework/qt/qt_convert.h"
@@ -39,6 +42,28 @@ QString NameFilter(const FileFilter& f) {
     return description + " (" + patterns + ")";
 }
 
+// The extension a file type's pattern names ("*.txt" gives "txt"); the default one for a
+// pattern that names none ("*", "*.*") or several.
+QString DefaultSuffix(const FileFilter& f, const std::string& fallback) {
+    const QString pattern = ToQString(f.pattern);
+    static const QRegularExpression single("^\\*\\.([A-Za-z0-9_]+)$");
+    const auto match = single.match(pattern);
+    return match.hasMatch() ? match.captured(1) : ToQString(fallback);
+}
+
+// The file dialog, with a last look at the chosen type when the name is confirmed: the
+// type may be chosen after the name is typed.
+class FileDialog : public QFileDialog {
+public:
+    using QFileDialog::QFileDialog;
+    std::function<void()> beforeAccept;
+    void accept() override {
+        if (beforeAccept)
+            beforeAccept();
+        QFileDialog::accept();
+    }
+};
+
 void SetSwatch(QPushButton* button, const QColor& color) {
     QPixmap swatch(40, 14);
     swatch.fill(color);
@@ -58,7 +83,7 @@ std::optional<FileDialogResult> QtCommonDialogs::saveFileDialog(const FileDialog
 
 std::optional<FileDialogResult> QtCommonDialogs::fileDialog(const FileDialogRequest& request,
                                                             bool save) {
-    QFileDialog dialog(owner_, ToQString(request.caption), FromPath(request.initialDirectory));
+    FileDialog dialog(owner_, ToQString(request.caption), FromPath(request.initialDirectory));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     QStringList filters;
     for (const FileFilter& f : request.filters)
@@ -72,6 +97,15 @@ std::optional<FileDialogResult> QtCommonDialogs::fileDialog(const FileDialogRequ
         dialog.selectNameFilter(filters[index]);
     }
     if (save) {
+        // A name typed without an extension gets that of the chosen type, so a text export
+        // becomes "NAME.txt" and never a data file's name.
+        const auto suffixFor = [&](const QString& filter) {
+            const int row = std::max(0, int(filters.indexOf(filter)));
+            return row < int(request.filters.size())
+                       ? DefaultSuffix(request.filters[row], request.defaultExtension)
+                       : ToQString(request.defaultExtension);
+        };
+        dialog.beforeAccept = [&] { dialog.setDefaultSuffix(suffixFor(dialog.selectedNameFilter())); };
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setFileMode(QFileDialog::AnyFile);
         dialog.setOption(QFileDialog::DontConfirmOverwrite, !request.confirmOverwrite);
@@ -168,7 +202,10 @@ std::unique_ptr<PrintJob> QtCommonDialogs::printDialog(PrintRequest& request) {
         // Without a printer the dialog offers what there is: a PDF file.
         printer->setOutputFormat(QPrinter::PdfFormat);
         printer->setFullPage(true); // margins from the sheet's edges, as in QtPrintJob::pdf
-        printer->setOutputFileName(QDir::current().absoluteFilePath("velmora.pdf"));
+        const QString proposal = request.proposedFileName.empty()
+                                     ? QStringLiteral("velmora.pdf")
+                                     : FromPath(request.proposedFileName);
+        printer->setOutputFileName(QDir::current().absoluteFilePath(proposal));
         options |= QAbstractPrintDialog::PrintToFile;
     }
     printer->setCopyCount(std::max(1, request.copies));

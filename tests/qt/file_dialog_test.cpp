@@ -3,6 +3,9 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -45,6 +48,62 @@ TEST(FileDialog, TheChosenTypeComesBackAsItsNumberDespiteRunsOfSpaces) {
         ASSERT_TRUE(chosen.has_value()) << name;
         EXPECT_EQ(chosen->filterIndex, number) << name;
         EXPECT_EQ(chosen->fileName, name);
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST(FileDialog, ANameTypedWithoutExtensionGetsThatOfTheChosenType) {
+    QTemporaryDir dir;
+    QWidget owner;
+    QtCommonDialogs dialogs(&owner);
+    FileDialogRequest request;
+    request.filters = {{"Measurement data   (*.fia)", "*.fia"}, {"Text file data      (*.txt)", "*.txt"}};
+    request.initialDirectory = dir.path().toStdString();
+    request.defaultExtension = "fia";
+    const struct {
+        int row;
+        const char* typed;
+        const char* written;
+    } cases[] = {
+        {1, "first_export", "first_export.txt"}, // the text type adds its own extension
+        {0, "first", "first.fia"},               // the data type adds ".fia"
+        {1, "notes.csv", "notes.csv"},           // a typed extension stays
+        {0, "run.txt", "run.txt"},
+    };
+    for (const auto& c : cases) {
+        AnswerFileDialog(c.row, c.typed);
+        const auto chosen = dialogs.saveFileDialog(request);
+        ASSERT_TRUE(chosen.has_value()) << c.typed;
+        EXPECT_EQ(chosen->fileName, c.written) << c.typed;
+        EXPECT_EQ(chosen->filterIndex, c.row + 1) << c.typed;
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST(PrintDialog, WithoutAPrinterItProposesThePdfFileOfTheRequestInTheCurrentFolder) {
+    if (!QPrinterInfo::availablePrinterNames().isEmpty())
+        GTEST_SKIP() << "a printer is set up: the dialog proposes no file";
+    QWidget owner;
+    QtCommonDialogs dialogs(&owner);
+    for (const auto& [proposed, expected] :
+         {std::pair{"first.pdf", "first.pdf"}, std::pair{"", "velmora.pdf"}}) {
+        QString offered;
+        QTimer::singleShot(50, [&] {
+            if (auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget())) {
+                offered = dialog->printer()->outputFileName();
+                dialog->reject();
+            }
+        });
+        PrintRequest request;
+        request.proposedFileName = proposed;
+        EXPECT_EQ(dialogs.printDialog(request), nullptr);
+        EXPECT_EQ(offered, QDir::current().absoluteFilePath(expected));
     }
 }
 
