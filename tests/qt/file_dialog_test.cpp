@@ -32,14 +32,23 @@ void AnswerFileDialog(int filterRow, const QString& name) {
     });
 }
 
-TEST(FileDialog, TheChosenTypeComesBackAsItsNumberDespiteRunsOfSpaces) {
+// The save dialog of "Save as", in a folder of its own.
+struct SaveAsDialog {
+    SaveAsDialog() {
+        // The program's own filter texts, padded with runs of spaces.
+        request.filters = {{"Measurement data   (*.fia)", "*.fia"},
+                           {"Text file data      (*.txt)", "*.txt"}};
+        request.initialDirectory = dir.path().toStdString();
+    }
     QTemporaryDir dir;
     QWidget owner;
-    QtCommonDialogs dialogs(&owner);
+    QtCommonDialogs dialogs{&owner};
     FileDialogRequest request;
-    // The program's own filter texts, padded with runs of spaces.
-    request.filters = {{"Measurement data   (*.fia)", "*.fia"}, {"Text file data      (*.txt)", "*.txt"}};
-    request.initialDirectory = dir.path().toStdString();
+};
+
+TEST(FileDialog, TheChosenTypeComesBackAsItsNumberDespiteRunsOfSpaces) {
+    SaveAsDialog saveAs;
+    auto& [dir, owner, dialogs, request] = saveAs;
     for (const auto& [row, name, number] :
          {std::tuple{1, "run.txt", 2}, std::tuple{0, "run.fia", 1}}) {
         request.filterIndex = 1;
@@ -51,17 +60,9 @@ TEST(FileDialog, TheChosenTypeComesBackAsItsNumberDespiteRunsOfSpaces) {
     }
 }
 
-} // namespace
-
-namespace {
-
 TEST(FileDialog, ANameTypedWithoutExtensionGetsThatOfTheChosenType) {
-    QTemporaryDir dir;
-    QWidget owner;
-    QtCommonDialogs dialogs(&owner);
-    FileDialogRequest request;
-    request.filters = {{"Measurement data   (*.fia)", "*.fia"}, {"Text file data      (*.txt)", "*.txt"}};
-    request.initialDirectory = dir.path().toStdString();
+    SaveAsDialog saveAs;
+    auto& [dir, owner, dialogs, request] = saveAs;
     request.defaultExtension = "fia";
     const struct {
         int row;
@@ -81,10 +82,6 @@ TEST(FileDialog, ANameTypedWithoutExtensionGetsThatOfTheChosenType) {
         EXPECT_EQ(chosen->filterIndex, c.row + 1) << c.typed;
     }
 }
-
-} // namespace
-
-namespace {
 
 TEST(PrintDialog, WithoutAPrinterItProposesThePdfFileOfTheRequestInTheCurrentFolder) {
     if (!QPrinterInfo::availablePrinterNames().isEmpty())
