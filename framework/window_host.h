@@ -30,6 +30,8 @@ public:
     virtual void createButton(int id, const Rect& r, const std::string& text) = 0;
     virtual void setControlText(int id, const std::string& text) = 0;
     virtual std::string controlText(int id) const = 0;
+    // The text shown when the mouse rests on a control: what the control shows.
+    virtual void setControlToolTip(int id, const std::string& text) = 0;
 
     // The menu bar, built from the menu resource when the window was made.
     virtual Menu& menu() = 0;

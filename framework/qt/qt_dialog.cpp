@@ -224,6 +224,17 @@ void QtDialog::end(int result) {
 
 void QtDialog::setCaption(const std::string& caption) {
     setWindowTitle(ToQString(caption));
+    // A caption that the title bar would cut ("ADC 4 x 1...mulated)") widens the dialog
+    // just enough, its controls kept centred. The title bar also holds the window's icon
+    // and its buttons.
+    constexpr int titleBarRoom = 120;
+    const int wanted = fontMetrics().horizontalAdvance(windowTitle()) + titleBarRoom;
+    if (wanted <= width())
+        return;
+    const int shift = (wanted - width()) / 2;
+    for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        child->move(child->pos() + QPoint(shift, 0));
+    setFixedSize(wanted, height());
 }
 
 std::string QtDialog::text(int id) const {

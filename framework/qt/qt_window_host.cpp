@@ -283,6 +283,11 @@ std::string QtWindowHost::controlText(int id) const {
     return WidgetText(control(id));
 }
 
+void QtWindowHost::setControlToolTip(int id, const std::string& text) {
+    if (QWidget* widget = control(id))
+        widget->setToolTip(ToQString(text));
+}
+
 // ---- the client area's image
 
 std::unique_ptr<DrawContext> QtWindowHost::windowDC() {

@@ -57,6 +57,7 @@ public:
     void createButton(int id, const Rect& r, const std::string& text) override;
     void setControlText(int id, const std::string& text) override;
     std::string controlText(int id) const override;
+    void setControlToolTip(int id, const std::string& text) override;
     Menu& menu() override { return menu_; }
     std::unique_ptr<DrawContext> windowDC() override;
     void setTimer(int id, int milliseconds) override;

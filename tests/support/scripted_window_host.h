@@ -31,6 +31,7 @@ struct RecordedControl {
     int id; // -1 for a frame
     Rect rect;
     std::string text;
+    std::string toolTip;
 };
 
 struct DialogRun {
@@ -126,6 +127,10 @@ public:
     void createButton(int id, const Rect& r, const std::string& text) override;
     void setControlText(int id, const std::string& text) override;
     std::string controlText(int id) const override;
+    void setControlToolTip(int id, const std::string& text) override {
+        if (auto* c = findControl(id))
+            c->toolTip = text;
+    }
     Menu& menu() override { return menu_; }
     std::unique_ptr<DrawContext> windowDC() override;
     void setTimer(int id, int milliseconds) override { timers[id] = milliseconds; }
