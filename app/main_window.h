@@ -75,7 +75,9 @@ public:
 
     // The central message routine: the box of the code (caption "Velmora") and the button
     // pressed, or 0 without any box for a code outside 1..10.
-    int ShowMessage(int code);
+    // `detail`: one line under the message's text (which module, who holds it); codes
+    // with a line of their own (9: the potential's unit) show that when none is given.
+    int ShowMessage(int code, const std::string& detail = {});
 
     // The handlers of the dispatch table are virtual so that a test can watch which one an
     // event reaches; nothing else overrides them.

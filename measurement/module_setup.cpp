@@ -6,6 +6,7 @@
 
 #include "app/main_window.h"
 #include "calibration/calibration_table.h"
+#include "measurement/module_messages.h"
 #include "measurement/run_timing.h"
 
 namespace {
@@ -28,17 +29,31 @@ bool MainWindow::ClaimModules() {
     NorbModule& norb = instruments_.Norb();
 
     // Every check comes before the first claim, so a failing check leaves no module held.
-    if (!adc.AdcReady() || !norb.NorbReady() || !dac.DacReady() || !timers.TimerReady()) {
-        ShowMessage(1);
+    // The checks stop at the first failure; its module is named under the message.
+    const char* silent = !adc.AdcReady()        ? "ADC"
+                         : !norb.NorbReady()    ? "NORB"
+                         : !dac.DacReady()      ? "DAC"
+                         : !timers.TimerReady() ? "TIMERS"
+                                                : nullptr;
+    if (silent) {
+        ShowMessage(1, run::NotAnsweringDetail(silent));
         return false;
     }
-    if (!adc.AdcOwner().empty() || !dac.DacOwner().empty() || !norb.NorbOwner().empty()) {
-        ShowMessage(2);
+    if (const CountedString holder = adc.AdcOwner(); !holder.empty()) {
+        ShowMessage(2, run::HeldDetail("ADC", holder.str()));
+        return false;
+    }
+    if (const CountedString holder = dac.DacOwner(); !holder.empty()) {
+        ShowMessage(2, run::HeldDetail("DAC", holder.str()));
+        return false;
+    }
+    if (const CountedString holder = norb.NorbOwner(); !holder.empty()) {
+        ShowMessage(2, run::HeldDetail("NORB", holder.str()));
         return false;
     }
     timerChannel = timers.TimerFindFree();
     if (timerChannel == 0) {
-        ShowMessage(2);
+        ShowMessage(2, run::noFreeTimerChannel);
         return false;
     }
 
@@ -52,9 +67,12 @@ bool MainWindow::ClaimModules() {
     // libraries keep the first holder's name then, and ours is silently not set. Reading
     // the names back finds such a lost race: the run does not start, and the modules we
     // did get are given back, so neither program is left half-claimed.
-    const bool norbOurs = norb.NorbOwner() == name;
-    const bool adcOurs = adc.AdcOwner() == name;
-    const bool dacOurs = dac.DacOwner() == name;
+    const CountedString norbHolder = norb.NorbOwner();
+    const CountedString adcHolder = adc.AdcOwner();
+    const CountedString dacHolder = dac.DacOwner();
+    const bool norbOurs = norbHolder == name;
+    const bool adcOurs = adcHolder == name;
+    const bool dacOurs = dacHolder == name;
     if (norbOurs && adcOurs && dacOurs)
         return true;
 
@@ -68,7 +86,11 @@ bool MainWindow::ClaimModules() {
     // The timer channel's holder cannot be read back; emptying it is what Stop would do.
     timers.TimerSetOwner(timerChannel, none);
     timerChannel = 0;
-    ShowMessage(2);
+    // The module lost, and who has it now (a name that was emptied meanwhile says nothing).
+    const auto& [lostModule, lostTo] = !norbOurs ? std::pair{"NORB", norbHolder.str()}
+                                       : !adcOurs ? std::pair{"ADC", adcHolder.str()}
+                                                  : std::pair{"DAC", dacHolder.str()};
+    ShowMessage(2, lostTo.empty() ? std::string() : run::HeldDetail(lostModule, lostTo));
     return false;
 }
 

@@ -6,6 +6,7 @@
 #include "app/command_ids.h"
 #include "app/main_window.h"
 #include "calibration/calibration_table.h"
+#include "measurement/module_messages.h"
 #include "measurement/run_timing.h"
 
 namespace {
@@ -41,9 +42,10 @@ void MainWindow::SamplingStep() {
     // A module that has stopped answering would give readings that mean nothing; recording
     // them would put false currents into the run. The run stops (its points stay) and the
     // operator is told, as at a run start.
-    if (!adc.AdcReady() || !norb.NorbReady()) {
+    const char* silent = !adc.AdcReady() ? "ADC" : !norb.NorbReady() ? "NORB" : nullptr;
+    if (silent) {
         Stop();
-        ShowMessage(1);
+        ShowMessage(1, run::StoppedRunDetail(silent, points.pointCount()));
         return;
     }
 

@@ -18,6 +18,10 @@ constexpr std::size_t descriptionTextLength = 63;
 
 std::string FirstChars(std::string_view text, std::size_t count);
 
+// The line under "Invalid value of potential": the mistake made most, a number without
+// its unit.
+inline constexpr const char* potentialUnitHint = "A potential needs its unit, e.g. 200 mV.";
+
 // The value in fixed point with `decimals` digits, halves away from zero, as every number
 // the operator edits is shown (the period with two decimals).
 std::string FixedPointText(double value, int decimals);

@@ -54,10 +54,17 @@ void MainWindow::DeleteMethod() {
     settings::MethodTextDialog dialog(settings::MethodTextDialog::Purpose::Delete);
     if (host_.runDialog(dialog) != IDOK)
         return;
-    // A text that is no method number does nothing and shows nothing.
+    // A number that names no method deletes nothing and says so; an empty text says nothing.
     const int lastMethod = configImage.lastMethod;
-    if (!settings::DeleteMethodRecord(configImage, dialog.text()))
+    if (!settings::DeleteMethodRecord(configImage, dialog.text())) {
+        if (const std::string message = settings::NoSuchMethodText(dialog.text());
+            !message.empty())
+            host_.detailedMessageBox(message,
+                                     "The methods are numbered 0 to " +
+                                         std::to_string(lastMethod) + ".",
+                                     title, MessageIcon::Exclamation, MessageButtons::Ok);
         return;
+    }
     // The items are relabelled from the moved records, so the top one is the one to go.
     host_.menu().remove(cmd::MethodItem(lastMethod));
     RebuildMethodsMenu();

@@ -50,8 +50,8 @@ bool PotentialDialog::ok(DialogHost& host) {
     const std::string text = FirstChars(host.text(idPotentialText), valueTextLength);
     Real6 volts = volts_;
     if (!ParsePotential(text, volts)) {
-        host.messageBox("Invalid value of potential", "Potential", MessageIcon::Exclamation,
-                        MessageButtons::Ok);
+        host.detailedMessageBox("Invalid value of potential", potentialUnitHint, "Potential",
+                                MessageIcon::Exclamation, MessageButtons::Ok);
         return false;
     }
     text_ = text;

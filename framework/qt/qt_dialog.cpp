@@ -327,6 +327,11 @@ int QtDialog::messageBox(const std::string& text, const std::string& caption, Me
                          MessageButtons buttons) {
     return RunMessageBox(this, text, caption, icon, buttons);
 }
+int QtDialog::detailedMessageBox(const std::string& text, const std::string& detail,
+                                 const std::string& caption, MessageIcon icon,
+                                 MessageButtons buttons) {
+    return RunMessageBox(this, text, caption, icon, buttons, detail);
+}
 
 void QtDialog::setTimer(int id, int milliseconds) {
     timers_.start(id, milliseconds);

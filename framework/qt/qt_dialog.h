@@ -49,6 +49,9 @@ public:
     void setListSelection(int id, int index) override;
     int messageBox(const std::string& text, const std::string& caption, MessageIcon icon,
                    MessageButtons buttons) override;
+    int detailedMessageBox(const std::string& text, const std::string& detail,
+                           const std::string& caption, MessageIcon icon,
+                           MessageButtons buttons) override;
     void setTimer(int id, int milliseconds) override;
     void killTimer(int id) override;
     void repaint(int id) override;

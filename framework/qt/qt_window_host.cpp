@@ -431,6 +431,11 @@ int QtWindowHost::messageBox(const std::string& text, const std::string& caption
                              MessageButtons buttons) {
     return RunMessageBox(this, text, caption, icon, buttons);
 }
+int QtWindowHost::detailedMessageBox(const std::string& text, const std::string& detail,
+                                 const std::string& caption, MessageIcon icon,
+                                 MessageButtons buttons) {
+    return RunMessageBox(this, text, caption, icon, buttons, detail);
+}
 
 int QtWindowHost::runDialog(Dialog& dialog) {
     return RunTemplateDialog(this, dialog);

@@ -64,6 +64,9 @@ public:
     void killTimer(int id) override;
     int messageBox(const std::string& text, const std::string& caption, MessageIcon icon,
                    MessageButtons buttons) override;
+    int detailedMessageBox(const std::string& text, const std::string& detail,
+                           const std::string& caption, MessageIcon icon,
+                           MessageButtons buttons) override;
     int runDialog(Dialog& dialog) override;
     std::unique_ptr<ModelessDialog> openModeless(Dialog& dialog) override;
     void setWaitCursor(bool waiting) override;

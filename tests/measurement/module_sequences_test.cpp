@@ -38,24 +38,29 @@ TEST_F(RunTest, AFailingCheckClaimsNothing) {
         std::function<void(RecordedAnswers&)> arrange;
         Calls expectedCalls;  // everything the command asks of the modules
         std::string message;
+        std::string detail; // the line under it: which module, who holds it
     };
     const std::string notReady = "System not ready";
     const std::string used = "System is used by other program";
     const Case cases[] = {
-        {"ADC not ready", [](RecordedAnswers& a) { a.adcReady = false; }, {"AdcReady"}, notReady},
+        {"ADC not ready", [](RecordedAnswers& a) { a.adcReady = false; }, {"AdcReady"}, notReady,
+         "The ADC module does not answer."},
         {"NORB not ready", [](RecordedAnswers& a) { a.norbReady = false; },
-         {"AdcReady", "NorbReady"}, notReady},
+         {"AdcReady", "NorbReady"}, notReady, "The NORB module does not answer."},
         {"DAC not ready", [](RecordedAnswers& a) { a.dacReady = false; },
-         {"AdcReady", "NorbReady", "DacReady"}, notReady},
+         {"AdcReady", "NorbReady", "DacReady"}, notReady, "The DAC module does not answer."},
         {"timers not ready", [](RecordedAnswers& a) { a.timerReady = false; },
-         {"AdcReady", "NorbReady", "DacReady", "TimerReady"}, notReady},
-        {"ADC held", [](RecordedAnswers& a) { a.adcOwner = "Other"; },
-         {"AdcReady", "NorbReady", "DacReady", "TimerReady", "AdcOwner"}, used},
+         {"AdcReady", "NorbReady", "DacReady", "TimerReady"}, notReady,
+         "The TIMERS module does not answer."},
+        {"ADC held", [](RecordedAnswers& a) { a.adcOwner = "Velmora (process 4242)"; },
+         {"AdcReady", "NorbReady", "DacReady", "TimerReady", "AdcOwner"}, used,
+         "The ADC module is held by Velmora (process 4242)."},
         {"DAC held", [](RecordedAnswers& a) { a.dacOwner = "Other"; },
-         {"AdcReady", "NorbReady", "DacReady", "TimerReady", "AdcOwner", "DacOwner"}, used},
+         {"AdcReady", "NorbReady", "DacReady", "TimerReady", "AdcOwner", "DacOwner"}, used,
+         "The DAC module is held by Other."},
         {"NORB held", [](RecordedAnswers& a) { a.norbOwner = "Other"; },
          {"AdcReady", "NorbReady", "DacReady", "TimerReady", "AdcOwner", "DacOwner", "NorbOwner"},
-         used},
+         used, "The NORB module is held by Other."},
         {"no free timer channel",
          [](RecordedAnswers& a) {
              for (int c = 1; c <= 4; ++c)
@@ -63,7 +68,7 @@ TEST_F(RunTest, AFailingCheckClaimsNothing) {
          },
          {"AdcReady", "NorbReady", "DacReady", "TimerReady", "AdcOwner", "DacOwner", "NorbOwner",
           "TimerFindFree"},
-         used},
+         used, "No channel of the TIMERS module is free."},
     };
     for (const Case& c : cases) {
         for (int command : {cmd::Run, cmd::Pause}) {
@@ -80,6 +85,7 @@ TEST_F(RunTest, AFailingCheckClaimsNothing) {
             EXPECT_FALSE(AnyClaim(instruments.calls));
             ASSERT_EQ(host.messages.size(), 1u);
             EXPECT_EQ(host.messages[0].text, c.message);
+            EXPECT_EQ(host.messages[0].detail, c.detail);
             EXPECT_EQ(host.messages[0].caption, "Velmora");
             EXPECT_EQ(window->runState, RunState::Idle);
             EXPECT_EQ(TimerInterval(), 0);
@@ -111,6 +117,7 @@ TEST_F(RunTest, ALostRaceForAModuleGivesBackWhatWasClaimed) {
     EXPECT_EQ(instruments.answers.timerOwners[1], "");
     ASSERT_EQ(host.messages.size(), 1u);
     EXPECT_EQ(host.messages[0].text, "System is used by other program");
+    EXPECT_EQ(host.messages[0].detail, "The DAC module is held by Rival.");
     EXPECT_EQ(window->runState, RunState::Idle);
     EXPECT_EQ(window->timerChannel, 0);
     EXPECT_EQ(TimerInterval(), 0);
@@ -232,6 +239,10 @@ TEST_F(RunTest, AModuleThatStopsAnsweringEndsTheRunAndKeepsItsPoints) {
         EXPECT_EQ(instruments.calls.back(), "TimerSetOwner 1 \"\"") << "released";
         ASSERT_EQ(host.messages.size(), 1u);
         EXPECT_EQ(host.messages[0].text, "System not ready");
+        EXPECT_EQ(host.messages[0].detail,
+                  std::string("The ") + (adcFails ? "ADC" : "NORB") +
+                      " module stopped answering; the run was stopped and the 2 points "
+                      "measured so far are kept.");
         instruments.answers.adcReady = instruments.answers.norbReady = true;
     }
 }

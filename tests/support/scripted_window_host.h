@@ -137,6 +137,11 @@ public:
     void killTimer(int id) override { timers.erase(id); }
     int messageBox(const std::string& text, const std::string& caption, MessageIcon icon,
                    MessageButtons buttons) override;
+    int detailedMessageBox(const std::string& text, const std::string& detail,
+                           const std::string& caption, MessageIcon icon,
+                           MessageButtons buttons) override {
+        return RecordDetailedBox(*this, text, detail, caption, icon, buttons);
+    }
     int runDialog(Dialog& dialog) override;
     std::unique_ptr<ModelessDialog> openModeless(Dialog& dialog) override;
     void setWaitCursor(bool waiting) override;
