@@ -128,9 +128,11 @@ TEST_F(ToolRoundTrip, InfoShowsWhatCreateWrote) {
     EXPECT_EQ(o["currentAxisLower"].toString(), "-1");
     EXPECT_EQ(o["potentialText"].toString(), "100 mV");
     EXPECT_EQ(o["descriptionLines"].toArray().size(), 6);
-    // The exact values of the stored reals, not the typed decimals.
-    EXPECT_EQ(o["currentShift"].toDouble(), Real6::of(1e-7).value());
-    EXPECT_EQ(o["period"].toDouble(), Real6::of(0.1).value());
+    // The shortest decimals that read back to the stored reals: the numbers as typed.
+    EXPECT_EQ(Real6::fromDouble(o["currentShift"].toDouble())->bytes(), Real6::of(1e-7).bytes());
+    EXPECT_EQ(Real6::fromDouble(o["period"].toDouble())->bytes(), Real6::of(0.1).bytes());
+    EXPECT_TRUE(info.out.contains("\"period\": 0.1,")) << info.out.toStdString();
+    EXPECT_TRUE(info.out.contains("\"currentShift\": 1e-07,")) << info.out.toStdString();
     EXPECT_EQ(o["damping"].toInt(), 50);
     for (const char* field :
          {"dateText", "timeText", "nameText", "currentAxisUpper", "timeAxisLower"})

@@ -1,5 +1,6 @@
 // velmora-tool print FILE.fia OUT.pdf [--report]: the graph printout of a data file, or with
-// --report its one-page report, as PDF. The graph is drawn by the program's own printout on
+// --report its one-page report, as PDF; the report takes the peak settings of `analyse`
+// (peak_options.h). The graph is drawn by the program's own printout on
 // the program's PDF print job, with the page setup of quentaro.ini in the current directory
 // (the defaults when there is none), as Open followed by Print would give it.
 #include <QFileInfo>
@@ -53,21 +54,34 @@ int PrintGraphToPdf(const QString& fiaPath, const QString& pdfPath) {
 int runPrint(const QStringList& args) {
     QStringList files;
     bool report = false;
-    for (const QString& a : args) {
-        if (a == "--report")
+    bool peakSettings = false;
+    tool::PeakOptions peaks;
+    for (int i = 0; i < args.size(); ++i) {
+        if (const auto taken = tool::TakePeakOption(args, i, peaks)) {
+            if (*taken != tool::exitOk)
+                return *taken;
+            peakSettings = true;
+        } else if (args[i] == "--report") {
             report = true;
-        else if (a.startsWith("--"))
-            return tool::UsageError("print does not know " + a);
-        else
-            files << a;
+        } else if (args[i].startsWith("--")) {
+            return tool::UsageError("print does not know " + args[i]);
+        } else {
+            files << args[i];
+        }
     }
     if (files.size() != 2)
         return tool::UsageError("print needs a data file and the PDF file to write");
+    if (peakSettings && !report)
+        return tool::UsageError("--width, --cutoff and --method belong to the report (--report)");
     if (report)
-        return tool::PrintReportFile(files[0], files[1]);
+        return tool::PrintReportFile(files[0], files[1], peaks);
     return PrintGraphToPdf(files[0], files[1]);
 }
 
-const bool registered = tool::Register({"print", "print FILE.fia OUT.pdf [--report]", &runPrint});
+const bool registered = tool::Register(
+    {"print", "print FILE.fia OUT.pdf [--report]\n"
+              "print FILE.fia OUT.pdf --report [--width S] [--cutoff PCT] "
+              "[--method maximum|calculated]",
+     &runPrint});
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "record_json.h"
 
 #include <QJsonDocument>
+#include <charconv>
 #include <cstdio>
 
 namespace tool {
@@ -11,8 +12,14 @@ template <std::size_t N> QJsonValue text(const FixedText<N>& t) {
     return QString::fromLatin1(t.str().data(), static_cast<qsizetype>(t.str().size()));
 }
 
+// The shortest decimal that reads back to the stored value ("period": 0.1), as the number
+// the operator typed; the JSON writer gives a double its shortest form, which these digits
+// are.
 QJsonValue real(const Real6& r) {
-    return r.value();
+    const std::string text = ShortestDecimal(r);
+    double shortest = 0;
+    std::from_chars(text.data(), text.data() + text.size(), shortest);
+    return shortest;
 }
 
 QJsonValue colour(const ColorRef& c) {
