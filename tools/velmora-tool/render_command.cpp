@@ -1,7 +1,8 @@
 // velmora-tool render FILE.fia OUT.png [--size WxH]: the graph of a data file as the main
 // window draws it in a client area of that size (default 800x600): frame, zero lines, grid,
 // axis labels and trace, with the graph options of quentaro.ini in the current directory
-// (the defaults when there is none). The status strip and the buttons are not part of it.
+// (the defaults when there is none). The status strip, the buttons and the strip beside them
+// are not part of it: there the picture shows the window's colour.
 #include <QImage>
 #include <QRegularExpression>
 #include <QSaveFile>
@@ -50,6 +51,7 @@ int runRender(const QStringList& args) {
         const Rect plot = graph::PlotRectFor(size.width, size.height);
         const graph::Scales s = graph::ComputeScales(plot, run->timeAxis, run->currentAxis);
         graph::FrameStyle style;
+        style.buttonStrip = false; // no tool buttons in the picture, so no strip beside them
         style.gridStyle = graph::PenStyleOf(o.gridStyle.get());
         style.axisPartition = o.axisPartition.get();
         style.markColor = graph::ToColor(o.markColor);
