@@ -4,8 +4,8 @@
 // programs sharing the modules rely on); each step says why where it matters.
 #include <string>
 
-#include "app/main_window.h"
-#include "calibration/calibration_table.h"
+#include "framework/messages.h"
+#include "measurement/acquisition.h"
 #include "measurement/module_messages.h"
 #include "measurement/run_timing.h"
 
@@ -22,7 +22,7 @@ std::uint16_t PotentialCode(DacModule& dac, const CalibrationTable& calibration,
 }
 } // namespace
 
-bool MainWindow::ClaimModules() {
+bool Acquisition::ClaimModules() {
     AdcModule& adc = instruments_.Adc();
     DacModule& dac = instruments_.Dac();
     TimerModule& timers = instruments_.Timers();
@@ -36,28 +36,28 @@ bool MainWindow::ClaimModules() {
                          : !timers.TimerReady() ? "TIMERS"
                                                 : nullptr;
     if (silent) {
-        ShowMessage(1, run::NotAnsweringDetail(silent));
+        ShowMessage(host_, MessageCode::SystemNotReady, run::NotAnsweringDetail(silent));
         return false;
     }
     if (const CountedString holder = adc.AdcOwner(); !holder.empty()) {
-        ShowMessage(2, run::HeldDetail("ADC", holder.str()));
+        ShowMessage(host_, MessageCode::SystemInUse, run::HeldDetail("ADC", holder.str()));
         return false;
     }
     if (const CountedString holder = dac.DacOwner(); !holder.empty()) {
-        ShowMessage(2, run::HeldDetail("DAC", holder.str()));
+        ShowMessage(host_, MessageCode::SystemInUse, run::HeldDetail("DAC", holder.str()));
         return false;
     }
     if (const CountedString holder = norb.NorbOwner(); !holder.empty()) {
-        ShowMessage(2, run::HeldDetail("NORB", holder.str()));
+        ShowMessage(host_, MessageCode::SystemInUse, run::HeldDetail("NORB", holder.str()));
         return false;
     }
     timerChannel = timers.TimerFindFree();
     if (timerChannel == 0) {
-        ShowMessage(2, run::noFreeTimerChannel);
+        ShowMessage(host_, MessageCode::SystemInUse, run::noFreeTimerChannel);
         return false;
     }
 
-    const CountedString name(title);
+    const CountedString name(programTitle);
     norb.NorbSetOwner(name);
     adc.AdcSetOwner(name);
     dac.DacSetOwner(name);
@@ -87,14 +87,15 @@ bool MainWindow::ClaimModules() {
     timers.TimerSetOwner(timerChannel, none);
     timerChannel = 0;
     // The module lost, and who has it now (a name that was emptied meanwhile says nothing).
-    const auto& [lostModule, lostTo] = !norbOurs ? std::pair{"NORB", norbHolder.str()}
+    const auto& [lostModule, lostTo] = !norbOurs  ? std::pair{"NORB", norbHolder.str()}
                                        : !adcOurs ? std::pair{"ADC", adcHolder.str()}
                                                   : std::pair{"DAC", dacHolder.str()};
-    ShowMessage(2, lostTo.empty() ? std::string() : run::HeldDetail(lostModule, lostTo));
+    ShowMessage(host_, MessageCode::SystemInUse,
+                lostTo.empty() ? std::string() : run::HeldDetail(lostModule, lostTo));
     return false;
 }
 
-void MainWindow::ReleaseModules() {
+void Acquisition::ReleaseModules() {
     // The electrode is brought to 0 V and the potentiostat to its idle state before the
     // modules are given up: once the names are empty another program may take them.
     DacModule& dac = instruments_.Dac();
@@ -109,28 +110,28 @@ void MainWindow::ReleaseModules() {
     timerChannel = 0;
 }
 
-void MainWindow::ComputePotentialSetting() {
+void Acquisition::ComputePotentialSetting() {
     DacModule& dac = instruments_.Dac();
-    const double E = potentialValue.value();
+    const double E = s_.potentialValue.value();
     const Real6 rangeVolts = Real6::of(E * rangeHeadroom);
     dac.DacSelectRangeFor(rangeVolts);
     dacRange = dac.DacRangeFor(rangeVolts);
-    dacCode = PotentialCode(dac, calibration, E, dacRange);
+    dacCode = PotentialCode(dac, calibration_, E, dacRange);
 }
 
-void MainWindow::SetUpHardware() {
+void Acquisition::SetUpHardware() {
     DacModule& dac = instruments_.Dac();
     NorbModule& norb = instruments_.Norb();
     TimerModule& timers = instruments_.Timers();
     AdcModule& adc = instruments_.Adc();
 
-    const double E = potentialValue.value();
+    const double E = s_.potentialValue.value();
     const Real6 rangeVolts = Real6::of(E * rangeHeadroom);
     dac.DacSelectRangeFor(rangeVolts);
     // Half the larger current limit: the range's full scale then sits at the axis edge.
-    currentRange = norb.NorbRangeFor(Real6::of(currentAxis.maxAbs.value() / 2.0));
+    currentRange = norb.NorbRangeFor(Real6::of(s_.currentAxis.maxAbs.value() / 2.0));
     dacRange = dac.DacRangeFor(rangeVolts);
-    dacCode = PotentialCode(dac, calibration, E, dacRange);
+    dacCode = PotentialCode(dac, calibration_, E, dacRange);
     dac.DacSelectRange(dacRange);
     dac.DacOutputCode(dacCode);
 
@@ -143,13 +144,13 @@ void MainWindow::SetUpHardware() {
     timers.TimerWait(Real6::of(10));
     norb.NorbElectrodesOn();
     timers.TimerWait(Real6::of(5));
-    norb.NorbSetElectrodes(workingOptions.electrodes);
+    norb.NorbSetElectrodes(s_.workingOptions.electrodes);
 
-    adc.AdcConfigure(workingOptions.adcInput, Real6::of(adcRangeVolts));
+    adc.AdcConfigure(s_.workingOptions.adcInput, Real6::of(adcRangeVolts));
     adc.AdcPrepare();
 }
 
-std::int32_t MainWindow::AveragingWindowForMeasuring() const {
-    return run::AveragingWindowFor(workingParameters.damping.get(),
-                                   workingParameters.period.value());
+std::int32_t Acquisition::AveragingWindowForMeasuring() const {
+    return run::AveragingWindowFor(s_.workingParameters.damping.get(),
+                                   s_.workingParameters.period.value());
 }

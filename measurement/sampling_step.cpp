@@ -3,9 +3,9 @@
 #include <cmath>
 #include <string>
 
-#include "app/command_ids.h"
-#include "app/main_window.h"
-#include "calibration/calibration_table.h"
+#include "framework/command_ids.h"
+#include "framework/messages.h"
+#include "measurement/acquisition.h"
 #include "measurement/module_messages.h"
 #include "measurement/run_timing.h"
 
@@ -30,7 +30,7 @@ std::string WithUnit(double value, const AxisRange& axis) {
 }
 } // namespace
 
-void MainWindow::SamplingStep() {
+void Acquisition::SamplingStep() {
     // A tick that was already on its way when the run stopped finds no modules to use.
     if (runState == RunState::Idle)
         return;
@@ -45,7 +45,8 @@ void MainWindow::SamplingStep() {
     const char* silent = !adc.AdcReady() ? "ADC" : !norb.NorbReady() ? "NORB" : nullptr;
     if (silent) {
         Stop();
-        ShowMessage(1, run::StoppedRunDetail(silent, points.pointCount()));
+        ShowMessage(host_, MessageCode::SystemNotReady,
+                    run::StoppedRunDetail(silent, d_.points.pointCount()));
         return;
     }
 
@@ -54,12 +55,12 @@ void MainWindow::SamplingStep() {
     dac.DacSelectRange(dacRange);
     dac.DacOutputCode(dacCode);
     norb.NorbSelectRange(currentRange);
-    norb.NorbSetElectrodes(workingOptions.electrodes);
+    norb.NorbSetElectrodes(s_.workingOptions.electrodes);
 
     // The point's time is taken before the averaging, from the module's clock, so late or
     // merged ticks show as uneven spacing, never as a wrong time.
-    elapsedTime = Real6::of(run::SecondsBetween(
-        runStartTime.value(), run::ClockSeconds(timers.TimerMilliseconds())));
+    elapsedTime = Real6::of(
+        run::SecondsBetween(runStartTime.value(), run::ClockSeconds(timers.TimerMilliseconds())));
 
     // As many conversions as the window allows, at least one. 64 bits: a 2 s window at the
     // module's conversion rate sums far more than 16-bit codes fit in 32 bits.
@@ -75,24 +76,30 @@ void MainWindow::SamplingStep() {
     // The mean goes to the module unrounded.
     const Real6 volts =
         adc.AdcRawToVolts(Real6::of(static_cast<double>(sum) / static_cast<double>(count)));
-    lastCurrent = StoredCurrent(
-        CalibratedCurrent(calibration, volts.value(), currentRange, norb.NorbRangeFactor().value()));
+    lastCurrent = StoredCurrent(CalibratedCurrent(calibration_, volts.value(), currentRange,
+                                                  norb.NorbRangeFactor().value()));
 
-    const double shift = workingParameters.currentShift.value();
-    host_.setControlText(status::Current, WithUnit(lastCurrent.value() + shift, currentAxis));
+    const double shift = s_.workingParameters.currentShift.value();
+    host_.setControlText(status::Current, WithUnit(lastCurrent.value() + shift, s_.currentAxis));
     if (runState != RunState::Running)
-        return;  // paused or standby: shown, not recorded
+        return; // paused or standby: shown, not recorded
 
-    host_.setControlText(status::Time, WithUnit(elapsedTime.value(), timeAxis));
-    points.append(DataPoint{elapsedTime, lastCurrent});
-    host_.setControlText(status::Points, std::to_string(points.pointCount()));
-    if (runDC)
-        PlotPoint(*runDC, elapsedTime.value(), lastCurrent.value());
+    host_.setControlText(status::Time, WithUnit(elapsedTime.value(), s_.timeAxis));
+    RecordSample(DataPoint{elapsedTime, lastCurrent});
 
-    if (points.pointCount() >= runPointLimit) {
+    if (d_.points.pointCount() >= runPointLimit) {
         Stop();
         return;
     }
-    if (workingOptions.stopAtMaxTime && elapsedTime.value() >= timeAxis.max.value())
+    if (s_.workingOptions.stopAtMaxTime && elapsedTime.value() >= s_.timeAxis.max.value())
         Stop();
+}
+
+void Acquisition::RecordSample(const DataPoint& point) {
+    d_.points.append(point);
+    host_.setControlText(status::Points, std::to_string(d_.points.pointCount()));
+    if (graph_.runDC)
+        graph_.PlotPoint(*graph_.runDC, point.time.value(), point.current.value());
+    for (const SampleListener& listener : listeners_)
+        listener(point);
 }

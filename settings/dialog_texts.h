@@ -18,10 +18,6 @@ constexpr std::size_t descriptionTextLength = 63;
 
 std::string FirstChars(std::string_view text, std::size_t count);
 
-// The line under "Invalid value of potential": the mistake made most, a number without
-// its unit.
-inline constexpr const char* potentialUnitHint = "A potential needs its unit, e.g. 200 mV.";
-
 // The value in fixed point with `decimals` digits, halves away from zero, as every number
 // the operator edits is shown (the period with two decimals).
 std::string FixedPointText(double value, int decimals);
@@ -37,7 +33,5 @@ Real6 ShortestPeriod();      // 0.055
 bool PeriodInTypedRange(Real6 period);
 // The period raised to the shortest one the timer runs at.
 Real6 RaisedToShortestPeriod(Real6 period);
-// The sampling timer's interval for the period, whole milliseconds.
-int PeriodMilliseconds(Real6 period);
 
 } // namespace settings

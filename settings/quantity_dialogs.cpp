@@ -1,5 +1,6 @@
 #include "settings/quantity_dialogs.h"
 
+#include "framework/messages.h"
 #include "settings/dialog_texts.h"
 
 namespace settings {

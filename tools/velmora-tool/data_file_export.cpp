@@ -45,8 +45,8 @@ int runExport(const QStringList& args) {
     const Real6 shift = run->contents.parameters.currentShift;
     std::optional<FileError> error;
     if (format == Format::Text) {
-        error = WriteTextExport(out, points, run->contents.parameters, run->timeAxis,
-                                run->currentAxis);
+        error =
+            WriteTextExport(out, points, run->contents.parameters, run->timeAxis, run->currentAxis);
     } else {
         const std::string bytes = format == Format::Csv ? PointsCsv(points.points(), shift)
                                                         : PointsJson(points.points(), shift);

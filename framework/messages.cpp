@@ -1,9 +1,7 @@
-// The central message routine: the common errors of the commands and the unsaved-data
-// question, every box with the program's caption and the main window as owner.
+// The message boxes of the program: the table of the central message routine.
 #include <array>
 
-#include "app/main_window.h"
-#include "settings/dialog_texts.h"
+#include "framework/messages.h"
 
 namespace {
 struct MessageEntry {
@@ -22,18 +20,21 @@ constexpr std::array<MessageEntry, 10> messageTable{{
     {"Invalid electrode number", MessageIcon::Exclamation, MessageButtons::Ok},
     {"Invalid value of time", MessageIcon::Exclamation, MessageButtons::Ok},
     {"Invalid value of period", MessageIcon::Exclamation, MessageButtons::Ok},
-    {"Invalid value of potential", MessageIcon::Exclamation, MessageButtons::Ok,
-     settings::potentialUnitHint},
+    {"Invalid value of potential", MessageIcon::Exclamation, MessageButtons::Ok, potentialUnitHint},
     {"Invalid value of damping", MessageIcon::Exclamation, MessageButtons::Ok},
 }};
 } // namespace
 
-int MainWindow::ShowMessage(int code, const std::string& detail) {
+int ShowMessage(WindowHost& host, int code, const std::string& detail) {
     if (code < 1 || code > static_cast<int>(messageTable.size()))
         return 0;
     const MessageEntry& m = messageTable[static_cast<std::size_t>(code - 1)];
     const std::string line = detail.empty() ? m.detail : detail;
     if (line.empty())
-        return host_.messageBox(m.text, title, m.icon, m.buttons);
-    return host_.detailedMessageBox(m.text, line, title, m.icon, m.buttons);
+        return host.messageBox(m.text, programTitle, m.icon, m.buttons);
+    return host.detailedMessageBox(m.text, line, programTitle, m.icon, m.buttons);
+}
+
+void ReportProblem(WindowHost& host, const std::string& message) {
+    host.messageBox(message, programTitle, MessageIcon::Exclamation, MessageButtons::Ok);
 }
