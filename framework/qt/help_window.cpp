@@ -55,6 +55,9 @@ HelpWindow::HelpWindow() : QWidget(nullptr, Qt::Window) {
     connect(browser_, &QTextBrowser::backwardAvailable, back_, &QToolButton::setEnabled);
     connect(browser_, &QTextBrowser::forwardAvailable, forward_, &QToolButton::setEnabled);
     connect(browser_, &QTextBrowser::sourceChanged, this, [this] { fitPictures(); });
+    // The pictures follow the width of the page's view, whatever changes it (the layout
+    // when the window first shows, the operator resizing it).
+    browser_->viewport()->installEventFilter(this);
 
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(back_);
@@ -100,11 +103,13 @@ void HelpWindow::belongTo(QWidget* owner) {
         return;
     if (owner_)
         owner_->removeEventFilter(this);
-    // A new parent hides the window and may move it: it comes back where it was.
+    // A new parent hides the window and may move it: a window on screen comes back where it
+    // was; one not shown yet is placed by the window system.
     const QRect where = geometry();
     const bool wasShown = isVisible();
     setParent(owner, Qt::Window);
-    setGeometry(where);
+    if (wasShown)
+        setGeometry(where);
     owner_ = owner;
     if (qobject_cast<QDialog*>(owner))
         owner->installEventFilter(this);
@@ -113,6 +118,8 @@ void HelpWindow::belongTo(QWidget* owner) {
 }
 
 bool HelpWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == browser_->viewport() && event->type() == QEvent::Resize)
+        fitPictures();
     // The dialog that asked is going (its window is hidden before it is destroyed): the
     // help passes to the dialog's owner and stays open.
     if (watched == owner_ && event->type() == QEvent::Hide) {
@@ -129,11 +136,6 @@ void HelpWindow::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QWidget::keyPressEvent(event);
-}
-
-void HelpWindow::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    fitPictures();
 }
 
 void HelpWindow::fitPictures() {

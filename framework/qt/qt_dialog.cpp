@@ -222,13 +222,19 @@ void QtDialog::end(int result) {
     QDialog::done(result);
 }
 
+int QtDialog::CaptionWidth(const QString& caption) const {
+    // A caption that the title bar would cut ("ADC 4 x 1...mulated)") widens the dialog
+    // just enough, its controls kept centred. Title bars write in bold (as the usual window
+    // managers do) and also hold the window's icon and three buttons.
+    constexpr int titleBarRoom = 150;
+    QFont bold = font();
+    bold.setBold(true);
+    return QFontMetrics(bold).horizontalAdvance(caption) + titleBarRoom;
+}
+
 void QtDialog::setCaption(const std::string& caption) {
     setWindowTitle(ToQString(caption));
-    // A caption that the title bar would cut ("ADC 4 x 1...mulated)") widens the dialog
-    // just enough, its controls kept centred. The title bar also holds the window's icon
-    // and its buttons.
-    constexpr int titleBarRoom = 120;
-    const int wanted = fontMetrics().horizontalAdvance(windowTitle()) + titleBarRoom;
+    const int wanted = CaptionWidth(windowTitle());
     if (wanted <= width())
         return;
     const int shift = (wanted - width()) / 2;

@@ -34,6 +34,8 @@ public:
     // The widget of a control id, nullptr when there is none (tests look at it).
     QWidget* control(int id) const;
     bool ended() const { return ended_; }
+    // The width a dialog needs for its title bar to show the whole caption.
+    int CaptionWidth(const QString& caption) const;
 
     // DialogHost
     void setCaption(const std::string& caption) override;

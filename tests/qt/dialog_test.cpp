@@ -191,12 +191,14 @@ TEST(TemplateDialog, ACaptionTooLongForTheTitleBarWidensTheDialogWithItsControls
         WhenOpen([&](QtDialog& d) {
             const int templateWidth = 260;
             const int okCentreInTemplate = 40 + 80 / 2;
-            const int titleWidth = d.fontMetrics().horizontalAdvance(d.windowTitle());
+            const int needed = d.CaptionWidth(d.windowTitle());
             EXPECT_EQ(d.windowTitle().toStdString(), caption);
-            if (titleWidth + 120 <= templateWidth) {
+            // The title bar's own text is wider than the dialog's, for the same letters.
+            EXPECT_GT(needed, d.fontMetrics().horizontalAdvance(d.windowTitle()) + 100);
+            if (needed <= templateWidth) {
                 EXPECT_EQ(d.width(), templateWidth) << caption;
             } else {
-                EXPECT_GE(d.width(), titleWidth + 120) << caption;
+                EXPECT_EQ(d.width(), needed) << caption;
                 // Each control moved by half the growth, so the layout stays centred.
                 EXPECT_NEAR(d.control(1)->geometry().center().x() - okCentreInTemplate,
                             (d.width() - templateWidth) / 2, 1)

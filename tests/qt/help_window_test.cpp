@@ -5,9 +5,11 @@
 // The events go in through the window system's entry (QTest on the QWindow), where a window
 // blocked by a modal dialog would lose them.
 #include <QApplication>
+#include <QImageReader>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextBrowser>
 #include <QTimer>
 #include <QToolButton>
@@ -119,8 +121,24 @@ TEST_F(HelpFromADialog, EscapeClosesTheHelpAndLeavesTheDialogOpen) {
     });
 }
 
+// The widths the pictures of the page are laid out at.
+std::vector<qreal> PictureWidths(QTextBrowser* browser) {
+    std::vector<qreal> widths;
+    for (QTextBlock b = browser->document()->begin(); b.isValid(); b = b.next())
+        for (auto it = b.begin(); !it.atEnd(); ++it)
+            if (it.fragment().charFormat().isImageFormat())
+                widths.push_back(it.fragment().charFormat().toImageFormat().width());
+    return widths;
+}
+
 TEST_F(HelpFromADialog, PicturesWiderThanTheWindowShrinkToItsWidth) {
     WithHelpFromTheDialog([](QDialog&, HelpWindow& help) {
+        // As it opens, the report's picture is narrower than the window: its own size.
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&help));
+        const QSize natural = QImageReader(":/help/images/REPORT.png").size();
+        ASSERT_LT(natural.width(), help.browser()->viewport()->width());
+        EXPECT_EQ(PictureWidths(help.browser()), std::vector<qreal>{qreal(natural.width())});
+
         help.resize(300, 400);
         QTest::qWait(0);
         // The document is laid out no wider than its view: no picture sticks out.
