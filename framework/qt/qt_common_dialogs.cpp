@@ -101,14 +101,14 @@ std::optional<FileDialogResult> QtCommonDialogs::fileDialog(const FileDialogRequ
     if (save) {
         // A name typed without an extension gets that of the chosen type, so a text export
         // becomes "NAME.txt" and never a data file's name.
-        const auto suffixFor = [&](const QString& filter) {
-            const int row = std::max(0, int(filters.indexOf(filter)));
-            return row < int(request.filters.size())
-                       ? DefaultSuffix(request.filters[row], request.defaultExtension)
-                       : ToQString(request.defaultExtension);
-        };
-        dialog.beforeAccept = [&] {
-            dialog.setDefaultSuffix(suffixFor(dialog.selectedNameFilter()));
+        // It runs when the name is confirmed, after this block has ended: it takes only what
+        // outlives the dialog.
+        dialog.beforeAccept = [&dialog, &filters, &request] {
+            const int row = std::max(0, int(filters.indexOf(dialog.selectedNameFilter())));
+            dialog.setDefaultSuffix(
+                row < int(request.filters.size())
+                    ? DefaultSuffix(request.filters[row], request.defaultExtension)
+                    : ToQString(request.defaultExtension));
         };
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setFileMode(QFileDialog::AnyFile);
