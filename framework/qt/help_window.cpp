@@ -84,6 +84,7 @@ HelpWindow* HelpWindow::show(const QString& page, QWidget* asker) {
     else
         window->browser_->setPlainText(tr("There is no help page %1.").arg(page));
     window->QWidget::show();
+    window->placed_ = true;
     window->raise();
     window->activateWindow();
     return window;
@@ -103,12 +104,13 @@ void HelpWindow::belongTo(QWidget* owner) {
         return;
     if (owner_)
         owner_->removeEventFilter(this);
-    // A new parent hides the window and may move it: a window on screen comes back where it
-    // was; one not shown yet is placed by the window system.
+    // A new parent hides the window and may move it: a window that has been on screen comes
+    // back where it was (the dialog going may have hidden it already); one never shown yet
+    // is placed by the window system.
     const QRect where = geometry();
     const bool wasShown = isVisible();
     setParent(owner, Qt::Window);
-    if (wasShown)
+    if (placed_)
         setGeometry(where);
     owner_ = owner;
     if (qobject_cast<QDialog*>(owner))

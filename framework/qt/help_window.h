@@ -43,4 +43,5 @@ private:
     QToolButton* forward_;
     QToolButton* home_;
     QPointer<QWidget> owner_;
+    bool placed_ = false; // shown at least once: it has a place on the screen
 };
