@@ -8,8 +8,10 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <charconv>
+#include <clocale>
 #include <cmath>
 #include <cstdlib>
+#include <locale.h>
 #include <gtest/gtest.h>
 
 #include "core/file_io.h"
@@ -229,6 +231,33 @@ TEST_F(Tool, ExportAsCsvAndJsonGivesEveryPointsSixByteValues) {
               TextExportBytes(collection, parameters, fixtures::Seconds(), fixtures::Microamperes()));
     EXPECT_EQ(run({"export", path("run.fia"), path("run.xls"), "--format", "xls"}).exitCode, 2);
     EXPECT_FALSE(QFile::exists(path("run.xls")));
+}
+
+// Under a language whose decimal separator is the comma, every command that writes numbers
+// writes the same bytes as under the C locale.
+TEST_F(ToolRoundTrip, NumbersDoNotFollowACommaLocale) {
+    const char* const comma = "de_DE.UTF-8";
+    if (locale_t l = newlocale(LC_ALL_MASK, comma, locale_t{}))
+        freelocale(l);
+    else
+        GTEST_SKIP() << comma << " is not installed (localedef -i de_DE -f UTF-8 de_DE.UTF-8)";
+    const QStringList inComma = {"env", QString("LC_ALL=") + comma};
+    for (const QStringList& args : {QStringList{"analyse", path("run.fia")},
+                                    QStringList{"info", path("run.fia")}}) {
+        const Outcome plain = run(args), german = run(args, {}, inComma);
+        ASSERT_EQ(german.exitCode, 0) << german.err.toStdString();
+        EXPECT_EQ(german.out, plain.out) << args.join(' ').toStdString();
+    }
+    // The text export (the default), and every point as CSV and as JSON.
+    for (const QStringList& format :
+         {QStringList{}, QStringList{"--format", "csv"}, QStringList{"--format", "json"}}) {
+        ASSERT_EQ(run(QStringList{"export", path("run.fia"), path("plain.out")} + format).exitCode,
+                  0);
+        const Outcome german =
+            run(QStringList{"export", path("run.fia"), path("comma.out")} + format, {}, inComma);
+        ASSERT_EQ(german.exitCode, 0) << german.err.toStdString();
+        EXPECT_EQ(read(path("comma.out")), read(path("plain.out"))) << format.join(' ').toStdString();
+    }
 }
 
 TEST_F(Tool, EveryDamagedFileExitsOneWithOneLine) {

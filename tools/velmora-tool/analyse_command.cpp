@@ -5,7 +5,6 @@
 //   velmora-tool analyse FILE.fia [--width S] [--cutoff PCT] [--method maximum|calculated]
 //
 // The peak settings and their defaults: peak_options.h.
-#include <QString>
 #include <cstdio>
 
 #include "analysis/peak_analysis.h"
@@ -15,20 +14,20 @@
 
 namespace {
 
-int runAnalyse(const QStringList& args) {
-    QString file;
+int runAnalyse(const tool::Args& args) {
+    std::string file;
     tool::PeakOptions options;
-    for (int i = 0; i < args.size(); ++i) {
+    for (std::size_t i = 0; i < args.size(); ++i) {
         if (const auto taken = tool::TakePeakOption(args, i, options)) {
             if (*taken != tool::exitOk)
                 return *taken;
-        } else if (args[i].startsWith("--") || !file.isEmpty()) {
+        } else if (args[i].starts_with("--") || !file.empty()) {
             return tool::UsageError("analyse: unexpected '" + args[i] + "'");
         } else {
             file = args[i];
         }
     }
-    if (file.isEmpty())
+    if (file.empty())
         return tool::UsageError("analyse takes a data file");
 
     std::optional<tool::LoadedRun> run;

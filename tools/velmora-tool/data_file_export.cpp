@@ -2,9 +2,6 @@
 // exactly as "Save as" with the text type writes it (the default), with the axis units and
 // decimals derived from the file's own axis texts; or every point at full precision as CSV
 // or JSON for a script or a spreadsheet (datafile/point_export.h).
-
-#include <QString>
-
 #include "command.h"
 #include "core/file_io.h"
 #include "data_file_input.h"
@@ -15,12 +12,12 @@ namespace {
 
 enum class Format { Text, Csv, Json };
 
-int runExport(const QStringList& args) {
-    QStringList files;
+int runExport(const tool::Args& args) {
+    std::vector<std::string> files;
     Format format = Format::Text;
-    for (int i = 0; i < args.size(); ++i) {
+    for (std::size_t i = 0; i < args.size(); ++i) {
         if (args[i] == "--format") {
-            const QString f = i + 1 < args.size() ? args[++i] : QString();
+            const std::string f = i + 1 < args.size() ? args[++i] : std::string();
             if (f == "text")
                 format = Format::Text;
             else if (f == "csv")
@@ -29,10 +26,10 @@ int runExport(const QStringList& args) {
                 format = Format::Json;
             else
                 return tool::UsageError("--format is 'text', 'csv' or 'json'");
-        } else if (args[i].startsWith("--")) {
+        } else if (args[i].starts_with("--")) {
             return tool::UsageError("export: unexpected '" + args[i] + "'");
         } else {
-            files << args[i];
+            files.push_back(args[i]);
         }
     }
     if (files.size() != 2)
@@ -40,7 +37,7 @@ int runExport(const QStringList& args) {
     std::optional<tool::LoadedRun> run;
     if (const auto failed = tool::LoadRun(files[0], run))
         return *failed;
-    const std::string out = files[1].toLocal8Bit().toStdString();
+    const std::string& out = files[1];
     const auto& points = run->contents.points;
     const Real6 shift = run->contents.parameters.currentShift;
     std::optional<FileError> error;
@@ -53,7 +50,7 @@ int runExport(const QStringList& args) {
         error = WriteFileAtomically(out, bytes.data(), bytes.size());
     }
     if (error)
-        return tool::InputError(QString::fromLocal8Bit(error->message()) + ".");
+        return tool::InputError(error->message() + ".");
     return tool::exitOk;
 }
 

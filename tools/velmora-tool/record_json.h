@@ -4,21 +4,15 @@
 // value is 0.1000000000000227...): reading the JSON and storing the number again gives the
 // same six bytes. Texts are the record's single-byte characters read as Latin-1.
 
-#include <QJsonArray>
-#include <QJsonObject>
-#include <QString>
-
 #include "calibration/calibration_table.h"
+#include "json.h"
 #include "settings/records.h"
 
 namespace tool {
 
-QJsonObject ParameterRecordJson(const ParameterRecord& p);
-QJsonObject OptionsRecordJson(const OptionsRecord& o);
-QJsonObject ConfigRecordJson(const ConfigRecord& c);
-QJsonObject CalibrationTableJson(const CalibrationTable& t);
-
-// The document, indented, as velmora-tool prints it on standard output.
-void PrintJson(const QJsonObject& object);
+Json ParameterRecordJson(const ParameterRecord& p);
+Json OptionsRecordJson(const OptionsRecord& o);
+Json ConfigRecordJson(const ConfigRecord& c);
+Json CalibrationTableJson(const CalibrationTable& t);
 
 } // namespace tool

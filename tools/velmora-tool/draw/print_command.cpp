@@ -6,12 +6,12 @@
 #include <QFileInfo>
 #include <QStringList>
 
-#include "command.h"
 #include "core/units.h"
 #include "datafile/data_file.h"
+#include "draw_command.h"
 #include "framework/qt/qt_print_job.h"
-#include "report_print.h"
 #include "printing/graph_printout.h"
+#include "report_print.h"
 #include "settings/config_file.h"
 
 namespace {
@@ -51,37 +51,41 @@ int PrintGraphToPdf(const QString& fiaPath, const QString& pdfPath) {
     return tool::exitOk;
 }
 
-int runPrint(const QStringList& args) {
+} // namespace
+
+namespace tool {
+
+int RunPrint(const QStringList& args) {
+    // The peak settings are read by the code of `analyse`, on the arguments as the tool got
+    // them.
+    Args raw;
+    for (const QString& a : args)
+        raw.push_back(a.toLocal8Bit().toStdString());
     QStringList files;
     bool report = false;
     bool peakSettings = false;
-    tool::PeakOptions peaks;
-    for (int i = 0; i < args.size(); ++i) {
-        if (const auto taken = tool::TakePeakOption(args, i, peaks)) {
-            if (*taken != tool::exitOk)
+    PeakOptions peaks;
+    for (std::size_t i = 0; i < raw.size(); ++i) {
+        const QString& a = args[static_cast<qsizetype>(i)];
+        if (const auto taken = TakePeakOption(raw, i, peaks)) {
+            if (*taken != exitOk)
                 return *taken;
             peakSettings = true;
-        } else if (args[i] == "--report") {
+        } else if (a == "--report") {
             report = true;
-        } else if (args[i].startsWith("--")) {
-            return tool::UsageError("print does not know " + args[i]);
+        } else if (a.startsWith("--")) {
+            return UsageError("print does not know " + a);
         } else {
-            files << args[i];
+            files << a;
         }
     }
     if (files.size() != 2)
-        return tool::UsageError("print needs a data file and the PDF file to write");
+        return UsageError("print needs a data file and the PDF file to write");
     if (peakSettings && !report)
-        return tool::UsageError("--width, --cutoff and --method belong to the report (--report)");
+        return UsageError("--width, --cutoff and --method belong to the report (--report)");
     if (report)
-        return tool::PrintReportFile(files[0], files[1], peaks);
+        return PrintReportFile(files[0], files[1], peaks);
     return PrintGraphToPdf(files[0], files[1]);
 }
 
-const bool registered = tool::Register(
-    {"print", "print FILE.fia OUT.pdf [--report]\n"
-              "print FILE.fia OUT.pdf --report [--width S] [--cutoff PCT] "
-              "[--method maximum|calculated]",
-     &runPrint});
-
-} // namespace
+} // namespace tool
