@@ -216,4 +216,37 @@ std::string SampleListText(const SampleList& list) {
     return out;
 }
 
+SampleListLoad LoadSampleList(const std::string& path) {
+    // A list of injections is a few kilobytes; anything far larger is not one.
+    constexpr std::size_t largest = 4 << 20;
+    SampleListLoad load;
+    ReadResult read = ReadWholeFile(path, largest + 1);
+    load.status = read.status;
+    if (read.status == ReadStatus::Missing)
+        return load;
+    if (read.status == ReadStatus::Failed) {
+        load.error = read.error.message() + ".";
+        return load;
+    }
+    if (read.bytes.size() > largest) {
+        load.status = ReadStatus::Failed;
+        load.error = path + ": too large for a sample list.";
+        return load;
+    }
+    std::string error;
+    load.list = ParseSampleList(
+        std::string_view(reinterpret_cast<const char*>(read.bytes.data()), read.bytes.size()),
+        error);
+    if (!load.list) {
+        load.status = ReadStatus::Failed;
+        load.error = path + ": " + error + ".";
+    }
+    return load;
+}
+
+std::optional<FileError> SaveSampleList(const std::string& path, const SampleList& list) {
+    const std::string text = SampleListText(list);
+    return WriteFileAtomically(path, text.data(), text.size());
+}
+
 } // namespace quantification

@@ -25,6 +25,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/file_io.h"
+
 namespace quantification {
 
 enum class SampleType { standard, blank, sample };
@@ -59,6 +61,17 @@ std::optional<SampleList> ParseSampleList(std::string_view text, std::string& er
 // The CSV text of a list: CR LF line ends, the unit on the first row, the column
 // "excluded" only when a row is excluded.
 std::string SampleListText(const SampleList& list);
+
+// The sample list file at `path`: Missing when there is none, Failed with one sentence
+// naming the file and the reason in `error` when it cannot be read or is not a sample list.
+struct SampleListLoad {
+    ReadStatus status = ReadStatus::Failed;
+    std::optional<SampleList> list;
+    std::string error;
+};
+SampleListLoad LoadSampleList(const std::string& path);
+// Writes the list whole or not at all (the old file stays on failure).
+std::optional<FileError> SaveSampleList(const std::string& path, const SampleList& list);
 
 // A row as the operator typed it into the table (name, type, concentration), checked as
 // the reader checks a line of the file; nullopt with the reason in `error`.

@@ -2,79 +2,108 @@
 // after Remake (CR LF line ends, or "No data for analysis" / "Calculation error" alone),
 // with the axis ranges and the current shift taken from the file's own parameters.
 //
-//   velmora-tool analyse FILE.fia [--width S] [--cutoff PCT] [--method maximum|calculated]
+//   velmora-tool analyse FILE.fia... [--width S] [--cutoff PCT] [--method maximum|calculated]
+//                        [--format csv|json]
 //
-// Defaults are the program's: 10 s, 10 %, maximum value. Width and cut-off are read as the
-// report dialog reads its fields: a decimal number greater than zero, nothing after it.
+// With --format, for batch work, the peaks of every file named, one row per peak with the
+// file's name, in base units (seconds, amperes, coulombs):
+//   csv:  file,peak,time,height,area (CR LF line ends)
+//   json: [{"file", "peak", "time", "height", "area"}, ...]
+// Every file is read and analysed before anything is written, so a bad file among them
+// gives its one line on standard error and no output.
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QString>
-#include <cstdio>
+#include <vector>
 
-#include "analysis/peak_analysis.h"
-#include "analysis/report_dialog.h"
 #include "command.h"
 #include "data_file_input.h"
+#include "peak_options.h"
+#include "quantification/csv.h"
+#include "quantification/measured_peaks.h"
 
 namespace {
 
-// A positive decimal number, as the report dialog accepts it. The dialog's fields hold at
-// most 19 characters; a longer argument is refused rather than cut.
-bool ReadPositive(const QString& text, Real6& value) {
-    return text.size() <= static_cast<qsizetype>(analysis::settingFieldLength) &&
-           analysis::ReadReportSetting(text.toLatin1().toStdString(), value);
+struct FilePeaks {
+    QString file;
+    std::vector<quantification::MeasuredPeak> peaks;
+};
+
+std::string PeaksCsv(const std::vector<FilePeaks>& all) {
+    using quantification::CsvNumber;
+    std::string out = quantification::CsvRecordText({"file", "peak", "time", "height", "area"});
+    for (const auto& f : all)
+        for (std::size_t i = 0; i < f.peaks.size(); ++i) {
+            const auto& p = f.peaks[i];
+            out += quantification::CsvRecordText({f.file.toUtf8().toStdString(),
+                                                  std::to_string(i + 1), CsvNumber(p.time),
+                                                  CsvNumber(p.height), CsvNumber(p.area)});
+        }
+    return out;
+}
+
+std::string PeaksJson(const std::vector<FilePeaks>& all) {
+    QJsonArray rows;
+    for (const auto& f : all)
+        for (std::size_t i = 0; i < f.peaks.size(); ++i) {
+            const auto& p = f.peaks[i];
+            rows.append(QJsonObject{{"file", f.file},
+                                    {"peak", static_cast<qint64>(i + 1)},
+                                    {"time", p.time},
+                                    {"height", p.height},
+                                    {"area", p.area}});
+        }
+    return QJsonDocument(rows).toJson(QJsonDocument::Indented).toStdString();
 }
 
 int runAnalyse(const QStringList& args) {
-    QString file;
-    Real6 width = Real6::of(10), cutOff = Real6::of(10);
-    std::uint16_t method = analysis::maximumValueMethod;
+    QStringList files;
+    tool::PeakOptions options;
+    tool::OutputFormat format = tool::OutputFormat::table;
     for (int i = 0; i < args.size(); ++i) {
-        const QString& a = args[i];
-        const bool hasValue = i + 1 < args.size();
-        if (a == "--width") {
-            if (!hasValue || !ReadPositive(args[++i], width))
-                return tool::UsageError("--width takes a number of seconds above zero");
-        } else if (a == "--cutoff") {
-            if (!hasValue || !ReadPositive(args[++i], cutOff))
-                return tool::UsageError("--cutoff takes a percentage above zero");
-        } else if (a == "--method") {
-            const QString m = hasValue ? args[++i] : QString();
-            if (m == "maximum")
-                method = analysis::maximumValueMethod;
-            else if (m == "calculated")
-                method = analysis::calculatedMethod;
-            else
-                return tool::UsageError("--method is 'maximum' or 'calculated'");
-        } else if (a.startsWith("--") || !file.isEmpty()) {
-            return tool::UsageError("analyse: unexpected '" + a + "'");
+        if (const auto r = tool::TakePeakOption(args, i, options)) {
+            if (*r != tool::exitOk)
+                return *r;
+        } else if (const auto f = tool::TakeFormatOption(args, i, format)) {
+            if (*f != tool::exitOk)
+                return *f;
+        } else if (args[i].startsWith("--")) {
+            return tool::UsageError("analyse: unexpected '" + args[i] + "'");
         } else {
-            file = a;
+            files << args[i];
         }
     }
-    if (file.isEmpty())
+    if (files.isEmpty())
         return tool::UsageError("analyse takes a data file");
+    if (files.size() > 1 && format == tool::OutputFormat::table)
+        return tool::UsageError("analyse takes several files with --format csv or json");
 
-    std::optional<tool::LoadedRun> run;
-    if (const auto failed = tool::LoadRun(file, run))
-        return *failed;
+    if (format == tool::OutputFormat::table) {
+        std::optional<tool::LoadedRun> run;
+        if (const auto failed = tool::LoadRun(files[0], run))
+            return *failed;
+        return tool::WriteOut(analysis::AnalysePeaks(tool::PeakInputsOf(*run, options)));
+    }
 
-    analysis::PeakInputs in;
-    in.timeRange = run->timeAxis;
-    in.currentRange = run->currentAxis;
-    in.points = run->contents.points.points();
-    in.currentShift = run->contents.parameters.currentShift;
-    in.peakWidth = width;
-    in.cutOffLevel = cutOff;
-    in.method = method;
-
-    const std::string table = analysis::AnalysePeaks(in);
-    // Binary write: the CR LF line ends go out as they are.
-    if (std::fwrite(table.data(), 1, table.size(), stdout) != table.size() || std::fflush(stdout))
-        return tool::InputError("cannot write the table to standard output.");
-    return tool::exitOk;
+    std::vector<FilePeaks> all;
+    for (const QString& file : files) {
+        std::optional<tool::LoadedRun> run;
+        if (const auto failed = tool::LoadRun(file, run))
+            return *failed;
+        FilePeaks f{file, {}};
+        std::string error;
+        if (!quantification::MeasurePeaks(tool::PeakInputsOf(*run, options), f.peaks, error))
+            return tool::InputError(file + ": " + QString::fromStdString(error) + ".");
+        all.push_back(std::move(f));
+    }
+    return tool::WriteOut(format == tool::OutputFormat::csv ? PeaksCsv(all) : PeaksJson(all));
 }
 
 const bool registered = tool::Register(
-    {"analyse", "analyse FILE.fia [--width S] [--cutoff PCT] [--method maximum|calculated]",
+    {"analyse",
+     "analyse FILE.fia... [--width S] [--cutoff PCT] [--method maximum|calculated] "
+     "[--format csv|json]",
      &runAnalyse});
 
 } // namespace

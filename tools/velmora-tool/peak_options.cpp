@@ -1,0 +1,75 @@
+#include "peak_options.h"
+
+#include <cstdio>
+
+#include "analysis/report_dialog.h"
+
+namespace tool {
+
+namespace {
+
+// A positive decimal number, as the report dialog accepts it. The dialog's fields hold at
+// most 19 characters; a longer argument is refused rather than cut.
+bool ReadPositive(const QString& text, Real6& value) {
+    return text.size() <= static_cast<qsizetype>(analysis::settingFieldLength) &&
+           analysis::ReadReportSetting(text.toLatin1().toStdString(), value);
+}
+
+} // namespace
+
+std::optional<int> TakePeakOption(const QStringList& args, int& i, PeakOptions& options) {
+    const QString& a = args[i];
+    const bool hasValue = i + 1 < args.size();
+    if (a == "--width") {
+        if (!hasValue || !ReadPositive(args[++i], options.width))
+            return UsageError("--width takes a number of seconds above zero");
+    } else if (a == "--cutoff") {
+        if (!hasValue || !ReadPositive(args[++i], options.cutOff))
+            return UsageError("--cutoff takes a percentage above zero");
+    } else if (a == "--method") {
+        const QString m = hasValue ? args[++i] : QString();
+        if (m == "maximum")
+            options.method = analysis::maximumValueMethod;
+        else if (m == "calculated")
+            options.method = analysis::calculatedMethod;
+        else
+            return UsageError("--method is 'maximum' or 'calculated'");
+    } else {
+        return std::nullopt;
+    }
+    return exitOk;
+}
+
+std::optional<int> TakeFormatOption(const QStringList& args, int& i, OutputFormat& format) {
+    if (args[i] != "--format")
+        return std::nullopt;
+    const QString f = i + 1 < args.size() ? args[++i] : QString();
+    if (f == "csv")
+        format = OutputFormat::csv;
+    else if (f == "json")
+        format = OutputFormat::json;
+    else
+        return UsageError("--format is 'csv' or 'json'");
+    return exitOk;
+}
+
+analysis::PeakInputs PeakInputsOf(const LoadedRun& run, const PeakOptions& options) {
+    analysis::PeakInputs in;
+    in.timeRange = run.timeAxis;
+    in.currentRange = run.currentAxis;
+    in.points = run.contents.points.points();
+    in.currentShift = run.contents.parameters.currentShift;
+    in.peakWidth = options.width;
+    in.cutOffLevel = options.cutOff;
+    in.method = options.method;
+    return in;
+}
+
+int WriteOut(const std::string& text) {
+    // Binary write: the CR LF line ends go out as they are.
+    if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout))
+        return InputError("cannot write to standard output.");
+    return exitOk;
+}
+
+} // namespace tool
