@@ -62,12 +62,9 @@ int runAnalyse(const QStringList& args) {
     tool::PeakOptions options;
     tool::OutputFormat format = tool::OutputFormat::table;
     for (int i = 0; i < args.size(); ++i) {
-        if (const auto r = tool::TakePeakOption(args, i, options)) {
+        if (const auto r = tool::TakeSharedOption(args, i, options, format)) {
             if (*r != tool::exitOk)
                 return *r;
-        } else if (const auto f = tool::TakeFormatOption(args, i, format)) {
-            if (*f != tool::exitOk)
-                return *f;
         } else if (args[i].startsWith("--")) {
             return tool::UsageError("analyse: unexpected '" + args[i] + "'");
         } else {

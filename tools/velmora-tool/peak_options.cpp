@@ -53,6 +53,13 @@ std::optional<int> TakeFormatOption(const QStringList& args, int& i, OutputForma
     return exitOk;
 }
 
+std::optional<int> TakeSharedOption(const QStringList& args, int& i, PeakOptions& options,
+                                    OutputFormat& format) {
+    if (auto r = TakePeakOption(args, i, options))
+        return r;
+    return TakeFormatOption(args, i, format);
+}
+
 analysis::PeakInputs PeakInputsOf(const LoadedRun& run, const PeakOptions& options) {
     analysis::PeakInputs in;
     in.timeRange = run.timeAxis;

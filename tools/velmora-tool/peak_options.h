@@ -31,6 +31,10 @@ analysis::PeakInputs PeakInputsOf(const LoadedRun& run, const PeakOptions& optio
 enum class OutputFormat { table, csv, json };
 std::optional<int> TakeFormatOption(const QStringList& args, int& i, OutputFormat& format);
 
+// Either of the two above.
+std::optional<int> TakeSharedOption(const QStringList& args, int& i, PeakOptions& options,
+                                    OutputFormat& format);
+
 // Text on standard output as it is (CR LF line ends untouched); exit status.
 int WriteOut(const std::string& text);
 

@@ -125,12 +125,9 @@ int runQuantify(const QStringList& args) {
     for (int i = 0; i < args.size(); ++i) {
         const QString& a = args[i];
         const bool hasValue = i + 1 < args.size();
-        if (const auto r = tool::TakePeakOption(args, i, options)) {
+        if (const auto r = tool::TakeSharedOption(args, i, options, format)) {
             if (*r != tool::exitOk)
                 return *r;
-        } else if (const auto f = tool::TakeFormatOption(args, i, format)) {
-            if (*f != tool::exitOk)
-                return *f;
         } else if (a == "--samples") {
             if (!hasValue)
                 return tool::UsageError("--samples takes a sample list file");
