@@ -99,6 +99,8 @@ void MainWindow::SetupWindow() {
 
 void MainWindow::PrepareMenu() {
     Menu& menu = host_.menu();
+    // The program's own additions come after the Work menu's items.
+    menu.appendAfter(cmd::Description, cmd::Quantification, "&Quantification");
     // Only the electrode configurations the potentiostat offers stay in the Options menu.
     for (int n = 2; n <= 4; ++n)
         if (!instruments_.Norb().NorbHasElectrodes(static_cast<std::uint8_t>(n)))

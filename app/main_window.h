@@ -26,6 +26,8 @@
 #include "framework/events.h"
 #include "framework/window_host.h"
 #include "instrument/modules.h"
+#include "quantification/quantify.h"
+#include "quantification/sample_list.h"
 #include "settings/records.h"
 
 enum class RunState : std::uint8_t { Idle = 0, Running = 1, Standby = 2, Paused = 3 };
@@ -148,6 +150,9 @@ public:
     virtual void PrintGraph(); // cm 106
     virtual void ShowReport(); // cm 107
 
+    // ---- Quantification (app/quantification_command.cpp) ----
+    virtual void ShowQuantification(); // cm 206
+
     // ================= State =================
     // Settings (the configuration file's image and the working copies).
     ConfigRecord configImage;
@@ -187,6 +192,11 @@ public:
     // a cut-off path would send the configuration into another directory.
     std::string startDirectory;
 
+    // The run's sample list, kept beside the data file as NAME.samples.csv, and how the
+    // Quantification window quantifies (for this session).
+    quantification::SampleList sampleList;
+    quantification::QuantifySettings quantifySettings;
+
     // The print dialog's settings, kept from one print to the next.
     PrintRequest printRequest;
 
@@ -225,6 +235,10 @@ private:
     SaveOutcome WriteDataFile();    // the data to documentName in the current directory
     SaveOutcome ExportText(const FileDialogResult& chosen);
     void LoadDataFile(); // the file documentName of the current directory
+    // The sample list beside the data file documentName: read when the data are opened
+    // (an empty list when there is none), written when they are saved (when it has rows).
+    void LoadSampleListOfDocument();
+    bool SaveSampleListOfDocument();
     bool RoomToWrite(const std::string& directory, std::uint64_t bytes);
     bool EnterChosenFolder(const FileDialogResult& chosen);
     void RememberDirectory(const std::string& directory);

@@ -119,6 +119,7 @@ void MainWindow::LoadDataFile() {
     host_.setControlText(status::Potential, workingParameters.potentialText.str());
     dataNotSaved = 0;
     noFileName = 0;
+    LoadSampleListOfDocument();
     Redraw();
 }
 
@@ -186,6 +187,8 @@ MainWindow::SaveOutcome MainWindow::WriteDataFile() {
     host_.setCaption(CaptionFor(documentName.str()));
     noFileName = 0;
     dataNotSaved = 0;
+    // The data are saved whatever becomes of their sample list (a failure is reported).
+    SaveSampleListOfDocument();
     Redraw();
     return SaveOutcome::Saved;
 }
