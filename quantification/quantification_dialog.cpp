@@ -59,7 +59,7 @@ void QuantificationDialog::Recompute(DialogHost& host) {
     const AxisRange& current = inputs_.page.currentAxis;
     host.setTableColumns(window::injectionTable, InjectionHeadings(time, current, list_.unit));
     host.setTableRows(window::injectionTable, InjectionRows(result_, time, current));
-    host.setTableColumns(window::resultTable, ResultHeadings(list_.unit));
+    host.setTableColumns(window::resultTable, ResultHeadings(list_.unit, ResponseUnitOf(settings_.by, current).text));
     host.setTableRows(window::resultTable, ResultRows(result_, current));
     std::string figures;
     for (const std::string& line : CalibrationLines(result_, current))

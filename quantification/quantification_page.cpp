@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "core/fixed_point.h"
 #include "printing/report_printout.h"
 #include "quantification/curve_drawing.h"
 #include "quantification/csv.h"
@@ -57,10 +56,6 @@ int DrawTable(DrawContext& dc, int left, int top, int bottom, int lineHeight,
     return y;
 }
 
-std::string Fixed(double value, int decimals) {
-    return (value < 0 ? "-" : "") + SignificantFixedPoint(std::abs(value), decimals);
-}
-
 } // namespace
 
 std::vector<std::string> RunLines(const QuantificationPage& page) {
@@ -69,10 +64,10 @@ std::vector<std::string> RunLines(const QuantificationPage& page) {
     return {
         page.caption,
         "Date & time:  " + p.dateText.str() + "   " + p.timeText.str(),
-        "Potential:  " + p.potentialText.str() + "   Period:  " + Fixed(p.period.value(), 3) +
+        "Potential:  " + p.potentialText.str() + "   Period:  " + FormatDecimals(p.period.value(), 3) +
             " s   Damping:  " + std::to_string(p.damping.get()) + " %",
-        "Peaks:  width " + Fixed(o.peakWidth.value(), 1) + " s, cut off level " +
-            Fixed(o.cutOffLevel.value(), 0) + " %, height by " +
+        "Peaks:  width " + FormatDecimals(o.peakWidth.value(), 1) + " s, cut off level " +
+            FormatDecimals(o.cutOffLevel.value(), 0) + " %, height by " +
             (o.peakHeightMethod.get() == 981 ? "calculation" : "maximum value"),
     };
 }
@@ -121,7 +116,7 @@ void DrawQuantificationPage(DrawContext& dc, const QuantificationPage& page) {
     TextOut(dc, rect.left, y, "Results");
     dc.setFont(font);
     y += lineHeight;
-    y = DrawTable(dc, rect.left, y, rect.bottom, lineHeight, ResultHeadings(q.unit),
+    y = DrawTable(dc, rect.left, y, rect.bottom, lineHeight, ResultHeadings(q.unit, ResponseUnitOf(q.settings.by, page.currentAxis).text),
                   ResultRows(q, page.currentAxis));
     y += lineHeight;
     if (y + 3 * lineHeight < rect.bottom) {

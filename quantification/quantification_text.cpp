@@ -74,9 +74,15 @@ std::string FormatFigure(std::optional<double> value, int significant) {
         decimals = significant - 1 - static_cast<int>(std::floor(std::log10(std::fabs(v))));
     decimals = std::clamp(decimals, 0, 12);
     // Halves away from zero, as every number the program prints.
-    const std::string digits = SignificantFixedPoint(std::fabs(v), decimals);
+    return FormatDecimals(v, decimals);
+}
+
+std::string FormatDecimals(std::optional<double> value, int decimals) {
+    if (!value || !std::isfinite(*value))
+        return "-";
+    const std::string digits = SignificantFixedPoint(std::fabs(*value), decimals);
     const bool zero = digits.find_first_not_of("0.") == std::string::npos;
-    return (v < 0 && !zero ? "-" : "") + digits;
+    return (*value < 0 && !zero ? "-" : "") + digits;
 }
 
 std::string CurveText(const CalibrationFit& fit) {

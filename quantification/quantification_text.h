@@ -23,6 +23,9 @@ std::string ResultsCsv(const Quantification& q);
 // point as separator; "-" for no value.
 std::string FormatFigure(std::optional<double> value, int significant = 4);
 
+// A figure with exactly `decimals` digits after the point (percentages); "-" for none.
+std::string FormatDecimals(std::optional<double> value, int decimals);
+
 // The explanation of a calibration as one line: "y = c0 + c1 x" with the values, or the
 // reason it could not be computed.
 std::string CurveText(const CalibrationFit& fit);

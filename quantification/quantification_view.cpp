@@ -56,44 +56,47 @@ TextRows InjectionRows(const Quantification& q, const AxisRange& timeAxis,
     for (const InjectionResult& l : q.injections) {
         const MeasuredPeak* m = l.measured;
         const bool above = q.settings.aboveBaseline;
+        // Time, height and area with the decimals of the report's table.
+        const double area = m ? (above ? m->areaAboveBaseline : m->area) / charge : 0;
         rows.push_back({l.peak ? std::to_string(*l.peak + 1) : "",
-                        m ? Scaled(m->time, timeAxis.unitFactor.value(), 5) : "",
-                        m ? Scaled(above ? m->heightAboveBaseline : m->height, current) : "",
-                        m ? Scaled(above ? m->areaAboveBaseline : m->area, charge) : "",
+                        m ? analysis::FormatTableNumber(m->time / timeAxis.unitFactor.value(),
+                                                        timeAxis.decimals)
+                          : "",
+                        m ? analysis::FormatTableNumber(
+                                (above ? m->heightAboveBaseline : m->height) / current,
+                                currentAxis.decimals)
+                          : "",
+                        m ? analysis::FormatTableNumber(area, analysis::AreaDecimals(area)) : "",
                         l.name,
                         l.type ? SampleTypeName(*l.type) : "",
                         l.concentration ? FormatFigure(*l.concentration) : "",
                         l.found ? FormatFigure(*l.found) : "",
-                        l.residualPercent ? FormatFigure(*l.residualPercent, 2) : "",
+                        l.residualPercent ? FormatDecimals(*l.residualPercent, 2) : "",
                         l.flag});
     }
     return rows;
 }
 
-std::vector<std::string> ResultHeadings(const std::string& unit) {
+std::vector<std::string> ResultHeadings(const std::string& unit, const std::string& responseUnit) {
     const std::string u = unit.empty() ? "" : " [" + unit + "]";
-    return {"Name", "Type", "n", "Concentration" + u, "SD" + u, "RSD %", "Flag"};
+    return {"Name", "Type", "n", "Response [" + responseUnit + "]", "Response RSD %", "Known" + u,
+            "Found" + u, "SD" + u, "RSD %", "Flag"};
 }
 
 TextRows ResultRows(const Quantification& q, const AxisRange& currentAxis) {
     const ResponseUnit unit = ResponseUnitOf(q.settings.by, currentAxis);
     TextRows rows;
-    for (const ReplicateResult& g : q.standards) {
-        // A standard's row shows its known concentration and how its responses agree.
-        const std::string response = g.response.n
-                                         ? "response " + FormatFigure(g.response.mean / unit.factor) +
-                                               " " + unit.text
-                                         : "no peak";
-        rows.push_back({g.name, SampleTypeName(g.type), std::to_string(g.response.n),
-                        FormatFigure(g.concentration),
-                        g.response.sd ? FormatFigure(*g.response.sd / unit.factor) + " " + unit.text
-                                      : "-",
-                        FormatFigure(g.response.rsdPercent, 2), response});
-    }
-    for (const ReplicateResult& g : q.samples)
-        rows.push_back({g.name, SampleTypeName(g.type), std::to_string(g.found.n),
-                        g.found.n ? FormatFigure(g.found.mean) : "-", FormatFigure(g.found.sd),
-                        FormatFigure(g.found.rsdPercent, 2), g.flag});
+    for (const auto* groups : {&q.standards, &q.samples})
+        for (const ReplicateResult& g : *groups) {
+            const ReplicateFigures& r = g.response;
+            const ReplicateFigures& f = g.found;
+            rows.push_back({g.name, SampleTypeName(g.type), std::to_string(r.n),
+                            r.n ? FormatFigure(r.mean / unit.factor) : "-",
+                            FormatDecimals(r.rsdPercent, 2),
+                            g.concentration ? FormatFigure(*g.concentration) : "",
+                            f.n ? FormatFigure(f.mean) : "-", FormatFigure(f.sd),
+                            FormatDecimals(f.rsdPercent, 2), g.flag});
+        }
     return rows;
 }
 
@@ -145,7 +148,8 @@ std::string ClipboardText(const Quantification& q, const AxisRange& timeAxis,
     std::string out;
     for (const std::string& l : CalibrationLines(q, currentAxis))
         out += l + "\r\n";
-    out += "\r\n" + TabSeparated(ResultHeadings(q.unit), ResultRows(q, currentAxis));
+    out += "\r\n" + TabSeparated(ResultHeadings(q.unit, ResponseUnitOf(q.settings.by, currentAxis).text),
+                                 ResultRows(q, currentAxis));
     out += "\r\n" + TabSeparated(InjectionHeadings(timeAxis, currentAxis, q.unit),
                                  InjectionRows(q, timeAxis, currentAxis));
     return out;

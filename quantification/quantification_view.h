@@ -28,9 +28,10 @@ std::vector<std::string> InjectionHeadings(const AxisRange& timeAxis, const Axis
 TextRows InjectionRows(const Quantification& q, const AxisRange& timeAxis,
                        const AxisRange& currentAxis);
 
-// Headings and rows of the results: one row per replicate group, standards first (their
-// responses' mean, SD, RSD), then the samples (their concentrations').
-std::vector<std::string> ResultHeadings(const std::string& unit);
+// Headings and rows of the results: one row per replicate group, standards first, then the
+// samples: the mean response and its RSD, the known concentration (standards), the mean of
+// the concentrations read off the curve with their SD and RSD, the flag.
+std::vector<std::string> ResultHeadings(const std::string& unit, const std::string& responseUnit);
 TextRows ResultRows(const Quantification& q, const AxisRange& currentAxis);
 
 // The calibration figures, one line each: model and response, the curve, coefficients

@@ -1,0 +1,22 @@
+#pragma once
+// A printer host for tests of printouts: every job goes into the PDF file its request
+// names, through the real Qt print job; no windows, and the messages are kept.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "framework/qt/qt_print_job.h"
+#include "printing/report_printer.h"
+
+class PdfHost : public printing::PrinterHost {
+public:
+    std::unique_ptr<PrintJob> defaultPrinter(const PrintRequest& request) override {
+        return QtPrintJob::pdf(request.outputFile);
+    }
+    std::unique_ptr<ModelessDialog> openModeless(Dialog&) override { return nullptr; }
+    void pumpMessages() override {}
+    void messageBox(const std::string& text, const std::string&, MessageIcon) override {
+        messages.push_back(text);
+    }
+    std::vector<std::string> messages;
+};
