@@ -196,6 +196,9 @@ public:
     // Quantification window quantifies (for this session).
     quantification::SampleList sampleList;
     quantification::QuantifySettings quantifySettings;
+    // The run the excluded peaks were chosen on (its date, time and size): another run's
+    // peak numbers mean other peaks, so its exclusions go.
+    std::string quantifiedRun;
 
     // The print dialog's settings, kept from one print to the next.
     PrintRequest printRequest;

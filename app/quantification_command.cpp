@@ -7,6 +7,12 @@
 #include "quantification/quantification_dialog.h"
 
 void MainWindow::ShowQuantification() {
+    const std::string run = workingParameters.dateText.str() + " " +
+                            workingParameters.timeText.str() + " " +
+                            std::to_string(points.pointCount());
+    if (run != quantifiedRun)
+        quantifySettings.excludedPeaks.clear();
+    quantifiedRun = run;
     quantification::QuantificationInputs in;
     in.peaks.points = points.points();
     in.peaks.currentShift = workingParameters.currentShift;

@@ -222,6 +222,13 @@ TEST_F(QuantificationWindow, OpensWithTheRunAndItsSampleList) {
     ASSERT_EQ(host.dialogs.size(), 1u);
     EXPECT_EQ(window->quantifySettings.model, Model::quadratic);
     EXPECT_EQ(window->quantifySettings.excludedPeaks, (std::set<std::size_t>{1}));
+    // Opened again on the same run, the window keeps the exclusion; on another run it goes.
+    host.dialogScripts["QUANTIFICATION"] = [&](ScriptedDialog& d) { d.press(window::closeButton); };
+    ASSERT_TRUE(host.chooseMenu(cmd::Quantification));
+    EXPECT_EQ(window->quantifySettings.excludedPeaks.size(), 1u);
+    window->points.clear();
+    ASSERT_TRUE(host.chooseMenu(cmd::Quantification));
+    EXPECT_TRUE(window->quantifySettings.excludedPeaks.empty());
     // The results file is the results CSV of what the window showed.
     const std::string results = Read("out.csv");
     EXPECT_EQ(results.substr(0, results.find("\r\n")),
