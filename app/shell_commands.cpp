@@ -1,9 +1,7 @@
-// The commands too small for a subsystem of their own: exit, the Options toggles, help,
-// About, and writing the configuration.
+// The commands too small for a subsystem of their own: exit, help and About.
 #include "app/about_dialog.h"
-#include "app/command_ids.h"
+#include "framework/command_ids.h"
 #include "app/main_window.h"
-#include "settings/config_file.h"
 
 void MainWindow::Exit() {
     // The operator may keep the data: Cancel on the question leaves everything running.
@@ -12,32 +10,11 @@ void MainWindow::Exit() {
     // A run in progress ends exactly as with Stop: output to 0 V, potentiostat off, the
     // modules given back to other programs.
     Stop();
-    points.clear();
-    curvePen.reset();
-    host_.killTimer(0);
+    document.Close();
+    graph.ReleasePen();
+    host_.killTimer(Acquisition::runTimer);
     // The configuration is not written at exit; only "Config write" stores it.
     host_.destroyWindow();
-}
-
-void MainWindow::SetElectrodes(int electrodes) {
-    // Nothing reaches the potentiostat here: a run applies the new configuration at its next
-    // sampling step, the next run at its set-up.
-    Menu& menu = host_.menu();
-    const int previous = workingOptions.electrodes;
-    if (previous >= 2 && previous <= 4)
-        menu.check(cmd::ElectrodeItem(previous), false);
-    menu.check(cmd::ElectrodeItem(electrodes), true);
-    workingOptions.electrodes = static_cast<std::uint8_t>(electrodes);
-}
-
-void MainWindow::ToggleElectrodeOffOnPause() {
-    workingOptions.electrodeOffOnPause = workingOptions.electrodeOffOnPause ? 0 : 1;
-    host_.menu().check(cmd::ElectrodeOffOnPause, workingOptions.electrodeOffOnPause != 0);
-}
-
-void MainWindow::ToggleStopAtMaxTime() {
-    workingOptions.stopAtMaxTime = workingOptions.stopAtMaxTime ? 0 : 1;
-    host_.menu().check(cmd::StopAtMaxTime, workingOptions.stopAtMaxTime != 0);
 }
 
 void MainWindow::HelpIndex() {
@@ -48,14 +25,5 @@ void MainWindow::HelpIndex() {
 void MainWindow::About() {
     AboutDialog about;
     host_.runDialog(about);
-    Redraw();
-}
-
-void MainWindow::WriteConfig() {
-    // Always into the start directory, even after the file dialogs changed the current one.
-    // The image takes the working records only when the file was written whole.
-    if (auto problem =
-            WriteConfigFile(startDirectory, configImage, workingParameters, workingOptions))
-        host_.messageBox(*problem, title, MessageIcon::Exclamation, MessageButtons::Ok);
     Redraw();
 }

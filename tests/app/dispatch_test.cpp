@@ -24,6 +24,7 @@ public:
     void WriteConfig() override { note("WriteConfig"); }
     void ModuleInfo() override { note("ModuleInfo"); }
     void AdcSetup() override { note("AdcSetup"); }
+    void InstrumentSetup() override { note("InstrumentSetup"); }
     void Run() override { note("Run"); }
     void Pause() override { note("Pause"); }
     void Stop() override { note("Stop"); }
@@ -82,7 +83,7 @@ Event Cm(int n) {
     return Event::command(n);
 }
 Event Id(int n) {
-    return Event::control_(n);
+    return Event::controlNotification(n);
 }
 Event Mouse(Message m, int x, int y, bool shift = false, bool control = false) {
     Event e = Event::message(m);
@@ -152,6 +153,7 @@ std::vector<Row> ExpectedTable() {
         {Cm(602), "CurrentCalibration"},
         {Cm(603), "AdcSetup"},
         {Cm(604), "GraphSetupCommand"},
+        {Cm(605), "InstrumentSetup"},
         {Id(201), "Run"},
         {Id(202), "Pause"},
         {Id(203), "Stop"},
@@ -311,7 +313,8 @@ TEST(MenuResource, TextsAndCommandNumbersAreThoseOfTheMenu) {
           {602, "&Current calibration"},
           {0, ""},
           {603, "&ADC setup"},
-          {604, "&Graph setup"}}},
+          {604, "&Graph setup"},
+          {605, "&Instrument..."}}},
         {"&Help", {{701, "&Help index       F1"}, {702, "&Module info"}, {703, "&About..."}}},
     };
     const auto& popups = host.menu().popups();

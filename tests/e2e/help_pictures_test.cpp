@@ -14,7 +14,7 @@
 #include <cstdlib>
 #include <set>
 
-#include "app/command_ids.h"
+#include "framework/command_ids.h"
 #include "modal_script.h"
 #include "printing/report_printer.h"
 #include "real_program.h"
@@ -82,7 +82,7 @@ TEST_F(HelpPictures, EveryDialogOfTheProgramComesUpFromItsCommand) {
     Picture(&p.host(), "main-window-running");
     QTest::qWait(9000);
     p.key(Qt::Key_S);
-    ASSERT_GT(p.window().points.pointCount(), 50u);
+    ASSERT_GT(p.window().document.points.pointCount(), 50u);
     Picture(&p.host(), "main-window");
 
     // The unsaved-data question, answered Cancel.
@@ -94,7 +94,7 @@ TEST_F(HelpPictures, EveryDialogOfTheProgramComesUpFromItsCommand) {
         });
     });
     p.menu("File", "New");
-    EXPECT_GT(p.window().points.pointCount(), 0u) << "Cancel kept the run";
+    EXPECT_GT(p.window().document.points.pointCount(), 0u) << "Cancel kept the run";
 
     // The dialogs, each from its command.
     Photograph("REPORT");
@@ -125,6 +125,7 @@ TEST_F(HelpPictures, EveryDialogOfTheProgramComesUpFromItsCommand) {
         {"Setup", "Graph setup", "GRAPH_SETUP", 800},  // its preview follows 500 ms later
         {"Setup", "Potential calibration", "CALIBR_POTENTIAL", 300},
         {"Setup", "Current calibration", "CALIBR_CURRENT", 300},
+        {"Setup", "Instrument...", "INSTRUMENT", 300},
         {"Help", "Module info", "DEVICE_TEST_0", 900},  // refreshed every 400 ms
         {"Help", "About", "ABOUT", 300},
     };
@@ -173,7 +174,7 @@ TEST_F(HelpPictures, EveryDialogOfTheProgramComesUpFromItsCommand) {
         });
     });
     p.key(Qt::Key_R);
-    EXPECT_EQ(p.window().runState, RunState::Idle);
+    EXPECT_EQ(p.window().acquisition.runState, RunState::Idle);
     holder.terminate();
     EXPECT_TRUE(holder.waitForFinished(10000));
 

@@ -9,7 +9,7 @@
 #include <cmath>
 #include <memory>
 
-#include "app/command_ids.h"
+#include "framework/command_ids.h"
 #include "app/main_window.h"
 #include "instrument/simulated/simulated_instruments.h"
 #include "quantification/quantify.h"
@@ -65,7 +65,7 @@ protected:
         });
         rig->SyncSharedState();
         const double seconds = firstInjection + period * std::size(series) + 5;
-        const double step = window->workingParameters.period.value();
+        const double step = window->settings.workingParameters.period.value();
         for (int k = 1; k * step <= seconds; ++k) {
             clock->WaitUntil(start + k * step);
             ASSERT_TRUE(host.tickTimer(0));
@@ -75,13 +75,13 @@ protected:
 
     std::vector<MeasuredPeak> Peaks() {
         analysis::PeakInputs in;
-        in.points = window->points.points();
-        in.currentShift = window->workingParameters.currentShift;
-        in.timeRange = window->timeAxis;
-        in.currentRange = window->currentAxis;
-        in.peakWidth = window->workingOptions.peakWidth;
-        in.cutOffLevel = window->workingOptions.cutOffLevel;
-        in.method = static_cast<std::uint16_t>(window->workingOptions.peakHeightMethod.get());
+        in.points = window->document.points.points();
+        in.currentShift = window->settings.workingParameters.currentShift;
+        in.timeRange = window->settings.timeAxis;
+        in.currentRange = window->settings.currentAxis;
+        in.peakWidth = window->settings.workingOptions.peakWidth;
+        in.cutOffLevel = window->settings.workingOptions.cutOffLevel;
+        in.method = static_cast<std::uint16_t>(window->settings.workingOptions.peakHeightMethod.get());
         std::vector<MeasuredPeak> peaks;
         std::string error;
         EXPECT_TRUE(MeasurePeaks(in, peaks, error)) << error;

@@ -6,11 +6,11 @@
 
 #include <filesystem>
 
-#include "app/command_ids.h"
+#include "framework/command_ids.h"
 #include "app/main_window.h"
 #include "core/file_io.h"
 #include "injection_run.h"
-#include "instrument/recording_instruments.h"
+#include "support/recording_instruments.h"
 #include "quantification/quantification_dialog.h"
 #include "quantification/quantification_text.h"
 #include "quantification/sample_list_dialog.h"
@@ -171,7 +171,7 @@ TEST_F(QuantificationWindow, AfterTheWorkMenusOwnItems) {
 TEST_F(QuantificationWindow, OpensWithTheRunAndItsSampleList) {
     ASSERT_FALSE(SaveSampleList(dir.file("run1.samples.csv"), fixture::FourStandardsTwoSamplesList()));
     Open("run1.fia");
-    EXPECT_EQ(window->sampleList, fixture::FourStandardsTwoSamplesList());
+    EXPECT_EQ(window->quantification.sampleList, fixture::FourStandardsTwoSamplesList());
     host.dialogScripts["QUANTIFICATION"] = [&](ScriptedDialog& d) {
         EXPECT_EQ(d.text(window::assignmentText), "6 peaks, 6 rows.");
         const Rows& injections = d.tables[window::injectionTable];
@@ -197,7 +197,7 @@ TEST_F(QuantificationWindow, OpensWithTheRunAndItsSampleList) {
         EXPECT_EQ(d.tables[window::injectionTable][2][4], "S4");
         d.press(window::excludeRowButton);
         EXPECT_EQ(d.text(window::assignmentText), "6 peaks, 6 rows.");
-        EXPECT_EQ(window->sampleList.rows[1].excluded, true);
+        EXPECT_EQ(window->quantification.sampleList.rows[1].excluded, true);
 
         // The quadratic over three standards, by area above the baseline.
         d.select(window::modelList, 2);
@@ -220,15 +220,15 @@ TEST_F(QuantificationWindow, OpensWithTheRunAndItsSampleList) {
     };
     ASSERT_TRUE(host.chooseMenu(cmd::Quantification));
     ASSERT_EQ(host.dialogs.size(), 1u);
-    EXPECT_EQ(window->quantifySettings.model, Model::quadratic);
-    EXPECT_EQ(window->quantifySettings.excludedPeaks, (std::set<std::size_t>{1}));
+    EXPECT_EQ(window->quantification.quantifySettings.model, Model::quadratic);
+    EXPECT_EQ(window->quantification.quantifySettings.excludedPeaks, (std::set<std::size_t>{1}));
     // Opened again on the same run, the window keeps the exclusion; on another run it goes.
     host.dialogScripts["QUANTIFICATION"] = [&](ScriptedDialog& d) { d.press(window::closeButton); };
     ASSERT_TRUE(host.chooseMenu(cmd::Quantification));
-    EXPECT_EQ(window->quantifySettings.excludedPeaks.size(), 1u);
-    window->points.clear();
+    EXPECT_EQ(window->quantification.quantifySettings.excludedPeaks.size(), 1u);
+    window->document.points.clear();
     ASSERT_TRUE(host.chooseMenu(cmd::Quantification));
-    EXPECT_TRUE(window->quantifySettings.excludedPeaks.empty());
+    EXPECT_TRUE(window->quantification.quantifySettings.excludedPeaks.empty());
     // The results file is the results CSV of what the window showed.
     const std::string results = Read("out.csv");
     EXPECT_EQ(results.substr(0, results.find("\r\n")),
@@ -241,7 +241,7 @@ TEST_F(QuantificationWindow, OpensWithTheRunAndItsSampleList) {
 
 TEST_F(QuantificationWindow, TheSampleListIsSavedWithTheDataAndEditedFromTheWindow) {
     Open("run1.fia");
-    EXPECT_TRUE(window->sampleList.rows.empty()) << "no sidecar, no list";
+    EXPECT_TRUE(window->quantification.sampleList.rows.empty()) << "no sidecar, no list";
     host.dialogScripts["SAMPLE_LIST"] = [&](ScriptedDialog& d) {
         d.clipboard = "name\ttype\tconcentration\nS2\tstandard\t2\nS4\tstandard\t4\n";
         d.press(samplelist::pasteButton);
@@ -268,10 +268,10 @@ TEST_F(QuantificationWindow, TheSampleListIsSavedWithTheDataAndEditedFromTheWind
 
 TEST_F(QuantificationWindow, ABadSampleListIsReportedAndTheDataStillOpen) {
     dir.write("run1.samples.csv", {'n', 'a', 'm', 'e', '\n'});
-    window->sampleList = fixture::FourStandardsTwoSamplesList(); // from an earlier run
+    window->quantification.sampleList = fixture::FourStandardsTwoSamplesList(); // from an earlier run
     Open("run1.fia");
-    EXPECT_GT(window->points.pointCount(), 0u);
-    EXPECT_TRUE(window->sampleList.rows.empty());
+    EXPECT_GT(window->document.points.pointCount(), 0u);
+    EXPECT_TRUE(window->quantification.sampleList.rows.empty());
     ASSERT_EQ(host.messages.size(), 1u);
     EXPECT_EQ(host.messages[0].text,
               "run1.samples.csv: the header has no column type (it must name the columns "
