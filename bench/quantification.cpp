@@ -47,11 +47,11 @@ quantification::SampleList List() {
     using quantification::SampleType;
     quantification::SampleList list;
     for (int k = 0; k < injections; ++k)
-        list.rows.push_back(k < 10 ? quantification::SampleRow{"S" + std::to_string(k % 5),
-                                                               SampleType::standard,
-                                                               ConcentrationOf(k), false}
-                                   : quantification::SampleRow{"X" + std::to_string(k % 20),
-                                                               SampleType::sample, {}, false});
+        list.rows.push_back(
+            k < 10 ? quantification::SampleRow{"S" + std::to_string(k % 5), SampleType::standard,
+                                               ConcentrationOf(k), false}
+                   : quantification::SampleRow{
+                         "X" + std::to_string(k % 20), SampleType::sample, {}, false});
     return list;
 }
 

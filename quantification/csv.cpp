@@ -13,9 +13,9 @@ std::optional<std::vector<CsvLine>> ParseCsv(std::string_view text, std::string&
     std::string field;
     int line = 1;
     record.line = 1;
-    bool quoted = false;      // inside a quoted field
-    bool afterQuote = false;  // a quoted field has just closed
-    bool anything = false;    // the record has started
+    bool quoted = false;     // inside a quoted field
+    bool afterQuote = false; // a quoted field has just closed
+    bool anything = false;   // the record has started
     const auto endField = [&] {
         record.fields.push_back(std::move(field));
         field.clear();
@@ -121,8 +121,8 @@ std::optional<double> ReadCsvNumber(std::string_view text) {
     if (text.empty())
         return std::nullopt;
     double value = 0;
-    const auto result = std::from_chars(text.data(), text.data() + text.size(), value,
-                                        std::chars_format::general);
+    const auto result =
+        std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::general);
     if (result.ec != std::errc{} || result.ptr != text.data() + text.size() ||
         !std::isfinite(value))
         return std::nullopt;

@@ -91,16 +91,18 @@ void DrawCalibrationCurve(DrawContext& dc, const Rect& area, const Quantificatio
         dc.moveTo(plot.left, yy);
         dc.lineTo(plot.right, yy);
         const std::string text = FormatFigure(y, 3);
-        TextOut(dc, plot.left - dc.textExtent(Utf8ToLatin1(text)).width - 3, yy - lineHeight / 2, text);
+        TextOut(dc, plot.left - dc.textExtent(Utf8ToLatin1(text)).width - 3, yy - lineHeight / 2,
+                text);
     }
     dc.setPen(PenStyle::Solid, 1, black);
     dc.setNullBrush();
     dc.rectangle({plot.left, plot.top, plot.right + 1, plot.bottom + 1});
     const std::string xTitle = "Concentration" + (q.unit.empty() ? "" : " [" + q.unit + "]");
     TextOut(dc, (plot.left + plot.right - dc.textExtent(Utf8ToLatin1(xTitle)).width) / 2,
-               plot.bottom + lineHeight + 2, xTitle);
-    const std::string yTitle = std::string(q.settings.by == ResponseKind::area ? "Area" : "Height") +
-                               " [" + unit.text + "]";
+            plot.bottom + lineHeight + 2, xTitle);
+    const std::string yTitle =
+        std::string(q.settings.by == ResponseKind::area ? "Area" : "Height") + " [" + unit.text +
+        "]";
     TextOut(dc, plot.left, area.top, yTitle);
 
     // The fitted curve, clipped to the plot.

@@ -8,8 +8,8 @@ namespace quantification {
 
 void QuantificationCommands::ShowQuantification() {
     const ParameterRecord& p = s_.workingParameters;
-    const std::string run = p.dateText.str() + " " + p.timeText.str() + " " +
-                            std::to_string(d_.points.pointCount());
+    const std::string run =
+        p.dateText.str() + " " + p.timeText.str() + " " + std::to_string(d_.points.pointCount());
     if (run != quantifiedRun_)
         quantifySettings.excludedPeaks.clear();
     quantifiedRun_ = run;

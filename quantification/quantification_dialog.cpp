@@ -59,7 +59,8 @@ void QuantificationDialog::Recompute(DialogHost& host) {
     const AxisRange& current = inputs_.page.currentAxis;
     host.setTableColumns(window::injectionTable, InjectionHeadings(time, current, list_.unit));
     host.setTableRows(window::injectionTable, InjectionRows(result_, time, current));
-    host.setTableColumns(window::resultTable, ResultHeadings(list_.unit, ResponseUnitOf(settings_.by, current).text));
+    host.setTableColumns(window::resultTable,
+                         ResultHeadings(list_.unit, ResponseUnitOf(settings_.by, current).text));
     host.setTableRows(window::resultTable, ResultRows(result_, current));
     std::string figures;
     for (const std::string& line : CalibrationLines(result_, current))
@@ -70,7 +71,8 @@ void QuantificationDialog::Recompute(DialogHost& host) {
     if (!peakError_.empty())
         assignment = "No peaks: " + peakError_ + ".";
     else if (list_.rows.empty())
-        assignment = Count(peaks_.size(), "peak") + " and no sample list: make one with Sample list.";
+        assignment =
+            Count(peaks_.size(), "peak") + " and no sample list: make one with Sample list.";
     else {
         assignment = Count(peaks_.size(), "peak") + ", " + Count(list_.rows.size(), "row") + ".";
         if (!result_.unassignedPeaks.empty())
@@ -182,7 +184,8 @@ void QuantificationDialog::command(DialogHost& host, int id, Notification notifi
         Print(host);
         break;
     case window::copyButton:
-        host.setClipboardText(ClipboardText(result_, inputs_.page.timeAxis, inputs_.page.currentAxis));
+        host.setClipboardText(
+            ClipboardText(result_, inputs_.page.timeAxis, inputs_.page.currentAxis));
         break;
     case window::saveButton:
         SaveResults(host);

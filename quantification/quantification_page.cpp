@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "printing/report_printout.h"
-#include "quantification/curve_drawing.h"
 #include "quantification/csv.h"
+#include "quantification/curve_drawing.h"
 #include "quantification/quantification_text.h"
 #include "quantification/quantification_view.h"
 
@@ -64,7 +64,8 @@ std::vector<std::string> RunLines(const QuantificationPage& page) {
     return {
         page.caption,
         "Date & time:  " + p.dateText.str() + "   " + p.timeText.str(),
-        "Potential:  " + p.potentialText.str() + "   Period:  " + FormatDecimals(p.period.value(), 3) +
+        "Potential:  " + p.potentialText.str() +
+            "   Period:  " + FormatDecimals(p.period.value(), 3) +
             " s   Damping:  " + std::to_string(p.damping.get()) + " %",
         "Peaks:  width " + FormatDecimals(o.peakWidth.value(), 1) + " s, cut off level " +
             FormatDecimals(o.cutOffLevel.value(), 0) + " %, height by " +
@@ -116,7 +117,8 @@ void DrawQuantificationPage(DrawContext& dc, const QuantificationPage& page) {
     TextOut(dc, rect.left, y, "Results");
     dc.setFont(font);
     y += lineHeight;
-    y = DrawTable(dc, rect.left, y, rect.bottom, lineHeight, ResultHeadings(q.unit, ResponseUnitOf(q.settings.by, page.currentAxis).text),
+    y = DrawTable(dc, rect.left, y, rect.bottom, lineHeight,
+                  ResultHeadings(q.unit, ResponseUnitOf(q.settings.by, page.currentAxis).text),
                   ResultRows(q, page.currentAxis));
     y += lineHeight;
     if (y + 3 * lineHeight < rect.bottom) {

@@ -49,8 +49,9 @@ std::string ResultsCsv(const Quantification& q) {
         f.push_back(l.excluded ? "yes" : "");
         f.push_back(l.flag);
         const ReplicateResult* g = GroupOf(q, l);
-        const ReplicateFigures* figures =
-            !g ? nullptr : g->type == SampleType::sample ? &g->found : &g->response;
+        const ReplicateFigures* figures = !g                              ? nullptr
+                                          : g->type == SampleType::sample ? &g->found
+                                                                          : &g->response;
         if (figures && figures->n > 0) {
             f.push_back(Count(figures->n));
             f.push_back(CsvNumber(figures->mean));

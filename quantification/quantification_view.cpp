@@ -58,29 +58,28 @@ TextRows InjectionRows(const Quantification& q, const AxisRange& timeAxis,
         const bool above = q.settings.aboveBaseline;
         // Time, height and area with the decimals of the report's table.
         const double area = m ? (above ? m->areaAboveBaseline : m->area) / charge : 0;
-        rows.push_back({l.peak ? std::to_string(*l.peak + 1) : "",
-                        m ? analysis::FormatTableNumber(m->time / timeAxis.unitFactor.value(),
-                                                        timeAxis.decimals)
-                          : "",
-                        m ? analysis::FormatTableNumber(
-                                (above ? m->heightAboveBaseline : m->height) / current,
-                                currentAxis.decimals)
-                          : "",
-                        m ? analysis::FormatTableNumber(area, analysis::AreaDecimals(area)) : "",
-                        l.name,
-                        l.type ? SampleTypeName(*l.type) : "",
-                        l.concentration ? FormatFigure(*l.concentration) : "",
-                        l.found ? FormatFigure(*l.found) : "",
-                        l.residualPercent ? FormatDecimals(*l.residualPercent, 2) : "",
-                        l.flag});
+        rows.push_back(
+            {l.peak ? std::to_string(*l.peak + 1) : "",
+             m ? analysis::FormatTableNumber(m->time / timeAxis.unitFactor.value(),
+                                             timeAxis.decimals)
+               : "",
+             m ? analysis::FormatTableNumber((above ? m->heightAboveBaseline : m->height) / current,
+                                             currentAxis.decimals)
+               : "",
+             m ? analysis::FormatTableNumber(area, analysis::AreaDecimals(area)) : "", l.name,
+             l.type ? SampleTypeName(*l.type) : "",
+             l.concentration ? FormatFigure(*l.concentration) : "",
+             l.found ? FormatFigure(*l.found) : "",
+             l.residualPercent ? FormatDecimals(*l.residualPercent, 2) : "", l.flag});
     }
     return rows;
 }
 
 std::vector<std::string> ResultHeadings(const std::string& unit, const std::string& responseUnit) {
     const std::string u = unit.empty() ? "" : " [" + unit + "]";
-    return {"Name", "Type", "n", "Response [" + responseUnit + "]", "Response RSD %", "Known" + u,
-            "Found" + u, "SD" + u, "RSD %", "Flag"};
+    return {"Name",           "Type",      "n",         "Response [" + responseUnit + "]",
+            "Response RSD %", "Known" + u, "Found" + u, "SD" + u,
+            "RSD %",          "Flag"};
 }
 
 TextRows ResultRows(const Quantification& q, const AxisRange& currentAxis) {
@@ -148,8 +147,9 @@ std::string ClipboardText(const Quantification& q, const AxisRange& timeAxis,
     std::string out;
     for (const std::string& l : CalibrationLines(q, currentAxis))
         out += l + "\r\n";
-    out += "\r\n" + TabSeparated(ResultHeadings(q.unit, ResponseUnitOf(q.settings.by, currentAxis).text),
-                                 ResultRows(q, currentAxis));
+    out += "\r\n" +
+           TabSeparated(ResultHeadings(q.unit, ResponseUnitOf(q.settings.by, currentAxis).text),
+                        ResultRows(q, currentAxis));
     out += "\r\n" + TabSeparated(InjectionHeadings(timeAxis, currentAxis, q.unit),
                                  InjectionRows(q, timeAxis, currentAxis));
     return out;

@@ -14,8 +14,8 @@ namespace quantification {
 // How responses are shown: heights in the current axis's unit, areas in the report's
 // charge unit (chosen from the current axis's larger end).
 struct ResponseUnit {
-    double factor = 1;   // base units per shown unit
-    std::string text;    // "uA", "uC"
+    double factor = 1; // base units per shown unit
+    std::string text;  // "uA", "uC"
 };
 ResponseUnit ResponseUnitOf(ResponseKind kind, const AxisRange& currentAxis);
 

@@ -107,9 +107,7 @@ Quantification Quantify(std::span<const MeasuredPeak> peaks, const SampleList& l
     rowsWithoutPeakUpTo(list.rows.size());
 
     // The curve from the standards and blanks that count.
-    const auto counts = [](const InjectionResult& l) {
-        return l.peak && l.row && !l.excluded;
-    };
+    const auto counts = [](const InjectionResult& l) { return l.peak && l.row && !l.excluded; };
     std::vector<CalibrationPoint> standards;
     for (const auto& l : q.injections)
         if (counts(l) && l.type != SampleType::sample)

@@ -65,14 +65,14 @@ inline constexpr const char* offCurveFlag = "not on the curve";
 // One line of the injection table: a row with its peak, a row without one, or a peak
 // without a row (excluded or unassigned), in time order.
 struct InjectionResult {
-    std::optional<std::size_t> peak; // index into the peaks
-    std::optional<std::size_t> row;  // index into the sample list
+    std::optional<std::size_t> peak;        // index into the peaks
+    std::optional<std::size_t> row;         // index into the sample list
     const MeasuredPeak* measured = nullptr; // the peak's figures, when there is a peak
     double response = 0;
     std::string name;
     std::optional<SampleType> type;
-    std::optional<double> concentration; // known, for standards and blanks
-    std::optional<double> found;         // read off the curve
+    std::optional<double> concentration;   // known, for standards and blanks
+    std::optional<double> found;           // read off the curve
     std::optional<double> residualPercent; // standards: (found - known) / known
     bool excluded = false;
     std::string flag;

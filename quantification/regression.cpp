@@ -187,7 +187,8 @@ CalibrationFit FitCalibration(std::span<const CalibrationPoint> standards, Model
     // against the responses themselves, since rounding leaves a tiny slope on equal ones.
     const double span = fit.highestStandard - fit.lowestStandard;
     if (std::fabs(slope) * span <= 1e-12 * largestY &&
-        (model != Model::quadratic || std::fabs(fit.coefficients[2]) * span * span <= 1e-12 * largestY))
+        (model != Model::quadratic ||
+         std::fabs(fit.coefficients[2]) * span * span <= 1e-12 * largestY))
         return Invalid(fit, "the slope is zero: the response does not change with the "
                             "concentration");
     if (model == Model::quadratic) {

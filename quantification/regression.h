@@ -48,7 +48,7 @@ struct CalibrationFit {
     std::optional<double> lod;
     std::optional<double> loq;
     std::size_t n = 0;
-    double lowestStandard = 0;  // concentration units
+    double lowestStandard = 0; // concentration units
     double highestStandard = 0;
 
     // The response the curve gives for a concentration.

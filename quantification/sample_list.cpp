@@ -150,7 +150,7 @@ std::optional<SampleList> ParseSampleList(std::string_view text, std::string& er
     }
     const auto field = [](const CsvRecord& r, int column) -> std::string {
         return column >= 0 && static_cast<std::size_t>(column) < r.size() ? r[column]
-                                                                           : std::string();
+                                                                          : std::string();
     };
     SampleList list;
     bool unitGiven = false;

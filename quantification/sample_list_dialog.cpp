@@ -65,7 +65,8 @@ DialogHost::TableRows PastedRows(const std::string& clipboard) {
                 records.push_back(std::move(line.fields));
     }
     std::erase_if(records, [](const CsvRecord& r) {
-        return std::all_of(r.begin(), r.end(), [](const std::string& c) { return Trim(c).empty(); });
+        return std::all_of(r.begin(), r.end(),
+                           [](const std::string& c) { return Trim(c).empty(); });
     });
     // Where name, type and concentration stand: by a header line, else in that order.
     int at[3] = {0, 1, 2};

@@ -25,8 +25,8 @@ inline PointCollection InjectionRun(const std::vector<double>& concentrations) {
         for (std::size_t k = 0; k < concentrations.size(); ++k) {
             const double dt = t - (static_cast<double>(k) * 30 + 5);
             if (dt > 0)
-                y += concentrations[k] * ampsPerUnit * (1 - std::exp(-dt / 0.4)) *
-                     std::exp(-dt / 3);
+                y +=
+                    concentrations[k] * ampsPerUnit * (1 - std::exp(-dt / 0.4)) * std::exp(-dt / 3);
         }
         points.append(DataPoint{Real6::of(t), Real6::of(y)});
     }
@@ -49,8 +49,8 @@ inline quantification::SampleList FourStandardsTwoSamplesList() {
     quantification::SampleList list;
     list.unit = "umol/L";
     for (double c : {2.0, 4.0, 6.0, 8.0})
-        list.rows.push_back({"S" + std::to_string(static_cast<int>(c)), SampleType::standard, c,
-                             false});
+        list.rows.push_back(
+            {"S" + std::to_string(static_cast<int>(c)), SampleType::standard, c, false});
     list.rows.push_back({"A", SampleType::sample, std::nullopt, false});
     list.rows.push_back({"B", SampleType::sample, std::nullopt, false});
     return list;

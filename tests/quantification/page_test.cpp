@@ -10,10 +10,10 @@
 
 #include "framework/qt/image_draw_context.h"
 #include "framework/qt/qt_print_job.h"
-#include "support/pdf_printer_host.h"
 #include "injection_run.h"
 #include "quantification/curve_drawing.h"
 #include "quantification/quantification_page.h"
+#include "support/pdf_printer_host.h"
 
 namespace {
 
@@ -72,9 +72,8 @@ TEST_F(QuantificationPrintout, OnePageWithTheRunTheCurveAndTheResults) {
     for (const char* expected :
          {"Quantification", "Velmora - [RUN1.FIA]", "Date & time: 2026.12.22 10:15:00",
           "Potential: 100 mV", "Period: 0.100 s", "Damping: 50 %",
-          "width 10.0 s, cut off level 10 %, height by maximum value",
-          "model: Linear; 4 standards", "Concentration [umol/L]", "LOD =", "Results",
-          "Tap \xC3\xA9t\xC3\xA9", "Injections"})
+          "width 10.0 s, cut off level 10 %, height by maximum value", "model: Linear; 4 standards",
+          "Concentration [umol/L]", "LOD =", "Results", "Tap \xC3\xA9t\xC3\xA9", "Injections"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n"
                                                                 << text.toStdString();
 }
@@ -112,8 +111,8 @@ TEST_F(QuantificationPrintout, TheCurvePassesThroughTheStandards) {
 TEST(NiceScales, TopsAndSteps) {
     struct Case {
         double largest, top, step;
-    } cases[] = {{8, 10, 2}, {0.44, 0.5, 0.1}, {1, 1, 0.2}, {2.2, 2.5, 0.5}, {0.013, 0.02, 0.005},
-                 {0, 1, 0.2}};
+    } cases[] = {{8, 10, 2},      {0.44, 0.5, 0.1},     {1, 1, 0.2},
+                 {2.2, 2.5, 0.5}, {0.013, 0.02, 0.005}, {0, 1, 0.2}};
     for (const Case& c : cases) {
         const Scale s = NiceScale(c.largest);
         EXPECT_DOUBLE_EQ(s.top, c.top) << c.largest;

@@ -40,15 +40,15 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         AssignCase{"AsManyPeaksAsRows", 3, {false, false, false}, {}, {0, 1, 2}, {0, 1, 2}, {}},
         AssignCase{"MorePeaks", 4, {false, false}, {}, {0, 1, none, none}, {0, 1}, {2, 3}},
-        AssignCase{"FewerPeaks", 2, {false, false, false, false}, {}, {0, 1}, {0, 1, none, none},
-                   {}},
+        AssignCase{
+            "FewerPeaks", 2, {false, false, false, false}, {}, {0, 1}, {0, 1, none, none}, {}},
         // An air bubble between injections 1 and 2.
         AssignCase{"ExcludedPeak", 4, {false, false, false}, {1}, {0, none, 1, 2}, {0, 2, 3}, {}},
         // Injection 2 failed and left no peak.
         AssignCase{"ExcludedRow", 2, {false, true, false}, {}, {0, 2}, {0, none, 1}, {}},
         // A bad injection: its peak and its row both left out, the rest stays in step.
-        AssignCase{"ExcludedPeakAndRow", 3, {false, true, false}, {1}, {0, none, 2},
-                   {0, none, 2}, {}},
+        AssignCase{
+            "ExcludedPeakAndRow", 3, {false, true, false}, {1}, {0, none, 2}, {0, none, 2}, {}},
         AssignCase{"NoRows", 2, {}, {}, {none, none}, {}, {0, 1}},
         AssignCase{"NoPeaks", 0, {false}, {}, {}, {none}, {}}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -76,9 +76,9 @@ double HeightAt(double c) {
 TEST(Quantify, SamplesReadOffTheStandardsWithReplicatesAndFlags) {
     SampleList list;
     list.unit = "umol/L";
-    list.rows = {Standard("S1", 1), Standard("S2", 2), Standard("S4", 4), Standard("S8", 8),
-                 Sample("A"),       Sample("A"),       Sample("Low"),     Sample("High"),
-                 Sample("Gone")};
+    list.rows = {Standard("S1", 1), Standard("S2", 2), Standard("S4", 4),
+                 Standard("S8", 8), Sample("A"),       Sample("A"),
+                 Sample("Low"),     Sample("High"),    Sample("Gone")};
     std::vector<MeasuredPeak> peaks;
     // Standards exactly on the line, except S4 a little high.
     for (double c : {1.0, 2.0, 4.1, 8.0})
@@ -212,12 +212,11 @@ TEST(ResultsFile, OneRowPerInjectionInBaseUnits) {
                                     PeakOf(72.5, 1.5e-7, 3e-7)};
     const Quantification q = Quantify(peaks, list, {});
     const std::string csv = ResultsCsv(q);
-    EXPECT_EQ(csv,
-              "peak,time,height,area,response,name,type,concentration,found,residual_percent,"
-              "excluded,flag,n,mean,sd,rsd_percent,unit\r\n"
-              "1,12.5,1e-07,2e-07,1e-07,S1,standard,1,1,0,,,1,1e-07,,,mg/L\r\n"
-              "2,42.5,2e-07,4e-07,2e-07,S2,standard,2,2,0,,,1,2e-07,,,mg/L\r\n"
-              "3,72.5,1.5e-07,3e-07,1.5e-07,\"A,1\",sample,,1.5,,,,1,1.5,,,mg/L\r\n");
+    EXPECT_EQ(csv, "peak,time,height,area,response,name,type,concentration,found,residual_percent,"
+                   "excluded,flag,n,mean,sd,rsd_percent,unit\r\n"
+                   "1,12.5,1e-07,2e-07,1e-07,S1,standard,1,1,0,,,1,1e-07,,,mg/L\r\n"
+                   "2,42.5,2e-07,4e-07,2e-07,S2,standard,2,2,0,,,1,2e-07,,,mg/L\r\n"
+                   "3,72.5,1.5e-07,3e-07,1.5e-07,\"A,1\",sample,,1.5,,,,1,1.5,,,mg/L\r\n");
 }
 
 TEST(Figures, SignificantDigitsInFixedPoint) {
@@ -225,8 +224,10 @@ TEST(Figures, SignificantDigitsInFixedPoint) {
         std::optional<double> value;
         int digits;
         const char* text;
-    } cases[] = {{12.3456, 4, "12.35"}, {0.00123456, 4, "0.001235"}, {1234.5, 4, "1235"},
-                 {123456.0, 4, "123456"}, {-0.5, 3, "-0.500"}, {0.0, 4, "0"}, {-0.00001, 2, "-0.000010"}, {2.5, 1, "3"},
+    } cases[] = {{12.3456, 4, "12.35"},      {0.00123456, 4, "0.001235"},
+                 {1234.5, 4, "1235"},        {123456.0, 4, "123456"},
+                 {-0.5, 3, "-0.500"},        {0.0, 4, "0"},
+                 {-0.00001, 2, "-0.000010"}, {2.5, 1, "3"},
                  {std::nullopt, 4, "-"}};
     for (const Case& c : cases)
         EXPECT_EQ(FormatFigure(c.value, c.digits), c.text);

@@ -50,8 +50,8 @@ protected:
         in.currentShift = Real6::of(0);
         in.timeRange.unitFactor = Real6::of(1);
         const ParameterRecord p = DefaultParameterRecord();
-        EXPECT_TRUE(ParseCurrentRange(p.currentAxisLower.str(), p.currentAxisUpper.str(),
-                                      in.currentRange));
+        EXPECT_TRUE(
+            ParseCurrentRange(p.currentAxisLower.str(), p.currentAxisUpper.str(), in.currentRange));
         in.peakWidth = Real6::of(10);
         in.cutOffLevel = Real6::of(10);
         std::string error;
@@ -83,8 +83,8 @@ TEST_F(QuantifyTool, JsonNamesAndFigures) {
     EXPECT_EQ(j["model"].toString(), "linear");
     EXPECT_EQ(j["unit"].toString(), "umol/L");
     const QJsonObject cal = j["calibration"].toObject();
-    for (const char* key : {"coefficients", "std_errors", "r2", "syx", "lod", "loq", "valid",
-                            "reason"})
+    for (const char* key :
+         {"coefficients", "std_errors", "r2", "syx", "lod", "loq", "valid", "reason"})
         EXPECT_TRUE(cal.contains(key)) << key;
     const Quantification q = InProcess({});
     EXPECT_EQ(cal["coefficients"].toArray()[1].toDouble(), q.fit.coefficients[1]);
@@ -133,8 +133,8 @@ TEST_P(QuantifyToolBadLists, OneLineAndNoOutput) {
     const Outcome o = Run({"quantify", "run1.fia", "--samples", "bad.csv"});
     EXPECT_EQ(o.exitCode, 1);
     EXPECT_TRUE(o.out.isEmpty());
-    EXPECT_EQ(o.err.toStdString(), std::string("velmora-tool: bad.csv: ") + GetParam().message +
-                                       ".\n");
+    EXPECT_EQ(o.err.toStdString(),
+              std::string("velmora-tool: bad.csv: ") + GetParam().message + ".\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -57,38 +57,37 @@ TEST_P(KnownFits, CoefficientsErrorsAndLimits) {
 
 INSTANTIATE_TEST_SUITE_P(
     Calibration, KnownFits,
-    testing::Values(
-        FitCase{"FiveStandardsLinear",
-                Model::linear,
-                {1, 2, 4, 6, 8},
-                {0.112, 0.205, 0.419, 0.597, 0.806},
-                {0.012384146341463205, 0.09890853658536586},
-                {0.007549134282527083, 0.0015345797660913328},
-                0.9992783624538443,
-                0.008788735399288072,
-                0.2932287527337836,
-                0.8885719779811626},
-        FitCase{"SixStandardsQuadratic",
-                Model::quadratic,
-                {0, 1, 2, 4, 8, 10},
-                {0.01, 0.205, 0.39, 0.74, 1.32, 1.58},
-                {0.011848694725624978, 0.19704057893802146, -0.004065441307050249},
-                {0.0048997834939141375, 0.0029234569987560246, 0.00028236563970707027},
-                0.9999438203655583,
-                0.006085044205159792,
-                0.10191122044634075,
-                0.30882188014042655},
-        // Through zero: c0 is fixed at 0 and has no error of its own.
-        FitCase{"FourStandardsThroughZero",
-                Model::origin,
-                {1, 2, 5, 10},
-                {0.098, 0.203, 0.497, 1.004},
-                {0, 0.1002230769230769},
-                {0, 0.00028433804921737413},
-                0.9999361773121633,
-                0.0032419525613827916,
-                0.106746308145922,
-                0.32347366104824854}),
+    testing::Values(FitCase{"FiveStandardsLinear",
+                            Model::linear,
+                            {1, 2, 4, 6, 8},
+                            {0.112, 0.205, 0.419, 0.597, 0.806},
+                            {0.012384146341463205, 0.09890853658536586},
+                            {0.007549134282527083, 0.0015345797660913328},
+                            0.9992783624538443,
+                            0.008788735399288072,
+                            0.2932287527337836,
+                            0.8885719779811626},
+                    FitCase{"SixStandardsQuadratic",
+                            Model::quadratic,
+                            {0, 1, 2, 4, 8, 10},
+                            {0.01, 0.205, 0.39, 0.74, 1.32, 1.58},
+                            {0.011848694725624978, 0.19704057893802146, -0.004065441307050249},
+                            {0.0048997834939141375, 0.0029234569987560246, 0.00028236563970707027},
+                            0.9999438203655583,
+                            0.006085044205159792,
+                            0.10191122044634075,
+                            0.30882188014042655},
+                    // Through zero: c0 is fixed at 0 and has no error of its own.
+                    FitCase{"FourStandardsThroughZero",
+                            Model::origin,
+                            {1, 2, 5, 10},
+                            {0.098, 0.203, 0.497, 1.004},
+                            {0, 0.1002230769230769},
+                            {0, 0.00028433804921737413},
+                            0.9999361773121633,
+                            0.0032419525613827916,
+                            0.106746308145922,
+                            0.32347366104824854}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Calibration, StandardsReadBackOffTheCurve) {
@@ -107,8 +106,8 @@ TEST(Calibration, StandardsReadBackOffTheCurve) {
     // Above the curve's top there is no concentration at all.
     EXPECT_FALSE(quadratic.Concentration(5.0).has_value());
 
-    const CalibrationFit origin = FitCalibration(
-        Points({1, 2, 5, 10}, {0.098, 0.203, 0.497, 1.004}), Model::origin);
+    const CalibrationFit origin =
+        FitCalibration(Points({1, 2, 5, 10}, {0.098, 0.203, 0.497, 1.004}), Model::origin);
     ExpectClose(origin.Concentration(0.3), 2.993322588072761, "through zero");
 }
 

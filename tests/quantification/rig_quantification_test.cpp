@@ -9,8 +9,8 @@
 #include <cmath>
 #include <memory>
 
-#include "framework/command_ids.h"
 #include "app/main_window.h"
+#include "framework/command_ids.h"
 #include "instrument/simulated/simulated_instruments.h"
 #include "quantification/quantify.h"
 #include "support/scripted_window_host.h"
@@ -20,8 +20,8 @@ namespace {
 
 using namespace quantification;
 
-constexpr double period = 30.0;         // seconds between injections, the rig's own
-constexpr double firstInjection = 5.0;  // seconds after the run starts
+constexpr double period = 30.0;        // seconds between injections, the rig's own
+constexpr double firstInjection = 5.0; // seconds after the run starts
 
 struct Injected {
     const char* name;
@@ -30,10 +30,10 @@ struct Injected {
 };
 
 const Injected series[] = {
-    {"S2", SampleType::standard, 2},  {"S4", SampleType::standard, 4},
-    {"S6", SampleType::standard, 6},  {"S8", SampleType::standard, 8},
+    {"S2", SampleType::standard, 2},   {"S4", SampleType::standard, 4},
+    {"S6", SampleType::standard, 6},   {"S8", SampleType::standard, 8},
     {"S10", SampleType::standard, 10}, {"A", SampleType::sample, 3},
-    {"B", SampleType::sample, 7},     {"A", SampleType::sample, 3},
+    {"B", SampleType::sample, 7},      {"A", SampleType::sample, 3},
     {"C", SampleType::sample, 5.5},
 };
 
@@ -81,7 +81,8 @@ protected:
         in.currentRange = window->settings.currentAxis;
         in.peakWidth = window->settings.workingOptions.peakWidth;
         in.cutOffLevel = window->settings.workingOptions.cutOffLevel;
-        in.method = static_cast<std::uint16_t>(window->settings.workingOptions.peakHeightMethod.get());
+        in.method =
+            static_cast<std::uint16_t>(window->settings.workingOptions.peakHeightMethod.get());
         std::vector<MeasuredPeak> peaks;
         std::string error;
         EXPECT_TRUE(MeasurePeaks(in, peaks, error)) << error;
@@ -92,10 +93,10 @@ protected:
         SampleList list;
         list.unit = "umol/L";
         for (const Injected& i : series)
-            list.rows.push_back({i.name, i.type,
-                                 i.type == SampleType::sample ? std::nullopt
-                                                              : std::optional(i.concentration),
-                                 false});
+            list.rows.push_back(
+                {i.name, i.type,
+                 i.type == SampleType::sample ? std::nullopt : std::optional(i.concentration),
+                 false});
         return list;
     }
 

@@ -6,14 +6,14 @@
 
 #include <filesystem>
 
-#include "framework/command_ids.h"
 #include "app/main_window.h"
 #include "core/file_io.h"
+#include "framework/command_ids.h"
 #include "injection_run.h"
-#include "support/recording_instruments.h"
 #include "quantification/quantification_dialog.h"
 #include "quantification/quantification_text.h"
 #include "quantification/sample_list_dialog.h"
+#include "support/recording_instruments.h"
 #include "support/scripted_window_host.h"
 #include "support/temp_dir.h"
 
@@ -36,18 +36,21 @@ TEST_P(Pasting, RowsOfNameTypeAndConcentration) {
 
 INSTANTIATE_TEST_SUITE_P(
     SampleListDialog, Pasting,
-    testing::Values(
-        PasteCase{"TabsInTheirOrder", "S1\tstandard\t1\r\nA\tsample\t\r\n",
-                  {{"S1", "standard", "1", ""}, {"A", "sample", "", ""}}},
-        // A header names the columns; others are dropped; a last line end or an empty line
-        // brings no row.
-        PasteCase{"TabsWithAHeader",
-                  "Concentration\tComment\tName\tType\n2.5\tfresh\tStd\tstandard\n\n",
-                  {{"Std", "standard", "2.5", ""}}},
-        PasteCase{"CommasQuoted", "\"Tap, kitchen\",sample,\nS,standard,4\n",
-                  {{"Tap, kitchen", "sample", "", ""}, {"S", "standard", "4", ""}}},
-        PasteCase{"NameAlone", "River A\nRiver B", {{"River A", "", "", ""}, {"River B", "", "", ""}}},
-        PasteCase{"Nothing", "\r\n", {}}),
+    testing::Values(PasteCase{"TabsInTheirOrder",
+                              "S1\tstandard\t1\r\nA\tsample\t\r\n",
+                              {{"S1", "standard", "1", ""}, {"A", "sample", "", ""}}},
+                    // A header names the columns; others are dropped; a last line end or an empty
+                    // line brings no row.
+                    PasteCase{"TabsWithAHeader",
+                              "Concentration\tComment\tName\tType\n2.5\tfresh\tStd\tstandard\n\n",
+                              {{"Std", "standard", "2.5", ""}}},
+                    PasteCase{"CommasQuoted",
+                              "\"Tap, kitchen\",sample,\nS,standard,4\n",
+                              {{"Tap, kitchen", "sample", "", ""}, {"S", "standard", "4", ""}}},
+                    PasteCase{"NameAlone",
+                              "River A\nRiver B",
+                              {{"River A", "", "", ""}, {"River B", "", "", ""}}},
+                    PasteCase{"Nothing", "\r\n", {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 SampleList ThreeRows() {
@@ -63,13 +66,15 @@ TEST(SampleListDialog, AddRemoveMoveAndPasteThenOk) {
     SampleListDialog dialog(ThreeRows());
     ScriptedDialog d;
     const int result = d.run(dialog, [&] {
-        EXPECT_EQ(d.tables[samplelist::table],
-                  (Rows{{"S1", "standard", "1", ""}, {"S2", "standard", "2", ""}, {"A", "sample", "", ""}}));
+        EXPECT_EQ(d.tables[samplelist::table], (Rows{{"S1", "standard", "1", ""},
+                                                     {"S2", "standard", "2", ""},
+                                                     {"A", "sample", "", ""}}));
         EXPECT_EQ(d.text(samplelist::unitField), "mg/L");
         // A new row after S2 takes its type.
         d.selectRow(samplelist::table, 1);
         d.press(samplelist::addButton);
-        EXPECT_EQ(d.tables[samplelist::table][2], (std::vector<std::string>{"", "standard", "", ""}));
+        EXPECT_EQ(d.tables[samplelist::table][2],
+                  (std::vector<std::string>{"", "standard", "", ""}));
         EXPECT_EQ(d.tableCurrentRow(samplelist::table), 2);
         d.editCell(samplelist::table, 2, 0, "S4");
         d.editCell(samplelist::table, 2, 2, "4");
@@ -169,7 +174,8 @@ TEST_F(QuantificationWindow, AfterTheWorkMenusOwnItems) {
 }
 
 TEST_F(QuantificationWindow, OpensWithTheRunAndItsSampleList) {
-    ASSERT_FALSE(SaveSampleList(dir.file("run1.samples.csv"), fixture::FourStandardsTwoSamplesList()));
+    ASSERT_FALSE(
+        SaveSampleList(dir.file("run1.samples.csv"), fixture::FourStandardsTwoSamplesList()));
     Open("run1.fia");
     EXPECT_EQ(window->quantification.sampleList, fixture::FourStandardsTwoSamplesList());
     host.dialogScripts["QUANTIFICATION"] = [&](ScriptedDialog& d) {
@@ -211,7 +217,8 @@ TEST_F(QuantificationWindow, OpensWithTheRunAndItsSampleList) {
                   "standards");
 
         d.press(window::copyButton);
-        EXPECT_NE(d.clipboard.find("Name\tType\tn\tResponse [uC]"), std::string::npos) << d.clipboard;
+        EXPECT_NE(d.clipboard.find("Name\tType\tn\tResponse [uC]"), std::string::npos)
+            << d.clipboard;
         d.commonDialogs.fileAnswers.push_back(
             FileDialogResult{dir.file("out.csv"), dir.path(), "out.csv", 1});
         d.press(window::saveButton);
@@ -252,7 +259,8 @@ TEST_F(QuantificationWindow, TheSampleListIsSavedWithTheDataAndEditedFromTheWind
         EXPECT_EQ(d.text(window::assignmentText),
                   "6 peaks and no sample list: make one with Sample list.");
         d.press(window::samplesButton);
-        EXPECT_EQ(d.text(window::assignmentText), "6 peaks, 2 rows. Peaks without a row: 3, 4, 5, 6.");
+        EXPECT_EQ(d.text(window::assignmentText),
+                  "6 peaks, 2 rows. Peaks without a row: 3, 4, 5, 6.");
         d.press(window::closeButton);
     };
     ASSERT_TRUE(host.chooseMenu(cmd::Quantification));
@@ -261,14 +269,16 @@ TEST_F(QuantificationWindow, TheSampleListIsSavedWithTheDataAndEditedFromTheWind
               "name,type,concentration,unit\r\nS2,standard,2,umol/L\r\nS4,standard,4,\r\n");
 
     // Saved under a new name, the list goes with the data.
-    host.common.fileAnswers.push_back(FileDialogResult{dir.file("run2.fia"), dir.path(), "run2.fia", 1});
+    host.common.fileAnswers.push_back(
+        FileDialogResult{dir.file("run2.fia"), dir.path(), "run2.fia", 1});
     ASSERT_TRUE(host.chooseMenu(cmd::SaveAs));
     EXPECT_EQ(Read("run2.samples.csv"), Read("run1.samples.csv"));
 }
 
 TEST_F(QuantificationWindow, ABadSampleListIsReportedAndTheDataStillOpen) {
     dir.write("run1.samples.csv", {'n', 'a', 'm', 'e', '\n'});
-    window->quantification.sampleList = fixture::FourStandardsTwoSamplesList(); // from an earlier run
+    window->quantification.sampleList =
+        fixture::FourStandardsTwoSamplesList(); // from an earlier run
     Open("run1.fia");
     EXPECT_GT(window->document.points.pointCount(), 0u);
     EXPECT_TRUE(window->quantification.sampleList.rows.empty());

@@ -178,11 +178,11 @@ int runQuantify(const QStringList& args) {
         QJsonDocument(QuantificationJson(file, q)).toJson(QJsonDocument::Indented).toStdString());
 }
 
-const bool registered = tool::Register(
-    {"quantify",
-     "quantify FILE.fia [--samples LIST.csv] [--by height|area] [--baseline]\n"
-     "    [--model linear|origin|quadratic] [--exclude-peaks N,N...] [--width S]\n"
-     "    [--cutoff PCT] [--method maximum|calculated] [--format csv|json]",
-     &runQuantify});
+const bool registered =
+    tool::Register({"quantify",
+                    "quantify FILE.fia [--samples LIST.csv] [--by height|area] [--baseline]\n"
+                    "    [--model linear|origin|quadratic] [--exclude-peaks N,N...] [--width S]\n"
+                    "    [--cutoff PCT] [--method maximum|calculated] [--format csv|json]",
+                    &runQuantify});
 
 } // namespace
