@@ -60,7 +60,8 @@ void DrawCalibrationCurve(DrawContext& dc, const Rect& area, const Quantificatio
         topY = std::max(topY, q.fit.Response(topX));
     const Scale sx = NiceScale(topX), sy = NiceScale(topY / unit.factor);
 
-    const Rect plot{area.left + digit.width + lineHeight, area.top + lineHeight,
+    // A line and a half above the plot: the response's title clears the top scale text.
+    const Rect plot{area.left + digit.width + lineHeight, area.top + lineHeight * 3 / 2,
                     area.right - digit.width / 2, area.bottom - 2 * lineHeight - lineHeight / 2};
     if (plot.right - plot.left < 20 || plot.bottom - plot.top < 20)
         return;
