@@ -102,15 +102,16 @@ void DrawCurve(DrawContext& dc, const Frame& f, const GraphPrintout& g) {
     dc.setClip({f.left, MiddleLineY(f), f.right, f.bottom});
     const CurveMapping m =
         CurveMappingOf(f, g.timeAxis, g.currentAxis, g.parameters.currentShift.value());
-    bool first = true;
-    for (const DataPoint& p : g.points) {
-        const Point q = m.map(p);
-        if (first)
-            dc.moveTo(q.x, q.y);
-        else
-            dc.lineTo(q.x, q.y);
-        first = false;
-    }
+    if (g.points.empty())
+        return;
+    // The first point is a move, every later one a line from the one before: one polyline,
+    // which the page draws as one path.
+    std::vector<Point> line;
+    line.reserve(g.points.size());
+    for (const DataPoint& p : g.points)
+        line.push_back(m.map(p));
+    dc.moveTo(line.front().x, line.front().y);
+    dc.polylineTo(line.data() + 1, line.size() - 1);
 }
 
 } // namespace

@@ -5,20 +5,18 @@
 //   velmora-tool analyse FILE.fia... [--width S] [--cutoff PCT] [--method maximum|calculated]
 //                        [--format csv|json]
 //
-// With --format, for batch work, the peaks of every file named, one row per peak with the
-// file's name, in base units (seconds, amperes, coulombs):
+// Defaults are the program's: 10 s, 10 %, maximum value. With --format, for batch work, the
+// peaks of every file named, one row per peak with the file's name, in base units (seconds,
+// amperes, coulombs):
 //   csv:  file,peak,time,height,area (CR LF line ends)
 //   json: [{"file", "peak", "time", "height", "area"}, ...]
 // Every file is read and analysed before anything is written, so a bad file among them
 // gives its one line on standard error and no output.
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QString>
 #include <vector>
 
 #include "command.h"
 #include "data_file_input.h"
+#include "json.h"
 #include "peak_options.h"
 #include "quantification/csv.h"
 #include "quantification/measured_peaks.h"
@@ -26,7 +24,7 @@
 namespace {
 
 struct FilePeaks {
-    QString file;
+    std::string file; // as given on the command line (UTF-8)
     std::vector<quantification::MeasuredPeak> peaks;
 };
 
@@ -36,42 +34,41 @@ std::string PeaksCsv(const std::vector<FilePeaks>& all) {
     for (const auto& f : all)
         for (std::size_t i = 0; i < f.peaks.size(); ++i) {
             const auto& p = f.peaks[i];
-            out += quantification::CsvRecordText({f.file.toUtf8().toStdString(),
-                                                  std::to_string(i + 1), CsvNumber(p.time),
+            out += quantification::CsvRecordText({f.file, std::to_string(i + 1), CsvNumber(p.time),
                                                   CsvNumber(p.height), CsvNumber(p.area)});
         }
     return out;
 }
 
 std::string PeaksJson(const std::vector<FilePeaks>& all) {
-    QJsonArray rows;
+    tool::Json rows = tool::Json::Array();
     for (const auto& f : all)
         for (std::size_t i = 0; i < f.peaks.size(); ++i) {
             const auto& p = f.peaks[i];
-            rows.append(QJsonObject{{"file", f.file},
-                                    {"peak", static_cast<qint64>(i + 1)},
-                                    {"time", p.time},
-                                    {"height", p.height},
-                                    {"area", p.area}});
+            rows.append(tool::Json::Object({{"file", tool::Json::Utf8(f.file)},
+                                            {"peak", tool::Json(static_cast<int>(i + 1))},
+                                            {"time", tool::Json(p.time)},
+                                            {"height", tool::Json(p.height)},
+                                            {"area", tool::Json(p.area)}}));
         }
-    return QJsonDocument(rows).toJson(QJsonDocument::Indented).toStdString();
+    return rows.document();
 }
 
-int runAnalyse(const QStringList& args) {
-    QStringList files;
+int runAnalyse(const tool::Args& args) {
+    std::vector<std::string> files;
     tool::PeakOptions options;
     tool::OutputFormat format = tool::OutputFormat::table;
-    for (int i = 0; i < args.size(); ++i) {
+    for (std::size_t i = 0; i < args.size(); ++i) {
         if (const auto r = tool::TakeSharedOption(args, i, options, format)) {
             if (*r != tool::exitOk)
                 return *r;
-        } else if (args[i].startsWith("--")) {
+        } else if (args[i].starts_with("--")) {
             return tool::UsageError("analyse: unexpected '" + args[i] + "'");
         } else {
-            files << args[i];
+            files.push_back(args[i]);
         }
     }
-    if (files.isEmpty())
+    if (files.empty())
         return tool::UsageError("analyse takes a data file");
     if (files.size() > 1 && format == tool::OutputFormat::table)
         return tool::UsageError("analyse takes several files with --format csv or json");
@@ -84,23 +81,23 @@ int runAnalyse(const QStringList& args) {
     }
 
     std::vector<FilePeaks> all;
-    for (const QString& file : files) {
+    for (const std::string& file : files) {
         std::optional<tool::LoadedRun> run;
         if (const auto failed = tool::LoadRun(file, run))
             return *failed;
         FilePeaks f{file, {}};
         std::string error;
         if (!quantification::MeasurePeaks(tool::PeakInputsOf(*run, options), f.peaks, error))
-            return tool::InputError(file + ": " + QString::fromStdString(error) + ".");
+            return tool::InputError(file + ": " + error + ".");
         all.push_back(std::move(f));
     }
     return tool::WriteOut(format == tool::OutputFormat::csv ? PeaksCsv(all) : PeaksJson(all));
 }
 
-const bool registered = tool::Register(
-    {"analyse",
-     "analyse FILE.fia... [--width S] [--cutoff PCT] [--method maximum|calculated] "
-     "[--format csv|json]",
-     &runAnalyse});
+const bool registered =
+    tool::Register({"analyse",
+                    "analyse FILE.fia... [--width S] [--cutoff PCT] [--method maximum|calculated] "
+                    "[--format csv|json]",
+                    &runAnalyse});
 
 } // namespace

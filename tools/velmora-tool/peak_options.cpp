@@ -10,15 +10,15 @@ namespace {
 
 // A positive decimal number, as the report dialog accepts it. The dialog's fields hold at
 // most 19 characters; a longer argument is refused rather than cut.
-bool ReadPositive(const QString& text, Real6& value) {
-    return text.size() <= static_cast<qsizetype>(analysis::settingFieldLength) &&
-           analysis::ReadReportSetting(text.toLatin1().toStdString(), value);
+bool ReadPositive(const std::string& text, Real6& value) {
+    return text.size() <= analysis::settingFieldLength && analysis::ReadReportSetting(text, value);
 }
 
 } // namespace
 
-std::optional<int> TakePeakOption(const QStringList& args, int& i, PeakOptions& options) {
-    const QString& a = args[i];
+std::optional<int> TakeSharedOption(const Args& args, std::size_t& i, PeakOptions& options,
+                                    OutputFormat& format) {
+    const std::string& a = args[i];
     const bool hasValue = i + 1 < args.size();
     if (a == "--width") {
         if (!hasValue || !ReadPositive(args[++i], options.width))
@@ -27,37 +27,25 @@ std::optional<int> TakePeakOption(const QStringList& args, int& i, PeakOptions& 
         if (!hasValue || !ReadPositive(args[++i], options.cutOff))
             return UsageError("--cutoff takes a percentage above zero");
     } else if (a == "--method") {
-        const QString m = hasValue ? args[++i] : QString();
+        const std::string m = hasValue ? args[++i] : std::string();
         if (m == "maximum")
             options.method = analysis::maximumValueMethod;
         else if (m == "calculated")
             options.method = analysis::calculatedMethod;
         else
             return UsageError("--method is 'maximum' or 'calculated'");
+    } else if (a == "--format") {
+        const std::string f = hasValue ? args[++i] : std::string();
+        if (f == "csv")
+            format = OutputFormat::csv;
+        else if (f == "json")
+            format = OutputFormat::json;
+        else
+            return UsageError("--format is 'csv' or 'json'");
     } else {
         return std::nullopt;
     }
     return exitOk;
-}
-
-std::optional<int> TakeFormatOption(const QStringList& args, int& i, OutputFormat& format) {
-    if (args[i] != "--format")
-        return std::nullopt;
-    const QString f = i + 1 < args.size() ? args[++i] : QString();
-    if (f == "csv")
-        format = OutputFormat::csv;
-    else if (f == "json")
-        format = OutputFormat::json;
-    else
-        return UsageError("--format is 'csv' or 'json'");
-    return exitOk;
-}
-
-std::optional<int> TakeSharedOption(const QStringList& args, int& i, PeakOptions& options,
-                                    OutputFormat& format) {
-    if (auto r = TakePeakOption(args, i, options))
-        return r;
-    return TakeFormatOption(args, i, format);
 }
 
 analysis::PeakInputs PeakInputsOf(const LoadedRun& run, const PeakOptions& options) {

@@ -3,11 +3,12 @@
 //   --width S  --cutoff PCT  --method maximum|calculated
 // with the program's defaults (10 s, 10 %, maximum value). Width and cut-off are read as the
 // report dialog reads its fields: a decimal number greater than zero, nothing after it.
-#include <QString>
-#include <QStringList>
+// And the output format of the batch forms: --format csv|json.
 #include <optional>
+#include <string>
 
 #include "analysis/peak_analysis.h"
+#include "command.h"
 #include "core/real6.h"
 #include "data_file_input.h"
 
@@ -19,21 +20,16 @@ struct PeakOptions {
     std::uint16_t method = analysis::maximumValueMethod;
 };
 
-// Takes the option at args[i] (and its value, moving i on) when it is one of the three.
-// Gives nullopt when args[i] is not a peak option, otherwise the exit status of a usage
+enum class OutputFormat { table, csv, json };
+
+// Takes the option at args[i] (and its value, moving i on) when it is a peak option or
+// --format. Gives nullopt when args[i] is neither, otherwise the exit status of a usage
 // error or exitOk.
-std::optional<int> TakePeakOption(const QStringList& args, int& i, PeakOptions& options);
+std::optional<int> TakeSharedOption(const Args& args, std::size_t& i, PeakOptions& options,
+                                    OutputFormat& format);
 
 // The analysis inputs of a loaded run with these settings, as the report dialog makes them.
 analysis::PeakInputs PeakInputsOf(const LoadedRun& run, const PeakOptions& options);
-
-// --format csv|json; nullopt when args[i] is not --format.
-enum class OutputFormat { table, csv, json };
-std::optional<int> TakeFormatOption(const QStringList& args, int& i, OutputFormat& format);
-
-// Either of the two above.
-std::optional<int> TakeSharedOption(const QStringList& args, int& i, PeakOptions& options,
-                                    OutputFormat& format);
 
 // Text on standard output as it is (CR LF line ends untouched); exit status.
 int WriteOut(const std::string& text);
