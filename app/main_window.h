@@ -159,6 +159,9 @@ private:
     void PotentialChanged() override { acquisition.PotentialChanged(); }
     void DampingChanged() override { acquisition.DampingChanged(); }
     void PeriodChanged() override { acquisition.PeriodChanged(); }
+    bool PotentialWithinReach(double volts) override {
+        return acquisition.PotentialWithinReach(volts);
+    }
     bool ClaimModules() override { return acquisition.ClaimModules(); }
     void ReleaseModules() override { acquisition.ReleaseModules(); }
     void DataOpened() override { quantification.DataOpened(); }

@@ -209,9 +209,12 @@ int TextLineY(const Frame& f, int line) {
 FontSpec ScaledPrintFont(const LogFont& font, int dpiY) {
     FontSpec printed;
     printed.face = font.faceName.str();
-    // The stored height is read as hundredths of an inch. A negative height (the character
-    // height, as the font dialog gives it) means the same size.
+    // The stored height is read as hundredths of an inch. A positive height is the
+    // character cell, as the printer driver took it (12 at 300 dpi: a 36-dot cell, a
+    // character of about 32 dots); a negative one (as the font dialog gives it) the
+    // character height itself.
     printed.height = std::abs(Dots(font.height.get() * (dpiY * 0.01)));
+    printed.cellHeight = font.height.get() > 0;
     const int weight = font.weight.get();
     printed.weight = weight <= 0 ? 400 : weight; // 0: the face's normal weight
     printed.italic = font.italic != 0;
