@@ -143,7 +143,7 @@ PeakScanner::Step PeakScanner::Next(Peak& peak) {
             failed_ = true;
             return Step::calculationError;
         }
-        peak.area = Area(imax, peak.time);
+        peak.area = Area(imax, peak.time, peak);
         return Step::peak;
     }
     i_ = i;
@@ -283,17 +283,19 @@ bool PeakScanner::FitVertex(std::size_t imax, double ymax, double tmax, double& 
 
 // Trapezoidal charge over [Tp - W/2, Tp + W/2], walked outwards from the largest sample; each
 // part includes the first point at or beyond its limit.
-double PeakScanner::Area(std::size_t imax, double peakTime) {
+double PeakScanner::Area(std::size_t imax, double peakTime, Peak& peak) {
     const std::size_t n = points_.size();
     double sum = 0;
     // Each step adds (Y(j-1) + Y(j)) x (T(j) - T(j-1)) / 2; the previous point's values are
     // carried along rather than read again.
     const double right = RoundToStoredPrecision(halfWidth_ + peakTime);
     double yPrev = around_.Y(imax), tPrev = around_.T(imax);
+    peak.areaFirst = peak.areaLast = imax;
     for (std::size_t j = imax; j + 1 < n;) {
         ++j;
         const double y = around_.Y(j), t = around_.T(j);
         sum += (yPrev + y) * (t - tPrev) / 2;
+        peak.areaLast = j;
         if (t >= right)
             break;
         yPrev = y;
@@ -307,6 +309,7 @@ double PeakScanner::Area(std::size_t imax, double peakTime) {
         --j;
         const double y = around_.Y(j), t = around_.T(j);
         sum += (yPrev + y) * (tPrev - t) / 2;
+        peak.areaFirst = j;
         if (t <= left || j <= 1)
             break;
         yPrev = y;

@@ -151,6 +151,10 @@ struct Peak {
     double height = 0;             // amperes, shift included, signed
     double area = 0;               // coulombs, signed
     std::size_t largestSample = 0; // index where the area walks start
+    // The points where the area walks ended: the area is the integral from the time of
+    // areaFirst to the time of areaLast. Quantification draws its baseline between them.
+    std::size_t areaFirst = 0;
+    std::size_t areaLast = 0;
 };
 
 // Walks the trace once and hands out its peaks in order.
@@ -207,7 +211,7 @@ private:
     // only a new largest sample is rounded.
     double Unrounded(std::size_t i) const { return StoredCurrent(points_[i]) + shift_; }
     bool FitVertex(std::size_t imax, double ymax, double tmax, double& time, double& height);
-    double Area(std::size_t imax, double peakTime);
+    double Area(std::size_t imax, double peakTime, Peak& peak);
 
     std::span<const DataPoint> points_;
     double shift_;

@@ -61,6 +61,7 @@ void MainWindow::BuildDispatchTable() {
     t.onCommand(cmd::PageSetup, [this] { PageSetup(); });
     t.onCommand(cmd::Print, [this] { PrintGraph(); });
     t.onCommand(cmd::Report, [this] { ShowReport(); });
+    t.onCommand(cmd::Quantification, [this] { ShowQuantification(); });
     t.onCommand(cmd::HelpIndex, [this] { HelpIndex(); });
     t.onCommand(cmd::ModuleInfo, [this] { ModuleInfo(); });
     t.onCommand(cmd::About, [this] { About(); });

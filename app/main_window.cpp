@@ -14,7 +14,8 @@ MainWindow::MainWindow(WindowHost& host, Instruments& instruments, std::string s
       graph(host, settings, document, settingsCommands),
       fileCommands(host, document, settings, *this),
       acquisition(host, instruments, settings, calibration, document, graph, *this),
-      printing(host, settings, document, graph), host_(host), instruments_(instruments) {
+      printing(host, settings, document, graph), quantification(host, settings, document),
+      host_(host), instruments_(instruments) {
     // The window's caption; the menu bar "MENU_1" is the host's from the start, and the
     // window always receives double clicks (the graph zooms on them). The empty point
     // collection exists already (a member, capacity for a whole run, never growing).
@@ -78,6 +79,8 @@ void MainWindow::SetupWindow() {
 
 void MainWindow::PrepareMenu() {
     Menu& menu = host_.menu();
+    // The program's own additions come after the Work menu's items.
+    menu.appendAfter(cmd::Description, cmd::Quantification, "&Quantification");
     // Only the electrode configurations the potentiostat offers stay in the Options menu.
     for (int n = 2; n <= 4; ++n)
         if (!instruments_.Norb().NorbHasElectrodes(static_cast<std::uint8_t>(n)))
@@ -143,6 +146,11 @@ void MainWindow::CurrentCalibration() {
 void MainWindow::PageSetup() { printing.PageSetup(); }
 void MainWindow::PrintGraph() { printing.PrintGraph(); }
 void MainWindow::ShowReport() { analysis::ShowReport(host_, settings, document, graph); }
+
+void MainWindow::ShowQuantification() {
+    quantification.ShowQuantification();
+    graph.Redraw();
+}
 
 void MainWindow::AdcSetup() { modules::AdcSetup(host_, instruments_, settings.workingOptions); }
 void MainWindow::ModuleInfo() { modules::ModuleInfo(host_, instruments_, graph); }

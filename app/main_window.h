@@ -27,6 +27,7 @@
 #include "instrument/modules.h"
 #include "measurement/acquisition.h"
 #include "printing/print_commands.h"
+#include "quantification/quantification_commands.h"
 #include "settings/settings.h"
 #include "settings/settings_commands.h"
 
@@ -134,6 +135,9 @@ public:
     virtual void PrintGraph(); // cm 106
     virtual void ShowReport(); // cm 107
 
+    // ---- Quantification (quantification/) ----
+    virtual void ShowQuantification(); // cm 206
+
     // ================= The subsystems =================
     // Declared in the order they are made: each is handed the ones above it.
     Settings settings;
@@ -144,6 +148,7 @@ public:
     datafile::FileCommands fileCommands;
     Acquisition acquisition;
     printing::PrintCommands printing;
+    quantification::QuantificationCommands quantification;
 
 private:
     void CreateControls();
@@ -161,6 +166,8 @@ private:
     }
     bool ClaimModules() override { return acquisition.ClaimModules(); }
     void ReleaseModules() override { acquisition.ReleaseModules(); }
+    void DataOpened() override { quantification.DataOpened(); }
+    void DataSaved() override { quantification.DataSaved(); }
     calibration::CalibrationPlace CalibrationPlaceHere();
 
     WindowHost& host_;

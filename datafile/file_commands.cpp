@@ -116,6 +116,7 @@ void FileCommands::LoadDataFile() {
     host_.setControlText(status::Potential, s_.workingParameters.potentialText.str());
     d_.dataNotSaved = false;
     d_.noFileName = false;
+    followUp_.DataOpened();
     followUp_.Redraw();
 }
 
@@ -183,6 +184,8 @@ FileCommands::SaveOutcome FileCommands::WriteDataFile() {
     host_.setCaption(CaptionFor(d_.documentName.str()));
     d_.noFileName = false;
     d_.dataNotSaved = false;
+    // The data are saved whatever becomes of the files that go with them.
+    followUp_.DataSaved();
     followUp_.Redraw();
     return SaveOutcome::Saved;
 }

@@ -13,10 +13,13 @@
 namespace datafile {
 
 // What the File commands need of the rest of the window: the run ends before its data are
-// replaced, and the graph shows the new data.
+// replaced, and the graph shows the new data. The files kept beside a data file (its sample
+// list) follow it: read when the data are opened from it, written when they are saved to it.
 class DocumentFollowUp : public Redrawer {
 public:
     virtual void Stop() = 0;
+    virtual void DataOpened() = 0; // documentName names the file just read
+    virtual void DataSaved() = 0;  // documentName names the file just written
 
 protected:
     ~DocumentFollowUp() = default;

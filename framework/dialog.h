@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "framework/draw_context.h"
 
@@ -45,6 +46,21 @@ public:
     virtual void addListItem(int id, const std::string& text) = 0;
     virtual int listSelection(int id) const = 0;  // -1 when nothing is selected
     virtual void setListSelection(int id, int index) = 0;
+
+    // Tables: rows of cell texts (UTF-8) under the template's column headings. An editable
+    // table sends Changed when the operator edits a cell, every table SelectionChanged when
+    // the current row changes. Setting rows sends nothing.
+    using TableRows = std::vector<std::vector<std::string>>;
+    virtual void setTableRows(int id, const TableRows& rows) = 0;
+    // New headings in place of the template's (a column's unit follows the data).
+    virtual void setTableColumns(int id, const std::vector<std::string>& headings) = 0;
+    virtual TableRows tableRows(int id) const = 0;
+    virtual int tableCurrentRow(int id) const = 0; // -1 when none
+    virtual void setTableCurrentRow(int id, int row) = 0;
+
+    // The system's clipboard, as plain text (UTF-8).
+    virtual std::string clipboardText() const = 0;
+    virtual void setClipboardText(const std::string& text) = 0;
 
     // A message box owned by the dialog; gives the button pressed (IDOK, IDYES, ...).
     virtual int messageBox(const std::string& text, const std::string& caption, MessageIcon icon,

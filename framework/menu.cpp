@@ -1,6 +1,7 @@
 #include "framework/menu.h"
 
 #include <cctype>
+#include <iterator>
 
 #include "framework/resource_text.h"
 
@@ -157,6 +158,25 @@ bool Menu::insertBefore(int beforeCommand, int newCommand, std::string text) {
                 item.command = newCommand;
                 item.text = std::move(text);
                 p.items.insert(it, std::move(item));
+                changed();
+                return true;
+            }
+    return false;
+}
+
+bool Menu::appendAfter(int lastCommand, int newCommand, std::string text) {
+    for (auto& p : popups_)
+        for (auto it = p.items.begin(); it != p.items.end(); ++it)
+            if (!it->separator && it->command == lastCommand) {
+                if (std::next(it) != p.items.end())
+                    return false;
+                MenuItem separator;
+                separator.separator = true;
+                MenuItem item;
+                item.command = newCommand;
+                item.text = std::move(text);
+                p.items.push_back(std::move(separator));
+                p.items.push_back(std::move(item));
                 changed();
                 return true;
             }

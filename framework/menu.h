@@ -44,6 +44,9 @@ public:
     bool check(int command, bool checked);
     bool gray(int command, bool grayed);
     bool insertBefore(int beforeCommand, int newCommand, std::string text);
+    // A separator and a new item after the last item of a popup (lastCommand must be that
+    // last item): the program's own additions to a menu come after the items it always had.
+    bool appendAfter(int lastCommand, int newCommand, std::string text);
     bool remove(int command);
 
     // Called after every change, so the window layer can show it.

@@ -9,7 +9,8 @@ namespace {
 
 const QSet<QString>& KnownTypes() {
     static const QSet<QString> types{"label", "static", "edit", "group", "radio",  "check",
-                                     "list",  "combo",  "icon", "frame", "custom", "button"};
+                                     "list",  "combo",  "icon", "frame", "custom", "button",
+                                     "table"};
     return types;
 }
 
@@ -63,6 +64,10 @@ std::optional<DialogTemplate> ParseDialogTemplate(const QByteArray& json, QStrin
         c.isDefault = o.value("default").toBool();
         c.disabled = o.value("disabled").toBool();
         c.resource = o.value("resource").toString();
+        for (const QJsonValue& column : o.value("columns").toArray())
+            c.columns << column.toString();
+        if (c.type == "table" && c.columns.isEmpty())
+            return fail(QString("control %1 (table): \"columns\" missing").arg(index));
         const bool needsId =
             c.type != "label" && c.type != "group" && c.type != "icon" && c.type != "frame";
         if (needsId && c.id == 0 && c.type != "static")

@@ -22,6 +22,9 @@
 //   "combo"    a drop-down list. Sends SelectionChanged.
 //   "icon"     an icon: "resource": "ICON_1"
 //   "frame"    a black frame without text
+//   "table"    a table of texts with "columns": ["Name", ...] as its headings; "readOnly":
+//              true selects whole rows and takes no edits. Sends Changed when the operator
+//              edits a cell, SelectionChanged when the current row changes.
 //   "custom"   an area the logic draws (Dialog::paint), with "id"
 //   "button"   a push button; "default": true makes it the default button (Enter).
 //              Sends Clicked.
@@ -31,6 +34,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <optional>
 #include <vector>
 
@@ -43,6 +47,7 @@ struct ControlTemplate {
     bool multiline = false, readOnly = false, frame = false, groupStart = false;
     bool isDefault = false, disabled = false;
     QString resource;
+    QStringList columns; // a table's headings
 };
 
 struct DialogTemplate {

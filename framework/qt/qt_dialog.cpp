@@ -2,6 +2,9 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QHeaderView>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -11,6 +14,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTableWidget>
 #include <QTimer>
 #include <QValidator>
 #include <cstdio>
@@ -158,6 +162,25 @@ void QtDialog::build(const DialogTemplate& layout) {
             w = icon;
         } else if (c.type == "frame") {
             w = new BlackFrame(this);
+        } else if (c.type == "table") {
+            auto* table = new QTableWidget(0, static_cast<int>(c.columns.size()), this);
+            table->setHorizontalHeaderLabels(c.columns);
+            table->verticalHeader()->setDefaultSectionSize(table->fontMetrics().height() + 6);
+            table->horizontalHeader()->setStretchLastSection(true);
+            if (c.readOnly) {
+                table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+                table->setSelectionBehavior(QAbstractItemView::SelectRows);
+                table->verticalHeader()->hide();
+            }
+            table->setSelectionMode(QAbstractItemView::SingleSelection);
+            connect(table, &QTableWidget::cellChanged, this,
+                    [this, id] { notify(id, Notification::Changed); });
+            connect(table, &QTableWidget::currentCellChanged, this,
+                    [this, id](int row, int, int previousRow, int) {
+                        if (row != previousRow)
+                            notify(id, Notification::SelectionChanged);
+                    });
+            w = table;
         } else if (c.type == "custom") {
             w = new CustomControl(this,
                                   [this, id](DrawContext& dc) { logic_.paint(*this, id, dc); });
@@ -327,6 +350,82 @@ void QtDialog::setListSelection(int id, int index) {
     } else if (auto* c = qobject_cast<QComboBox*>(w)) {
         c->setCurrentIndex(index);
     }
+}
+
+void QtDialog::setTableRows(int id, const TableRows& rows) {
+    auto* table = qobject_cast<QTableWidget*>(control(id));
+    if (!table)
+        return;
+    const QSignalBlocker quiet(table);
+    const int current = table->currentRow();
+    table->setRowCount(static_cast<int>(rows.size()));
+    for (int r = 0; r < table->rowCount(); ++r)
+        for (int c = 0; c < table->columnCount(); ++c) {
+            const auto& row = rows[static_cast<std::size_t>(r)];
+            const QString text = static_cast<std::size_t>(c) < row.size()
+                                     ? QString::fromStdString(row[static_cast<std::size_t>(c)])
+                                     : QString();
+            if (QTableWidgetItem* item = table->item(r, c))
+                item->setText(text);
+            else
+                table->setItem(r, c, new QTableWidgetItem(text));
+        }
+    if (current >= 0 && current < table->rowCount())
+        table->setCurrentCell(current, std::max(0, table->currentColumn()));
+    // A table the operator only reads is as wide as its texts.
+    if (table->editTriggers() == QAbstractItemView::NoEditTriggers)
+        table->resizeColumnsToContents();
+}
+
+void QtDialog::setTableColumns(int id, const std::vector<std::string>& headings) {
+    auto* table = qobject_cast<QTableWidget*>(control(id));
+    if (!table)
+        return;
+    const QSignalBlocker quiet(table);
+    QStringList labels;
+    for (const std::string& h : headings)
+        labels << QString::fromStdString(h);
+    table->setColumnCount(static_cast<int>(labels.size()));
+    table->setHorizontalHeaderLabels(labels);
+}
+
+QtDialog::TableRows QtDialog::tableRows(int id) const {
+    TableRows rows;
+    auto* table = qobject_cast<QTableWidget*>(control(id));
+    if (!table)
+        return rows;
+    for (int r = 0; r < table->rowCount(); ++r) {
+        auto& row = rows.emplace_back();
+        for (int c = 0; c < table->columnCount(); ++c) {
+            const QTableWidgetItem* item = table->item(r, c);
+            row.push_back(item ? item->text().toStdString() : std::string());
+        }
+    }
+    return rows;
+}
+
+int QtDialog::tableCurrentRow(int id) const {
+    auto* table = qobject_cast<QTableWidget*>(control(id));
+    return table ? table->currentRow() : -1;
+}
+
+void QtDialog::setTableCurrentRow(int id, int row) {
+    auto* table = qobject_cast<QTableWidget*>(control(id));
+    if (!table)
+        return;
+    const QSignalBlocker quiet(table);
+    if (row < 0 || row >= table->rowCount())
+        table->setCurrentCell(-1, -1);
+    else
+        table->setCurrentCell(row, std::max(0, table->currentColumn()));
+}
+
+std::string QtDialog::clipboardText() const {
+    return QGuiApplication::clipboard()->text().toStdString();
+}
+
+void QtDialog::setClipboardText(const std::string& text) {
+    QGuiApplication::clipboard()->setText(QString::fromStdString(text));
 }
 
 int QtDialog::messageBox(const std::string& text, const std::string& caption, MessageIcon icon,

@@ -49,6 +49,13 @@ public:
     void addListItem(int id, const std::string& text) override;
     int listSelection(int id) const override;
     void setListSelection(int id, int index) override;
+    void setTableRows(int id, const TableRows& rows) override;
+    void setTableColumns(int id, const std::vector<std::string>& headings) override;
+    TableRows tableRows(int id) const override;
+    int tableCurrentRow(int id) const override;
+    void setTableCurrentRow(int id, int row) override;
+    std::string clipboardText() const override;
+    void setClipboardText(const std::string& text) override;
     int messageBox(const std::string& text, const std::string& caption, MessageIcon icon,
                    MessageButtons buttons) override;
     int detailedMessageBox(const std::string& text, const std::string& detail,

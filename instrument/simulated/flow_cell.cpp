@@ -20,11 +20,29 @@ double ShapeMaximumAfterArrival() {
 
 } // namespace
 
-FlowCell::FlowCell(std::uint64_t seed) {
+FlowCell::FlowCell(std::uint64_t seed) : seed_(seed) {
     std::mt19937_64 random(seed ^ 0x5eed'ce11ULL);
     std::uniform_real_distribution<double> phase(0.0, 2.0 * std::numbers::pi);
     driftPhase1_ = phase(random);
     driftPhase2_ = phase(random);
+}
+
+void FlowCell::SetSeries(double start, std::vector<double> concentrations) {
+    // The rig hands the shared state over every few milliseconds; the errors of the
+    // injections are drawn only when the list changes.
+    if (start == seriesStart_ && concentrations == series_)
+        return;
+    seriesStart_ = start;
+    series_ = std::move(concentrations);
+    std::mt19937_64 random(seed_ ^ 0x10ad'5eedULL);
+    std::normal_distribution<double> amount(1.0, cell::injectionRepeatability);
+    amounts_.clear();
+    for (std::size_t j = 0; j < series_.size(); ++j)
+        amounts_.push_back(amount(random));
+}
+
+double FlowCell::SeriesAmount(std::size_t j) const {
+    return j < amounts_.size() ? amounts_[j] : 1.0;
 }
 
 void FlowCell::Inject(double time) {
@@ -52,7 +70,19 @@ double FlowCell::Wave(double volts) {
 
 double FlowCell::Peaks(double time) const {
     double sum = 0;
-    if (schedule_ > 0) {
+    if (schedule_ > 0 && !series_.empty()) {
+        // The injections of the list that can still add to the current now.
+        const double since = time - seriesStart_;
+        const auto last = static_cast<long long>(std::floor(since / schedule_));
+        const auto first =
+            static_cast<long long>(std::floor((since - cell::peakLifetimeSeconds) / schedule_));
+        const auto end = static_cast<long long>(series_.size()) - 1;
+        for (long long j = std::max(first, 0LL); j <= std::min(last, end); ++j) {
+            const auto index = static_cast<std::size_t>(j);
+            sum += series_[index] * SeriesAmount(index) *
+                   PeakShape(since - static_cast<double>(j) * schedule_);
+        }
+    } else if (schedule_ > 0) {
         const auto last = static_cast<long long>(std::floor(time / schedule_));
         const auto first =
             static_cast<long long>(std::floor((time - cell::peakLifetimeSeconds) / schedule_));

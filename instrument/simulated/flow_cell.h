@@ -6,7 +6,7 @@
 // a transport delay, and the oxidation current of the plug's analyte rises within about a
 // second and tails off over several seconds as the plug disperses. Injections come on a
 // schedule (every 30 s by default, on the system's monotonic clock, so every program sees
-// them at the same moments) and on request. Their heights follow a repeating series of
+// them at the same moments) and on request, or as a list of known concentrations. Their heights follow a repeating series of
 // standards, 1, 2, 5 and 10 concentration units, times a sigmoidal voltammetric wave of the
 // potential: nothing well below the half-wave potential, the full limiting current well
 // above it. Beneath the peaks lies a small background current that grows with the
@@ -34,6 +34,9 @@ constexpr double standards[] = {1.0, 2.0, 5.0, 10.0};
 constexpr double backgroundAmperes = 20e-9;
 constexpr double backgroundAmperesPerVolt = 30e-9;
 constexpr double driftAmperes = 10e-9; // amplitude of the slower of two drift waves
+// Injections of a list of known concentrations carry each its own small error of the
+// injected amount, as a sample loop does: a relative standard deviation of 0.5 %.
+constexpr double injectionRepeatability = 0.005;
 
 } // namespace cell
 
@@ -46,6 +49,11 @@ public:
     // k x period on the clock and carries standard k mod 4 of the series.
     void SetSchedule(double periodSeconds) { schedule_ = periodSeconds; }
     double schedule() const { return schedule_; }
+    // In place of the repeating standards: injection j of `concentrations` at start + j x
+    // period, and none after the last (an empty list brings the standards back).
+    void SetSeries(double start, std::vector<double> concentrations);
+    // The amount injection j of the list actually carried, relative to its nominal one.
+    double SeriesAmount(std::size_t j) const;
     // An injection at `time` of the series' next requested standard.
     void Inject(double time);
 
@@ -68,6 +76,10 @@ private:
         double standard;
     };
     double schedule_ = 30.0;
+    std::vector<double> series_;
+    std::vector<double> amounts_; // SeriesAmount of each
+    double seriesStart_ = 0;
+    std::uint64_t seed_ = 0;
     std::vector<Injection> requested_;
     std::uint64_t requestCount_ = 0;
     double driftPhase1_ = 0;

@@ -129,6 +129,12 @@ std::string FormatRigState(const RigState& state) {
                     state.timerHolders[static_cast<std::size_t>(channel - 1)]);
     out << "injections " << state.injections << '\n';
     out << "schedule " << Number(state.scheduleSeconds) << '\n';
+    if (!state.series.empty()) {
+        out << "series " << Number(state.seriesStart);
+        for (double c : state.series)
+            out << ' ' << Number(c);
+        out << '\n';
+    }
     out << "resistor " << Number(state.resistorOhms) << '\n';
     if (state.seed)
         out << "seed " << *state.seed << '\n';
@@ -163,6 +169,16 @@ RigState ParseRigState(const std::string& text) {
             double seconds = 0;
             if (ReadFinite(in, seconds) && seconds >= 0)
                 state.scheduleSeconds = seconds;
+        } else if (key == "series") {
+            double start = 0, c = 0;
+            std::vector<double> series;
+            if (ReadFinite(in, start)) {
+                while (series.size() < maxSeriesLength && ReadFinite(in, c) && c >= 0)
+                    series.push_back(c);
+                // A list damaged at its first value is no list.
+                state.seriesStart = series.empty() ? 0.0 : start;
+                state.series = std::move(series);
+            }
         } else if (key == "resistor") {
             double ohms = 0;
             if (ReadFinite(in, ohms) && ohms >= 0)

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 enum class RigModule { Adc, Dac, Timers, Norb };
 constexpr std::array<RigModule, 4> allRigModules{RigModule::Adc, RigModule::Dac, RigModule::Norb,
@@ -25,6 +26,8 @@ const char* RigModuleName(RigModule module); // "ADC", "DAC", "TIMERS", "NORB"
 std::optional<RigModule> RigModuleFromName(const std::string& name); // any case; "timer" too
 
 constexpr int rigTimerChannels = 4;
+// The longest list of injections a schedule keeps (a day's work of an autosampler).
+constexpr std::size_t maxSeriesLength = 1000;
 
 struct RigHolder {
     std::string name; // empty: free
@@ -46,6 +49,11 @@ struct RigState {
     std::uint64_t injections = 0;
     // Seconds between automatic injections; 0 switches them off.
     double scheduleSeconds = 30.0;
+    // A run of injections of known concentrations in place of the repeating standards
+    // (velmora-sim schedule SECONDS LIST): injection j of the list at seriesStart + j x
+    // scheduleSeconds on the rig's clock, none after the last. Empty: the standards.
+    std::vector<double> series;
+    double seriesStart = 0.0;
     // Ohms of the reference resistor in place of the cell; 0 for the cell.
     double resistorOhms = 0.0;
     // Seed of the rig's noise and drift; none for a new seed in every program.

@@ -27,6 +27,7 @@ SimulatedRig::SimulatedRig(SimulatedRigOptions options)
     state_ = stateFile_.Read();
     nextCheck_ = SteadySeconds() + rig::stateCheckSeconds;
     cell_.SetSchedule(state_.scheduleSeconds);
+    cell_.SetSeries(state_.seriesStart, state_.series);
     Reseed(options_.seed ? *options_.seed : state_.seed ? *state_.seed : std::random_device{}());
     // At power-on the output sits at code zero of its first range, zero error included.
     trueOutput_ = rig::dacZeroVolts[0];
@@ -38,6 +39,7 @@ void SimulatedRig::Reseed(std::uint64_t seed) {
     gauss_.reset();
     cell_ = FlowCell(seed);
     cell_.SetSchedule(state_.scheduleSeconds);
+    cell_.SetSeries(state_.seriesStart, state_.series);
     cachedCurrentTime_ = -1e300;
 }
 
@@ -61,6 +63,7 @@ void SimulatedRig::TakeOver(const RigState& before) {
             cell_.Inject(clock_->Seconds());
     }
     cell_.SetSchedule(state_.scheduleSeconds);
+    cell_.SetSeries(state_.seriesStart, state_.series);
     if (!options_.seed && state_.seed && state_.seed != seedInUse_)
         Reseed(*state_.seed);
     cachedCurrentTime_ = -1e300;

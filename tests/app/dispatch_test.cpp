@@ -61,6 +61,7 @@ public:
     void PageSetup() override { note("PageSetup"); }
     void PrintGraph() override { note("PrintGraph"); }
     void ShowReport() override { note("ShowReport"); }
+    void ShowQuantification() override { note("ShowQuantification"); }
 
     std::string take() {
         std::string all;
@@ -169,6 +170,7 @@ std::vector<Row> ExpectedTable() {
         {Cm(105), "PageSetup"},
         {Cm(106), "PrintGraph"},
         {Cm(107), "ShowReport"},
+        {Cm(206), "ShowQuantification"},
         {Cm(701), "HelpIndex"},
         {Cm(702), "ModuleInfo"},
         {Cm(703), "About"},

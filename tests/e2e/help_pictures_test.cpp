@@ -99,6 +99,18 @@ TEST_F(HelpPictures, EveryDialogOfTheProgramComesUpFromItsCommand) {
     // The dialogs, each from its command.
     Photograph("REPORT");
     p.button(cmd::Report);
+    // The Quantification window from the Work menu, and the sample list from its button
+    // (the click returns when the sample list has closed).
+    script.expect("QUANTIFICATION", [this](QWidget* d) {
+        Later([this, d] {
+            Picture(d, "QUANTIFICATION");
+            photographed.insert("QUANTIFICATION");
+            Photograph("SAMPLE_LIST");
+            ClickButton(ControlOf(d, 104));
+            QTest::keyClick(d, Qt::Key_Escape);
+        }, 300);
+    });
+    p.menu("Work", "Quantification");
     for (const auto& [key, name] : std::vector<std::pair<Qt::Key, std::string>>{
              {Qt::Key_Y, "CURRENT_AXIS"}, {Qt::Key_V, "POTENTIAL"}, {Qt::Key_C, "SHIFT"},
              {Qt::Key_M, "PARAMETERS"}, {Qt::Key_D, "DESCRIPTION"}}) {

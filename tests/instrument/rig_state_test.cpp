@@ -29,6 +29,19 @@ TEST(RigStateText, DamagedLinesLeaveTheDefaults) {
     EXPECT_EQ(state, RigState{});
 }
 
+TEST(RigStateText, AListOfInjectionsRoundTripsAndADamagedOneIsDropped) {
+    RigState state;
+    state.scheduleSeconds = 20;
+    state.series = {2, 4.5, 0, 1e-3};
+    state.seriesStart = 123456.789012345;
+    EXPECT_EQ(ParseRigState(FormatRigState(state)), state);
+    // A list without one is not written, so the text of the default state stays as it was.
+    EXPECT_EQ(FormatRigState(RigState{}).find("series"), std::string::npos);
+    EXPECT_EQ(ParseRigState("series x 1 2\nseries 5 -1 2\n"), RigState{});
+    // A value that is not a concentration ends the list there.
+    EXPECT_EQ(ParseRigState("series 5 1 2 x 3\n").series, (std::vector<double>{1, 2}));
+}
+
 TEST(RigStateText, HolderNamesAreOneLineOfAtMost255Characters) {
     EXPECT_EQ(CleanHolderName("a\nb\rc"), "abc");
     EXPECT_EQ(CleanHolderName(std::string(300, 'x')).size(), 255u);

@@ -106,6 +106,36 @@ TEST(FlowCellShape, FastRiseAndTailingDecay) {
     EXPECT_LT(FlowCell::PeakShape(top + 28.0), 1e-3) << "gone before the next injection";
 }
 
+TEST(FlowCellShape, AListGivesItsConcentrationsOnceEachThenNothing) {
+    FlowCell cell(5);
+    cell.SetSchedule(20.0);
+    const std::vector<double> list{2, 8, 0, 3.5};
+    cell.SetSeries(1000.0, list);
+    const double top = FlowCell::PeakMaximumSeconds();
+    EXPECT_EQ(cell.Peaks(1000.0 - 20.0 + top), 0.0) << "nothing before the list begins";
+    double spread = 0;
+    for (std::size_t j = 0; j < list.size(); ++j) {
+        const double amount = cell.SeriesAmount(j);
+        // Each injection carries its own error of the amount, about 0.5 %.
+        EXPECT_NEAR(amount, 1.0, 5 * cell::injectionRepeatability) << j;
+        spread += (amount - 1) * (amount - 1);
+        // The earlier peaks' tails are all but gone after 20 s (2e-3 of the largest).
+        EXPECT_NEAR(cell.Peaks(1000.0 + 20.0 * j + top), list[j] * amount, j > 0 ? 2e-3 * 8 : 0)
+            << j;
+    }
+    EXPECT_GT(spread, 0.0) << "the amounts vary";
+    EXPECT_LT(cell.Peaks(1000.0 + 20.0 * 4 + top), 1e-2) << "no injection after the last";
+    EXPECT_EQ(cell.Peaks(1000.0 + 20.0 * 6 + top), 0.0);
+    // The same list gives the same errors; the standards come back without one.
+    FlowCell again(5);
+    again.SetSchedule(20.0);
+    again.SetSeries(1000.0, list);
+    EXPECT_EQ(again.SeriesAmount(1), cell.SeriesAmount(1));
+    cell.SetSeries(0.0, {});
+    // 3000 = 150 x 20: the third standard, with the tail of the one before (2 x 3e-3).
+    EXPECT_NEAR(cell.Peaks(3000.0 + top), 5.0, 1e-2);
+}
+
 TEST(FlowCellShape, HeightsFollowTheStandardsAndThePotential) {
     FlowCell cell(5);
     cell.SetSchedule(30.0);

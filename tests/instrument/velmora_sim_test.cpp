@@ -30,6 +30,12 @@ TEST_F(VelmoraSim, BadInputGivesOneLineAndStatusTwoAndChangesNothing) {
         {"schedule", "30s"},
         {"schedule", "nan"},
         {"schedule", " 30"},
+        {"schedule", "20", "2,x"},
+        {"schedule", "20", "2,,3"},
+        {"schedule", "20", "2,-3"},
+        {"schedule", "20", ""},
+        {"schedule", "0", "2,3"},
+        {"schedule", "20", "2", "3"},
         {"resistor", "big"},
         {"resistor", "-1k"},
         {"resistor", "0"},
@@ -92,6 +98,27 @@ TEST_F(VelmoraSim, StatusShowsTheTrueOutputAsAVoltmeterWould) {
     EXPECT_NE(status.out.find("cell: flow cell"), std::string::npos);
     EXPECT_NE(status.out.find("schedule: an injection every 30 s"), std::string::npos);
     EXPECT_NE(status.out.find("NORB    ready"), std::string::npos);
+}
+
+TEST_F(VelmoraSim, ScheduleWithAListOfConcentrations) {
+    auto rig = MakeRig();
+    ASSERT_EQ(RunSim({"schedule", "20", "2,4,6.5,0"}).exitCode, 0);
+    rig->SyncSharedState();
+    const RigState state = ParseRigState(StateText());
+    EXPECT_EQ(state.scheduleSeconds, 20.0);
+    EXPECT_EQ(state.series, (std::vector<double>{2, 4, 6.5, 0}));
+    // The first injection one period after the command, on the clock every program shares.
+    const double now = SteadyRigClock().Seconds();
+    EXPECT_GT(state.seriesStart, now + 15);
+    EXPECT_LE(state.seriesStart, now + 20);
+    const ToolRun status = RunSim({"status"});
+    EXPECT_NE(status.out.find("schedule: a list of 4 injections every 20 s, injection 1 next in"),
+              std::string::npos)
+        << status.out;
+    EXPECT_NE(status.out.find("list: 2 4 6.5 0\n"), std::string::npos) << status.out;
+    // A schedule without a list brings the repeating standards back.
+    ASSERT_EQ(RunSim({"schedule", "30"}).exitCode, 0);
+    EXPECT_TRUE(ParseRigState(StateText()).series.empty());
 }
 
 TEST_F(VelmoraSim, HelpListsTheCommands) {

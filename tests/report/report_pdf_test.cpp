@@ -14,6 +14,7 @@
 #include "core/units.h"
 #include "datafile/data_file.h"
 #include "framework/qt/qt_print_job.h"
+#include "support/pdf_printer_host.h"
 #include "printing/report_printout.h"
 
 namespace {
@@ -36,22 +37,6 @@ Outcome RunProgram(const QString& program, const QStringList& args) {
     return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput(),
             p.readAllStandardError()};
 }
-
-// Print jobs into the PDF file each request names; no windows.
-class PdfHost : public printing::PrinterHost {
-public:
-    std::unique_ptr<PrintJob> defaultPrinter(const PrintRequest& request) override {
-        return QtPrintJob::pdf(request.outputFile);
-    }
-    std::unique_ptr<ModelessDialog> openModeless(Dialog&) override { return nullptr; }
-    void pumpMessages() override {}
-    void messageBox(const std::string& text, const std::string&, MessageIcon) override {
-        messages.push_back(text);
-    }
-    // A PDF file is always ready: nothing is ever asked.
-    bool question(const std::string&, const std::string&) override { return false; }
-    std::vector<std::string> messages;
-};
 
 // Three injections on the default axes, sampled every 0.5 s.
 ParameterRecord Description() {

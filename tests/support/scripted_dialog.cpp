@@ -71,6 +71,34 @@ void ScriptedDialog::select(int id, int index) {
         dialog_->command(*this, id, Notification::SelectionChanged);
 }
 
+void ScriptedDialog::editCell(int id, int row, int column, const std::string& text) {
+    auto& rows = tables[id];
+    if (row < 0 || static_cast<std::size_t>(row) >= rows.size())
+        throw std::logic_error("editCell outside the table");
+    auto& cells = rows[static_cast<std::size_t>(row)];
+    if (cells.size() <= static_cast<std::size_t>(column))
+        cells.resize(static_cast<std::size_t>(column) + 1);
+    cells[static_cast<std::size_t>(column)] = text;
+    if (dialog_ && !ended_)
+        dialog_->command(*this, id, Notification::Changed);
+}
+
+void ScriptedDialog::selectRow(int id, int row) {
+    tableRowSelections[id] = row;
+    if (dialog_ && !ended_)
+        dialog_->command(*this, id, Notification::SelectionChanged);
+}
+
+DialogHost::TableRows ScriptedDialog::tableRows(int id) const {
+    const auto it = tables.find(id);
+    return it == tables.end() ? TableRows{} : it->second;
+}
+
+int ScriptedDialog::tableCurrentRow(int id) const {
+    const auto it = tableRowSelections.find(id);
+    return it == tableRowSelections.end() ? -1 : it->second;
+}
+
 void ScriptedDialog::tick(int timerId) {
     if (dialog_ && !ended_ && timers.count(timerId))
         dialog_->timer(*this, timerId);

@@ -76,6 +76,8 @@ public:
     void select(int id, int index);              // a list: notifies SelectionChanged
     void escape() { press(IDCANCEL); }
     void tick(int timerId);                      // one tick of a dialog timer
+    void editCell(int id, int row, int column, const std::string& text); // notifies Changed
+    void selectRow(int id, int row);             // a table: notifies SelectionChanged
 
     bool ended() const { return ended_; }
     int result() const { return result_; }
@@ -88,6 +90,10 @@ public:
     std::map<int, std::vector<std::string>> lists;
     std::map<int, int> selections;
     std::map<int, bool> enabled;
+    std::map<int, TableRows> tables;
+    std::map<int, std::vector<std::string>> headings; // set by the logic
+    std::map<int, int> tableRowSelections;
+    std::string clipboard;
     std::map<int, int> timers;  // running timers: id -> interval
     std::vector<int> repaints;
     ScriptedCommonDialogs commonDialogs;
@@ -106,6 +112,13 @@ public:
     void addListItem(int id, const std::string& t) override { lists[id].push_back(t); }
     int listSelection(int id) const override;
     void setListSelection(int id, int index) override { selections[id] = index; }
+    void setTableRows(int id, const TableRows& rows) override { tables[id] = rows; }
+    void setTableColumns(int id, const std::vector<std::string>& h) override { headings[id] = h; }
+    TableRows tableRows(int id) const override;
+    int tableCurrentRow(int id) const override;
+    void setTableCurrentRow(int id, int row) override { tableRowSelections[id] = row; }
+    std::string clipboardText() const override { return clipboard; }
+    void setClipboardText(const std::string& text) override { clipboard = text; }
     int messageBox(const std::string& text, const std::string& caption, MessageIcon icon,
                    MessageButtons buttons) override;
     int detailedMessageBox(const std::string& text, const std::string& detail,

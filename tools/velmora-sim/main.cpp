@@ -21,6 +21,8 @@ const char* const usage =
     "  ready MODULE|all on|off    let a module answer its ready query, or not\n"
     "  inject                     one injection now, the next standard of the series\n"
     "  schedule SECONDS           seconds between automatic injections (0: none)\n"
+    "  schedule SECONDS LIST      injections of these concentrations (e.g. 2,4,6,8,3.5)\n"
+    "                             every SECONDS, the first SECONDS from now, then none\n"
     "  resistor OHMS|off          a reference resistor (e.g. 1M, 4.7k) in place of the cell\n"
     "  seed N|random              fixed seed of noise and drift, or a new one per program\n"
     "\n"

@@ -2,6 +2,7 @@
 
 #include "core/number_text.h"
 #include "instrument/ranges.h"
+#include "instrument/simulated/rig_clock.h"
 #include "instrument/simulated/rig_figures.h"
 #include "instrument/simulated/state_file.h"
 
@@ -119,7 +120,22 @@ int StatusCommand(const Words& words) {
                     ranges::WithPrefix(state.resistorOhms, "ohm").c_str());
     else
         std::printf("cell: flow cell\n");
-    if (state.scheduleSeconds > 0)
+    if (state.scheduleSeconds > 0 && !state.series.empty()) {
+        // Where the list stands now, on the clock every program shares.
+        const double since = SteadyRigClock().Seconds() - state.seriesStart;
+        const double done = since < 0 ? 0 : std::floor(since / state.scheduleSeconds) + 1;
+        std::printf("schedule: a list of %zu injections every %g s, ", state.series.size(),
+                    state.scheduleSeconds);
+        if (done >= static_cast<double>(state.series.size()))
+            std::printf("all made\n");
+        else
+            std::printf("injection %.0f next in %.1f s\n", done + 1,
+                        done * state.scheduleSeconds - since);
+        std::printf("list:");
+        for (double c : state.series)
+            std::printf(" %g", c);
+        std::printf("\n");
+    } else if (state.scheduleSeconds > 0)
         std::printf("schedule: an injection every %g s\n", state.scheduleSeconds);
     else
         std::printf("schedule: no automatic injections\n");
@@ -224,14 +240,46 @@ int InjectCommand(const Words& words) {
     return Apply([](RigState& state) { ++state.injections; });
 }
 
+// "2,4,6.5": concentrations of zero or more, at most a series' worth.
+std::optional<std::vector<double>> ParseSeries(const std::string& text) {
+    std::vector<double> series;
+    std::size_t from = 0;
+    for (;;) {
+        const std::size_t comma = text.find(',', from);
+        const auto c = ParseNumber(text.substr(from, comma - from));
+        if (!c || *c < 0 || series.size() == maxSeriesLength)
+            return std::nullopt;
+        series.push_back(*c);
+        if (comma == std::string::npos)
+            return series;
+        from = comma + 1;
+    }
+}
+
 int ScheduleCommand(const Words& words) {
-    if (words.size() != 1)
-        return UsageError("usage: velmora-sim schedule SECONDS");
+    if (words.size() != 1 && words.size() != 2)
+        return UsageError("usage: velmora-sim schedule SECONDS [LIST]");
     const auto seconds = ParseNumber(words[0]);
     // Below a second the peaks would run into one another; a day is a generous top.
     if (!seconds || (*seconds != 0 && (*seconds < 1 || *seconds > 86400)))
         return UsageError("bad schedule '" + words[0] + "': 0 (none) or 1 to 86400 seconds");
-    return Apply([&](RigState& state) { state.scheduleSeconds = *seconds; });
+    std::vector<double> series;
+    if (words.size() == 2) {
+        const auto list = ParseSeries(words[1]);
+        if (!list || *seconds == 0)
+            return UsageError("bad list '" + words[1] + "': up to " +
+                              std::to_string(maxSeriesLength) +
+                              " concentrations of zero or more, separated by commas, with "
+                              "SECONDS above zero");
+        series = *list;
+    }
+    // The first injection of a list comes one period from now, time enough to start a run.
+    const double start = SteadyRigClock().Seconds() + *seconds;
+    return Apply([&](RigState& state) {
+        state.scheduleSeconds = *seconds;
+        state.series = series;
+        state.seriesStart = series.empty() ? 0.0 : start;
+    });
 }
 
 int ResistorCommand(const Words& words) {

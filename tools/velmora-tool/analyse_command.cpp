@@ -2,47 +2,102 @@
 // after Remake (CR LF line ends, or "No data for analysis" / "Calculation error" alone),
 // with the axis ranges and the current shift taken from the file's own parameters.
 //
-//   velmora-tool analyse FILE.fia [--width S] [--cutoff PCT] [--method maximum|calculated]
+//   velmora-tool analyse FILE.fia... [--width S] [--cutoff PCT] [--method maximum|calculated]
+//                        [--format csv|json]
 //
-// The peak settings and their defaults: peak_options.h.
-#include <cstdio>
+// Defaults are the program's: 10 s, 10 %, maximum value. With --format, for batch work, the
+// peaks of every file named, one row per peak with the file's name, in base units (seconds,
+// amperes, coulombs):
+//   csv:  file,peak,time,height,area (CR LF line ends)
+//   json: [{"file", "peak", "time", "height", "area"}, ...]
+// Every file is read and analysed before anything is written, so a bad file among them
+// gives its one line on standard error and no output.
+#include <vector>
 
-#include "analysis/peak_analysis.h"
 #include "command.h"
 #include "data_file_input.h"
+#include "json.h"
 #include "peak_options.h"
+#include "quantification/csv.h"
+#include "quantification/measured_peaks.h"
 
 namespace {
 
-int runAnalyse(const tool::Args& args) {
-    std::string file;
-    tool::PeakOptions options;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        if (const auto taken = tool::TakePeakOption(args, i, options)) {
-            if (*taken != tool::exitOk)
-                return *taken;
-        } else if (args[i].starts_with("--") || !file.empty()) {
-            return tool::UsageError("analyse: unexpected '" + args[i] + "'");
-        } else {
-            file = args[i];
+struct FilePeaks {
+    std::string file; // as given on the command line (UTF-8)
+    std::vector<quantification::MeasuredPeak> peaks;
+};
+
+std::string PeaksCsv(const std::vector<FilePeaks>& all) {
+    using quantification::CsvNumber;
+    std::string out = quantification::CsvRecordText({"file", "peak", "time", "height", "area"});
+    for (const auto& f : all)
+        for (std::size_t i = 0; i < f.peaks.size(); ++i) {
+            const auto& p = f.peaks[i];
+            out += quantification::CsvRecordText({f.file, std::to_string(i + 1), CsvNumber(p.time),
+                                                  CsvNumber(p.height), CsvNumber(p.area)});
         }
-    }
-    if (file.empty())
-        return tool::UsageError("analyse takes a data file");
-
-    std::optional<tool::LoadedRun> run;
-    if (const auto failed = tool::LoadRun(file, run))
-        return *failed;
-
-    const std::string table = analysis::AnalysePeaks(tool::PeakInputsFor(*run, options));
-    // Binary write: the CR LF line ends go out as they are.
-    if (std::fwrite(table.data(), 1, table.size(), stdout) != table.size() || std::fflush(stdout))
-        return tool::InputError("cannot write the table to standard output.");
-    return tool::exitOk;
+    return out;
 }
 
-const bool registered = tool::Register(
-    {"analyse", "analyse FILE.fia [--width S] [--cutoff PCT] [--method maximum|calculated]",
-     &runAnalyse});
+std::string PeaksJson(const std::vector<FilePeaks>& all) {
+    tool::Json rows = tool::Json::Array();
+    for (const auto& f : all)
+        for (std::size_t i = 0; i < f.peaks.size(); ++i) {
+            const auto& p = f.peaks[i];
+            rows.append(tool::Json::Object({{"file", tool::Json::Utf8(f.file)},
+                                            {"peak", tool::Json(static_cast<int>(i + 1))},
+                                            {"time", tool::Json(p.time)},
+                                            {"height", tool::Json(p.height)},
+                                            {"area", tool::Json(p.area)}}));
+        }
+    return rows.document();
+}
+
+int runAnalyse(const tool::Args& args) {
+    std::vector<std::string> files;
+    tool::PeakOptions options;
+    tool::OutputFormat format = tool::OutputFormat::table;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (const auto r = tool::TakeSharedOption(args, i, options, format)) {
+            if (*r != tool::exitOk)
+                return *r;
+        } else if (args[i].starts_with("--")) {
+            return tool::UsageError("analyse: unexpected '" + args[i] + "'");
+        } else {
+            files.push_back(args[i]);
+        }
+    }
+    if (files.empty())
+        return tool::UsageError("analyse takes a data file");
+    if (files.size() > 1 && format == tool::OutputFormat::table)
+        return tool::UsageError("analyse takes several files with --format csv or json");
+
+    if (format == tool::OutputFormat::table) {
+        std::optional<tool::LoadedRun> run;
+        if (const auto failed = tool::LoadRun(files[0], run))
+            return *failed;
+        return tool::WriteOut(analysis::AnalysePeaks(tool::PeakInputsOf(*run, options)));
+    }
+
+    std::vector<FilePeaks> all;
+    for (const std::string& file : files) {
+        std::optional<tool::LoadedRun> run;
+        if (const auto failed = tool::LoadRun(file, run))
+            return *failed;
+        FilePeaks f{file, {}};
+        std::string error;
+        if (!quantification::MeasurePeaks(tool::PeakInputsOf(*run, options), f.peaks, error))
+            return tool::InputError(file + ": " + error + ".");
+        all.push_back(std::move(f));
+    }
+    return tool::WriteOut(format == tool::OutputFormat::csv ? PeaksCsv(all) : PeaksJson(all));
+}
+
+const bool registered =
+    tool::Register({"analyse",
+                    "analyse FILE.fia... [--width S] [--cutoff PCT] [--method maximum|calculated] "
+                    "[--format csv|json]",
+                    &runAnalyse});
 
 } // namespace

@@ -15,6 +15,22 @@ Json Json::Text(std::string latin1) {
     return j;
 }
 
+Json Json::Utf8(std::string utf8) {
+    Json j(Kind::Utf8);
+    j.text_ = std::move(utf8);
+    return j;
+}
+
+Json Json::Bool(bool value) {
+    Json j(Kind::Bool);
+    j.integer_ = value ? 1 : 0;
+    return j;
+}
+
+Json Json::Null() {
+    return Json(Kind::Null);
+}
+
 Json Json::Array(std::vector<Json> items) {
     Json j(Kind::Array);
     j.items_ = std::move(items);
@@ -94,9 +110,8 @@ std::string JsonNumber(double value) {
 
 namespace {
 
-void AppendEscaped(std::string& out, const std::string& latin1) {
+void AppendEscapedUtf8(std::string& out, const std::string& utf8) {
     out += '"';
-    const std::string utf8 = Latin1ToUtf8(latin1);
     {
         for (unsigned char c : utf8) {
             switch (c) {
@@ -135,6 +150,10 @@ void AppendEscaped(std::string& out, const std::string& latin1) {
     out += '"';
 }
 
+void AppendEscaped(std::string& out, const std::string& latin1) {
+    AppendEscapedUtf8(out, Latin1ToUtf8(latin1));
+}
+
 } // namespace
 
 void Json::write(std::string& out, int indent) const {
@@ -149,6 +168,15 @@ void Json::write(std::string& out, int indent) const {
         break;
     case Kind::Text:
         AppendEscaped(out, text_);
+        break;
+    case Kind::Utf8:
+        AppendEscapedUtf8(out, text_);
+        break;
+    case Kind::Bool:
+        out += integer_ ? "true" : "false";
+        break;
+    case Kind::Null:
+        out += "null";
         break;
     case Kind::Array:
     case Kind::Object: {

@@ -19,6 +19,10 @@ public:
     Json(double value) : kind_(Kind::Real), real_(value) {}
     // A Latin-1 text.
     static Json Text(std::string latin1);
+    // A text that is UTF-8 already (a sample list's names and unit).
+    static Json Utf8(std::string utf8);
+    static Json Bool(bool value);
+    static Json Null();
     static Json Array(std::vector<Json> items = {});
     static Json Object(std::initializer_list<std::pair<std::string, Json>> members = {});
 
@@ -30,7 +34,7 @@ public:
     std::string document() const;
 
 private:
-    enum class Kind { Integer, Real, Text, Array, Object };
+    enum class Kind { Integer, Real, Text, Utf8, Bool, Null, Array, Object };
     explicit Json(Kind kind) : kind_(kind) {}
     void write(std::string& out, int indent) const;
 

@@ -1,5 +1,7 @@
 #include "peak_options.h"
 
+#include <cstdio>
+
 #include "analysis/report_dialog.h"
 #include "command.h"
 #include "data_file_input.h"
@@ -39,6 +41,20 @@ std::optional<int> TakePeakOption(const Args& args, std::size_t& i, PeakOptions&
     return exitOk;
 }
 
+std::optional<int> TakeSharedOption(const Args& args, std::size_t& i, PeakOptions& options,
+                                    OutputFormat& format) {
+    if (args[i] != "--format")
+        return TakePeakOption(args, i, options);
+    const std::string f = i + 1 < args.size() ? args[++i] : std::string();
+    if (f == "csv")
+        format = OutputFormat::csv;
+    else if (f == "json")
+        format = OutputFormat::json;
+    else
+        return UsageError("--format is 'csv' or 'json'");
+    return exitOk;
+}
+
 analysis::PeakInputs PeakInputsFor(const LoadedRun& run, const PeakOptions& options) {
     analysis::PeakInputs in;
     in.timeRange = run.timeAxis;
@@ -49,6 +65,13 @@ analysis::PeakInputs PeakInputsFor(const LoadedRun& run, const PeakOptions& opti
     in.cutOffLevel = options.cutOff;
     in.method = options.method;
     return in;
+}
+
+int WriteOut(const std::string& text) {
+    // Binary write: the CR LF line ends go out as they are.
+    if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout))
+        return InputError("cannot write to standard output.");
+    return exitOk;
 }
 
 } // namespace tool

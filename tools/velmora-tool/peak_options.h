@@ -1,11 +1,13 @@
 #pragma once
-// The peak settings of the report on the command line, the same for `analyse` and for
-// `print --report`: --width S, --cutoff PCT, --method maximum|calculated. Defaults are the
-// program's own (10 s, 10 %, maximum value); width and cut-off are read as the report
-// dialog reads its fields: a decimal number greater than zero, nothing after it.
+// The peak settings of the report on the command line, the same for `analyse`, `quantify`
+// and `print --report`: --width S, --cutoff PCT, --method maximum|calculated. Defaults are
+// the program's own (10 s, 10 %, maximum value); width and cut-off are read as the report
+// dialog reads its fields: a decimal number greater than zero, nothing after it. And the
+// output format of the batch forms: --format csv|json.
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
 
 #include "analysis/peak_analysis.h"
 #include "command.h"
@@ -19,12 +21,24 @@ struct PeakOptions {
     std::uint16_t method = analysis::maximumValueMethod;
 };
 
+enum class OutputFormat { table, csv, json };
+
 // Takes the peak option at args[i] (and its value, moving i past it). Gives nullopt when
 // args[i] is no peak option, exitOk when it was taken, the usage error's status otherwise.
 std::optional<int> TakePeakOption(const Args& args, std::size_t& i, PeakOptions& options);
 
-// The report's inputs for a loaded run with these settings.
+// The same for a peak option or --format.
+std::optional<int> TakeSharedOption(const Args& args, std::size_t& i, PeakOptions& options,
+                                    OutputFormat& format);
+
+// The report's inputs for a loaded run with these settings, as the report dialog makes them.
 struct LoadedRun;
 analysis::PeakInputs PeakInputsFor(const LoadedRun& run, const PeakOptions& options);
+inline analysis::PeakInputs PeakInputsOf(const LoadedRun& run, const PeakOptions& options) {
+    return PeakInputsFor(run, options);
+}
+
+// Text on standard output as it is (CR LF line ends untouched); exit status.
+int WriteOut(const std::string& text);
 
 } // namespace tool

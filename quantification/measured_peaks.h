@@ -1,0 +1,36 @@
+#pragma once
+// The peaks of a run as quantification reads them: each peak of the report's analysis with
+// its height and area twice, as the analysis gives them and above a straight baseline.
+//
+// The baseline is the straight line between the peak's start and its end, taken as the two
+// points where the area walks ended (the ends of the window of the peak width around the
+// peak time): the stretch the area integrates. Above it, the height is the peak height less
+// the line's value at the peak time, and the area the area less the trapezoid under the
+// line, so a sloping or drifting background drops out of both.
+
+#include <span>
+#include <string>
+#include <vector>
+
+#include "analysis/peak_analysis.h"
+
+namespace quantification {
+
+struct MeasuredPeak {
+    double time = 0;   // seconds
+    double height = 0; // amperes, as the report gives it (shift included)
+    double area = 0;   // coulombs
+    double heightAboveBaseline = 0;
+    double areaAboveBaseline = 0;
+    double startTime = 0; // the baseline's ends, seconds
+    double endTime = 0;
+};
+
+MeasuredPeak Measure(const analysis::Peak& peak, std::span<const DataPoint> points, double shift);
+
+// Every peak of the analysis with the report's settings, in time order; or false with the
+// report's own text ("Calculation error") in `error` when the analysis fails.
+bool MeasurePeaks(const analysis::PeakInputs& inputs, std::vector<MeasuredPeak>& peaks,
+                  std::string& error);
+
+} // namespace quantification

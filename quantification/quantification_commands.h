@@ -1,0 +1,45 @@
+#pragma once
+// The Quantification command (Work > Quantification, 206) and the sample list of the data:
+// the list is kept beside the data file as NAME.samples.csv, read when the data are opened,
+// written when they are saved and whenever it changes while the data have a name, so the
+// list on disk always belongs to the data file beside it.
+
+#include <string>
+
+#include "datafile/document.h"
+#include "framework/window_host.h"
+#include "quantification/quantify.h"
+#include "quantification/sample_list.h"
+#include "settings/settings.h"
+
+namespace quantification {
+
+class QuantificationCommands {
+public:
+    QuantificationCommands(WindowHost& host, const Settings& settings, const Document& document)
+        : host_(host), s_(settings), d_(document) {}
+
+    // The window on the data on screen, with the report's peak settings.
+    void ShowQuantification();
+    // The data were read from documentName: its sample list comes with them (an empty list
+    // when there is none; an unusable one is reported and not taken).
+    void DataOpened();
+    // The data were written to documentName: the list goes beside them when it has rows.
+    void DataSaved();
+
+    // The run's sample list, and how the window quantifies (for this session).
+    SampleList sampleList;
+    QuantifySettings quantifySettings;
+
+private:
+    bool SaveSampleList();
+
+    WindowHost& host_;
+    const Settings& s_;
+    const Document& d_;
+    // The run the excluded peaks were chosen on (its date, time and size): another run's
+    // peak numbers mean other peaks, so its exclusions go.
+    std::string quantifiedRun_;
+};
+
+} // namespace quantification

@@ -1,0 +1,211 @@
+#include "quantification/quantification_dialog.h"
+
+#include "core/file_io.h"
+#include "framework/common_dialogs.h"
+#include "printing/report_printer.h"
+#include "quantification/csv.h"
+#include "quantification/curve_drawing.h"
+#include "quantification/quantification_view.h"
+#include "quantification/sample_list_dialog.h"
+
+namespace quantification {
+
+namespace {
+
+constexpr const char* caption = "Quantification";
+
+std::string Count(std::size_t n, const std::string& what) {
+    return std::to_string(n) + " " + what + (n == 1 ? "" : "s");
+}
+
+std::string Joined(const std::vector<std::size_t>& indices, std::size_t base) {
+    std::string out;
+    for (std::size_t i : indices)
+        out += (out.empty() ? "" : ", ") + std::to_string(i + base);
+    return out;
+}
+
+} // namespace
+
+QuantificationDialog::QuantificationDialog(const QuantificationInputs& inputs, SampleList& list,
+                                           QuantifySettings& settings, WindowHost& windowHost,
+                                           std::function<void(DialogHost&)> listChanged)
+    : inputs_(inputs), list_(list), settings_(settings), windowHost_(windowHost),
+      listChanged_(std::move(listChanged)) {
+    if (inputs_.peaks.points.empty())
+        peakError_ = analysis::noDataText;
+    else
+        MeasurePeaks(inputs_.peaks, peaks_, peakError_);
+    // Exclusions of peaks that this run does not have are left over from another one.
+    std::erase_if(settings_.excludedPeaks, [&](std::size_t i) { return i >= peaks_.size(); });
+}
+
+void QuantificationDialog::setup(DialogHost& host) {
+    host.clearList(window::responseList);
+    host.addListItem(window::responseList, "Peak height");
+    host.addListItem(window::responseList, "Peak area");
+    host.setListSelection(window::responseList, settings_.by == ResponseKind::area ? 1 : 0);
+    host.setChecked(window::baselineCheck, settings_.aboveBaseline);
+    host.clearList(window::modelList);
+    for (Model m : {Model::linear, Model::origin, Model::quadratic})
+        host.addListItem(window::modelList, ModelTitle(m));
+    host.setListSelection(window::modelList, static_cast<int>(settings_.model));
+    Recompute(host);
+}
+
+void QuantificationDialog::Recompute(DialogHost& host) {
+    result_ = Quantify(peaks_, list_, settings_);
+    const AxisRange& time = inputs_.page.timeAxis;
+    const AxisRange& current = inputs_.page.currentAxis;
+    host.setTableColumns(window::injectionTable, InjectionHeadings(time, current, list_.unit));
+    host.setTableRows(window::injectionTable, InjectionRows(result_, time, current));
+    host.setTableColumns(window::resultTable,
+                         ResultHeadings(list_.unit, ResponseUnitOf(settings_.by, current).text));
+    host.setTableRows(window::resultTable, ResultRows(result_, current));
+    std::string figures;
+    for (const std::string& line : CalibrationLines(result_, current))
+        figures += line + "\r\n";
+    host.setText(window::figuresText, Utf8ToLatin1(figures));
+    // How the peaks met the rows, said plainly.
+    std::string assignment;
+    if (!peakError_.empty())
+        assignment = "No peaks: " + peakError_ + ".";
+    else if (list_.rows.empty())
+        assignment =
+            Count(peaks_.size(), "peak") + " and no sample list: make one with Sample list.";
+    else {
+        assignment = Count(peaks_.size(), "peak") + ", " + Count(list_.rows.size(), "row") + ".";
+        if (!result_.unassignedPeaks.empty())
+            assignment += " Peaks without a row: " + Joined(result_.unassignedPeaks, 1) + ".";
+        if (!result_.rowsWithoutPeak.empty())
+            assignment += " Rows without a peak: " + Joined(result_.rowsWithoutPeak, 1) + ".";
+    }
+    host.setText(window::assignmentText, Utf8ToLatin1(assignment));
+    host.repaint(window::curve);
+}
+
+const InjectionResult* QuantificationDialog::CurrentLine(DialogHost& host) const {
+    const int row = host.tableCurrentRow(window::injectionTable);
+    if (row < 0 || static_cast<std::size_t>(row) >= result_.injections.size())
+        return nullptr;
+    return &result_.injections[static_cast<std::size_t>(row)];
+}
+
+void QuantificationDialog::ToggleExcludedPeak(DialogHost& host) {
+    const InjectionResult* line = CurrentLine(host);
+    if (!line || !line->peak)
+        return;
+    const std::size_t peak = *line->peak;
+    if (!settings_.excludedPeaks.erase(peak))
+        settings_.excludedPeaks.insert(peak);
+    Recompute(host);
+}
+
+void QuantificationDialog::ToggleExcludedRow(DialogHost& host) {
+    const InjectionResult* line = CurrentLine(host);
+    if (!line || !line->row)
+        return;
+    SampleRow& row = list_.rows[*line->row];
+    row.excluded = !row.excluded;
+    if (listChanged_)
+        listChanged_(host);
+    Recompute(host);
+}
+
+void QuantificationDialog::EditSamples(DialogHost& host) {
+    SampleListDialog dialog(list_);
+    if (windowHost_.runDialog(dialog) != IDOK)
+        return;
+    list_ = dialog.list();
+    if (listChanged_)
+        listChanged_(host);
+    Recompute(host);
+}
+
+void QuantificationDialog::Print(DialogHost&) {
+    QuantificationPage page = inputs_.page;
+    page.result = &result_;
+    printing::WindowPrinterHost printers(windowHost_);
+    PrintQuantification(printers, page);
+}
+
+void QuantificationDialog::SaveResults(DialogHost& host) {
+    FileDialogRequest request;
+    request.caption = "Save results";
+    request.filters = {{"Results (*.csv)", "*.csv"}};
+    request.defaultExtension = "csv";
+    const std::string& data = inputs_.dataFileName;
+    const auto dot = data.find_last_of('.');
+    request.fileName = data.empty() ? "results.csv" : data.substr(0, dot) + ".results.csv";
+    const auto chosen = host.common().saveFileDialog(request);
+    if (!chosen)
+        return;
+    const std::string text = ResultsFileText();
+    if (const auto failed = WriteFileAtomically(chosen->path, text.data(), text.size()))
+        host.messageBox(failed->message() + ".", caption, MessageIcon::Stop, MessageButtons::Ok);
+}
+
+void QuantificationDialog::command(DialogHost& host, int id, Notification notification) {
+    switch (id) {
+    case window::responseList:
+        if (notification == Notification::SelectionChanged) {
+            settings_.by = host.listSelection(id) == 1 ? ResponseKind::area : ResponseKind::height;
+            Recompute(host);
+        }
+        return;
+    case window::modelList:
+        if (notification == Notification::SelectionChanged) {
+            const int model = host.listSelection(id);
+            if (model >= 0 && model <= 2)
+                settings_.model = static_cast<Model>(model);
+            Recompute(host);
+        }
+        return;
+    default:
+        break;
+    }
+    if (notification != Notification::Clicked)
+        return;
+    switch (id) {
+    case window::baselineCheck:
+        settings_.aboveBaseline = host.isChecked(id);
+        Recompute(host);
+        break;
+    case window::samplesButton:
+        EditSamples(host);
+        break;
+    case window::excludePeakButton:
+        ToggleExcludedPeak(host);
+        break;
+    case window::excludeRowButton:
+        ToggleExcludedRow(host);
+        break;
+    case window::printButton:
+        Print(host);
+        break;
+    case window::copyButton:
+        host.setClipboardText(
+            ClipboardText(result_, inputs_.page.timeAxis, inputs_.page.currentAxis));
+        break;
+    case window::saveButton:
+        SaveResults(host);
+        break;
+    default:
+        Dialog::command(host, id, notification);
+        break;
+    }
+}
+
+void QuantificationDialog::paint(DialogHost&, int id, DrawContext& dc) {
+    if (id != window::curve)
+        return;
+    const Size size = dc.deviceSize();
+    dc.fillRect({0, 0, size.width, size.height}, {255, 255, 255});
+    FontSpec font;
+    font.face = "Liberation Sans";
+    font.height = 12;
+    DrawCalibrationCurve(dc, {4, 4, size.width - 4, size.height - 4}, result_,
+                         inputs_.page.currentAxis, font);
+}
+
+} // namespace quantification

@@ -1,0 +1,87 @@
+#pragma once
+// The Quantification window "QUANTIFICATION": the injections of the run with the peaks
+// given to the rows of its sample list, the calibration curve drawn with its figures, and
+// the samples' results; the response (height or area, above a straight baseline or not) and
+// the model chosen; peaks and rows excluded; the sample list edited; the page printed, the
+// figures copied to the clipboard and the results saved as CSV.
+//
+// The peaks are found once, with the report's settings, when the window opens; every other
+// change recomputes the quantification from them.
+
+#include <functional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "framework/dialog.h"
+#include "framework/window_host.h"
+#include "quantification/measured_peaks.h"
+#include "quantification/quantification_page.h"
+#include "quantification/quantification_text.h"
+#include "quantification/quantify.h"
+
+namespace quantification {
+
+namespace window {
+constexpr int responseList = 101;
+constexpr int baselineCheck = 102;
+constexpr int modelList = 103;
+constexpr int samplesButton = 104;
+constexpr int assignmentText = 105;
+constexpr int injectionTable = 110;
+constexpr int excludePeakButton = 111;
+constexpr int excludeRowButton = 112;
+constexpr int curve = 120;
+constexpr int figuresText = 121;
+constexpr int resultTable = 130;
+constexpr int printButton = 140;
+constexpr int copyButton = 141;
+constexpr int saveButton = 142;
+constexpr int closeButton = 1;
+} // namespace window
+
+// What the window reads from the program when it opens.
+struct QuantificationInputs {
+    analysis::PeakInputs peaks; // the run's points with the report's peak settings
+    QuantificationPage page;    // caption, run parameters, options and axes for the page
+    std::string dataFileName;   // proposes the results file's name; empty before a save
+};
+
+class QuantificationDialog : public Dialog {
+public:
+    // `list` and `settings` are the program's own: the window changes them where the
+    // operator does. `listChanged` runs after every change of the list (the program keeps
+    // its sidecar file up to date and reports a failure to write it).
+    QuantificationDialog(const QuantificationInputs& inputs, SampleList& list,
+                         QuantifySettings& settings, WindowHost& windowHost,
+                         std::function<void(DialogHost&)> listChanged);
+
+    std::string templateName() const override { return "QUANTIFICATION"; }
+    void setup(DialogHost& host) override;
+    void command(DialogHost& host, int id, Notification notification) override;
+    void paint(DialogHost& host, int id, DrawContext& dc) override;
+
+    const Quantification& result() const { return result_; }
+    // The results CSV as Save results writes it.
+    std::string ResultsFileText() const { return ResultsCsv(result_); }
+
+private:
+    void Recompute(DialogHost& host);
+    void ToggleExcludedPeak(DialogHost& host);
+    void ToggleExcludedRow(DialogHost& host);
+    void EditSamples(DialogHost& host);
+    void Print(DialogHost& host);
+    void SaveResults(DialogHost& host);
+    const InjectionResult* CurrentLine(DialogHost& host) const;
+
+    QuantificationInputs inputs_;
+    SampleList& list_;
+    QuantifySettings& settings_;
+    WindowHost& windowHost_;
+    std::function<void(DialogHost&)> listChanged_;
+    std::vector<MeasuredPeak> peaks_;
+    std::string peakError_; // the analysis failed ("Calculation error", "No data ...")
+    Quantification result_;
+};
+
+} // namespace quantification

@@ -1,0 +1,103 @@
+#include "quantification/quantification_text.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+
+#include "core/fixed_point.h"
+#include "quantification/csv.h"
+
+namespace quantification {
+
+namespace {
+
+const ReplicateResult* GroupOf(const Quantification& q, const InjectionResult& line) {
+    if (!line.row)
+        return nullptr;
+    for (const auto* groups : {&q.standards, &q.samples})
+        for (const ReplicateResult& g : *groups)
+            if (g.name == line.name)
+                return &g;
+    return nullptr;
+}
+
+std::string Count(std::size_t n) {
+    return std::to_string(n);
+}
+
+} // namespace
+
+std::string ResultsCsv(const Quantification& q) {
+    std::string out = CsvRecordText({"peak", "time", "height", "area", "response", "name", "type",
+                                     "concentration", "found", "residual_percent", "excluded",
+                                     "flag", "n", "mean", "sd", "rsd_percent", "unit"});
+    for (const InjectionResult& l : q.injections) {
+        CsvRecord f;
+        f.push_back(l.peak ? Count(*l.peak + 1) : "");
+        const auto measured = [&](double MeasuredPeak::*field) {
+            return l.measured ? CsvNumber(l.measured->*field) : std::string();
+        };
+        f.push_back(measured(&MeasuredPeak::time));
+        f.push_back(measured(&MeasuredPeak::height));
+        f.push_back(measured(&MeasuredPeak::area));
+        f.push_back(l.measured ? CsvNumber(l.response) : "");
+        f.push_back(l.name);
+        f.push_back(l.type ? SampleTypeName(*l.type) : "");
+        f.push_back(CsvNumber(l.concentration));
+        f.push_back(CsvNumber(l.found));
+        f.push_back(CsvNumber(l.residualPercent));
+        f.push_back(l.excluded ? "yes" : "");
+        f.push_back(l.flag);
+        const ReplicateResult* g = GroupOf(q, l);
+        const ReplicateFigures* figures = !g                              ? nullptr
+                                          : g->type == SampleType::sample ? &g->found
+                                                                          : &g->response;
+        if (figures && figures->n > 0) {
+            f.push_back(Count(figures->n));
+            f.push_back(CsvNumber(figures->mean));
+            f.push_back(CsvNumber(figures->sd));
+            f.push_back(CsvNumber(figures->rsdPercent));
+        } else {
+            f.insert(f.end(), {"", "", "", ""});
+        }
+        f.push_back(q.unit);
+        out += CsvRecordText(f);
+    }
+    return out;
+}
+
+std::string FormatFigure(std::optional<double> value, int significant) {
+    if (!value || !std::isfinite(*value))
+        return "-";
+    const double v = *value;
+    int decimals = 0;
+    if (v != 0)
+        decimals = significant - 1 - static_cast<int>(std::floor(std::log10(std::fabs(v))));
+    decimals = std::clamp(decimals, 0, 12);
+    // Halves away from zero, as every number the program prints.
+    return FormatDecimals(v, decimals);
+}
+
+std::string FormatDecimals(std::optional<double> value, int decimals) {
+    if (!value || !std::isfinite(*value))
+        return "-";
+    const std::string digits = SignificantFixedPoint(std::fabs(*value), decimals);
+    const bool zero = digits.find_first_not_of("0.") == std::string::npos;
+    return (*value < 0 && !zero ? "-" : "") + digits;
+}
+
+std::string CurveText(const CalibrationFit& fit) {
+    if (!fit.valid)
+        return "No calibration: " + fit.reason + ".";
+    std::string text = "y = ";
+    const auto& c = fit.coefficients;
+    if (fit.model == Model::origin)
+        text += FormatFigure(c[1], 5) + " x";
+    else
+        text += FormatFigure(c[0], 5) + " + " + FormatFigure(c[1], 5) + " x";
+    if (fit.model == Model::quadratic)
+        text += " + " + FormatFigure(c[2], 5) + " x^2";
+    return text;
+}
+
+} // namespace quantification

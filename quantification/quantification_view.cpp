@@ -1,0 +1,158 @@
+#include "quantification/quantification_view.h"
+
+#include "analysis/peak_analysis.h"
+#include "quantification/quantification_text.h"
+
+namespace quantification {
+
+namespace {
+
+std::string Scaled(std::optional<double> value, double factor, int digits = 4) {
+    return value ? FormatFigure(*value / factor, digits) : "-";
+}
+
+} // namespace
+
+const char* ModelTitle(Model model) {
+    switch (model) {
+    case Model::origin:
+        return "Linear through zero";
+    case Model::quadratic:
+        return "Quadratic";
+    case Model::linear:
+        break;
+    }
+    return "Linear";
+}
+
+ResponseUnit ResponseUnitOf(ResponseKind kind, const AxisRange& currentAxis) {
+    if (kind == ResponseKind::area) {
+        const auto unit = analysis::ChargeUnitFor(currentAxis.maxAbs.value());
+        return {unit.factor, unit.text};
+    }
+    return {currentAxis.unitFactor.value(), currentAxis.unitText.str()};
+}
+
+std::vector<std::string> InjectionHeadings(const AxisRange& timeAxis, const AxisRange& currentAxis,
+                                           const std::string& unit) {
+    const std::string u = unit.empty() ? "" : " [" + unit + "]";
+    return {"Peak",
+            "Time [" + timeAxis.unitText.str() + "]",
+            "Height [" + currentAxis.unitText.str() + "]",
+            "Area [" + ResponseUnitOf(ResponseKind::area, currentAxis).text + "]",
+            "Name",
+            "Type",
+            "Known" + u,
+            "Found" + u,
+            "Residual %",
+            "Flag"};
+}
+
+TextRows InjectionRows(const Quantification& q, const AxisRange& timeAxis,
+                       const AxisRange& currentAxis) {
+    const double charge = ResponseUnitOf(ResponseKind::area, currentAxis).factor;
+    const double current = currentAxis.unitFactor.value();
+    TextRows rows;
+    for (const InjectionResult& l : q.injections) {
+        const MeasuredPeak* m = l.measured;
+        const bool above = q.settings.aboveBaseline;
+        // Time, height and area with the decimals of the report's table.
+        const double area = m ? (above ? m->areaAboveBaseline : m->area) / charge : 0;
+        rows.push_back(
+            {l.peak ? std::to_string(*l.peak + 1) : "",
+             m ? analysis::FormatTableNumber(m->time / timeAxis.unitFactor.value(),
+                                             timeAxis.decimals)
+               : "",
+             m ? analysis::FormatTableNumber((above ? m->heightAboveBaseline : m->height) / current,
+                                             currentAxis.decimals)
+               : "",
+             m ? analysis::FormatTableNumber(area, analysis::AreaDecimals(area)) : "", l.name,
+             l.type ? SampleTypeName(*l.type) : "",
+             l.concentration ? FormatFigure(*l.concentration) : "",
+             l.found ? FormatFigure(*l.found) : "",
+             l.residualPercent ? FormatDecimals(*l.residualPercent, 2) : "", l.flag});
+    }
+    return rows;
+}
+
+std::vector<std::string> ResultHeadings(const std::string& unit, const std::string& responseUnit) {
+    const std::string u = unit.empty() ? "" : " [" + unit + "]";
+    return {"Name",           "Type",      "n",         "Response [" + responseUnit + "]",
+            "Response RSD %", "Known" + u, "Found" + u, "SD" + u,
+            "RSD %",          "Flag"};
+}
+
+TextRows ResultRows(const Quantification& q, const AxisRange& currentAxis) {
+    const ResponseUnit unit = ResponseUnitOf(q.settings.by, currentAxis);
+    TextRows rows;
+    for (const auto* groups : {&q.standards, &q.samples})
+        for (const ReplicateResult& g : *groups) {
+            const ReplicateFigures& r = g.response;
+            const ReplicateFigures& f = g.found;
+            rows.push_back({g.name, SampleTypeName(g.type), std::to_string(r.n),
+                            r.n ? FormatFigure(r.mean / unit.factor) : "-",
+                            FormatDecimals(r.rsdPercent, 2),
+                            g.concentration ? FormatFigure(*g.concentration) : "",
+                            f.n ? FormatFigure(f.mean) : "-", FormatFigure(f.sd),
+                            FormatDecimals(f.rsdPercent, 2), g.flag});
+        }
+    return rows;
+}
+
+std::vector<std::string> CalibrationLines(const Quantification& q, const AxisRange& currentAxis) {
+    const CalibrationFit& fit = q.fit;
+    const ResponseUnit unit = ResponseUnitOf(q.settings.by, currentAxis);
+    const std::string conc = q.unit.empty() ? "concentration units" : q.unit;
+    std::vector<std::string> lines;
+    lines.push_back(std::string("Response: peak ") + ResponseKindName(q.settings.by) +
+                    (q.settings.aboveBaseline ? " above a straight baseline" : "") + " [" +
+                    unit.text + "]; model: " + ModelTitle(q.settings.model) + "; " +
+                    std::to_string(fit.n) + " standards");
+    if (!fit.valid) {
+        lines.push_back("No calibration: " + fit.reason + ".");
+        return lines;
+    }
+    const auto scaled = [&](std::size_t k) {
+        return FormatFigure(fit.coefficients[k] / unit.factor, 5) + " +- " +
+               Scaled(fit.stdErrors[k], unit.factor, 3);
+    };
+    lines.push_back("Intercept c0 = " + scaled(0) + " " + unit.text);
+    lines.push_back("Slope c1 = " + scaled(1) + " " + unit.text + " per " + conc);
+    if (fit.coefficients.size() > 2)
+        lines.push_back("c2 = " + scaled(2) + " " + unit.text + " per (" + conc + ")^2");
+    lines.push_back("R^2 = " + (fit.r2 ? FormatFigure(*fit.r2, 6) : std::string("-")) +
+                    "   s(y/x) = " + Scaled(fit.syx, unit.factor, 3) + " " + unit.text);
+    lines.push_back("LOD = " + FormatFigure(fit.lod, 3) + "   LOQ = " + FormatFigure(fit.loq, 3) +
+                    " " + conc + "   (3.3 and 10 s(y/x) / slope)");
+    lines.push_back("Calibrated range " + FormatFigure(fit.lowestStandard) + " to " +
+                    FormatFigure(fit.highestStandard) + " " + conc);
+    return lines;
+}
+
+std::string TabSeparated(const std::vector<std::string>& headings, const TextRows& rows) {
+    std::string out;
+    const auto line = [&](const std::vector<std::string>& cells) {
+        for (std::size_t i = 0; i < cells.size(); ++i)
+            out += (i ? "\t" : "") + cells[i];
+        out += "\r\n";
+    };
+    line(headings);
+    for (const auto& r : rows)
+        line(r);
+    return out;
+}
+
+std::string ClipboardText(const Quantification& q, const AxisRange& timeAxis,
+                          const AxisRange& currentAxis) {
+    std::string out;
+    for (const std::string& l : CalibrationLines(q, currentAxis))
+        out += l + "\r\n";
+    out += "\r\n" +
+           TabSeparated(ResultHeadings(q.unit, ResponseUnitOf(q.settings.by, currentAxis).text),
+                        ResultRows(q, currentAxis));
+    out += "\r\n" + TabSeparated(InjectionHeadings(timeAxis, currentAxis, q.unit),
+                                 InjectionRows(q, timeAxis, currentAxis));
+    return out;
+}
+
+} // namespace quantification

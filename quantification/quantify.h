@@ -1,0 +1,118 @@
+#pragma once
+// From peaks to concentrations: the peaks of a run are given to the rows of its sample list
+// in time order, the standards' responses make the calibration curve, and each sample's
+// replicates are read back off it.
+//
+// Assignment. Peaks and rows are paired in time order, the first peak that is not excluded
+// with the first row, and so on. An excluded peak (an air bubble) takes no row; an excluded
+// row (a failed injection) still takes its peak, so the peaks after it stay with their own
+// rows, and neither counts in the calculation. Peaks beyond the last row are listed as
+// unassigned, rows beyond the last peak are marked as having none: nothing is shifted to
+// make the counts agree.
+//
+// Standards and blanks (a blank is a standard of concentration zero, the calibration blank)
+// make the curve; every standard is read back off it with its residual in percent. Rows of
+// the same name are replicates: their responses (and, for samples, their concentrations)
+// give mean, SD and RSD %. A sample whose mean lies below the LOQ is marked "below LOQ",
+// one above the highest standard "above the highest standard".
+//
+// One computation serves the window, its printout and velmora-tool quantify.
+
+#include <cstddef>
+#include <optional>
+#include <set>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "quantification/measured_peaks.h"
+#include "quantification/regression.h"
+#include "quantification/sample_list.h"
+
+namespace quantification {
+
+enum class ResponseKind { height, area };
+const char* ResponseKindName(ResponseKind kind); // "height", "area"
+
+struct QuantifySettings {
+    ResponseKind by = ResponseKind::height;
+    bool aboveBaseline = false; // off: height and area as the report gives them
+    Model model = Model::linear;
+    std::set<std::size_t> excludedPeaks; // indices into the peak list (0 the first)
+};
+
+double Response(const MeasuredPeak& peak, const QuantifySettings& settings);
+
+// Which row each peak goes to. rowOfPeak[i] is the row of peak i, none for an excluded or
+// unassigned peak; peakOfRow[r] the peak of row r, none for an excluded row or one beyond
+// the last peak.
+struct Assignment {
+    std::vector<std::optional<std::size_t>> rowOfPeak;
+    std::vector<std::optional<std::size_t>> peakOfRow;
+    std::vector<std::size_t> unassignedPeaks; // not excluded, but beyond the last row
+};
+Assignment AssignPeaks(std::size_t peakCount, const std::vector<bool>& rowExcluded,
+                       const std::set<std::size_t>& excludedPeaks);
+
+// Flags, as the window, the printout and the files show them.
+inline constexpr const char* belowLoqFlag = "below LOQ";
+inline constexpr const char* aboveRangeFlag = "above the highest standard";
+inline constexpr const char* noPeakFlag = "no peak";
+inline constexpr const char* noRowFlag = "no row";
+inline constexpr const char* excludedFlag = "excluded";
+inline constexpr const char* offCurveFlag = "not on the curve";
+
+// One line of the injection table: a row with its peak, a row without one, or a peak
+// without a row (excluded or unassigned), in time order.
+struct InjectionResult {
+    std::optional<std::size_t> peak;        // index into the peaks
+    std::optional<std::size_t> row;         // index into the sample list
+    const MeasuredPeak* measured = nullptr; // the peak's figures, when there is a peak
+    double response = 0;
+    std::string name;
+    std::optional<SampleType> type;
+    std::optional<double> concentration;   // known, for standards and blanks
+    std::optional<double> found;           // read off the curve
+    std::optional<double> residualPercent; // standards: (found - known) / known
+    bool excluded = false;
+    std::string flag;
+};
+
+// One group of replicates (rows of one name), in the order their names first appear.
+struct ReplicateResult {
+    std::string name;
+    SampleType type = SampleType::sample;
+    std::optional<double> concentration; // known, for standards and blanks
+    ReplicateFigures response;
+    ReplicateFigures found; // samples: their concentrations; n = 0 without a curve
+    std::string flag;
+};
+
+struct Quantification {
+    QuantifySettings settings;
+    std::string unit;
+    CalibrationFit fit;
+    std::vector<InjectionResult> injections;
+    std::vector<ReplicateResult> standards; // standards and blanks
+    std::vector<ReplicateResult> samples;
+    std::vector<std::size_t> unassignedPeaks;
+    std::vector<std::size_t> rowsWithoutPeak;
+};
+
+// `peaks` must outlive the result (its injections point into it).
+Quantification Quantify(std::span<const MeasuredPeak> peaks, const SampleList& list,
+                        const QuantifySettings& settings);
+
+// What a table of peaks shows beside each peak: the name of its row and its concentration
+// (the known one for a standard or blank, the one found for a sample); empty and none for a
+// peak without a row.
+struct PeakLabel {
+    std::string name;
+    std::optional<SampleType> type;
+    std::optional<double> concentration;
+    bool excluded = false;
+};
+std::vector<PeakLabel> LabelPeaks(std::span<const MeasuredPeak> peaks, const SampleList& list,
+                                  const QuantifySettings& settings);
+
+} // namespace quantification

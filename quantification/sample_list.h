@@ -1,0 +1,81 @@
+#pragma once
+// The sample list of a run: one row per injection, in injection order, each a standard of
+// known concentration, a blank or a sample to be found, and one concentration unit for the
+// whole list. Rows with the same name are replicates of one solution.
+//
+// It is kept beside the data file as CSV (run1.fia -> run1.samples.csv), a file a chemist
+// can just as well prepare in a spreadsheet:
+//
+//   name,type,concentration,unit
+//   Std 1,standard,2,umol/L
+//   Std 1,standard,2,
+//   Blank,blank,,
+//   River A,sample,,
+//
+// The header names the columns (any order, any case, extra columns ignored); name and
+// type must be there, concentration too unless the list has no standards, and unit is
+// optional. type is standard, blank or sample. A standard needs a concentration (a number
+// with a point, zero or more); a blank's empty concentration is zero; a sample's must be
+// empty. The unit may be given on the first row only; a later row that gives one must give
+// the same. An optional column "excluded" (yes or empty) marks a row left out of the
+// calculation, as the program writes it when a row is excluded.
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/file_io.h"
+
+namespace quantification {
+
+enum class SampleType { standard, blank, sample };
+
+const char* SampleTypeName(SampleType type); // "standard", "blank", "sample"
+std::optional<SampleType> SampleTypeFromName(std::string_view name); // any case
+
+struct SampleRow {
+    std::string name;
+    SampleType type = SampleType::sample;
+    // The known concentration of a standard or blank, in the list's unit; none for samples.
+    std::optional<double> concentration;
+    // Left out: a failed injection, which left no peak; it takes none.
+    bool excluded = false;
+    friend bool operator==(const SampleRow&, const SampleRow&) = default;
+};
+
+struct SampleList {
+    std::vector<SampleRow> rows;
+    std::string unit; // e.g. "umol/L"
+    friend bool operator==(const SampleList&, const SampleList&) = default;
+};
+
+// The sidecar file of a data file: "run1.fia" -> "run1.samples.csv" (the last extension
+// replaced; a name without one gets the suffix).
+std::string SampleListFileName(const std::string& dataFileName);
+
+// The list of a CSV text, or nullopt with one sentence in `error` saying what is wrong and
+// where ("line 3: 'abc' is not a number in the column concentration").
+std::optional<SampleList> ParseSampleList(std::string_view text, std::string& error);
+
+// The CSV text of a list: CR LF line ends, the unit on the first row, the column
+// "excluded" only when a row is excluded.
+std::string SampleListText(const SampleList& list);
+
+// The sample list file at `path`: Missing when there is none, Failed with one sentence
+// naming the file and the reason in `error` when it cannot be read or is not a sample list.
+struct SampleListLoad {
+    ReadStatus status = ReadStatus::Failed;
+    std::optional<SampleList> list;
+    std::string error;
+};
+SampleListLoad LoadSampleList(const std::string& path);
+// Writes the list whole or not at all (the old file stays on failure).
+std::optional<FileError> SaveSampleList(const std::string& path, const SampleList& list);
+
+// A row as the operator typed it into the table (name, type, concentration), checked as
+// the reader checks a line of the file; nullopt with the reason in `error`.
+std::optional<SampleRow> ReadSampleRow(const std::string& name, const std::string& type,
+                                       const std::string& concentration, std::string& error);
+
+} // namespace quantification

@@ -1,0 +1,46 @@
+#pragma once
+// The sample list dialog "SAMPLE_LIST": the run's injections as a table of name, type,
+// concentration and exclusion, with the list's unit; rows added, removed, moved and pasted
+// from a spreadsheet. OK checks every row as the file reader would and keeps the dialog open
+// with one message naming the first bad row; Cancel leaves the list as it was.
+
+#include <string>
+
+#include "framework/dialog.h"
+#include "quantification/sample_list.h"
+
+namespace quantification {
+
+namespace samplelist {
+constexpr int table = 101;
+constexpr int unitField = 102;
+constexpr int addButton = 110;
+constexpr int removeButton = 111;
+constexpr int upButton = 112;
+constexpr int downButton = 113;
+constexpr int pasteButton = 114;
+} // namespace samplelist
+
+// Rows of name, type and concentration from a spreadsheet's clipboard text: tab-separated
+// lines (or comma-separated, quoted as RFC 4180, when there is no tab); a first line naming
+// the columns (name, type, concentration in any order) is taken as the header. Empty lines
+// are dropped. The texts are not checked here: OK checks them with the rest.
+DialogHost::TableRows PastedRows(const std::string& clipboard);
+
+class SampleListDialog : public Dialog {
+public:
+    explicit SampleListDialog(SampleList list) : list_(std::move(list)) {}
+
+    std::string templateName() const override { return "SAMPLE_LIST"; }
+    void setup(DialogHost& host) override;
+    void command(DialogHost& host, int id, Notification notification) override;
+    bool ok(DialogHost& host) override;
+
+    // The list as OK left it.
+    const SampleList& list() const { return list_; }
+
+private:
+    SampleList list_;
+};
+
+} // namespace quantification

@@ -1,0 +1,59 @@
+#pragma once
+// A recorded run of flow-injection peaks built by hand: one injection every 30 s, each peak
+// the rig's shape (1 s transport, 0.4 s rise, 3 s decay) at a height proportional to the
+// concentration injected, on a 20 nA background, sampled every 0.2 s.
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "datafile/data_file.h"
+#include "datafile/point_collection.h"
+#include "quantification/sample_list.h"
+#include "settings/records.h"
+
+namespace fixture {
+
+constexpr double ampsPerUnit = 0.08e-6; // top of the shape times this per concentration unit
+
+inline PointCollection InjectionRun(const std::vector<double>& concentrations) {
+    PointCollection points;
+    const int n = static_cast<int>(concentrations.size() * 30 / 0.2);
+    for (int i = 0; i < n; ++i) {
+        const double t = i * 0.2;
+        double y = 20e-9;
+        for (std::size_t k = 0; k < concentrations.size(); ++k) {
+            const double dt = t - (static_cast<double>(k) * 30 + 5);
+            if (dt > 0)
+                y +=
+                    concentrations[k] * ampsPerUnit * (1 - std::exp(-dt / 0.4)) * std::exp(-dt / 3);
+        }
+        points.append(DataPoint{Real6::of(t), Real6::of(y)});
+    }
+    return points;
+}
+
+inline std::vector<std::uint8_t> InjectionRunFile(const std::vector<double>& concentrations) {
+    PointCollection points = InjectionRun(concentrations);
+    points.append(std::make_unique<ParameterItem>(ParameterItem{DefaultParameterRecord()}));
+    return DataFileBytes(points);
+}
+
+// Standards of 2, 4, 6 and 8 umol/L, then the samples A (3) and B (5).
+inline const std::vector<double>& FourStandardsTwoSamples() {
+    static const std::vector<double> c{2, 4, 6, 8, 3, 5};
+    return c;
+}
+inline quantification::SampleList FourStandardsTwoSamplesList() {
+    using quantification::SampleType;
+    quantification::SampleList list;
+    list.unit = "umol/L";
+    for (double c : {2.0, 4.0, 6.0, 8.0})
+        list.rows.push_back(
+            {"S" + std::to_string(static_cast<int>(c)), SampleType::standard, c, false});
+    list.rows.push_back({"A", SampleType::sample, std::nullopt, false});
+    list.rows.push_back({"B", SampleType::sample, std::nullopt, false});
+    return list;
+}
+
+} // namespace fixture

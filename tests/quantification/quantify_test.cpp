@@ -1,0 +1,236 @@
+// Peaks to rows to concentrations: the assignment with more peaks, fewer peaks and
+// exclusions, the responses with and without the baseline, and the results with their flags.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <set>
+#include <vector>
+
+#include "quantification/quantification_text.h"
+#include "quantification/quantify.h"
+
+namespace {
+
+using namespace quantification;
+using Rows = std::vector<std::optional<std::size_t>>;
+
+struct AssignCase {
+    const char* name;
+    std::size_t peaks;
+    std::vector<bool> rowExcluded;
+    std::set<std::size_t> excludedPeaks;
+    Rows rowOfPeak;
+    Rows peakOfRow;
+    std::vector<std::size_t> unassigned;
+};
+
+class Assignments : public testing::TestWithParam<AssignCase> {};
+
+TEST_P(Assignments, InTimeOrderAndNeverShifted) {
+    const AssignCase& c = GetParam();
+    const Assignment a = AssignPeaks(c.peaks, c.rowExcluded, c.excludedPeaks);
+    EXPECT_EQ(a.rowOfPeak, c.rowOfPeak);
+    EXPECT_EQ(a.peakOfRow, c.peakOfRow);
+    EXPECT_EQ(a.unassignedPeaks, c.unassigned);
+}
+
+constexpr auto none = std::nullopt;
+INSTANTIATE_TEST_SUITE_P(
+    PeaksToRows, Assignments,
+    testing::Values(
+        AssignCase{"AsManyPeaksAsRows", 3, {false, false, false}, {}, {0, 1, 2}, {0, 1, 2}, {}},
+        AssignCase{"MorePeaks", 4, {false, false}, {}, {0, 1, none, none}, {0, 1}, {2, 3}},
+        AssignCase{
+            "FewerPeaks", 2, {false, false, false, false}, {}, {0, 1}, {0, 1, none, none}, {}},
+        // An air bubble between injections 1 and 2.
+        AssignCase{"ExcludedPeak", 4, {false, false, false}, {1}, {0, none, 1, 2}, {0, 2, 3}, {}},
+        // Injection 2 failed and left no peak.
+        AssignCase{"ExcludedRow", 2, {false, true, false}, {}, {0, 2}, {0, none, 1}, {}},
+        // A bad injection: its peak and its row both left out, the rest stays in step.
+        AssignCase{
+            "ExcludedPeakAndRow", 3, {false, true, false}, {1}, {0, none, 2}, {0, none, 2}, {}},
+        AssignCase{"NoRows", 2, {}, {}, {none, none}, {}, {0, 1}},
+        AssignCase{"NoPeaks", 0, {false}, {}, {}, {none}, {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+MeasuredPeak PeakOf(double time, double height, double area) {
+    MeasuredPeak p;
+    p.time = time;
+    p.height = p.heightAboveBaseline = height;
+    p.area = p.areaAboveBaseline = area;
+    return p;
+}
+
+SampleRow Standard(const char* name, double c) {
+    return {name, SampleType::standard, c, false};
+}
+SampleRow Sample(const char* name) {
+    return {name, SampleType::sample, std::nullopt, false};
+}
+
+// Heights of 0.1 response units per concentration unit on a 0.01 intercept.
+double HeightAt(double c) {
+    return 0.01 + 0.1 * c;
+}
+
+TEST(Quantify, SamplesReadOffTheStandardsWithReplicatesAndFlags) {
+    SampleList list;
+    list.unit = "umol/L";
+    list.rows = {Standard("S1", 1), Standard("S2", 2), Standard("S4", 4),
+                 Standard("S8", 8), Sample("A"),       Sample("A"),
+                 Sample("Low"),     Sample("High"),    Sample("Gone")};
+    std::vector<MeasuredPeak> peaks;
+    // Standards exactly on the line, except S4 a little high.
+    for (double c : {1.0, 2.0, 4.1, 8.0})
+        peaks.push_back(PeakOf(peaks.size() * 30.0, HeightAt(c), 0));
+    // A at 3.0 and 3.2, Low at 0.05, High at 9.5; "Gone" gets no peak.
+    for (double c : {3.0, 3.2, 0.05, 9.5})
+        peaks.push_back(PeakOf(peaks.size() * 30.0, HeightAt(c), 0));
+    const Quantification q = Quantify(peaks, list, {});
+    ASSERT_TRUE(q.fit.valid) << q.fit.reason;
+    // NumPy on x = 1, 2, 4, 8 and y = 0.11, 0.21, 0.42, 0.81.
+    EXPECT_NEAR(q.fit.coefficients[0], 0.012173913043478224, 1e-12);
+    EXPECT_NEAR(q.fit.coefficients[1], 0.1000869565217391, 1e-12);
+    ASSERT_TRUE(q.fit.loq.has_value());
+    EXPECT_NEAR(*q.fit.loq, 0.6109530318592238, 1e-9);
+
+    ASSERT_EQ(q.injections.size(), 9u);
+    const InjectionResult& s4 = q.injections[2];
+    EXPECT_EQ(s4.name, "S4");
+    EXPECT_NEAR(*s4.found, (0.42 - 0.012173913043478224) / 0.1000869565217391, 1e-9);
+    EXPECT_NEAR(*s4.residualPercent, (*s4.found - 4) / 4 * 100, 1e-9);
+
+    ASSERT_EQ(q.samples.size(), 4u);
+    const ReplicateResult& a = q.samples[0];
+    EXPECT_EQ(a.name, "A");
+    EXPECT_EQ(a.found.n, 2u);
+    const double a1 = (HeightAt(3.0) - q.fit.coefficients[0]) / q.fit.coefficients[1];
+    const double a2 = (HeightAt(3.2) - q.fit.coefficients[0]) / q.fit.coefficients[1];
+    EXPECT_NEAR(a.found.mean, (a1 + a2) / 2, 1e-12);
+    EXPECT_NEAR(*a.found.sd, std::fabs(a1 - a2) / std::sqrt(2.0), 1e-12);
+    EXPECT_NEAR(*a.found.rsdPercent, *a.found.sd / a.found.mean * 100, 1e-9);
+    EXPECT_EQ(a.flag, "");
+    EXPECT_EQ(q.samples[1].flag, "below LOQ");
+    EXPECT_EQ(q.samples[2].flag, "above the highest standard");
+    EXPECT_EQ(q.samples[3].flag, "no peak");
+    EXPECT_EQ(q.injections[8].flag, "no peak");
+    EXPECT_EQ(q.rowsWithoutPeak, std::vector<std::size_t>{8});
+
+    // The standards' replicate figures are those of their responses.
+    ASSERT_EQ(q.standards.size(), 4u);
+    EXPECT_EQ(q.standards[1].response.n, 1u);
+    EXPECT_NEAR(q.standards[1].response.mean, HeightAt(2), 1e-15);
+}
+
+TEST(Quantify, ExclusionsLeaveTheCurveAndKeepTheRestInStep) {
+    SampleList list;
+    list.rows = {Standard("S1", 1), Standard("S2", 2), Standard("S3", 3), Sample("X")};
+    list.rows[1].excluded = true; // its injection failed: no peak came
+    // Peaks: S1, an air bubble, S3, X.
+    std::vector<MeasuredPeak> peaks{PeakOf(10, HeightAt(1), 0), PeakOf(25, 0.5, 0),
+                                    PeakOf(40, HeightAt(3), 0), PeakOf(70, HeightAt(2.5), 0)};
+    QuantifySettings settings;
+    settings.excludedPeaks = {1};
+    const Quantification q = Quantify(peaks, list, settings);
+    ASSERT_TRUE(q.fit.valid) << q.fit.reason;
+    EXPECT_EQ(q.fit.n, 2u);
+    // Time order: S1, the bubble, the failed S2 in its place, S3, X.
+    ASSERT_EQ(q.injections.size(), 5u);
+    EXPECT_EQ(q.injections[1].flag, "excluded");
+    EXPECT_FALSE(q.injections[1].row.has_value());
+    EXPECT_EQ(q.injections[2].name, "S2");
+    EXPECT_FALSE(q.injections[2].peak.has_value());
+    EXPECT_EQ(q.injections[2].flag, "excluded");
+    EXPECT_EQ(q.injections[3].name, "S3");
+    EXPECT_EQ(q.injections[4].name, "X");
+    EXPECT_NEAR(*q.injections[4].found, 2.5, 1e-12);
+    EXPECT_TRUE(q.rowsWithoutPeak.empty());
+
+    // The labels of a live table of peaks follow the same assignment.
+    const auto labels = LabelPeaks(peaks, list, settings);
+    ASSERT_EQ(labels.size(), 4u);
+    EXPECT_EQ(labels[0].name, "S1");
+    EXPECT_EQ(labels[0].concentration, 1.0);
+    EXPECT_TRUE(labels[1].excluded);
+    EXPECT_EQ(labels[1].name, "");
+    EXPECT_EQ(labels[2].name, "S3");
+    EXPECT_NEAR(*labels[3].concentration, 2.5, 1e-12);
+}
+
+TEST(Quantify, MorePeaksThanRowsAreListedNotDropped) {
+    SampleList list;
+    list.rows = {Standard("S1", 1), Standard("S2", 2)};
+    std::vector<MeasuredPeak> peaks{PeakOf(1, 0.1, 0), PeakOf(2, 0.2, 0), PeakOf(3, 0.3, 0)};
+    const Quantification q = Quantify(peaks, list, {});
+    EXPECT_EQ(q.unassignedPeaks, std::vector<std::size_t>{2});
+    ASSERT_EQ(q.injections.size(), 3u);
+    EXPECT_EQ(q.injections[2].flag, "no row");
+    EXPECT_EQ(q.injections[2].name, "");
+}
+
+TEST(Quantify, WithoutACurveThereAreNoConcentrations) {
+    SampleList list;
+    list.rows = {Standard("S1", 2), Standard("S1", 2), Sample("X")};
+    std::vector<MeasuredPeak> peaks{PeakOf(1, 0.2, 0), PeakOf(2, 0.21, 0), PeakOf(3, 0.1, 0)};
+    const Quantification q = Quantify(peaks, list, {});
+    EXPECT_FALSE(q.fit.valid);
+    EXPECT_EQ(q.fit.reason, "the standards have fewer than two distinct concentrations");
+    for (const auto& l : q.injections)
+        EXPECT_FALSE(l.found.has_value());
+    EXPECT_EQ(q.samples[0].found.n, 0u);
+    EXPECT_EQ(CurveText(q.fit), "No calibration: the standards have fewer than two distinct "
+                                "concentrations.");
+}
+
+TEST(Quantify, ResponseByKindAndBaseline) {
+    MeasuredPeak p;
+    p.height = 1;
+    p.heightAboveBaseline = 0.9;
+    p.area = 5;
+    p.areaAboveBaseline = 4;
+    struct Case {
+        ResponseKind by;
+        bool baseline;
+        double response;
+    } cases[] = {{ResponseKind::height, false, 1},
+                 {ResponseKind::height, true, 0.9},
+                 {ResponseKind::area, false, 5},
+                 {ResponseKind::area, true, 4}};
+    for (const Case& c : cases) {
+        QuantifySettings s;
+        s.by = c.by;
+        s.aboveBaseline = c.baseline;
+        EXPECT_EQ(Response(p, s), c.response);
+    }
+}
+
+TEST(ResultsFile, OneRowPerInjectionInBaseUnits) {
+    SampleList list;
+    list.unit = "mg/L";
+    list.rows = {Standard("S1", 1), Standard("S2", 2), Sample("A,1")};
+    std::vector<MeasuredPeak> peaks{PeakOf(12.5, 1e-7, 2e-7), PeakOf(42.5, 2e-7, 4e-7),
+                                    PeakOf(72.5, 1.5e-7, 3e-7)};
+    const Quantification q = Quantify(peaks, list, {});
+    const std::string csv = ResultsCsv(q);
+    EXPECT_EQ(csv, "peak,time,height,area,response,name,type,concentration,found,residual_percent,"
+                   "excluded,flag,n,mean,sd,rsd_percent,unit\r\n"
+                   "1,12.5,1e-07,2e-07,1e-07,S1,standard,1,1,0,,,1,1e-07,,,mg/L\r\n"
+                   "2,42.5,2e-07,4e-07,2e-07,S2,standard,2,2,0,,,1,2e-07,,,mg/L\r\n"
+                   "3,72.5,1.5e-07,3e-07,1.5e-07,\"A,1\",sample,,1.5,,,,1,1.5,,,mg/L\r\n");
+}
+
+TEST(Figures, SignificantDigitsInFixedPoint) {
+    struct Case {
+        std::optional<double> value;
+        int digits;
+        const char* text;
+    } cases[] = {{12.3456, 4, "12.35"},      {0.00123456, 4, "0.001235"},
+                 {1234.5, 4, "1235"},        {123456.0, 4, "123456"},
+                 {-0.5, 3, "-0.500"},        {0.0, 4, "0"},
+                 {-0.00001, 2, "-0.000010"}, {2.5, 1, "3"},
+                 {std::nullopt, 4, "-"}};
+    for (const Case& c : cases)
+        EXPECT_EQ(FormatFigure(c.value, c.digits), c.text);
+}
+
+} // namespace

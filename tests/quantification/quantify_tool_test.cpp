@@ -1,0 +1,195 @@
+// velmora-tool quantify and analyse on several files, run as the built program: the same
+// numbers as the window's computation, the JSON names, one line for a bad sample list.
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <cstdlib>
+#include <gtest/gtest.h>
+
+#include "analysis/peak_analysis.h"
+#include "injection_run.h"
+#include "quantification/csv.h"
+#include "quantification/quantification_text.h"
+#include "quantification/quantify.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+using namespace quantification;
+
+struct Outcome {
+    int exitCode = -1;
+    QByteArray out, err;
+};
+
+class QuantifyTool : public testing::Test {
+protected:
+    void SetUp() override {
+        dir.write("run1.fia", fixture::InjectionRunFile(fixture::FourStandardsTwoSamples()));
+        ASSERT_FALSE(
+            SaveSampleList(dir.file("run1.samples.csv"), fixture::FourStandardsTwoSamplesList()));
+    }
+    Outcome Run(QStringList args) const {
+        const char* tools = std::getenv("VELMORA_TOOLS_DIR");
+        QProcess p;
+        p.setWorkingDirectory(QString::fromStdString(dir.path()));
+        // No display and no platform named: quantify needs neither.
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove("DISPLAY");
+        p.setProcessEnvironment(env);
+        p.start(QString(tools ? tools : VELMORA_BINARY_DIR "/tools") + "/velmora-tool", args);
+        EXPECT_TRUE(p.waitForFinished(60000));
+        return {p.exitCode(), p.readAllStandardOutput(), p.readAllStandardError()};
+    }
+    // The same computation in this process.
+    Quantification InProcess(const QuantifySettings& settings) {
+        run = fixture::InjectionRun(fixture::FourStandardsTwoSamples());
+        analysis::PeakInputs in;
+        in.points = run.points();
+        in.currentShift = Real6::of(0);
+        in.timeRange.unitFactor = Real6::of(1);
+        const ParameterRecord p = DefaultParameterRecord();
+        EXPECT_TRUE(
+            ParseCurrentRange(p.currentAxisLower.str(), p.currentAxisUpper.str(), in.currentRange));
+        in.peakWidth = Real6::of(10);
+        in.cutOffLevel = Real6::of(10);
+        std::string error;
+        EXPECT_TRUE(MeasurePeaks(in, peaks, error)) << error;
+        return Quantify(peaks, fixture::FourStandardsTwoSamplesList(), settings);
+    }
+    TempDir dir;
+    PointCollection run;
+    std::vector<MeasuredPeak> peaks;
+};
+
+TEST_F(QuantifyTool, CsvIsTheWindowsResultsFile) {
+    QuantifySettings settings;
+    settings.by = ResponseKind::area;
+    settings.model = Model::quadratic;
+    settings.aboveBaseline = true;
+    const Outcome o = Run({"quantify", "run1.fia", "--by", "area", "--model", "quadratic",
+                           "--baseline", "--format", "csv"});
+    ASSERT_EQ(o.exitCode, 0) << o.err.toStdString();
+    EXPECT_EQ(o.out.toStdString(), ResultsCsv(InProcess(settings)));
+}
+
+TEST_F(QuantifyTool, JsonNamesAndFigures) {
+    const Outcome o = Run({"quantify", "run1.fia", "--samples", "run1.samples.csv"});
+    ASSERT_EQ(o.exitCode, 0) << o.err.toStdString();
+    const QJsonObject j = QJsonDocument::fromJson(o.out).object();
+    EXPECT_EQ(j["file"].toString(), "run1.fia");
+    EXPECT_EQ(j["response"].toString(), "height");
+    EXPECT_EQ(j["model"].toString(), "linear");
+    EXPECT_EQ(j["unit"].toString(), "umol/L");
+    const QJsonObject cal = j["calibration"].toObject();
+    for (const char* key :
+         {"coefficients", "std_errors", "r2", "syx", "lod", "loq", "valid", "reason"})
+        EXPECT_TRUE(cal.contains(key)) << key;
+    const Quantification q = InProcess({});
+    EXPECT_EQ(cal["coefficients"].toArray()[1].toDouble(), q.fit.coefficients[1]);
+    EXPECT_EQ(cal["lod"].toDouble(), *q.fit.lod);
+    EXPECT_TRUE(cal["valid"].toBool());
+    const QJsonArray injections = j["injections"].toArray();
+    ASSERT_EQ(injections.size(), 6);
+    const QJsonObject a = injections[4].toObject();
+    for (const char* key : {"peak", "time", "height", "area", "response", "name", "type",
+                            "concentration", "found", "residual_percent", "excluded", "flag"})
+        EXPECT_TRUE(a.contains(key)) << key;
+    EXPECT_EQ(a["name"].toString(), "A");
+    EXPECT_EQ(a["type"].toString(), "sample");
+    EXPECT_TRUE(a["concentration"].isNull());
+    // A was injected at 3: heights on a straight line through the standards give it back.
+    EXPECT_NEAR(a["found"].toDouble(), 3.0, 0.01);
+    const QJsonArray samples = j["samples"].toArray();
+    ASSERT_EQ(samples.size(), 2);
+    for (const char* key : {"name", "n", "mean", "sd", "rsd_percent", "flag"})
+        EXPECT_TRUE(samples[1].toObject().contains(key)) << key;
+    EXPECT_NEAR(samples[1].toObject()["mean"].toDouble(), 5.0, 0.01);
+}
+
+TEST_F(QuantifyTool, ExcludedPeakMovesTheRestUp) {
+    const Outcome o = Run({"quantify", "run1.fia", "--exclude-peaks", "2"});
+    ASSERT_EQ(o.exitCode, 0) << o.err.toStdString();
+    const QJsonArray injections = QJsonDocument::fromJson(o.out).object()["injections"].toArray();
+    EXPECT_TRUE(injections[1].toObject()["excluded"].toBool());
+    EXPECT_TRUE(injections[1].toObject()["name"].isNull());
+    EXPECT_EQ(injections[2].toObject()["name"].toString(), "S4");
+    EXPECT_EQ(injections[2].toObject()["peak"].toInt(), 3);
+    // Six rows, five peaks left for them: B has none.
+    EXPECT_EQ(injections.last().toObject()["flag"].toString(), "no peak");
+}
+
+struct BadList {
+    const char* name;
+    QByteArray csv;
+    const char* message;
+};
+
+class QuantifyToolBadLists : public QuantifyTool, public testing::WithParamInterface<BadList> {};
+
+TEST_P(QuantifyToolBadLists, OneLineAndNoOutput) {
+    dir.write("bad.csv", std::vector<std::uint8_t>(GetParam().csv.begin(), GetParam().csv.end()));
+    const Outcome o = Run({"quantify", "run1.fia", "--samples", "bad.csv"});
+    EXPECT_EQ(o.exitCode, 1);
+    EXPECT_TRUE(o.out.isEmpty());
+    EXPECT_EQ(o.err.toStdString(),
+              std::string("velmora-tool: bad.csv: ") + GetParam().message + ".\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, QuantifyToolBadLists,
+    testing::Values(
+        BadList{"Empty", "",
+                "the file is empty; it needs the header name,type,concentration,unit and a row "
+                "per injection"},
+        BadList{"MissingColumn", "name,concentration\nA,1\n",
+                "the header has no column type (it must name the columns "
+                "name,type,concentration,unit)"},
+        BadList{"TextForANumber", "name,type,concentration\nA,standard,two\n",
+                "line 2: 'two' is not a number (a point as decimal separator) for the "
+                "concentration"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(QuantifyTool, MissingListAndUsage) {
+    std::remove(dir.file("run1.samples.csv").c_str());
+    const Outcome missing = Run({"quantify", "run1.fia"});
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_EQ(missing.err.toStdString(),
+              "velmora-tool: run1.samples.csv: no such sample list (give one with --samples).\n");
+    EXPECT_EQ(Run({"quantify", "run1.fia", "--model", "cubic"}).exitCode, 2);
+    EXPECT_EQ(Run({"quantify", "run1.fia", "--by", "width"}).exitCode, 2);
+    EXPECT_EQ(Run({"quantify", "run1.fia", "--exclude-peaks", "0"}).exitCode, 2);
+}
+
+TEST_F(QuantifyTool, AnalyseSeveralFilesOneRowPerPeak) {
+    dir.write("run2.fia", fixture::InjectionRunFile({5, 2}));
+    const Outcome csv = Run({"analyse", "run1.fia", "run2.fia", "--format", "csv"});
+    ASSERT_EQ(csv.exitCode, 0) << csv.err.toStdString();
+    const QList<QByteArray> lines = csv.out.split('\n');
+    ASSERT_EQ(lines.size(), 1 + 6 + 2 + 1); // header, peaks, the empty rest after the last
+    EXPECT_EQ(lines[0], "file,peak,time,height,area\r");
+    EXPECT_TRUE(lines[7].startsWith("run2.fia,1,")) << lines[7].toStdString();
+    InProcess({});
+    EXPECT_EQ(lines[5], "run1.fia,5," + QByteArray::fromStdString(CsvNumber(peaks[4].time)) + "," +
+                            QByteArray::fromStdString(CsvNumber(peaks[4].height)) + "," +
+                            QByteArray::fromStdString(CsvNumber(peaks[4].area)) + "\r");
+
+    const Outcome json = Run({"analyse", "run1.fia", "run2.fia", "--format", "json"});
+    ASSERT_EQ(json.exitCode, 0);
+    const QJsonArray rows = QJsonDocument::fromJson(json.out).array();
+    ASSERT_EQ(rows.size(), 8);
+    EXPECT_EQ(rows[6].toObject()["file"].toString(), "run2.fia");
+    EXPECT_EQ(rows[4].toObject()["area"].toDouble(), peaks[4].area);
+
+    // A bad file among them: its line, and nothing written.
+    dir.write("junk.fia", {1, 2, 3});
+    const Outcome bad = Run({"analyse", "run1.fia", "junk.fia", "--format", "csv"});
+    EXPECT_EQ(bad.exitCode, 1);
+    EXPECT_TRUE(bad.out.isEmpty());
+    EXPECT_TRUE(bad.err.contains("junk.fia"));
+    // Several files need a format: the report's table is for one.
+    EXPECT_EQ(Run({"analyse", "run1.fia", "run2.fia"}).exitCode, 2);
+}
+
+} // namespace

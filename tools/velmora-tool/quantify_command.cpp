@@ -1,0 +1,191 @@
+// velmora-tool quantify: the concentrations of a run's samples, by the same code as the
+// Quantification window.
+//
+//   velmora-tool quantify FILE.fia [--samples LIST.csv] [--by height|area] [--baseline]
+//                         [--model linear|origin|quadratic] [--exclude-peaks N,N...]
+//                         [--width S] [--cutoff PCT] [--method maximum|calculated]
+//                         [--format csv|json]
+//
+// The sample list defaults to the file's own (run1.fia -> run1.samples.csv). The peaks are
+// the report's with those settings; --exclude-peaks leaves peaks out by their numbers in
+// the report's table. JSON (the default) is one object with the whole result; CSV is the
+// results file the window saves. Numbers are in base units: seconds, amperes, coulombs;
+// concentrations in the list's unit. It draws nothing and needs no display.
+#include <optional>
+#include <set>
+#include <string>
+
+#include "command.h"
+#include "data_file_input.h"
+#include "json.h"
+#include "peak_options.h"
+#include "quantification/quantification_text.h"
+#include "quantification/quantify.h"
+#include "text.h"
+
+namespace {
+
+using namespace quantification;
+using tool::Json;
+
+Json Number(std::optional<double> value) {
+    return value ? Json(*value) : Json::Null();
+}
+
+Json Count(std::size_t n) {
+    return Json(static_cast<int>(n));
+}
+
+Json CalibrationJson(const CalibrationFit& fit) {
+    Json coefficients = Json::Array(), errors = Json::Array();
+    for (double c : fit.coefficients)
+        coefficients.append(Json(c));
+    for (const auto& e : fit.stdErrors)
+        errors.append(Number(e));
+    return Json::Object({{"coefficients", coefficients},
+                         {"std_errors", errors},
+                         {"r2", Number(fit.r2)},
+                         {"syx", Number(fit.syx)},
+                         {"lod", Number(fit.lod)},
+                         {"loq", Number(fit.loq)},
+                         {"n", Count(fit.n)},
+                         {"valid", Json::Bool(fit.valid)},
+                         {"reason", fit.valid ? Json::Null() : Json::Utf8(fit.reason)}});
+}
+
+Json InjectionJson(const InjectionResult& l) {
+    const auto measured = [&](double MeasuredPeak::*field) {
+        return l.measured ? Json(l.measured->*field) : Json::Null();
+    };
+    return Json::Object({{"peak", l.peak ? Count(*l.peak + 1) : Json::Null()},
+                         {"row", l.row ? Count(*l.row + 1) : Json::Null()},
+                         {"time", measured(&MeasuredPeak::time)},
+                         {"height", measured(&MeasuredPeak::height)},
+                         {"area", measured(&MeasuredPeak::area)},
+                         {"response", l.measured ? Json(l.response) : Json::Null()},
+                         {"name", l.row ? Json::Utf8(l.name) : Json::Null()},
+                         {"type", l.type ? Json::Utf8(SampleTypeName(*l.type)) : Json::Null()},
+                         {"concentration", Number(l.concentration)},
+                         {"found", Number(l.found)},
+                         {"residual_percent", Number(l.residualPercent)},
+                         {"excluded", Json::Bool(l.excluded)},
+                         {"flag", Json::Utf8(l.flag)}});
+}
+
+Json ReplicateJson(const ReplicateResult& g, const ReplicateFigures& f) {
+    return Json::Object({{"name", Json::Utf8(g.name)},
+                         {"type", Json::Utf8(SampleTypeName(g.type))},
+                         {"n", Count(f.n)},
+                         {"mean", f.n > 0 ? Json(f.mean) : Json::Null()},
+                         {"sd", Number(f.sd)},
+                         {"rsd_percent", Number(f.rsdPercent)},
+                         {"flag", Json::Utf8(g.flag)}});
+}
+
+std::string QuantificationJson(const std::string& file, const Quantification& q) {
+    Json injections = Json::Array(), samples = Json::Array(), standards = Json::Array();
+    for (const auto& l : q.injections)
+        injections.append(InjectionJson(l));
+    for (const auto& g : q.samples)
+        samples.append(ReplicateJson(g, g.found));
+    // The standards' replicates: the figures of their responses, beside the known value.
+    for (const auto& g : q.standards) {
+        Json o = ReplicateJson(g, g.response);
+        o.set("concentration", Number(g.concentration));
+        standards.append(o);
+    }
+    return Json::Object({{"file", Json::Utf8(file)},
+                         {"response", Json::Utf8(ResponseKindName(q.settings.by))},
+                         {"baseline", Json::Bool(q.settings.aboveBaseline)},
+                         {"model", Json::Utf8(ModelName(q.settings.model))},
+                         {"unit", Json::Utf8(q.unit)},
+                         {"calibration", CalibrationJson(q.fit)},
+                         {"injections", injections},
+                         {"standards", standards},
+                         {"samples", samples}})
+        .document();
+}
+
+// "3,7" -> {2, 6}: peak numbers as the report's table counts them.
+bool ReadPeakNumbers(const std::string& text, std::set<std::size_t>& peaks) {
+    std::size_t from = 0;
+    for (;;) {
+        const std::size_t comma = text.find(',', from);
+        const auto n = tool::WholeNumber(text.substr(from, comma - from));
+        if (!n || *n < 1)
+            return false;
+        peaks.insert(static_cast<std::size_t>(*n - 1));
+        if (comma == std::string::npos)
+            return true;
+        from = comma + 1;
+    }
+}
+
+int runQuantify(const tool::Args& args) {
+    std::string file, samples;
+    tool::PeakOptions options;
+    tool::OutputFormat format = tool::OutputFormat::json;
+    QuantifySettings settings;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        const bool hasValue = i + 1 < args.size();
+        if (const auto r = tool::TakeSharedOption(args, i, options, format)) {
+            if (*r != tool::exitOk)
+                return *r;
+        } else if (a == "--samples") {
+            if (!hasValue)
+                return tool::UsageError("--samples takes a sample list file");
+            samples = args[++i];
+        } else if (a == "--by") {
+            const std::string by = hasValue ? args[++i] : std::string();
+            if (by != "height" && by != "area")
+                return tool::UsageError("--by is 'height' or 'area'");
+            settings.by = by == "area" ? ResponseKind::area : ResponseKind::height;
+        } else if (a == "--baseline") {
+            settings.aboveBaseline = true;
+        } else if (a == "--model") {
+            const auto model = ModelFromName(hasValue ? args[++i] : "");
+            if (!model)
+                return tool::UsageError("--model is 'linear', 'origin' or 'quadratic'");
+            settings.model = *model;
+        } else if (a == "--exclude-peaks") {
+            if (!hasValue || !ReadPeakNumbers(args[++i], settings.excludedPeaks))
+                return tool::UsageError("--exclude-peaks takes peak numbers, e.g. 3,7");
+        } else if (a.starts_with("--") || !file.empty()) {
+            return tool::UsageError("quantify: unexpected '" + a + "'");
+        } else {
+            file = a;
+        }
+    }
+    if (file.empty())
+        return tool::UsageError("quantify takes a data file");
+    if (samples.empty())
+        samples = SampleListFileName(file);
+
+    std::optional<tool::LoadedRun> run;
+    if (const auto failed = tool::LoadRun(file, run))
+        return *failed;
+    const SampleListLoad load = LoadSampleList(samples);
+    if (load.status == ReadStatus::Missing)
+        return tool::InputError(samples + ": no such sample list (give one with --samples).");
+    if (!load.list)
+        return tool::InputError(load.error);
+    const SampleList& list = *load.list;
+    std::string error;
+    std::vector<MeasuredPeak> peaks;
+    if (!MeasurePeaks(tool::PeakInputsOf(*run, options), peaks, error))
+        return tool::InputError(file + ": " + error + ".");
+    const Quantification q = Quantify(peaks, list, settings);
+    if (format == tool::OutputFormat::csv)
+        return tool::WriteOut(ResultsCsv(q));
+    return tool::WriteOut(QuantificationJson(file, q));
+}
+
+const bool registered =
+    tool::Register({"quantify",
+                    "quantify FILE.fia [--samples LIST.csv] [--by height|area] [--baseline]\n"
+                    "    [--model linear|origin|quadratic] [--exclude-peaks N,N...] [--width S]\n"
+                    "    [--cutoff PCT] [--method maximum|calculated] [--format csv|json]",
+                    &runQuantify});
+
+} // namespace
