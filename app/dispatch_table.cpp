@@ -63,4 +63,6 @@ void MainWindow::BuildDispatchTable() {
     t.onCommand(cmd::HelpIndex, [this] { HelpIndex(); });
     t.onCommand(cmd::ModuleInfo, [this] { ModuleInfo(); });
     t.onCommand(cmd::About, [this] { About(); });
+    // Added to the program's own commands, after them.
+    t.onCommand(cmd::PeakTable, [this] { PeakTableCommand(); });
 }

@@ -13,7 +13,8 @@ MainWindow::MainWindow(WindowHost& host, Instruments& instruments, std::string s
       graph(host, settings, document, settingsCommands),
       fileCommands(host, document, settings, *this),
       acquisition(host, instruments, settings, calibration, document, graph, *this),
-      printing(host, settings, document, graph), host_(host), instruments_(instruments) {
+      printing(host, settings, document, graph), peakTable(host, settings, document),
+      host_(host), instruments_(instruments) {
     // The window's caption; the menu bar "MENU_1" is the host's from the start, and the
     // window always receives double clicks (the graph zooms on them). The empty point
     // collection exists already (a member, capacity for a whole run, never growing).
@@ -26,6 +27,9 @@ MainWindow::MainWindow(WindowHost& host, Instruments& instruments, std::string s
     // The data file needs no registration of its item types: its reader knows them by tag.
     settings.startDirectory = std::move(startDir);
     BuildDispatchTable();
+    // The live peak table follows the run's samples and shows the report's table once it ends.
+    acquisition.AddSampleListener([this](const DataPoint&) { peakTable.SampleRecorded(); });
+    acquisition.AddStopListener([this] { peakTable.ShowWholeTable(); });
 }
 
 MainWindow::~MainWindow() = default;
@@ -140,7 +144,22 @@ void MainWindow::CurrentCalibration() {
 
 void MainWindow::PageSetup() { printing.PageSetup(); }
 void MainWindow::PrintGraph() { printing.PrintGraph(); }
-void MainWindow::ShowReport() { analysis::ShowReport(host_, settings, document, graph); }
+void MainWindow::ShowReport() {
+    analysis::ShowReport(host_, settings, document, graph);
+    // Close may have changed the report's settings, which the peak table uses too.
+    if (acquisition.runState == RunState::Idle)
+        peakTable.ShowWholeTable();
+}
+
+void MainWindow::Redraw() {
+    graph.Redraw();
+    // Nearly every command ends here: outside a run the peak table shows the data and the
+    // settings on screen.
+    if (acquisition.runState == RunState::Idle)
+        peakTable.ShowWholeTable();
+}
+
+void MainWindow::PeakTableCommand() { peakTable.Open(); }
 
 void MainWindow::AdcSetup() { modules::AdcSetup(host_, instruments_, settings.workingOptions); }
 void MainWindow::ModuleInfo() { modules::ModuleInfo(host_, instruments_, graph); }

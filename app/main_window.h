@@ -16,6 +16,7 @@
 #include <optional>
 #include <string>
 
+#include "analysis/live_peak_table.h"
 #include "calibration/calibration_commands.h"
 #include "calibration/calibration_table.h"
 #include "datafile/document.h"
@@ -83,7 +84,7 @@ public:
 
     // ---- Graph (graph/) ----
     void Paint(DrawContext& dc) { graph.Paint(dc); }
-    void Redraw() override { graph.Redraw(); }
+    void Redraw() override;
     virtual void WindowSized(int width, int height); // wm size
     virtual void WindowActivated(Activation kind);   // wm activate
     virtual void LeftButtonDown(const Event& e);     // wm left button down
@@ -126,6 +127,9 @@ public:
     virtual void PrintGraph(); // cm 106
     virtual void ShowReport(); // cm 107
 
+    // ---- Beside the original commands ----
+    virtual void PeakTableCommand(); // cm 206
+
     // ================= The subsystems =================
     // Declared in the order they are made: each is handed the ones above it.
     Settings settings;
@@ -136,6 +140,7 @@ public:
     datafile::FileCommands fileCommands;
     Acquisition acquisition;
     printing::PrintCommands printing;
+    analysis::LivePeakTable peakTable;
 
 private:
     void CreateControls();

@@ -21,6 +21,7 @@ constexpr int Pause = 202;
 constexpr int Stop = 203;
 constexpr int Measurement = 204;
 constexpr int Description = 205;
+constexpr int PeakTable = 206; // the live peak table (no tool button)
 // Range
 constexpr int TimeAxis = 301;
 constexpr int CurrentAxis = 302;

@@ -62,6 +62,9 @@ public:
     // Where every finished sample goes. A listener is called after the points have it.
     using SampleListener = std::function<void(const DataPoint&)>;
     void AddSampleListener(SampleListener listener) { listeners_.push_back(std::move(listener)); }
+    // Called at the end of every Stop, whatever ended the run (also a Stop while Idle).
+    using StopListener = std::function<void()>;
+    void AddStopListener(StopListener listener) { stopListeners_.push_back(std::move(listener)); }
 
     RunState runState = RunState::Idle;
     Real6 runStartTime;               // seconds on the millisecond clock at the run's time zero
@@ -87,4 +90,5 @@ private:
     WindowGraph& graph_;
     RunQuestions& questions_;
     std::vector<SampleListener> listeners_;
+    std::vector<StopListener> stopListeners_;
 };

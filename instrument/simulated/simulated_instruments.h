@@ -5,6 +5,7 @@
 
 #include "instrument/modules.h"
 #include "instrument/simulated/flow_cell.h"
+#include "instrument/simulated/replay.h"
 #include "instrument/simulated/rig_clock.h"
 #include "instrument/simulated/rig_figures.h"
 #include "instrument/simulated/rig_state.h"
@@ -56,6 +57,8 @@ public:
     // milliseconds on; for tests that must know the moment of an injection.
     void SyncSharedState() { Refresh(true); }
     const FlowCell& cell() const { return cell_; }
+    // The recorded run the cell plays, if any.
+    const std::optional<ReplayTrace>& replay() const { return replay_; }
 
 #include "instrument/module_overrides.inc"
 
@@ -92,6 +95,9 @@ private:
     ProcessIdentity holder_;
 
     FlowCell cell_;
+    std::optional<ReplayTrace> replay_;
+    std::uint64_t replayGeneration_ = 0; // the request the replay belongs to
+    double replayStart_ = 0;             // rig seconds at its start
     std::mt19937_64 noise_;
     std::normal_distribution<double> gauss_{0.0, 1.0};
     std::optional<std::uint64_t> seedInUse_;

@@ -61,6 +61,16 @@ void SimulatedRig::TakeOver(const RigState& before) {
             cell_.Inject(clock_->Seconds());
     }
     cell_.SetSchedule(state_.scheduleSeconds);
+    if (state_.replayGeneration != replayGeneration_) {
+        // A new replay request (or its end) starts now, on this rig's clock. A trace file
+        // that cannot be read leaves the flow cell in place.
+        replayGeneration_ = state_.replayGeneration;
+        replay_.reset();
+        std::string text;
+        if (!state_.replayFile.empty() && ReadSmallFile(state_.replayFile, text))
+            replay_ = ReplayTrace::Parse(text);
+        replayStart_ = clock_->Seconds();
+    }
     if (!options_.seed && state_.seed && state_.seed != seedInUse_)
         Reseed(*state_.seed);
     cachedCurrentTime_ = -1e300;
@@ -110,6 +120,8 @@ double SimulatedRig::CellAmperes(double time) {
     const double volts = std::clamp(trueOutput_, -rig::maxPotential, rig::maxPotential);
     if (state_.resistorOhms > 0)
         return volts / state_.resistorOhms;
+    if (replay_)
+        return replay_->CurrentAt((time - replayStart_) * state_.replaySpeed, state_.replayLoop);
     if (std::fabs(time - cachedCurrentTime_) > 1e-4 || volts != cachedCurrentVolts_) {
         cachedCurrent_ = cell_.Current(time, volts);
         cachedCurrentTime_ = time;

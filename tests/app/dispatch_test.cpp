@@ -21,6 +21,7 @@ public:
     void ToggleStopAtMaxTime() override { note("ToggleStopAtMaxTime"); }
     void HelpIndex() override { note("HelpIndex"); }
     void About() override { note("About"); }
+    void PeakTableCommand() override { note("PeakTableCommand"); }
     void WriteConfig() override { note("WriteConfig"); }
     void ModuleInfo() override { note("ModuleInfo"); }
     void AdcSetup() override { note("AdcSetup"); }
@@ -170,6 +171,8 @@ std::vector<Row> ExpectedTable() {
         {Cm(701), "HelpIndex"},
         {Cm(702), "ModuleInfo"},
         {Cm(703), "About"},
+        // The program's additions, after the table it always had.
+        {Cm(206), "PeakTableCommand"},
     };
     rows.insert(rows.end(), rest.begin(), rest.end());
     return rows;
@@ -220,6 +223,7 @@ TEST_F(DispatchTest, KeysIssueTheCommandsTheirLabelsName) {
         {"F3", "SaveData"},
         {"F5", "PrintGraph"},
         {"F1", "HelpIndex"},
+        {"T", "PeakTableCommand"},
     };
     for (const auto& [key, handler] : keys) {
         EXPECT_TRUE(host.pressKey(key)) << key;
@@ -286,7 +290,8 @@ TEST(MenuResource, TextsAndCommandNumbersAreThoseOfTheMenu) {
           {203, "&Stop             S"},
           {0, ""},
           {204, "&Measurement"},
-          {205, "&Description"}}},
+          {205, "&Description"},
+          {206, "Peak &table     T"}}},
         {"&Range",
          {{301, "&X axis               X"},
           {302, "&Y axis               Y"},
