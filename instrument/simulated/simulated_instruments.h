@@ -70,6 +70,8 @@ private:
     // Applies a change to the shared state under its lock and takes over the result.
     void Change(const std::function<void(RigState&)>& change);
     void Reseed(std::uint64_t seed);
+    // Starts, changes or ends the replay when the shared state asks for another one.
+    void FollowReplay();
     bool Ready(RigModule module);
     // The owner rule: a name is set only on a free module or on one this process holds;
     // an empty name clears only this process's claim or a dead holder's.

@@ -30,6 +30,7 @@ SimulatedRig::SimulatedRig(SimulatedRigOptions options)
     Reseed(options_.seed ? *options_.seed : state_.seed ? *state_.seed : std::random_device{}());
     // At power-on the output sits at code zero of its first range, zero error included.
     trueOutput_ = rig::dacZeroVolts[0];
+    FollowReplay();
 }
 
 void SimulatedRig::Reseed(std::uint64_t seed) {
@@ -61,19 +62,24 @@ void SimulatedRig::TakeOver(const RigState& before) {
             cell_.Inject(clock_->Seconds());
     }
     cell_.SetSchedule(state_.scheduleSeconds);
-    if (state_.replayGeneration != replayGeneration_) {
-        // A new replay request (or its end) starts now, on this rig's clock. A trace file
-        // that cannot be read leaves the flow cell in place.
-        replayGeneration_ = state_.replayGeneration;
-        replay_.reset();
-        std::string text;
-        if (!state_.replayFile.empty() && ReadSmallFile(state_.replayFile, text))
-            replay_ = ReplayTrace::Parse(text);
-        replayStart_ = clock_->Seconds();
-    }
+    FollowReplay();
     if (!options_.seed && state_.seed && state_.seed != seedInUse_)
         Reseed(*state_.seed);
     cachedCurrentTime_ = -1e300;
+}
+
+void SimulatedRig::FollowReplay() {
+    if (state_.replayGeneration == replayGeneration_)
+        return;
+    // A new replay request (or its end) starts now, on this rig's clock; a rig made while a
+    // replay is on starts it when it is made. A trace file that cannot be read leaves the
+    // flow cell in place.
+    replayGeneration_ = state_.replayGeneration;
+    replay_.reset();
+    std::string text;
+    if (!state_.replayFile.empty() && ReadSmallFile(state_.replayFile, text))
+        replay_ = ReplayTrace::Parse(text);
+    replayStart_ = clock_->Seconds();
 }
 
 void SimulatedRig::Change(const std::function<void(RigState&)>& change) {
