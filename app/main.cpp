@@ -5,6 +5,7 @@
 
 #include "app/application.h"
 #include "core/file_io.h"
+#include "framework/qt/qt_program_settings.h"
 #include "framework/qt/qt_window_host.h"
 #include "instrument/simulated/simulated_instruments.h"
 
@@ -12,9 +13,13 @@ int main(int argc, char** argv) {
     QApplication qtApplication(argc, argv);
     QtWindowHost window(MainWindow::title);
     auto instruments = MakeSimulatedInstruments();
-    // quentaro.ini and norb.cal are addressed in the directory the program starts in.
-    Application application(window, *instruments, CurrentDirectory());
+    // quentaro.ini, norb.cal and velmora.ini are addressed in the directory the program
+    // starts in.
+    const std::string startDirectory = CurrentDirectory();
+    QtProgramSettings programSettings(startDirectory);
+    Application application(window, *instruments, startDirectory);
     application.Start();
+    application.mainWindow().setProgramSettings(&programSettings);
     window.attach(&application.mainWindow());
     window.show();
     return qtApplication.exec();

@@ -160,6 +160,8 @@ void MainWindow::Redraw() {
 }
 
 void MainWindow::PeakTableCommand() { peakTable.Open(); }
+void MainWindow::ToggleScrollTimeAxis() { graph.ToggleScrollTimeAxis(); }
+void MainWindow::TogglePeakMarkers() { graph.TogglePeakMarkers(); }
 
 void MainWindow::AdcSetup() { modules::AdcSetup(host_, instruments_, settings.workingOptions); }
 void MainWindow::ModuleInfo() { modules::ModuleInfo(host_, instruments_, graph); }

@@ -129,6 +129,11 @@ public:
 
     // ---- Beside the original commands ----
     virtual void PeakTableCommand(); // cm 206
+    virtual void ToggleScrollTimeAxis(); // cm 406
+    virtual void TogglePeakMarkers();    // cm 407
+    // The program's own settings (velmora.ini) for the options added to the graph; without
+    // them the options are off and last as long as the window.
+    void setProgramSettings(ProgramSettings* settings) { graph.UseProgramSettings(settings); }
 
     // ================= The subsystems =================
     // Declared in the order they are made: each is handed the ones above it.

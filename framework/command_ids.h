@@ -35,6 +35,8 @@ constexpr int Electrodes3 = 402;
 constexpr int Electrodes4 = 403;
 constexpr int ElectrodeOffOnPause = 404;
 constexpr int StopAtMaxTime = 405;
+constexpr int ScrollTimeAxis = 406; // the graph's options kept in velmora.ini
+constexpr int PeakMarkers = 407;
 // Methods: method k is command 519 - k
 constexpr int InsertMethod = 501;
 constexpr int DeleteMethod = 502;

@@ -19,6 +19,7 @@
 #include "framework/events.h"
 #include "framework/messages.h"
 #include "framework/window_host.h"
+#include "graph/graph_options.h"
 #include "graph/graph_view.h"
 #include "settings/settings.h"
 
@@ -106,6 +107,21 @@ public:
     // The run has stopped: its drawing context is let go.
     void EndLiveTrace() { runDC.reset(); }
 
+    // The options of velmora.ini (graph_options.h), read from there; without settings all off.
+    void UseProgramSettings(ProgramSettings* settings);
+    // Check marks of the options' menu items.
+    void CheckOptionItems();
+    // Keeps the changed options in velmora.ini; when it cannot be written the operator is
+    // told and nothing changes (false).
+    bool ChangeOptions(const GraphOptions& changed);
+    void ToggleScrollTimeAxis(); // cm 406
+    void TogglePeakMarkers();    // cm 407
+    // A running measurement's latest time: with scrolling on and the time at or beyond the
+    // time axis end, the axis moves on by whole widths until it holds the time, and the graph
+    // is drawn again for the new window of time. Gives whether it moved.
+    bool ScrollOnTo(double time);
+    GraphOptions options;
+
     // The view.
     PlotRect plotRect;
     Real6 xScale; // pixels per second
@@ -135,4 +151,5 @@ private:
     Settings& s_;
     Document& d_;
     settings::SettingsCommands& commands_;
+    ProgramSettings* programSettings_ = nullptr;
 };

@@ -19,6 +19,9 @@
 #include "instrument/modules.h"
 #include "settings/settings.h"
 
+// The activity field after a run stopped at the time axis end (with the scrolling option).
+inline constexpr const char* endOfTimeAxisText = "  End of time axis";
+
 enum class RunState : std::uint8_t { Idle = 0, Running = 1, Standby = 2, Paused = 3 };
 
 // What a run needs to ask of the window before a new run replaces the data.

@@ -22,6 +22,8 @@ public:
     void HelpIndex() override { note("HelpIndex"); }
     void About() override { note("About"); }
     void PeakTableCommand() override { note("PeakTableCommand"); }
+    void ToggleScrollTimeAxis() override { note("ToggleScrollTimeAxis"); }
+    void TogglePeakMarkers() override { note("TogglePeakMarkers"); }
     void WriteConfig() override { note("WriteConfig"); }
     void ModuleInfo() override { note("ModuleInfo"); }
     void AdcSetup() override { note("AdcSetup"); }
@@ -173,6 +175,8 @@ std::vector<Row> ExpectedTable() {
         {Cm(703), "About"},
         // The program's additions, after the table it always had.
         {Cm(206), "PeakTableCommand"},
+        {Cm(406), "ToggleScrollTimeAxis"},
+        {Cm(407), "TogglePeakMarkers"},
     };
     rows.insert(rows.end(), rest.begin(), rest.end());
     return rows;
@@ -307,7 +311,9 @@ TEST(MenuResource, TextsAndCommandNumbersAreThoseOfTheMenu) {
           {403, "&4 electrodes"},
           {0, ""},
           {404, "&Electr off if pause"},
-          {405, "&Stop if max time"}}},
+          {405, "&Stop if max time"},
+          {406, "Scroll &time axis"},
+          {407, "&Mark peaks"}}},
         {"&Methods", {{501, "&Insert method"}, {502, "&Delete method"}, {0, ""}, {519, "Item"}}},
         {"&Setup",
          {{601, "&Potential calibration"},

@@ -239,3 +239,47 @@ TEST_F(GraphPixels, AClickActivationRedrawsAndTheKeyboardsDoesNot) {
 }
 
 } // namespace
+
+// "Scroll time axis" on: a run on '0' to '100 s' at 6 pixels a second, 150 s long, shows the
+// window 100 s to 200 s: its trace (one level) runs from the first sample after 100 s to the
+// last one, end pixel not set, and nothing of the first 100 s is left; the live image is
+// the full repaint's.
+TEST_F(GraphPixels, AScrolledTimeAxisShowsTheNextWidthOfTime) {
+    Show(680, 600);
+    Axes("0", "100 s", "-1", "1 uA");
+    window->settings.workingOptions.stopAtMaxTime = 0;
+    ASSERT_TRUE(host.chooseMenu(cmd::ScrollTimeAxis));
+    host.clickButton(cmd::Run);
+    instruments.answers.nextRaw = [] { return std::uint16_t{40000}; };
+    for (int k = 0; k < 600; ++k) {
+        instruments.answers.milliseconds += 250;
+        ASSERT_TRUE(host.tickTimer(0));
+    }
+    instruments.answers.nextRaw = nullptr;
+    EXPECT_EQ(window->settings.workingParameters.timeAxisLower.str(), "100.0");
+    EXPECT_EQ(window->settings.workingParameters.timeAxisUpper.str(), "200.0 s");
+    const QImage live = image.copy();
+    const PlotRect& r = window->graph.plotRect;
+    int first = -1, last = -1, count = 0;
+    for (int y = r.top + 1; y < r.bottom; ++y)
+        for (int x = r.left; x <= r.right; ++x)
+            if (At(x, y) == red) {
+                first = first < 0 ? x : std::min(first, x);
+                last = std::max(last, x);
+                ++count;
+            }
+    const auto points = window->document.points.points();
+    ASSERT_GT(points.back().time.value(), 149.0);
+    int firstX = 0;
+    for (const DataPoint& p : points)
+        if (p.time.value() > 100.0) {
+            firstX = r.left + static_cast<int>(std::lround((p.time.value() - 100.0) * 6));
+            break;
+        }
+    const int lastX = r.left + static_cast<int>(std::lround((points.back().time.value() - 100.0) * 6));
+    EXPECT_EQ(first, firstX);
+    EXPECT_EQ(last, lastX - 1);
+    EXPECT_EQ(count, lastX - firstX);
+    window->Redraw();
+    EXPECT_EQ(image, live);
+}
