@@ -2,18 +2,6 @@
 
 namespace analysis {
 
-PeakInputs WorkingPeakInputs(const Settings& s, const Document& d) {
-    PeakInputs in;
-    in.points = d.points.points();
-    in.currentShift = s.workingParameters.currentShift;
-    in.timeRange = s.timeAxis;
-    in.currentRange = s.currentAxis;
-    in.peakWidth = s.workingOptions.peakWidth;
-    in.cutOffLevel = s.workingOptions.cutOffLevel;
-    in.method = s.workingOptions.peakHeightMethod.get();
-    return in;
-}
-
 LivePeakTable::~LivePeakTable() {
     // The window goes first: it must not call back into a table that is gone.
     shownOn_ = nullptr;

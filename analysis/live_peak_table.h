@@ -13,6 +13,7 @@
 #include <string>
 
 #include "analysis/live_peaks.h"
+#include "analysis/working_peak_inputs.h"
 #include "datafile/document.h"
 #include "framework/dialog.h"
 #include "framework/window_host.h"
@@ -23,9 +24,6 @@ namespace analysis {
 namespace peakTable {
 constexpr int tableField = 101;
 } // namespace peakTable
-
-// What the table shows is made from the working settings of this moment.
-PeakInputs WorkingPeakInputs(const Settings& settings, const Document& document);
 
 class LivePeakTable : public Dialog {
 public:

@@ -67,6 +67,7 @@ void LivePeaks::Follow(const PeakInputs& inputs) {
             continue;
         }
         e.peak = peak;
+        e.closedAt = again.position();
         e.final = Settled(inputs, again, e.peak);
     }
 
@@ -86,7 +87,7 @@ void LivePeaks::Follow(const PeakInputs& inputs) {
                 failed_ = true;
             return; // otherwise tried again with the next sample
         }
-        peaks_.push_back({peak, resume_, Settled(inputs, scanner, peak)});
+        peaks_.push_back({peak, resume_, scanner.position(), Settled(inputs, scanner, peak)});
         resume_ = scanner.position();
     }
 }

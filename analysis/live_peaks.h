@@ -33,6 +33,7 @@ public:
     struct Entry {
         Peak peak;
         std::size_t scannedAfter = 0; // where its scan starts, to scan it again
+        std::size_t closedAt = 0;     // the point below the end threshold that closed it
         bool final = false;           // its area window is covered by the samples
     };
     const std::vector<Entry>& peaks() const { return peaks_; }

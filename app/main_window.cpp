@@ -28,8 +28,12 @@ MainWindow::MainWindow(WindowHost& host, Instruments& instruments, std::string s
     settings.startDirectory = std::move(startDir);
     BuildDispatchTable();
     // The live peak table follows the run's samples and shows the report's table once it ends.
-    acquisition.AddSampleListener([this](const DataPoint&) { peakTable.SampleRecorded(); });
+    acquisition.AddSampleListener([this](const DataPoint&) {
+        graph.MarkClosedPeaks();
+        peakTable.SampleRecorded();
+    });
     acquisition.AddStopListener([this] { peakTable.ShowWholeTable(); });
+    printing.peakMarks = [this] { return graph.ShownPeakMarks(); };
 }
 
 MainWindow::~MainWindow() = default;

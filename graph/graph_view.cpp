@@ -54,6 +54,10 @@ bool MapSample(const TraceMapping& m, double t, double current, Point& p) {
 }
 } // namespace
 
+Point MapPoint(const TraceMapping& m, double t, double current) {
+    return {std::clamp(MapTime(t, m), -32000, 32000), std::clamp(MapCurrent(current, m), -32000, 32000)};
+}
+
 Scales ComputeScales(const Rect& plot, const AxisRange& timeAxis, const AxisRange& currentAxis) {
     Scales s;
     s.xScale = StoredScale(plot.right - plot.left, timeAxis.min.value(), timeAxis.max.value());

@@ -73,6 +73,10 @@ struct TraceMapping {
 TraceMapping MakeTraceMapping(const Rect& plot, const AxisRange& timeAxis,
                               const AxisRange& currentAxis, const Scales& s, double currentShift);
 
+// The pixel of any time and current, both held within +-32000 (the clipping hides what lies
+// beyond the plot), for what is drawn beside the trace.
+Point MapPoint(const TraceMapping& m, double t, double current);
+
 // One sample of the trace on dc: skipped when its x is not strictly inside the plot (penUp
 // keeps its value, so the next visible point joins the last visible one); y clamped to
 // +-32000; a move when penUp is set (which clears it), a line (end pixel not set) otherwise.

@@ -10,8 +10,11 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <vector>
 
+#include "analysis/live_peaks.h"
 #include "core/data_point.h"
+#include "core/peak_mark.h"
 #include "core/real6.h"
 #include "core/text.h"
 #include "datafile/document.h"
@@ -62,6 +65,8 @@ struct GraphContent {
     const AxisRange& currentAxis;
     std::span<const DataPoint> points;
     std::optional<PenSpec> curvePen;
+    // Drawn beside the trace when not empty ("Mark peaks"), in the mark colour.
+    std::vector<PeakMark> peakMarks;
 };
 
 // Draws the window's graph in the plot area: the frame (strip, plot area, zero lines, grid,
@@ -120,6 +125,11 @@ public:
     // time axis end, the axis moves on by whole widths until it holds the time, and the graph
     // is drawn again for the new window of time. Gives whether it moved.
     bool ScrollOnTo(double time);
+    // A sample was recorded: with "Mark peaks" on, a peak it closed is marked on the live
+    // trace at once.
+    void MarkClosedPeaks();
+    // The peaks of the data on screen as marked ("Mark peaks"); none with the option off.
+    std::vector<PeakMark> ShownPeakMarks() const;
     GraphOptions options;
 
     // The view.
@@ -152,4 +162,6 @@ private:
     Document& d_;
     settings::SettingsCommands& commands_;
     ProgramSettings* programSettings_ = nullptr;
+    analysis::LivePeaks livePeaks_; // the run's closed peaks, for their marks
+    std::size_t peaksMarked_ = 0;   // of them, marked on the live trace
 };

@@ -113,6 +113,33 @@ void DrawCurve(DrawContext& dc, const Frame& f, const GraphPrintout& g) {
     }
 }
 
+// "Mark peaks": each baseline and each number above its peak's top, in the text colour and
+// the print font, inside the graph area's clip that the curve left.
+void DrawPeakMarks(DrawContext& dc, const Frame& f, const GraphPrintout& g) {
+    if (g.peakMarks.empty())
+        return;
+    const CurveMapping m = CurveMappingOf(f, g.timeAxis, g.currentAxis, 0.0);
+    const auto at = [&m](double t, double current) {
+        return m.map(DataPoint{Real6::of(t), Real6::of(current)});
+    };
+    const Color ink = ColorOf(g.pageSetup.printTextColor);
+    dc.setPen(PenStyle::Solid, 1, ink);
+    dc.setFont(ScaledPrintFont(g.pageSetup.printFont, dc.dpiY()));
+    dc.setTextColor(ink);
+    for (const PeakMark& mark : g.peakMarks) {
+        const Point a = at(mark.startTime, mark.startCurrent);
+        const Point b = at(mark.endTime, mark.endCurrent);
+        dc.moveTo(a.x, a.y);
+        dc.lineTo(b.x, b.y);
+        const Point top = at(mark.time, mark.height);
+        const std::string number = std::to_string(mark.number);
+        const Size extent = dc.textExtent(number);
+        const int gap = std::max(1, f.bottom / 1000);
+        dc.textOut(top.x - extent.width / 2,
+                   mark.height >= 0 ? top.y - gap - extent.height : top.y + gap, number);
+    }
+}
+
 } // namespace
 
 int Dots(double value) {
@@ -263,6 +290,7 @@ void DrawGraphPage(DrawContext& page, const GraphPrintout& g, bool curveAlone) {
         DrawTexts(page, f, g);
     }
     DrawCurve(page, f, g);
+    DrawPeakMarks(page, f, g);
     page.clearClip();
 }
 

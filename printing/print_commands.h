@@ -2,6 +2,10 @@
 // The File menu's "Page set&up" and "&Print" (also the key F5 and the tool button "Print"),
 // with the print dialog's settings kept from one print to the next.
 
+#include <functional>
+#include <vector>
+
+#include "core/peak_mark.h"
 #include "datafile/document.h"
 #include "framework/messages.h"
 #include "framework/print_job.h"
@@ -28,6 +32,10 @@ private:
     Settings& s_;
     const Document& d_;
     Redrawer& graph_;
+
+public:
+    // The peaks the printed curve marks, from the graph's "Mark peaks"; none when unset.
+    std::function<std::vector<PeakMark>()> peakMarks;
 };
 
 } // namespace printing

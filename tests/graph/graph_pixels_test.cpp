@@ -283,3 +283,71 @@ TEST_F(GraphPixels, AScrolledTimeAxisShowsTheNextWidthOfTime) {
     window->Redraw();
     EXPECT_EQ(image, live);
 }
+
+// "Mark peaks" on: the graph changes only where the baseline runs (from the point that
+// started the peak to the one that closed it, in the mark colour) and in the number's box
+// above the top; off, it is the plain graph.
+TEST_F(GraphPixels, PeakMarksAreTheBaselineAndTheNumberAboveTheTop) {
+    Show(680, 600);
+    Axes("0", "100 s", "0", "1 uA");
+    const double shape[] = {0.05, 0.05, 0.3, 0.7, 0.6, 0.45, 0.3, 0.2, 0.1, 0.06, 0.05};
+    for (int i = 0; i < 60; ++i)
+        Add(i, (i >= 30 && i < 41 ? shape[i - 30] : 0.05) * 1e-6);
+    window->Redraw();
+    const QImage plain = image.copy();
+    ASSERT_TRUE(host.chooseMenu(cmd::PeakMarkers));
+    EXPECT_TRUE(host.menu().isChecked(cmd::PeakMarkers));
+    const QImage marked = image.copy();
+
+    // Started at 32 s (0.3 uA), closed at 39 s (0.06 uA), top 0.7 uA at 33 s: x = 60 + 6 t,
+    // y = 575 - round(I x 505 px/uA).
+    const QRect baseline(QPoint(252, 423), QPoint(294, 545));
+    const QRect number(QPoint(258 - 10, 221 - 20), QPoint(258 + 10, 221 - 1));
+    int onBaseline = 0, inNumber = 0, elsewhere = 0;
+    for (int y = 0; y < 600; ++y)
+        for (int x = 0; x < 680; ++x) {
+            if (plain.pixel(x, y) == marked.pixel(x, y))
+                continue;
+            if (baseline.contains(x, y)) {
+                ++onBaseline;
+                EXPECT_EQ(At(x, y), mark) << x << "," << y;
+            } else if (number.contains(x, y)) {
+                ++inNumber;
+            } else {
+                ++elsewhere;
+                ADD_FAILURE() << "changed at " << x << "," << y;
+            }
+        }
+    EXPECT_GT(onBaseline, 30);
+    EXPECT_GT(inNumber, 5);
+    EXPECT_EQ(elsewhere, 0);
+    EXPECT_EQ(At(262, 423 + 29), mark); // (10 of 42 across: 29 of 122 down)
+
+    ASSERT_TRUE(host.chooseMenu(cmd::PeakMarkers));
+    EXPECT_EQ(image, plain);
+}
+
+// The marks drawn on the live trace as each peak closes give the pixels of the full
+// repaint, and the trace goes on unbroken after each of them.
+TEST_F(GraphPixels, LivePeakMarksMatchTheRepaint) {
+    Show(800, 600);
+    window->settings.workingParameters.damping.set(0);
+    window->settings.workingOptions.stopAtMaxTime = 0;
+    ASSERT_TRUE(host.chooseMenu(cmd::PeakMarkers));
+    host.clickButton(cmd::Run);
+    int k = 0;
+    instruments.answers.nextRaw = [&] {
+        const double s = (k % 100) - 10;
+        const double bump = s > 0 ? (1 - std::exp(-s / 2)) * std::exp(-s / 12) : 0;
+        return static_cast<std::uint16_t>(32768 + 16000 * bump + (k % 5) * 40);
+    };
+    for (k = 0; k < 390; ++k) {
+        instruments.answers.milliseconds += 250;
+        ASSERT_TRUE(host.tickTimer(0));
+    }
+    instruments.answers.nextRaw = nullptr;
+    EXPECT_GE(window->graph.ShownPeakMarks().size(), 3u);
+    const QImage live = image.copy();
+    window->Redraw();
+    EXPECT_EQ(image, live);
+}

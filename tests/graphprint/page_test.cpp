@@ -163,3 +163,19 @@ TEST(GraphPage, JobHasOneDocumentOfOnePage) {
 }
 
 } // namespace
+
+// "Mark peaks": after the curve, in the text colour and the print font, each baseline and
+// the peak's number centred above its top (2 dots of gap at this page's size).
+TEST(GraphPage, PeakMarksFollowTheCurve) {
+    PrintRecord record;
+    RecordingPrintJob job(record);
+    GraphPrintout g = DefaultPrintout();
+    g.pageSetup.printTextColor = ColorRef::rgb(0, 128, 0);
+    g.peakMarks = {PeakMark{1, 50, 0.5e-6, 40, 0, 60, 0}};
+    DrawGraphPage(job.page(), g, true);
+    EXPECT_EQ(record.log,
+              (std::vector<std::string>{"setPen 0 1 0,0,0", "setClip 236 1535 2126 2953",
+                                        "setPen 0 1 0,128,0", "setFont Times New Roman 36",
+                                        "setTextColor 0,128,0", "moveTo 992 2244",
+                                        "lineTo 1370 2244", "textOut 1177 1872 1", "clearClip"}));
+}

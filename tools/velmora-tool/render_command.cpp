@@ -51,7 +51,7 @@ int runRender(const QStringList& args) {
         ImageDrawContext dc(image);
         const graph::GraphContent content{p, o, run->timeAxis, run->currentAxis,
                                           run->contents.points.points(),
-                                          PenSpec{PenStyle::Solid, 1, graph::ToColor(o.lineColor)}};
+                                          PenSpec{PenStyle::Solid, 1, graph::ToColor(o.lineColor)}, {}};
         bool penUp = true;
         graph::DrawWindowGraph(&dc, &dc, graph::PlotRectFor(size.width, size.height), content,
                                penUp);
