@@ -33,7 +33,10 @@ MainWindow::MainWindow(WindowHost& host, Instruments& instruments, std::string s
         peakTable.SampleRecorded();
     });
     acquisition.AddStopListener([this] { peakTable.ShowWholeTable(); });
-    printing.peakMarks = [this] { return graph.ShownPeakMarks(); };
+    printing.graphOptions = [this](printing::GraphPrintout& page) {
+        page.peakMarks = graph.ShownPeakMarks();
+        page.numberedGrid = graph.options.numberedGrid;
+    };
 }
 
 MainWindow::~MainWindow() = default;

@@ -87,9 +87,8 @@ int ZeroY(const Rect& plot, const AxisRange& currentAxis, const Scales& s) {
     return plot.bottom + RoundHalfAway(currentAxis.min.value() * s.yScale);
 }
 
-namespace {
-std::vector<int> gridLines(int low, int high, int anchor, int partition) {
-    std::vector<int> lines;
+std::vector<GridLine> GridLinesFrom(int low, int high, int anchor, int partition) {
+    std::vector<GridLine> lines;
     if (partition < 1)
         return lines;
     if (anchor < low || anchor > high)
@@ -99,14 +98,22 @@ std::vector<int> gridLines(int low, int high, int anchor, int partition) {
         const int v = anchor + RoundHalfAway(k * step);
         if (v >= high)
             break;
-        lines.push_back(v);
+        lines.push_back({v, k});
     }
     for (int k = 1;; ++k) {
         const int v = anchor - RoundHalfAway(k * step);
         if (v <= low)
             break;
-        lines.push_back(v);
+        lines.push_back({v, -k});
     }
+    return lines;
+}
+
+namespace {
+std::vector<int> gridLines(int low, int high, int anchor, int partition) {
+    std::vector<int> lines;
+    for (const GridLine& line : GridLinesFrom(low, high, anchor, partition))
+        lines.push_back(line.at);
     return lines;
 }
 } // namespace

@@ -42,6 +42,13 @@ int ZeroY(const Rect& plot, const AxisRange& currentAxis, const Scales& s);
 // Grid line positions, anchored at the zero line when it lies within the plot (at left or
 // top otherwise), every (extent / partition) pixels, rounded from k x step, both ways.
 std::vector<int> VerticalGridLines(const Rect& plot, int zeroX, int partition);
+// The same lines between low and high with their signed number of steps from the anchor
+// (the anchor itself is low when it lies outside low..high).
+struct GridLine {
+    int at = 0;
+    int steps = 0;
+};
+std::vector<GridLine> GridLinesFrom(int low, int high, int anchor, int partition);
 std::vector<int> HorizontalGridLines(const Rect& plot, int zeroY, int partition);
 
 // Everything the frame shows.

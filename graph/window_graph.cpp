@@ -13,6 +13,7 @@
 #include "analysis/peak_marks.h"
 #include "analysis/working_peak_inputs.h"
 #include "graph/graph_appearance.h"
+#include "graph/grid_numbers.h"
 #include "graph/peak_marks_view.h"
 
 namespace graph {
@@ -44,6 +45,8 @@ Scales DrawWindowGraph(DrawContext* frameDc, DrawContext* traceDc, const Rect& p
         DrawFrame(*frameDc, plot, c.timeAxis, c.currentAxis, s, style,
                   {p.timeAxisLower.str(), p.timeAxisUpper.str(), p.currentAxisLower.str(),
                    p.currentAxisUpper.str()});
+        if (c.numberedGrid)
+            DrawGridNumbers(*frameDc, plot, c.timeAxis, c.currentAxis, s, style.axisPartition);
     }
     if (traceDc) {
         SelectCurvePen(*traceDc, c.curvePen, plot);
@@ -76,7 +79,7 @@ std::int16_t Clamp16(int v) {
 
 graph::GraphContent WindowGraph::Content() const {
     graph::GraphContent c{s_.workingParameters, s_.workingOptions, s_.timeAxis, s_.currentAxis,
-                          d_.points.points(), curvePen, {}};
+                          d_.points.points(), curvePen, {}, options.numberedGrid};
     c.peakMarks = ShownPeakMarks();
     return c;
 }

@@ -67,6 +67,8 @@ struct GraphContent {
     std::optional<PenSpec> curvePen;
     // Drawn beside the trace when not empty ("Mark peaks"), in the mark colour.
     std::vector<PeakMark> peakMarks;
+    // The value at every grid line beside the plot ("Numbered grid").
+    bool numberedGrid = false;
 };
 
 // Draws the window's graph in the plot area: the frame (strip, plot area, zero lines, grid,

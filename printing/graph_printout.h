@@ -77,6 +77,8 @@ struct GraphPrintout {
     // With "Mark peaks" on: the peaks marked on the curve (empty: no marks, the page as it
     // has always been).
     std::vector<PeakMark> peakMarks;
+    // With "Numbered grid" on: the value at every tick of the frame's bottom and left edge.
+    bool numberedGrid = false;
 };
 
 // The seventeen lines of the description block, top to bottom.

@@ -38,8 +38,8 @@ void PrintCommands::PrintGraph() {
     printout.pageSetup = s_.workingOptions;
     printout.noFileName = d_.noFileName != 0;
     printout.documentName = d_.documentName.str();
-    if (peakMarks)
-        printout.peakMarks = peakMarks();
+    if (graphOptions)
+        graphOptions(printout);
     // One copy of one page, whatever number of copies the dialog was given.
     const bool printed = PrintGraphJob(*job, printout, printRequest.selectionRange);
     const std::string failure = job->errorText();

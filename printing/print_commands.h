@@ -3,10 +3,9 @@
 // with the print dialog's settings kept from one print to the next.
 
 #include <functional>
-#include <vector>
 
-#include "core/peak_mark.h"
 #include "datafile/document.h"
+#include "printing/graph_printout.h"
 #include "framework/messages.h"
 #include "framework/print_job.h"
 #include "framework/window_host.h"
@@ -34,8 +33,9 @@ private:
     Redrawer& graph_;
 
 public:
-    // The peaks the printed curve marks, from the graph's "Mark peaks"; none when unset.
-    std::function<std::vector<PeakMark>()> peakMarks;
+    // The graph's own options for the page ("Mark peaks", "Numbered grid"); the page as the
+    // records describe it when unset.
+    std::function<void(GraphPrintout&)> graphOptions;
 };
 
 } // namespace printing

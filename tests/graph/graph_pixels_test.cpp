@@ -351,3 +351,59 @@ TEST_F(GraphPixels, LivePeakMarksMatchTheRepaint) {
     window->Redraw();
     EXPECT_EQ(image, live);
 }
+
+// "Numbered grid" (Graph setup) on: the value at each grid line, times under the plot between
+// the two time labels, currents left of it between the two current labels; the graph changes
+// nowhere else, and off again it is the plain graph.
+TEST_F(GraphPixels, ANumberedGridWritesTheValueAtEachLine) {
+    Show(680, 600);
+    Axes("0", "100 s", "-1", "1 uA");
+    window->Redraw();
+    const QImage plain = image.copy();
+    host.dialogScripts["GRAPH_SETUP"] = [](ScriptedDialog& d) {
+        d.checked[112] = true; // the check box, as a click leaves it
+        d.press(IDOK);
+    };
+    ASSERT_TRUE(host.chooseMenu(cmd::GraphSetup));
+    ASSERT_TRUE(window->graph.options.numberedGrid);
+    const QImage numbered = image.copy();
+
+    const PlotRect& r = window->graph.plotRect;
+    const QRect under(QPoint(r.left + 60, r.bottom), QPoint(r.right - 61, r.bottom + 19));
+    const QRect beside(QPoint(0, r.top + 10), QPoint(r.left - 3, r.bottom - 11));
+    int elsewhere = 0;
+    for (int y = 0; y < 600; ++y)
+        for (int x = 0; x < 680; ++x)
+            if (plain.pixel(x, y) != numbered.pixel(x, y) && !under.contains(x, y) &&
+                !beside.contains(x, y))
+                ++elsewhere;
+    EXPECT_EQ(elsewhere, 0);
+    // Ink under each vertical grid line from 20 s to 80 s (60 pixels apart; the lines at
+    // 10 s and 90 s would run into the labels) and beside every horizontal one but the
+    // outermost (-0.8 uA to 0.8 uA, 50 or 51 pixels apart).
+    auto inked = [&](int x0, int y0, int x1, int y1) {
+        int n = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x)
+                n += (numbered.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF;
+        return n;
+    };
+    for (int k = 2; k <= 8; ++k)
+        EXPECT_GT(inked(r.left + 60 * k - 20, r.bottom + 2, r.left + 60 * k + 20, r.bottom + 18), 10)
+            << k;
+    EXPECT_EQ(inked(r.left + 61, r.bottom + 2, r.left + 60 * 2 - 28, r.bottom + 18), 0);
+    const int y0 = (r.top + r.bottom + 1) / 2; // the zero line, 0 uA
+    for (int k = -3; k <= 3; ++k) {
+        const int y = y0 - static_cast<int>(std::lround(k * 50.5));
+        EXPECT_GT(inked(10, y - 6, r.left - 2, y + 6), 10) << k;
+    }
+
+    host.dialogScripts["GRAPH_SETUP"] = [](ScriptedDialog& d) {
+        d.checked[112] = false;
+        d.press(IDOK);
+    };
+    ASSERT_TRUE(host.chooseMenu(cmd::GraphSetup));
+    EXPECT_FALSE(window->graph.options.numberedGrid);
+    // The strips were cleared and the labels stay where they were: the plain graph again.
+    EXPECT_EQ(image.copy(0, 0, 680, r.bottom + 1), plain.copy(0, 0, 680, r.bottom + 1));
+}

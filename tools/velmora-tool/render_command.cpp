@@ -51,7 +51,8 @@ int runRender(const QStringList& args) {
         ImageDrawContext dc(image);
         const graph::GraphContent content{p, o, run->timeAxis, run->currentAxis,
                                           run->contents.points.points(),
-                                          PenSpec{PenStyle::Solid, 1, graph::ToColor(o.lineColor)}, {}};
+                                          PenSpec{PenStyle::Solid, 1, graph::ToColor(o.lineColor)}, {},
+                                          false};
         bool penUp = true;
         graph::DrawWindowGraph(&dc, &dc, graph::PlotRectFor(size.width, size.height), content,
                                penUp);
