@@ -9,7 +9,7 @@ void MainWindow::BuildDispatchTable() {
     // The Work menu (and its keys) calls the tool button's handler, and the File buttons
     // call the menu command's handler, so menu, key and button always do the same.
     auto asButton = [this](int id) {
-        return [this, id] { dispatchTable_.dispatch(Event::control_(id)); };
+        return [this, id] { dispatchTable_.dispatch(Event::controlNotification(id)); };
     };
     auto asCommand = [this](int n) {
         return [this, n] { dispatchTable_.dispatch(Event::command(n)); };
@@ -43,6 +43,7 @@ void MainWindow::BuildDispatchTable() {
     t.onCommand(cmd::CurrentCalibration, [this] { CurrentCalibration(); });
     t.onCommand(cmd::AdcSetup, [this] { AdcSetup(); });
     t.onCommand(cmd::GraphSetup, [this] { GraphSetupCommand(); });
+    t.onCommand(cmd::InstrumentSetup, [this] { InstrumentSetup(); });
     t.onControl(cmd::Run, [this] { Run(); });
     t.onControl(cmd::Pause, [this] { Pause(); });
     t.onControl(cmd::Stop, [this] { Stop(); });

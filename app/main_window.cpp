@@ -5,6 +5,7 @@
 #include "framework/command_ids.h"
 #include "analysis/report_dialog.h"
 #include "app/status_strip.h"
+#include "modules/instrument_command.h"
 #include "modules/module_commands.h"
 #include "settings/config_file.h"
 
@@ -172,3 +173,7 @@ void MainWindow::TogglePeakMarkers() { graph.TogglePeakMarkers(); }
 
 void MainWindow::AdcSetup() { modules::AdcSetup(host_, instruments_, settings.workingOptions); }
 void MainWindow::ModuleInfo() { modules::ModuleInfo(host_, instruments_, graph); }
+void MainWindow::InstrumentSetup() {
+    modules::InstrumentSetup(host_, instrumentSelection_, acquisition.runState == RunState::Idle,
+                             graph);
+}

@@ -2,8 +2,10 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QPageLayout>
 #include <cstdio>
 
+#include "framework/qt/print_service.h"
 #include "framework/qt/qt_convert.h"
 
 namespace {
@@ -13,9 +15,18 @@ QString PartialName(const std::string& target) {
 } // namespace
 
 QtPrintJob::QtPrintJob(std::unique_ptr<QPrinter> printer) : printer_(std::move(printer)) {
-    if (printer_ && printer_->outputFormat() == QPrinter::PdfFormat) {
+    if (!printer_)
+        return;
+    if (printer_->outputFormat() == QPrinter::PdfFormat) {
         pdfTarget_ = FromQString(printer_->outputFileName());
         printer_->setOutputFileName(PartialName(pdfTarget_));
+    }
+    if (!printer_->fullPage()) {
+        // Qt's default margins (10 pt) would move the whole page right and down inside the
+        // printable area; the origin is the printable area's corner, as the page setup means.
+        QPageLayout layout = printer_->pageLayout();
+        layout.setMargins(layout.minimumMargins());
+        printer_->setPageLayout(layout);
     }
 }
 
@@ -48,6 +59,16 @@ std::string QtPrintJob::deviceName() const {
     return FromQString(printer_->printerName());
 }
 
+bool QtPrintJob::onQueue() const {
+    return printer_ && pdfTarget_.empty() && printer_->outputFormat() == QPrinter::NativeFormat;
+}
+
+PrinterState QtPrintJob::printerState() const {
+    if (!onQueue())
+        return {};
+    return print_service::QueueState(FromQString(printer_->printerName())).value_or(PrinterState{});
+}
+
 bool QtPrintJob::fail(const std::string& text) {
     if (error_.empty())
         error_ = text;
@@ -60,6 +81,11 @@ bool QtPrintJob::startDocument(const std::string& title) {
     if (started_)
         return fail("A document is already being printed.");
     printer_->setDocName(ToQString(title));
+    title_ = title;
+    serviceReport_.clear();
+    failure_ = PrintFailure::General;
+    if (onQueue())
+        newestJobBefore_ = print_service::NewestJob(FromQString(printer_->printerName()));
     if (!painter_.begin(printer_.get())) {
         if (!pdfTarget_.empty())
             return fail("Cannot write the file " + pdfTarget_ + ".");
@@ -96,7 +122,21 @@ bool QtPrintJob::endDocument() {
         return fail(error_.empty() ? "No document has been started." : error_);
     started_ = false;
     page_.reset();
-    const bool written = painter_.end() && printer_->printerState() != QPrinter::Error;
+    const bool ended = painter_.end();
+    if (onQueue()) {
+        // Qt has handed the document to the print service, or tried to: the service's answer
+        // is read before anything else asks it something.
+        const print_service::JobOutcome outcome = print_service::CheckSubmission(
+            FromQString(printer_->printerName()), title_, newestJobBefore_);
+        if (!ended || printer_->printerState() == QPrinter::Error)
+            return fail("The document could not be printed.");
+        if (outcome.accepted)
+            return true;
+        failure_ = outcome.failure;
+        serviceReport_ = outcome.report;
+        return fail(outcome.report);
+    }
+    const bool written = ended && printer_->printerState() != QPrinter::Error;
     if (pdfTarget_.empty())
         return written || fail("The document could not be printed.");
     const QString partial = PartialName(pdfTarget_);

@@ -2,6 +2,15 @@
 // A print job over a QPrinter: a real printer (CUPS) or a PDF file. A PDF is written to a
 // temporary file beside its target and takes the target's name only when the document is
 // complete, so a failed or cancelled printout never leaves half a file behind.
+//
+// A job on a printer is not done when Qt has handed the document to the print service: the
+// service is asked whether it took the job (print_service.h), and a refusal, a lost job or
+// a service that does not answer fails the job with the service's words.
+//
+// The page's origin is the edge of the printable area on a printer and the sheet's corner
+// in a PDF file (whose printable area is the whole sheet), so the page setup's margins are
+// measured from the same place on paper and in PDF: the page layout's margins are the
+// printer's own minimum, never Qt's default ones inside them.
 
 #include <QImage>
 #include <QPainter>
@@ -23,18 +32,23 @@ public:
     static std::unique_ptr<QtPrintJob> pdf(const std::string& path);
 
     std::string deviceName() const override;
+    PrinterState printerState() const override;
     bool startDocument(const std::string& title) override;
     DrawContext& page() override;
     bool newPage() override;
     bool endDocument() override;
     void abortDocument() override;
     std::string errorText() const override { return error_; }
+    PrintFailure failure() const override { return failure_; }
+    std::string serviceReport() const override { return serviceReport_; }
 
     QPrinter* printer() const { return printer_.get(); }
 
 private:
     bool fail(const std::string& text);
     void discardPartialFile();
+    // A queue of the print service, as opposed to a PDF file.
+    bool onQueue() const;
 
     std::unique_ptr<QPrinter> printer_;
     QImage nowhereImage_; // page() outside a document draws here
@@ -44,5 +58,9 @@ private:
     std::unique_ptr<PainterDrawContext> page_;
     std::string pdfTarget_; // the PDF file's final name, empty for a printer
     std::string error_;
+    std::string title_;
+    std::string serviceReport_;
+    PrintFailure failure_ = PrintFailure::General;
+    int newestJobBefore_ = -1; // the queue's newest job before this one
     bool started_ = false;
 };

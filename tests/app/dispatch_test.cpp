@@ -27,6 +27,7 @@ public:
     void WriteConfig() override { note("WriteConfig"); }
     void ModuleInfo() override { note("ModuleInfo"); }
     void AdcSetup() override { note("AdcSetup"); }
+    void InstrumentSetup() override { note("InstrumentSetup"); }
     void Run() override { note("Run"); }
     void Pause() override { note("Pause"); }
     void Stop() override { note("Stop"); }
@@ -84,7 +85,7 @@ Event Cm(int n) {
     return Event::command(n);
 }
 Event Id(int n) {
-    return Event::control_(n);
+    return Event::controlNotification(n);
 }
 Event Mouse(Message m, int x, int y, bool shift = false, bool control = false) {
     Event e = Event::message(m);
@@ -154,6 +155,7 @@ std::vector<Row> ExpectedTable() {
         {Cm(602), "CurrentCalibration"},
         {Cm(603), "AdcSetup"},
         {Cm(604), "GraphSetupCommand"},
+        {Cm(605), "InstrumentSetup"},
         {Id(201), "Run"},
         {Id(202), "Pause"},
         {Id(203), "Stop"},
@@ -320,7 +322,8 @@ TEST(MenuResource, TextsAndCommandNumbersAreThoseOfTheMenu) {
           {602, "&Current calibration"},
           {0, ""},
           {603, "&ADC setup"},
-          {604, "&Graph setup"}}},
+          {604, "&Graph setup"},
+          {605, "&Instrument..."}}},
         {"&Help", {{701, "&Help index       F1"}, {702, "&Module info"}, {703, "&About..."}}},
     };
     const auto& popups = host.menu().popups();

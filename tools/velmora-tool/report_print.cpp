@@ -27,6 +27,8 @@ public:
             InputError(QString::fromLatin1(text.c_str()) + ".");
         failed = true;
     }
+    // A PDF file is always ready: there is nothing to ask about.
+    bool question(const std::string&, const std::string&) override { return true; }
     bool failed = false;
 };
 
