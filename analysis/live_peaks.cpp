@@ -12,7 +12,8 @@ bool FitSettled(const PeakInputs& in, const Peak& peak) {
         return true;
     const std::span<const DataPoint> points = in.points;
     const double shift = in.currentShift.value();
-    const double half = RoundToStoredPrecision(StoredCurrent(points[peak.largestSample]) + shift) / 2;
+    const double half =
+        RoundToStoredPrecision(StoredCurrent(points[peak.largestSample]) + shift) / 2;
     for (std::size_t j = peak.largestSample + 1; j + 1 < points.size(); ++j)
         if (RoundToStoredPrecision(StoredCurrent(points[j]) + shift) <= half)
             return true;
@@ -25,10 +26,14 @@ bool Settled(const PeakInputs& in, const PeakScanner& scanner, const Peak& peak)
 } // namespace
 
 LivePeaks::Key LivePeaks::KeyOf(const PeakInputs& in) {
-    return {in.currentShift.value(),        in.peakWidth.value(),
-            in.cutOffLevel.value(),         in.currentRange.maxAbs.value(),
-            in.timeRange.unitFactor.value(), in.currentRange.unitFactor.value(),
-            in.timeRange.decimals,           in.currentRange.decimals,
+    return {in.currentShift.value(),
+            in.peakWidth.value(),
+            in.cutOffLevel.value(),
+            in.currentRange.maxAbs.value(),
+            in.timeRange.unitFactor.value(),
+            in.currentRange.unitFactor.value(),
+            in.timeRange.decimals,
+            in.currentRange.decimals,
             in.method == calculatedMethod ? calculatedMethod : maximumValueMethod};
 }
 

@@ -20,7 +20,8 @@ std::vector<PeakMark> PeakMarksOf(const PeakInputs& inputs) {
     PeakScanner scanner(inputs);
     Peak peak;
     while (scanner.Next(peak) == PeakScanner::Step::peak)
-        marks.push_back(MarkOf(inputs, peak, scanner.position(), static_cast<int>(marks.size()) + 1));
+        marks.push_back(
+            MarkOf(inputs, peak, scanner.position(), static_cast<int>(marks.size()) + 1));
     return marks;
 }
 

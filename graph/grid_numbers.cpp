@@ -9,7 +9,7 @@ namespace {
 // The axis labels' boxes (graph_view.cpp) that the numbers leave free.
 constexpr int labelWidth = 60;
 constexpr int labelHalfHeight = 10;
-constexpr int timeBoxHalfWidth = 28;   // a number's box under a vertical line
+constexpr int timeBoxHalfWidth = 28;    // a number's box under a vertical line
 constexpr int currentBoxHalfHeight = 8; // beside a horizontal line
 
 std::string ValueText(double value, const AxisRange& axis) {
@@ -59,7 +59,8 @@ std::vector<GridNumber> CurrentGridNumbers(const Rect& plot, const AxisRange& cu
 void ClearGridNumberStrips(DrawContext& dc, const Rect& plot) {
     const int timeFrom = plot.left + labelWidth, timeTo = plot.right - labelWidth;
     if (timeFrom < timeTo)
-        dc.fillRect({timeFrom, plot.bottom, timeTo, plot.bottom + 2 * labelHalfHeight}, colors::window);
+        dc.fillRect({timeFrom, plot.bottom, timeTo, plot.bottom + 2 * labelHalfHeight},
+                    colors::window);
     const int currentFrom = plot.top + labelHalfHeight, currentTo = plot.bottom - labelHalfHeight;
     if (currentFrom < currentTo)
         dc.fillRect({0, currentFrom, plot.left - 2, currentTo}, colors::window);

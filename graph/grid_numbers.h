@@ -16,8 +16,8 @@
 namespace graph {
 
 struct GridNumber {
-    int at = 0;        // x of a vertical line, y of a horizontal one
-    std::string text;  // the value in the axis unit
+    int at = 0;       // x of a vertical line, y of a horizontal one
+    std::string text; // the value in the axis unit
 };
 
 // The lines' values; a value within a millionth of the axis's extent of zero is zero, so the

@@ -67,7 +67,8 @@ TEST_P(LivePeaksAgainstTheReport, EachPeakAtItsClosingSampleAndTheReportsTableAt
 
     LivePeaks live;
     for (std::size_t n = 1; n <= run.size(); ++n) {
-        const PeakInputs now = Inputs(std::span(run).first(n), axis, c.method, c.width, 10, c.shift);
+        const PeakInputs now =
+            Inputs(std::span(run).first(n), axis, c.method, c.width, 10, c.shift);
         live.Follow(now);
         std::size_t closed = 0;
         while (closed < expected.size() && expected[closed].closedAt < n)
@@ -101,14 +102,13 @@ TEST_P(LivePeaksAgainstTheReport, EachPeakAtItsClosingSampleAndTheReportsTableAt
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Runs, LivePeaksAgainstTheReport,
-    testing::Values(Case{"maximum", maximumValueMethod, 10, 0, 118},
-                    Case{"calculated", calculatedMethod, 10, 0, 118},
-                    Case{"wideWindow", maximumValueMethod, 30, 0, 118},
-                    Case{"shifted", maximumValueMethod, 10, 0.05e-6, 118},
-                    Case{"endsInAPeak", calculatedMethod, 10, 0, 107}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Runs, LivePeaksAgainstTheReport,
+                         testing::Values(Case{"maximum", maximumValueMethod, 10, 0, 118},
+                                         Case{"calculated", calculatedMethod, 10, 0, 118},
+                                         Case{"wideWindow", maximumValueMethod, 30, 0, 118},
+                                         Case{"shifted", maximumValueMethod, 10, 0.05e-6, 118},
+                                         Case{"endsInAPeak", calculatedMethod, 10, 0, 107}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(LivePeaks, ChangedSettingsOrFewerPointsStartTheScanOver) {
     const std::vector<DataPoint> run = InjectionRun(118);

@@ -99,8 +99,9 @@ TEST(LivePeakTableOnTheRig, ListsEachReplayedPeakWithinASecondAndEndsAsTheAnalys
                   .exitCode,
               0);
     const ToolOutput status = RunTool("velmora-sim", {"status"}, rigDir.path());
-    EXPECT_NE(status.out.find("replay: " + recorded + ", 1150 samples over 115 s, at speed 1, once"),
-              std::string::npos)
+    EXPECT_NE(
+        status.out.find("replay: " + recorded + ", 1150 samples over 115 s, at speed 1, once"),
+        std::string::npos)
         << status.out;
     rig.SyncSharedState();
     ASSERT_TRUE(rig.replay().has_value());
@@ -134,8 +135,8 @@ TEST(LivePeakTableOnTheRig, ListsEachReplayedPeakWithinASecondAndEndsAsTheAnalys
     const std::string saved = startDir.file("replayed.fia");
     ASSERT_FALSE(WriteDataFile(saved, window.document.points, window.settings.workingParameters)
                      .has_value());
-    const ToolOutput analyse = RunTool("velmora-tool", {"analyse", QString::fromStdString(saved)},
-                                       rigDir.path());
+    const ToolOutput analyse =
+        RunTool("velmora-tool", {"analyse", QString::fromStdString(saved)}, rigDir.path());
     ASSERT_EQ(analyse.exitCode, 0);
     ASSERT_EQ(Rows(analyse.out).size(), 5u) << analyse.out;
 

@@ -10,7 +10,8 @@
 namespace {
 
 TEST(ReplayTrace, CurrentsBetweenAndBeyondTheRecordedSamples) {
-    const auto trace = ReplayTrace::Parse(FormatReplayTrace({{1, 2e-6}, {2, 4e-6}, {4, 0}}, "a.fia"));
+    const auto trace =
+        ReplayTrace::Parse(FormatReplayTrace({{1, 2e-6}, {2, 4e-6}, {4, 0}}, "a.fia"));
     ASSERT_TRUE(trace);
     EXPECT_EQ(trace->source(), "a.fia");
     struct Case {
@@ -18,10 +19,15 @@ TEST(ReplayTrace, CurrentsBetweenAndBeyondTheRecordedSamples) {
         bool loop;
         double amperes;
     };
-    for (const Case c : {Case{0, false, 2e-6}, {1, false, 2e-6}, {1.5, false, 3e-6},
-                         {3, false, 2e-6}, {4, false, 0}, {9, false, 0},
+    for (const Case c : {Case{0, false, 2e-6},
+                         {1, false, 2e-6},
+                         {1.5, false, 3e-6},
+                         {3, false, 2e-6},
+                         {4, false, 0},
+                         {9, false, 0},
                          // looped: the trace starts over after its last sample
-                         {5.5, true, 3e-6}, {9, true, 2e-6}})
+                         {5.5, true, 3e-6},
+                         {9, true, 2e-6}})
         EXPECT_DOUBLE_EQ(trace->CurrentAt(c.seconds, c.loop), c.amperes)
             << c.seconds << (c.loop ? " looped" : "");
 }

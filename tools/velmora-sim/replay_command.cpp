@@ -99,8 +99,8 @@ int ReplayCommand(const Words& words) {
         s.replayLoop = loop;
     });
     if (status == 0)
-        std::printf("replaying %s: %zu samples, %g s at speed %g%s\n", path.c_str(),
-                    samples.size(), samples.back().time / speed, speed, loop ? ", looped" : "");
+        std::printf("replaying %s: %zu samples, %g s at speed %g%s\n", path.c_str(), samples.size(),
+                    samples.back().time / speed, speed, loop ? ", looped" : "");
     return status;
 }
 
@@ -112,7 +112,8 @@ void PrintReplayStatus(const RigState& state) {
     if (state.replayFile.empty()) {
         std::printf("replay: none\n");
     } else if (!trace) {
-        std::printf("replay: %s cannot be read; the flow cell plays on\n", state.replayFile.c_str());
+        std::printf("replay: %s cannot be read; the flow cell plays on\n",
+                    state.replayFile.c_str());
     } else {
         std::printf("replay: %s, %zu samples over %g s, at speed %g%s\n", trace->source().c_str(),
                     trace->size(), trace->lastTime(), state.replaySpeed,
