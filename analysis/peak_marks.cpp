@@ -15,11 +15,11 @@ PeakMark MarkOf(const PeakInputs& in, const Peak& peak, std::size_t endIndex, in
             StoredCurrent(end) + shift};
 }
 
-std::vector<PeakMark> PeakMarksOf(const PeakInputs& inputs) {
+std::vector<PeakMark> PeakMarksOf(const PeakInputs& inputs, bool closedOnly) {
     std::vector<PeakMark> marks;
     PeakScanner scanner(inputs);
     Peak peak;
-    while (scanner.Next(peak) == PeakScanner::Step::peak)
+    while (scanner.Next(peak) == PeakScanner::Step::peak && (peak.closed || !closedOnly))
         marks.push_back(
             MarkOf(inputs, peak, scanner.position(), static_cast<int>(marks.size()) + 1));
     return marks;

@@ -15,7 +15,9 @@ namespace analysis {
 PeakMark MarkOf(const PeakInputs& inputs, const Peak& peak, std::size_t endIndex, int number);
 
 // Every peak of the points, as the report lists them; a degenerate fit ends the list there
-// (the report shows "Calculation error" and no peak for such a trace).
-std::vector<PeakMark> PeakMarksOf(const PeakInputs& inputs);
+// (the report shows "Calculation error" and no peak for such a trace). With `closedOnly`, a
+// last peak still above the end threshold is left out: during a run it is marked once it
+// closes.
+std::vector<PeakMark> PeakMarksOf(const PeakInputs& inputs, bool closedOnly = false);
 
 } // namespace analysis

@@ -87,7 +87,9 @@ graph::GraphContent WindowGraph::Content() const {
 std::vector<PeakMark> WindowGraph::ShownPeakMarks() const {
     if (!options.peakMarkers)
         return {};
-    return analysis::PeakMarksOf(analysis::WorkingPeakInputs(s_, d_));
+    // During a run (its drawing context held) only closed peaks: the live trace marks the
+    // others as they close.
+    return analysis::PeakMarksOf(analysis::WorkingPeakInputs(s_, d_), runDC != nullptr);
 }
 
 void WindowGraph::DrawGraphFrame() {

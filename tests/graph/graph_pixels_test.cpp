@@ -328,7 +328,8 @@ TEST_F(GraphPixels, PeakMarksAreTheBaselineAndTheNumberAboveTheTop) {
 }
 
 // The marks drawn on the live trace as each peak closes give the pixels of the full
-// repaint, and the trace goes on unbroken after each of them.
+// repaint, and the trace goes on unbroken after each of them; a peak still rising at the
+// end of the trace is not marked until it closes, by the repaint neither.
 TEST_F(GraphPixels, LivePeakMarksMatchTheRepaint) {
     Show(800, 600);
     window->settings.workingParameters.damping.set(0);
@@ -341,12 +342,12 @@ TEST_F(GraphPixels, LivePeakMarksMatchTheRepaint) {
         const double bump = s > 0 ? (1 - std::exp(-s / 2)) * std::exp(-s / 12) : 0;
         return static_cast<std::uint16_t>(32768 + 16000 * bump + (k % 5) * 40);
     };
-    for (k = 0; k < 390; ++k) {
+    for (k = 0; k < 316; ++k) {
         instruments.answers.milliseconds += 250;
         ASSERT_TRUE(host.tickTimer(0));
     }
     instruments.answers.nextRaw = nullptr;
-    EXPECT_GE(window->graph.ShownPeakMarks().size(), 3u);
+    EXPECT_EQ(window->graph.ShownPeakMarks().size(), 3u);
     const QImage live = image.copy();
     window->Redraw();
     EXPECT_EQ(image, live);
