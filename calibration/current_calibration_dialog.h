@@ -54,9 +54,10 @@ public:
 
 protected:
     const char* caption() const override { return title; }
+    const char* helpPage() const override { return "calibration.html#current"; }
     void StepChanged(DialogHost& host, int id) override;
     void Execute(DialogHost& host) override;
-    void CommitEdits(DialogHost& host) override;
+    bool CommitEdits(DialogHost& host) override;
 
 private:
     void ShowRange(DialogHost& host);

@@ -45,9 +45,10 @@ public:
 
 protected:
     const char* caption() const override { return title; }
+    const char* helpPage() const override { return "calibration.html#potential"; }
     void StepChanged(DialogHost& host, int id) override;
     void Execute(DialogHost& host) override;
-    void CommitEdits(DialogHost& host) override;
+    bool CommitEdits(DialogHost& host) override;
 
 private:
     void ApplyNominal(double volts);

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
+#include <string>
 
 class Real6 {
 public:
@@ -30,6 +31,10 @@ public:
     // As fromDouble, for values the program knows to be in range (constants, clamped
     // results); throws std::range_error otherwise, so a wrong value can never be stored.
     static Real6 of(double value);
+    // The nearest Real6, a magnitude beyond the format giving the largest one of its sign
+    // and NaN giving zero: for values handed to a module that saturates anyway (an output
+    // beyond its range gives its end code), never for a value that is stored.
+    static Real6 saturated(double value);
 
     static Real6 fromBytes(const std::uint8_t* bytes);
     void toBytes(std::uint8_t* out) const;
@@ -54,5 +59,11 @@ public:
 private:
     std::array<std::uint8_t, size> bytes_{};
 };
+
+// The shortest decimal text (at most 17 significant digits, the point as separator, an
+// exponent where it is shorter: "0.1", "1e-07") that reads back through the program's own
+// reading (nearest double, then nearest Real6) to the same 6-byte value. The stored value
+// itself is 0.1000000000000227...; a person or a script wants the 0.1 that was typed.
+std::string ShortestDecimal(Real6 value);
 
 static_assert(sizeof(Real6) == 6 && alignof(Real6) == 1, "Real6 must stay a plain 6-byte field");

@@ -66,9 +66,12 @@ struct GraphContent {
     std::span<const DataPoint> points;
     std::optional<PenSpec> curvePen;
     // Drawn beside the trace when not empty ("Mark peaks"), in the mark colour.
-    std::vector<PeakMark> peakMarks;
+    std::vector<PeakMark> peakMarks{};
     // The value at every grid line beside the plot ("Numbered grid").
     bool numberedGrid = false;
+    // The strip right of the tool buttons: the window's; a picture of the graph alone has
+    // no buttons beside it.
+    bool buttonStrip = true;
 };
 
 // Draws the window's graph in the plot area: the frame (strip, plot area, zero lines, grid,
@@ -150,6 +153,7 @@ public:
     std::int16_t secondIndex = 0;
     MarkRect markRect;
     bool bandShown = false;
+    bool rightPressInPlot = false; // the right button went down inside the plot
     bool zoomed = false;
     FixedText<21> savedTimeTexts[2]; // timeAxisLower and timeAxisUpper before the first zoom
     FixedText<21> zoomLowerText;

@@ -6,14 +6,13 @@
 
 #include "framework/messages.h"
 #include "measurement/acquisition.h"
+#include "measurement/potential_reach.h"
+#include "measurement/module_messages.h"
 #include "measurement/run_timing.h"
 
 namespace {
 // The analog input always works on its 2.0 V range: the NORB's current output spans it.
 constexpr double adcRangeVolts = 2.0;
-// A tenth of headroom in the choice of the output range; the code itself carries the
-// calibrated potential without it.
-constexpr double rangeHeadroom = 1.1;
 
 std::uint16_t PotentialCode(DacModule& dac, const CalibrationTable& calibration, double E,
                             std::uint8_t range) {
@@ -28,17 +27,31 @@ bool Acquisition::ClaimModules() {
     NorbModule& norb = instruments_.Norb();
 
     // Every check comes before the first claim, so a failing check leaves no module held.
-    if (!adc.AdcReady() || !norb.NorbReady() || !dac.DacReady() || !timers.TimerReady()) {
-        ShowMessage(host_, MessageCode::SystemNotReady);
+    // The checks stop at the first failure; its module is named under the message.
+    const char* silent = !adc.AdcReady()        ? "ADC"
+                         : !norb.NorbReady()    ? "NORB"
+                         : !dac.DacReady()      ? "DAC"
+                         : !timers.TimerReady() ? "TIMERS"
+                                                : nullptr;
+    if (silent) {
+        ShowMessage(host_, MessageCode::SystemNotReady, run::NotAnsweringDetail(silent));
         return false;
     }
-    if (!adc.AdcOwner().empty() || !dac.DacOwner().empty() || !norb.NorbOwner().empty()) {
-        ShowMessage(host_, MessageCode::SystemInUse);
+    if (const CountedString holder = adc.AdcOwner(); !holder.empty()) {
+        ShowMessage(host_, MessageCode::SystemInUse, run::HeldDetail("ADC", holder.str()));
+        return false;
+    }
+    if (const CountedString holder = dac.DacOwner(); !holder.empty()) {
+        ShowMessage(host_, MessageCode::SystemInUse, run::HeldDetail("DAC", holder.str()));
+        return false;
+    }
+    if (const CountedString holder = norb.NorbOwner(); !holder.empty()) {
+        ShowMessage(host_, MessageCode::SystemInUse, run::HeldDetail("NORB", holder.str()));
         return false;
     }
     timerChannel = timers.TimerFindFree();
     if (timerChannel == 0) {
-        ShowMessage(host_, MessageCode::SystemInUse);
+        ShowMessage(host_, MessageCode::SystemInUse, run::noFreeTimerChannel);
         return false;
     }
 
@@ -52,9 +65,12 @@ bool Acquisition::ClaimModules() {
     // libraries keep the first holder's name then, and ours is silently not set. Reading
     // the names back finds such a lost race: the run does not start, and the modules we
     // did get are given back, so neither program is left half-claimed.
-    const bool norbOurs = norb.NorbOwner() == name;
-    const bool adcOurs = adc.AdcOwner() == name;
-    const bool dacOurs = dac.DacOwner() == name;
+    const CountedString norbHolder = norb.NorbOwner();
+    const CountedString adcHolder = adc.AdcOwner();
+    const CountedString dacHolder = dac.DacOwner();
+    const bool norbOurs = norbHolder == name;
+    const bool adcOurs = adcHolder == name;
+    const bool dacOurs = dacHolder == name;
     if (norbOurs && adcOurs && dacOurs)
         return true;
 
@@ -68,7 +84,12 @@ bool Acquisition::ClaimModules() {
     // The timer channel's holder cannot be read back; emptying it is what Stop would do.
     timers.TimerSetOwner(timerChannel, none);
     timerChannel = 0;
-    ShowMessage(host_, MessageCode::SystemInUse);
+    // The module lost, and who has it now (a name that was emptied meanwhile says nothing).
+    const auto& [lostModule, lostTo] = !norbOurs  ? std::pair{"NORB", norbHolder.str()}
+                                       : !adcOurs ? std::pair{"ADC", adcHolder.str()}
+                                                  : std::pair{"DAC", dacHolder.str()};
+    ShowMessage(host_, MessageCode::SystemInUse,
+                lostTo.empty() ? std::string() : run::HeldDetail(lostModule, lostTo));
     return false;
 }
 
@@ -87,13 +108,28 @@ void Acquisition::ReleaseModules() {
     timerChannel = 0;
 }
 
+bool Acquisition::PotentialWithinReach(double volts) const {
+    return run::PotentialWithinReach(instruments_, calibration_, volts);
+}
+
 void Acquisition::ComputePotentialSetting() {
+    // Only potentials within reach get here (the dialogs refuse the others), so the range
+    // volts and the calibrated value are reals the modules can take.
     DacModule& dac = instruments_.Dac();
     const double E = s_.potentialValue.value();
-    const Real6 rangeVolts = Real6::of(E * rangeHeadroom);
-    dac.DacSelectRangeFor(rangeVolts);
-    dacRange = dac.DacRangeFor(rangeVolts);
+    const std::uint8_t range = dac.DacRangeFor(Real6::of(E * rangeHeadroom));
+    // Range and code are written together, now: the code of the old potential on another
+    // range is another voltage (450 mV on the 0.5 V range read on the 5 V range is 4.5 V),
+    // and it would stand on the electrode until the next sampling step, a whole period, or
+    // through a pause. Going over by mid-scale, 0 V on every range, keeps even the moment
+    // between the two calls inside the potentials asked for.
+    if (range != dacRange) {
+        dac.DacOutputCode(dac.DacVoltsToCode(Real6()));
+        dac.DacSelectRange(range);
+        dacRange = range;
+    }
     dacCode = PotentialCode(dac, calibration_, E, dacRange);
+    dac.DacOutputCode(dacCode);
 }
 
 void Acquisition::SetUpHardware() {
@@ -130,4 +166,20 @@ void Acquisition::SetUpHardware() {
 std::int32_t Acquisition::AveragingWindowForMeasuring() const {
     return run::AveragingWindowFor(s_.workingParameters.damping.get(),
                                    s_.workingParameters.period.value());
+}
+
+void Acquisition::FollowAveragingWindow() {
+    // A window computed for the old period would outlast a shortened one (2 s of averaging
+    // in every 0.1 s tick): one point every 2 s and a frozen trace.
+    if (runState == RunState::Standby || runState == RunState::Paused)
+        averagingWindow = run::pausedAveragingWindow;
+    else
+        averagingWindow = AveragingWindowForMeasuring();
+}
+
+bool Acquisition::PotentialUsableForNewRun() {
+    if (PotentialWithinReach(s_.potentialValue.value()))
+        return true;
+    ShowMessage(host_, MessageCode::InvalidPotential);
+    return false;
 }

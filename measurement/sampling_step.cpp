@@ -1,28 +1,17 @@
 // The sampling step, run by every tick of the window timer: one averaged measurement of the
 // electrode current, and while Running one new DataPoint with its segment of the trace.
-#include <cmath>
 #include <string>
 
 #include "framework/command_ids.h"
 #include "framework/messages.h"
 #include "measurement/acquisition.h"
+#include "measurement/module_messages.h"
 #include "measurement/run_timing.h"
 
 namespace {
 // A run stops here, short of the collection's capacity, so that the parameter record
 // saving appends always fits behind the points.
 constexpr std::size_t runPointLimit = 16300;
-
-// A current as it is kept: the nearest 6-byte real. A module answering nonsense (a range
-// factor of infinity) must not end the program; such a reading is kept at the format's
-// limit, and an undefined one as 0.
-Real6 StoredCurrent(double amperes) {
-    if (std::isnan(amperes))
-        return Real6();
-    if (const auto r = Real6::fromDouble(amperes))
-        return *r;
-    return Real6::of(std::copysign(Real6::maxValue(), amperes));
-}
 
 std::string WithUnit(double value, const AxisRange& axis) {
     return FormatInAxisUnit(value, axis) + " " + axis.unitText.str();
@@ -41,9 +30,11 @@ void Acquisition::SamplingStep() {
     // A module that has stopped answering would give readings that mean nothing; recording
     // them would put false currents into the run. The run stops (its points stay) and the
     // operator is told, as at a run start.
-    if (!adc.AdcReady() || !norb.NorbReady()) {
+    const char* silent = !adc.AdcReady() ? "ADC" : !norb.NorbReady() ? "NORB" : nullptr;
+    if (silent) {
         Stop();
-        ShowMessage(host_, MessageCode::SystemNotReady);
+        ShowMessage(host_, MessageCode::SystemNotReady,
+                    run::StoppedRunDetail(silent, d_.points.pointCount()));
         return;
     }
 
@@ -56,8 +47,8 @@ void Acquisition::SamplingStep() {
 
     // The point's time is taken before the averaging, from the module's clock, so late or
     // merged ticks show as uneven spacing, never as a wrong time.
-    elapsedTime = Real6::of(run::SecondsBetween(
-        runStartTime.value(), run::ClockSeconds(timers.TimerMilliseconds())));
+    elapsedTime = Real6::of(
+        run::SecondsBetween(runStartTime.value(), run::ClockSeconds(timers.TimerMilliseconds())));
 
     // As many conversions as the window allows, at least one. 64 bits: a 2 s window at the
     // module's conversion rate sums far more than 16-bit codes fit in 32 bits.
@@ -73,8 +64,17 @@ void Acquisition::SamplingStep() {
     // The mean goes to the module unrounded.
     const Real6 volts =
         adc.AdcRawToVolts(Real6::of(static_cast<double>(sum) / static_cast<double>(count)));
-    lastCurrent = StoredCurrent(
-        CalibratedCurrent(calibration_, volts.value(), currentRange, norb.NorbRangeFactor().value()));
+    // A current that is no number, or beyond the 6-byte real (a module answering nonsense,
+    // a range factor of infinity), was not measured: storing 0 or the format's limit in its
+    // place would invent a point. The run ends as for a module that stops answering.
+    const auto current = Real6::fromDouble(CalibratedCurrent(
+        calibration_, volts.value(), currentRange, norb.NorbRangeFactor().value()));
+    if (!current) {
+        Stop();
+        ShowMessage(host_, MessageCode::SystemNotReady);
+        return;
+    }
+    lastCurrent = *current;
 
     // A run longer than the time axis: the axis moves on before this step's fields and
     // segment are drawn (the new frame blanks the fields).
@@ -84,7 +84,7 @@ void Acquisition::SamplingStep() {
     const double shift = s_.workingParameters.currentShift.value();
     host_.setControlText(status::Current, WithUnit(lastCurrent.value() + shift, s_.currentAxis));
     if (runState != RunState::Running)
-        return;  // paused or standby: shown, not recorded
+        return; // paused or standby: shown, not recorded
 
     host_.setControlText(status::Time, WithUnit(elapsedTime.value(), s_.timeAxis));
     RecordSample(DataPoint{elapsedTime, lastCurrent});

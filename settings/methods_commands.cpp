@@ -4,8 +4,8 @@
 #include <algorithm>
 
 #include "framework/command_ids.h"
-#include "settings/settings_commands.h"
 #include "settings/methods.h"
+#include "settings/settings_commands.h"
 
 namespace settings {
 
@@ -21,7 +21,22 @@ void SettingsCommands::RebuildMethodsMenu() {
     menu.check(cmd::MethodItem(chosen), true);
     // The chosen method's stored parameters replace the working ones: edits since the last
     // "Config write" or insertion are dropped.
+    const FixedText<21> previousPotentialText = s_.workingParameters.potentialText;
+    const Real6 previousPotential = s_.potentialValue;
     s_.AdoptParameters(s_.configImage.methods[chosen]);
+    // A method whose potential the instrument cannot apply (or that does not parse) keeps
+    // the potential in use, text and value together, so the status strip, the next run and
+    // its data file all name the potential that is on the output.
+    Real6 methodPotential;
+    const bool potentialUsable =
+        ParsePotential(s_.workingParameters.potentialText.str(), methodPotential) &&
+        followUp_.PotentialWithinReach(methodPotential.value());
+    if (!potentialUsable &&
+        s_.workingParameters.potentialText.str() != previousPotentialText.str()) {
+        s_.workingParameters.potentialText = previousPotentialText;
+        s_.potentialValue = previousPotential;
+        ShowMessage(host_, MessageCode::InvalidPotential);
+    }
     host_.setControlText(status::Potential, s_.workingParameters.potentialText.str());
     followUp_.Redraw();
 }
@@ -55,10 +70,15 @@ void SettingsCommands::DeleteMethod() {
     MethodTextDialog dialog(MethodTextDialog::Purpose::Delete);
     if (host_.runDialog(dialog) != IDOK)
         return;
-    // A text that is no method number does nothing and shows nothing.
+    // A number that names no method deletes nothing and says so; an empty text says nothing.
     const int lastMethod = s_.configImage.lastMethod;
-    if (!DeleteMethodRecord(s_.configImage, dialog.text()))
+    if (!DeleteMethodRecord(s_.configImage, dialog.text())) {
+        if (const std::string message = NoSuchMethodText(dialog.text()); !message.empty())
+            host_.detailedMessageBox(
+                message, "The methods are numbered 0 to " + std::to_string(lastMethod) + ".",
+                programTitle, MessageIcon::Exclamation, MessageButtons::Ok);
         return;
+    }
     // The items are relabelled from the moved records, so the top one is the one to go.
     host_.menu().remove(cmd::MethodItem(lastMethod));
     RebuildMethodsMenu();

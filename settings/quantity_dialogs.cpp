@@ -1,5 +1,6 @@
 #include "settings/quantity_dialogs.h"
 
+#include "framework/messages.h"
 #include "settings/dialog_texts.h"
 
 namespace settings {
@@ -39,8 +40,8 @@ bool AxisDialog::ok(DialogHost& host) {
     return true;
 }
 
-PotentialDialog::PotentialDialog(std::string text, Real6 volts)
-    : text_(std::move(text)), volts_(volts) {}
+PotentialDialog::PotentialDialog(std::string text, Real6 volts, PotentialQuery withinReach)
+    : text_(std::move(text)), volts_(volts), withinReach_(std::move(withinReach)) {}
 
 void PotentialDialog::setup(DialogHost& host) {
     host.setText(idPotentialText, text_);
@@ -50,6 +51,11 @@ bool PotentialDialog::ok(DialogHost& host) {
     const std::string text = FirstChars(host.text(idPotentialText), valueTextLength);
     Real6 volts = volts_;
     if (!ParsePotential(text, volts)) {
+        host.detailedMessageBox("Invalid value of potential", potentialUnitHint, "Potential",
+                                MessageIcon::Exclamation, MessageButtons::Ok);
+        return false;
+    }
+    if (!withinReach_(volts.value())) {
         host.messageBox("Invalid value of potential", "Potential", MessageIcon::Exclamation,
                         MessageButtons::Ok);
         return false;

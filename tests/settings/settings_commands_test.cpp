@@ -117,12 +117,14 @@ TEST_F(SettingsCommands, PotentialDuringAPausedRun) {
     EXPECT_EQ(window->settings.workingParameters.potentialText.str(), "0.25 V");
     EXPECT_DOUBLE_EQ(window->settings.potentialValue.value(), 0.25);
     EXPECT_EQ(window->acquisition.runState, RunState::Paused);
-    // Only the setting is prepared (the range for the potential with its headroom, and the
-    // code); nothing is written to the output before the next sampling step.
-    EXPECT_EQ(instruments.CountOf("DacSelectRangeFor"), 1u);
-    for (const std::string& call : instruments.calls)
-        EXPECT_TRUE(call.rfind("DacOutput", 0) != 0 && call.rfind("DacSelectRange ", 0) != 0)
-            << call;
+    // The new code goes on the output at once (0.275 V keeps the 0.5 V range, so the range
+    // is not switched); the run's next step writes the same again.
+    EXPECT_EQ(instruments.CountOf("DacSelectRangeFor"), 0u);
+    EXPECT_EQ(instruments.CountOf("DacSelectRange"), 0u);
+    ASSERT_FALSE(instruments.calls.empty());
+    EXPECT_EQ(instruments.calls.back(),
+              "DacOutputCode " + std::to_string(window->acquisition.dacCode));
+    EXPECT_EQ(instruments.outputCode(), window->acquisition.dacCode);
 }
 
 TEST_F(SettingsCommands, PotentialRefusedWithItsCaption) {
@@ -135,6 +137,8 @@ TEST_F(SettingsCommands, PotentialRefusedWithItsCaption) {
     ASSERT_EQ(LastDialog().host->messages.size(), 1u);
     EXPECT_EQ(LastDialog().host->messages[0].text, "Invalid value of potential");
     EXPECT_EQ(LastDialog().host->messages[0].caption, "Potential");
+    // "0.25" lacks its unit; the line under the message says so.
+    EXPECT_EQ(LastDialog().host->messages[0].detail, "A potential needs its unit, e.g. 200 mV.");
     EXPECT_EQ(host.controlText(status::Potential), "100 mV");
 }
 
@@ -230,6 +234,9 @@ TEST_F(SettingsCommands, ParametersReportEachFailureInOrderAndApplyTheRest) {
               (std::vector<std::string>{"Invalid value of time", "Invalid value of potential",
                                         "Invalid value of current", "Invalid value of period",
                                         "Invalid electrode number"}));
+    // Only the potential's message has a line under it: the unit it needs.
+    EXPECT_EQ(host.messages[1].detail, "A potential needs its unit, e.g. 200 mV.");
+    EXPECT_EQ(host.messages[0].detail, "");
     const MainWindow& w = *window;
     EXPECT_EQ(w.settings.workingParameters.timeAxisUpper.str(), "100 s");
     EXPECT_EQ(w.settings.workingParameters.currentAxisUpper.str(), "10 nA");

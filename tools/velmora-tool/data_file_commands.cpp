@@ -1,66 +1,62 @@
 // velmora-tool's data-file commands: info, create and export. They use the program's own
 // reader, writer and text export, so their output is what the program writes.
-#include <QFile>
-#include <QJsonObject>
-#include <QRegularExpression>
-#include <QTextStream>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <functional>
 #include <map>
+#include <memory>
 
 #include "command.h"
 #include "core/real6.h"
 #include "datafile/data_file.h"
-#include "datafile/text_export.h"
 #include "record_json.h"
 #include "settings/records.h"
+#include "text.h"
 
 namespace {
 
-std::string fileName(const QString& path) {
-    return path.toLocal8Bit().toStdString();
-}
-
 int loadError(const DataFileLoad& load) {
-    return tool::InputError(QString::fromLocal8Bit(load.error.message()) + ".");
+    return tool::InputError(load.error.message() + ".");
 }
 
 // ---- info ----------------------------------------------------------------------------------
 
-int runInfo(const QStringList& args) {
+int runInfo(const tool::Args& args) {
     if (args.size() != 1)
         return tool::UsageError("info takes one data file");
-    const DataFileLoad load = LoadDataFile(fileName(args[0]));
+    const DataFileLoad load = LoadDataFile(args[0]);
     if (!load.ok())
         return loadError(load);
     const DataFileContents& c = *load.contents;
-    QJsonObject o = tool::ParameterRecordJson(c.parameters);
-    o["points"] = static_cast<qint64>(c.points.pointCount());
-    o["limit"] = c.storedLimit;
-    o["delta"] = c.storedDelta;
+    tool::Json o = tool::ParameterRecordJson(c.parameters);
+    o.set("points", static_cast<int>(c.points.pointCount()));
+    o.set("limit", static_cast<int>(c.storedLimit));
+    o.set("delta", static_cast<int>(c.storedDelta));
     tool::PrintJson(o);
     return tool::exitOk;
 }
 
 // ---- create --------------------------------------------------------------------------------
 
-std::optional<Real6> realOf(const QString& text) {
-    bool ok = false;
-    const double v = text.toDouble(&ok); // C locale: the point is the separator
-    if (!ok)
+std::optional<Real6> realOf(std::string_view text) {
+    const auto v = tool::DecimalNumber(text);
+    if (!v)
         return std::nullopt;
-    return Real6::fromDouble(v);
+    return Real6::fromDouble(*v);
 }
 
 // Replaces one field of the record by its name; gives the reason when it cannot.
-QString setField(ParameterRecord& p, const QString& field, const QString& value) {
-    const QByteArray bytes = value.toLatin1();
-    auto text = [&](auto& target) -> QString {
-        if (static_cast<std::size_t>(bytes.size()) > target.capacity)
-            return QString("%1 holds at most %2 characters").arg(field).arg(target.capacity);
-        target.set(bytes.toStdString());
+std::string setField(ParameterRecord& p, const std::string& field, const std::string& value) {
+    const std::string bytes = tool::Utf8ToLatin1(value);
+    auto text = [&](auto& target) -> std::string {
+        if (bytes.size() > target.capacity)
+            return field + " holds at most " + std::to_string(target.capacity) + " characters";
+        target.set(bytes);
         return {};
     };
-    const std::map<QString, std::function<QString()>> texts = {
+    const std::map<std::string, std::function<std::string()>> texts = {
         {"dateText", [&] { return text(p.dateText); }},
         {"timeText", [&] { return text(p.timeText); }},
         {"nameText", [&] { return text(p.nameText); }},
@@ -73,100 +69,117 @@ QString setField(ParameterRecord& p, const QString& field, const QString& value)
     };
     if (auto it = texts.find(field); it != texts.end())
         return it->second();
-    static const QRegularExpression descriptionLine(R"(^descriptionLines\[([0-5])\]$)");
-    if (const auto m = descriptionLine.match(field); m.hasMatch())
-        return text(p.descriptionLines[m.captured(1).toInt()]);
+    // descriptionLines[0] to descriptionLines[5]
+    constexpr std::string_view line = "descriptionLines[";
+    if (field.size() == line.size() + 2 && field.starts_with(line) && field.back() == ']' &&
+        field[line.size()] >= '0' && field[line.size()] <= '5')
+        return text(p.descriptionLines[field[line.size()] - '0']);
     if (field == "currentShift" || field == "period") {
         const auto real = realOf(value);
         if (!real)
-            return QString("%1 needs a number, not '%2'").arg(field, value);
+            return field + " needs a number, not '" + value + "'";
         (field == "period" ? p.period : p.currentShift) = *real;
         return {};
     }
     if (field == "damping") {
-        bool ok = false;
-        const int v = value.toInt(&ok);
-        if (!ok || v < INT16_MIN || v > INT16_MAX)
-            return QString("damping needs a whole number, not '%1'").arg(value);
-        p.damping.set(static_cast<std::int16_t>(v));
+        const auto v = tool::WholeNumber(value);
+        if (!v || *v < INT16_MIN || *v > INT16_MAX)
+            return "damping needs a whole number, not '" + value + "'";
+        p.damping.set(static_cast<std::int16_t>(*v));
         return {};
     }
-    return QString("there is no field '%1'").arg(field);
+    return "there is no field '" + field + "'";
+}
+
+// The next line of a stream without its "\n"; false at the end.
+bool readLine(std::FILE* in, std::string& line) {
+    line.clear();
+    int c;
+    while ((c = std::getc(in)) != EOF && c != '\n')
+        line += static_cast<char>(c);
+    return c != EOF || !line.empty();
 }
 
 // Reads lines "time current" (seconds, amperes) into the collection; gives the reason, with
-// the line number, for the first line that is not a point.
-QString readPoints(QTextStream& in, PointCollection& points) {
-    static const QRegularExpression separators("[ \t,]+");
+// the line number, for the first line that is not a point. Fields are separated by spaces,
+// tabs or commas; '#' starts a comment.
+std::string readPoints(std::FILE* in, PointCollection& points) {
     int lineNumber = 0;
-    while (!in.atEnd()) {
-        QString line = in.readLine();
+    std::string line;
+    while (readLine(in, line)) {
         ++lineNumber;
-        if (const auto hash = line.indexOf('#'); hash >= 0)
-            line.truncate(hash);
-        const QStringList fields = line.split(separators, Qt::SkipEmptyParts);
-        if (fields.isEmpty())
+        std::erase(line, '\r'); // read as text: carriage returns are not part of a line
+        if (const auto hash = line.find('#'); hash != std::string::npos)
+            line.resize(hash);
+        std::vector<std::string> fields;
+        for (std::size_t at = 0; (at = line.find_first_not_of(" \t,", at)) != std::string::npos;) {
+            const auto end = std::min(line.find_first_of(" \t,", at), line.size());
+            fields.push_back(line.substr(at, end - at));
+            at = end;
+        }
+        if (fields.empty())
             continue;
-        const auto where = QString("line %1: ").arg(lineNumber);
+        const auto where = "line " + std::to_string(lineNumber) + ": ";
         if (fields.size() != 2)
             return where + "expected a time and a current";
         const auto time = realOf(fields[0]);
         const auto current = realOf(fields[1]);
         if (!time || !current)
-            return where + "'" + fields.join(' ') + "' is not a time and a current";
+            return where + "'" + fields[0] + " " + fields[1] + "' is not a time and a current";
         // One item stays free for the parameters that travel at the end of the file.
         if (points.count() + 1 >= points.limit() || !points.append(DataPoint{*time, *current}))
-            return where + QString("more points than a data file of a run holds (%1)")
-                               .arg(points.limit() - 1);
+            return where + "more points than a data file of a run holds (" +
+                   std::to_string(points.limit() - 1) + ")";
     }
+    if (std::ferror(in))
+        return "cannot be read";
     return {};
 }
 
-int runCreate(const QStringList& args) {
-    QString out, pointsPath;
+int runCreate(const tool::Args& args) {
+    std::string out, pointsPath;
     ParameterRecord parameters = DefaultParameterRecord();
-    for (int i = 0; i < args.size(); ++i) {
-        const QString& a = args[i];
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
         if (a == "--points" || a == "--set") {
             if (i + 1 >= args.size())
                 return tool::UsageError(a + " needs a value");
-            const QString value = args[++i];
+            const std::string& value = args[++i];
             if (a == "--points") {
                 pointsPath = value;
                 continue;
             }
-            const auto eq = value.indexOf('=');
-            if (eq <= 0)
+            const auto eq = value.find('=');
+            if (eq == std::string::npos || eq == 0)
                 return tool::UsageError("--set needs FIELD=VALUE, not '" + value + "'");
-            if (const QString problem = setField(parameters, value.left(eq), value.mid(eq + 1));
-                !problem.isEmpty())
+            if (const std::string problem =
+                    setField(parameters, value.substr(0, eq), value.substr(eq + 1));
+                !problem.empty())
                 return tool::UsageError("--set: " + problem);
-        } else if (a.startsWith("--") || !out.isEmpty()) {
+        } else if (a.starts_with("--") || !out.empty()) {
             return tool::UsageError("create: unexpected '" + a + "'");
         } else {
             out = a;
         }
     }
-    if (out.isEmpty())
+    if (out.empty())
         return tool::UsageError("create needs the name of the data file to write");
 
-    QFile source;
-    if (pointsPath.isEmpty()) {
-        if (!source.open(stdin, QIODevice::ReadOnly | QIODevice::Text))
-            return tool::InputError("standard input cannot be read.");
-    } else {
-        source.setFileName(pointsPath);
-        if (!source.open(QIODevice::ReadOnly | QIODevice::Text))
-            return tool::InputError(pointsPath + ": cannot be opened: " + source.errorString() +
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(nullptr, &std::fclose);
+    std::FILE* source = stdin;
+    if (!pointsPath.empty()) {
+        file.reset(std::fopen(pointsPath.c_str(), "rb"));
+        if (!file)
+            return tool::InputError(pointsPath + ": cannot be opened: " + std::strerror(errno) +
                                     ".");
+        source = file.get();
     }
-    QTextStream in(&source);
     PointCollection points;
-    const QString sourceName = pointsPath.isEmpty() ? QString("standard input") : pointsPath;
-    if (const QString problem = readPoints(in, points); !problem.isEmpty())
+    const std::string sourceName = pointsPath.empty() ? "standard input" : pointsPath;
+    if (const std::string problem = readPoints(source, points); !problem.empty())
         return tool::InputError(sourceName + ": " + problem + ".");
-    if (const auto error = WriteDataFile(fileName(out), points, parameters))
-        return tool::InputError(QString::fromLocal8Bit(error->message()) + ".");
+    if (const auto error = WriteDataFile(out, points, parameters))
+        return tool::InputError(error->message() + ".");
     return tool::exitOk;
 }
 

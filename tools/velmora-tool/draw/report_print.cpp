@@ -4,8 +4,8 @@
 
 #include "analysis/peak_analysis.h"
 #include "analysis/report_dialog.h"
-#include "command.h"
 #include "data_file_input.h"
+#include "draw_command.h"
 #include "framework/qt/qt_print_job.h"
 #include "printing/report_printout.h"
 
@@ -34,20 +34,12 @@ public:
 
 } // namespace
 
-int PrintReportFile(const QString& dataFile, const QString& pdfFile) {
+int PrintReportFile(const QString& dataFile, const QString& pdfFile, const PeakOptions& peaks) {
     std::optional<LoadedRun> run;
-    if (const auto failed = LoadRun(dataFile, run))
+    if (const auto failed = LoadRun(dataFile.toLocal8Bit().toStdString(), run))
         return *failed;
     const OptionsRecord options = DefaultOptionsRecord();
-
-    analysis::PeakInputs in;
-    in.points = run->contents.points.points();
-    in.currentShift = run->contents.parameters.currentShift;
-    in.timeRange = run->timeAxis;
-    in.currentRange = run->currentAxis;
-    in.peakWidth = options.peakWidth;
-    in.cutOffLevel = options.cutOffLevel;
-    in.method = static_cast<std::uint16_t>(options.peakHeightMethod.get());
+    const analysis::PeakInputs in = PeakInputsFor(*run, peaks);
 
     printing::ReportPage page;
     // The caption the program shows once this file is open.

@@ -1,22 +1,21 @@
 // velmora-tool render FILE.fia OUT.png [--size WxH]: the graph of a data file as the main
 // window draws it in a client area of that size (default 800x600): frame, zero lines, grid,
 // axis labels and trace, with the graph options of quentaro.ini in the current directory
-// (the defaults when there is none). The status strip and the buttons are not part of it.
+// (the defaults when there is none). The status strip, the buttons and the strip beside them
+// are not part of it: there the picture shows the window's colour.
 #include <QImage>
 #include <QRegularExpression>
-#include <QSaveFile>
 
-#include "command.h"
+#include "core/file_io.h"
 #include "data_file_input.h"
-#include "framework/qt/image_draw_context.h"
-#include "graph/graph_appearance.h"
-#include "graph/graph_view.h"
-#include "graph/window_graph.h"
+#include "draw_command.h"
+#include "framework/qt/png_encoding.h"
+#include "render_graph.h"
 #include "settings/config_file.h"
 
-namespace {
+namespace tool {
 
-int runRender(const QStringList& args) {
+int RunRender(const QStringList& args) {
     QStringList files;
     Size size{800, 600};
     for (int i = 0; i < args.size(); ++i) {
@@ -40,30 +39,20 @@ int runRender(const QStringList& args) {
     if (config.status == LoadStatus::Failed)
         return tool::InputError(QString::fromStdString(config.message));
     std::optional<tool::LoadedRun> run;
-    if (const auto status = tool::LoadRun(files[0], run))
+    if (const auto status = tool::LoadRun(files[0].toLocal8Bit().toStdString(), run))
         return *status;
 
-    const OptionsRecord& o = config.options;
-    const ParameterRecord& p = run->contents.parameters;
-    QImage image = ImageDrawContext::makeImage(size, 96, colors::window);
-    {
-        // The window's own routine, frame and trace on one context.
-        ImageDrawContext dc(image);
-        const graph::GraphContent content{p, o, run->timeAxis, run->currentAxis,
-                                          run->contents.points.points(),
-                                          PenSpec{PenStyle::Solid, 1, graph::ToColor(o.lineColor)}, {},
-                                          false};
-        bool penUp = true;
-        graph::DrawWindowGraph(&dc, &dc, graph::PlotRectFor(size.width, size.height), content,
-                               penUp);
-    }
-    QSaveFile out(files[1]);
-    if (!out.open(QIODevice::WriteOnly) || !image.save(&out, "PNG") || !out.commit())
-        return tool::InputError(files[1] + ": cannot be written: " + out.errorString());
+    const QImage image = RenderGraph(size, config.options, run->contents.parameters, run->timeAxis,
+                                     run->currentAxis, run->contents.points.points());
+    const QByteArray png = PngBytes(image);
+    if (png.isEmpty())
+        return tool::InputError(files[1] + ": cannot be written: the image cannot be encoded");
+    if (const auto error =
+            WriteFileAtomically(files[1].toLocal8Bit().toStdString(), png.constData(),
+                                static_cast<std::size_t>(png.size())))
+        return tool::InputError(files[1] +
+                                ": cannot be written: " + QString::fromLocal8Bit(error->reason));
     return tool::exitOk;
 }
 
-const bool registered =
-    tool::Register({"render", "render FILE.fia OUT.png [--size WxH]", &runRender});
-
-} // namespace
+} // namespace tool
