@@ -78,10 +78,10 @@ double RoundToStoredPrecisionSlow(double value) {
     return stored ? stored->value() : value;
 }
 
-PeakScanner::PeakScanner(const PeakInputs& inputs)
+PeakScanner::PeakScanner(const PeakInputs& inputs, std::size_t after)
     : points_(inputs.points), shift_(inputs.currentShift.value()),
       halfWidth_(inputs.peakWidth.value() / 2), calculated_(inputs.method == calculatedMethod),
-      around_(points_, shift_) {
+      around_(points_, shift_), i_(after) {
     const double level = inputs.cutOffLevel.value();
     const double fullScale = inputs.currentRange.maxAbs.value();
     // Formed in this order and rounded after each product, as the stored arithmetic did.
@@ -116,6 +116,8 @@ PeakScanner::Step PeakScanner::Next(Peak& peak) {
         double ymax = RoundToStoredPrecision(x);
         double largest = std::fabs(ymax);
         std::size_t imax = i;
+        peak.firstSample = i;
+        peak.closed = false;
         while (i < n - 1) {
             ++i;
             x = Unrounded(i);
@@ -130,8 +132,10 @@ PeakScanner::Step PeakScanner::Next(Peak& peak) {
                     imax = i;
                 }
             }
-            if (std::fabs(x) < end)
+            if (std::fabs(x) < end) {
+                peak.closed = true;
                 break;
+            }
         }
         // The point that ended the peak is not looked at again: the next scan steps past it.
         i_ = i;
@@ -281,6 +285,10 @@ bool PeakScanner::FitVertex(std::size_t imax, double ymax, double tmax, double& 
     return std::isfinite(time) && std::isfinite(height);
 }
 
+double PeakScanner::AreaWindowEnd(double peakTime) const {
+    return RoundToStoredPrecision(halfWidth_ + peakTime);
+}
+
 // Trapezoidal charge over [Tp - W/2, Tp + W/2], walked outwards from the largest sample; each
 // part includes the first point at or beyond its limit.
 double PeakScanner::Area(std::size_t imax, double peakTime, Peak& peak) {
@@ -288,7 +296,7 @@ double PeakScanner::Area(std::size_t imax, double peakTime, Peak& peak) {
     double sum = 0;
     // Each step adds (Y(j-1) + Y(j)) x (T(j) - T(j-1)) / 2; the previous point's values are
     // carried along rather than read again.
-    const double right = RoundToStoredPrecision(halfWidth_ + peakTime);
+    const double right = AreaWindowEnd(peakTime);
     double yPrev = around_.Y(imax), tPrev = around_.T(imax);
     peak.areaFirst = peak.areaLast = imax;
     for (std::size_t j = imax; j + 1 < n;) {
@@ -380,28 +388,61 @@ struct NotShownLine {
 
 } // namespace
 
+PeakTableWriter::PeakTableWriter(const PeakInputs& inputs)
+    : charge_(ChargeUnitFor(inputs.currentRange.maxAbs.value())),
+      timeFactor_(inputs.timeRange.unitFactor.value()),
+      currentFactor_(inputs.currentRange.unitFactor.value()),
+      timeDecimals_(inputs.timeRange.decimals), currentDecimals_(inputs.currentRange.decimals) {
+    text_.reserve(resultLimit + 256); // never more than the limit and one line past it
+    text_ += "Peak\tTime\tHeight\tArea\r\nnumber\t[";
+    text_ += inputs.timeRange.unitText.str();
+    text_ += "]\t[";
+    text_ += inputs.currentRange.unitText.str();
+    text_ += "]\t[";
+    text_ += charge_.text;
+    text_ += "]\r\n---------\t---------\t---------\t---------\r\n";
+    headerEnd_ = text_.size();
+}
+
+void PeakTableWriter::Add(const Peak& peak) {
+    // Peak lines stop being added once the text has passed the limit, but every peak is
+    // still counted.
+    ++found_;
+    if (text_.size() > resultLimit)
+        return;
+    const double area = peak.area / charge_.factor;
+    char number[24];
+    text_.append(number, std::to_chars(number, number + sizeof number, found_).ptr);
+    text_ += '\t';
+    AppendTableNumber(text_, peak.time / timeFactor_, timeDecimals_);
+    text_ += '\t';
+    AppendTableNumber(text_, peak.height / currentFactor_, currentDecimals_);
+    text_ += '\t';
+    AppendTableNumber(text_, area, AreaDecimals(area));
+    text_ += "\r\n";
+    ++written_;
+}
+
+std::string PeakTableWriter::Finish() {
+    if (text_.size() > resultLimit) {
+        // Drop whole lines from the end (the one past the limit first) until the closing
+        // count fits beside the lines left.
+        std::size_t shown = written_, end = text_.size();
+        while (shown > 0 && end + NotShownLine(found_ - shown).size > resultLimit) {
+            --shown;
+            end = shown == 0 ? headerEnd_ : text_.rfind("\r\n", end - 3) + 2;
+        }
+        text_.resize(end);
+        const NotShownLine line(found_ - shown);
+        text_.append(line.text, line.size);
+    }
+    return std::move(text_);
+}
+
 std::string AnalysePeaks(const PeakInputs& inputs) {
     if (inputs.points.empty())
         return noDataText;
-
-    const ChargeUnit charge = ChargeUnitFor(inputs.currentRange.maxAbs.value());
-    const double timeFactor = inputs.timeRange.unitFactor.value();
-    const double currentFactor = inputs.currentRange.unitFactor.value();
-
-    std::string text;
-    text.reserve(resultLimit + 256); // never more than the limit and one line past it
-    text += "Peak\tTime\tHeight\tArea\r\nnumber\t[";
-    text += inputs.timeRange.unitText.str();
-    text += "]\t[";
-    text += inputs.currentRange.unitText.str();
-    text += "]\t[";
-    text += charge.text;
-    text += "]\r\n---------\t---------\t---------\t---------\r\n";
-    const std::size_t headerEnd = text.size();
-
-    // Peak lines stop being added once the text has passed the limit, but every peak is
-    // still computed and counted.
-    std::size_t found = 0, written = 0;
+    PeakTableWriter table(inputs);
     PeakScanner scanner(inputs);
     Peak peak;
     for (;;) {
@@ -410,35 +451,9 @@ std::string AnalysePeaks(const PeakInputs& inputs) {
             break;
         if (step == PeakScanner::Step::calculationError)
             return calculationErrorText;
-        ++found;
-        if (text.size() > resultLimit)
-            continue;
-        const double area = peak.area / charge.factor;
-        char number[24];
-        text.append(number, std::to_chars(number, number + sizeof number, found).ptr);
-        text += '\t';
-        AppendTableNumber(text, peak.time / timeFactor, inputs.timeRange.decimals);
-        text += '\t';
-        AppendTableNumber(text, peak.height / currentFactor, inputs.currentRange.decimals);
-        text += '\t';
-        AppendTableNumber(text, area, AreaDecimals(area));
-        text += "\r\n";
-        ++written;
+        table.Add(peak);
     }
-
-    if (text.size() > resultLimit) {
-        // Drop whole lines from the end (the one past the limit first) until the closing
-        // count fits beside the lines left.
-        std::size_t shown = written, end = text.size();
-        while (shown > 0 && end + NotShownLine(found - shown).size > resultLimit) {
-            --shown;
-            end = shown == 0 ? headerEnd : text.rfind("\r\n", end - 3) + 2;
-        }
-        text.resize(end);
-        const NotShownLine line(found - shown);
-        text.append(line.text, line.size);
-    }
-    return text;
+    return table.Finish();
 }
 
 } // namespace analysis

@@ -155,6 +155,10 @@ struct Peak {
     // areaFirst to the time of areaLast. Quantification draws its baseline between them.
     std::size_t areaFirst = 0;
     std::size_t areaLast = 0;
+    std::size_t firstSample = 0;   // the point that started it
+    // A point below the end threshold closed it (its trailing edge has passed the cut-off);
+    // false for a peak still above it at the last point.
+    bool closed = false;
 };
 
 // Walks the trace once and hands out its peaks in order.
@@ -162,7 +166,10 @@ class PeakScanner {
 public:
     enum class Step { peak, end, calculationError };
 
-    explicit PeakScanner(const PeakInputs& inputs);
+    // The scan looks for the first peak after point `after` (0: the whole trace, since
+    // point 0 never starts a peak). A scan resumed after the point that closed a peak finds
+    // exactly the peaks the whole scan finds from there on.
+    explicit PeakScanner(const PeakInputs& inputs, std::size_t after = 0);
 
     // The next peak, or the end of the trace, or a degenerate fit (after which the scan is
     // over: the whole analysis has failed).
@@ -170,6 +177,11 @@ public:
 
     double startThreshold() const { return startThreshold_; } // amperes
     double endThreshold() const { return endThreshold_; }     // amperes
+    // The last point the scan has looked at: after a closed peak the point that closed it,
+    // after the end the last point of the trace.
+    std::size_t position() const { return i_; }
+    // The end of a peak's area window, as the area walk compares it with sample times.
+    double AreaWindowEnd(double peakTime) const;
 
 private:
     // The decoded time and shifted current of the points around the peak in hand, each point
@@ -246,6 +258,26 @@ int AreaDecimals(double area);
 // Fixed point with exactly `decimals` digits (no point for 0), minus sign when negative, no
 // leading spaces; rounded at 12 significant digits, then to `decimals`, halves away from zero.
 std::string FormatTableNumber(double value, int decimals);
+
+// The peak table as text: the header, then one line per peak added, kept within resultLimit
+// with the closing "(N more peaks not shown)" line. The report's table and the live table
+// are both written by it.
+class PeakTableWriter {
+public:
+    explicit PeakTableWriter(const PeakInputs& inputs);
+    void Add(const Peak& peak);
+    std::string Finish();
+
+private:
+    ChargeUnit charge_;
+    double timeFactor_;
+    double currentFactor_;
+    int timeDecimals_;
+    int currentDecimals_;
+    std::string text_;
+    std::size_t headerEnd_ = 0;
+    std::size_t found_ = 0, written_ = 0;
+};
 
 // The table the report dialog shows, with CR LF line ends; or "No data for analysis", or
 // "Calculation error". The wait cursor is the caller's business.

@@ -65,4 +65,8 @@ void MainWindow::BuildDispatchTable() {
     t.onCommand(cmd::HelpIndex, [this] { HelpIndex(); });
     t.onCommand(cmd::ModuleInfo, [this] { ModuleInfo(); });
     t.onCommand(cmd::About, [this] { About(); });
+    // Added to the program's own commands, after them.
+    t.onCommand(cmd::PeakTable, [this] { PeakTableCommand(); });
+    t.onCommand(cmd::ScrollTimeAxis, [this] { ToggleScrollTimeAxis(); });
+    t.onCommand(cmd::PeakMarkers, [this] { TogglePeakMarkers(); });
 }

@@ -48,6 +48,7 @@ int main(int argc, char** argv) {
     Application application(window, instruments, startDirectory);
     application.Start();
     application.mainWindow().setInstrumentSelection(&selection);
+    application.mainWindow().setProgramSettings(&settings);
     window.attach(&application.mainWindow());
     window.show();
     if (!notice.empty())

@@ -15,6 +15,7 @@ MainWindow::MainWindow(WindowHost& host, Instruments& instruments, std::string s
       fileCommands(host, document, settings, *this),
       acquisition(host, instruments, settings, calibration, document, graph, *this),
       printing(host, settings, document, graph), quantification(host, settings, document),
+      peakTable(host, settings, document),
       host_(host), instruments_(instruments) {
     // The window's caption; the menu bar "MENU_1" is the host's from the start, and the
     // window always receives double clicks (the graph zooms on them). The empty point
@@ -28,6 +29,16 @@ MainWindow::MainWindow(WindowHost& host, Instruments& instruments, std::string s
     // The data file needs no registration of its item types: its reader knows them by tag.
     settings.startDirectory = std::move(startDir);
     BuildDispatchTable();
+    // The live peak table follows the run's samples and shows the report's table once it ends.
+    acquisition.AddSampleListener([this](const DataPoint&) {
+        graph.MarkClosedPeaks();
+        peakTable.SampleRecorded();
+    });
+    acquisition.AddStopListener([this] { peakTable.ShowWholeTable(); });
+    printing.graphOptions = [this](printing::GraphPrintout& page) {
+        page.peakMarks = graph.ShownPeakMarks();
+        page.numberedGrid = graph.options.numberedGrid;
+    };
 }
 
 MainWindow::~MainWindow() = default;
@@ -80,7 +91,7 @@ void MainWindow::SetupWindow() {
 void MainWindow::PrepareMenu() {
     Menu& menu = host_.menu();
     // The program's own additions come after the Work menu's items.
-    menu.appendAfter(cmd::Description, cmd::Quantification, "&Quantification");
+    menu.appendAfter(cmd::PeakTable, cmd::Quantification, "&Quantification");
     // Only the electrode configurations the potentiostat offers stay in the Options menu.
     for (int n = 2; n <= 4; ++n)
         if (!instruments_.Norb().NorbHasElectrodes(static_cast<std::uint8_t>(n)))
@@ -145,7 +156,24 @@ void MainWindow::CurrentCalibration() {
 
 void MainWindow::PageSetup() { printing.PageSetup(); }
 void MainWindow::PrintGraph() { printing.PrintGraph(); }
-void MainWindow::ShowReport() { analysis::ShowReport(host_, settings, document, graph); }
+void MainWindow::ShowReport() {
+    analysis::ShowReport(host_, settings, document, graph);
+    // Close may have changed the report's settings, which the peak table uses too.
+    if (acquisition.runState == RunState::Idle)
+        peakTable.ShowWholeTable();
+}
+
+void MainWindow::Redraw() {
+    graph.Redraw();
+    // Nearly every command ends here: outside a run the peak table shows the data and the
+    // settings on screen.
+    if (acquisition.runState == RunState::Idle)
+        peakTable.ShowWholeTable();
+}
+
+void MainWindow::PeakTableCommand() { peakTable.Open(); }
+void MainWindow::ToggleScrollTimeAxis() { graph.ToggleScrollTimeAxis(); }
+void MainWindow::TogglePeakMarkers() { graph.TogglePeakMarkers(); }
 
 void MainWindow::ShowQuantification() {
     quantification.ShowQuantification();

@@ -16,6 +16,7 @@
 #include <optional>
 #include <string>
 
+#include "analysis/live_peak_table.h"
 #include "calibration/calibration_commands.h"
 #include "calibration/calibration_table.h"
 #include "datafile/document.h"
@@ -92,7 +93,7 @@ public:
 
     // ---- Graph (graph/) ----
     void Paint(DrawContext& dc) { graph.Paint(dc); }
-    void Redraw() override { graph.Redraw(); }
+    void Redraw() override;
     virtual void WindowSized(int width, int height); // wm size
     virtual void WindowActivated(Activation kind);   // wm activate
     virtual void LeftButtonDown(const Event& e);     // wm left button down
@@ -137,6 +138,13 @@ public:
 
     // ---- Quantification (quantification/) ----
     virtual void ShowQuantification(); // cm 206
+    // ---- Beside the original commands ----
+    virtual void PeakTableCommand(); // cm 207
+    virtual void ToggleScrollTimeAxis(); // cm 406
+    virtual void TogglePeakMarkers();    // cm 407
+    // The program's own settings (velmora.ini) for the options added to the graph; without
+    // them the options are off and last as long as the window.
+    void setProgramSettings(ProgramSettings* settings) { graph.UseProgramSettings(settings); }
 
     // ================= The subsystems =================
     // Declared in the order they are made: each is handed the ones above it.
@@ -149,6 +157,7 @@ public:
     Acquisition acquisition;
     printing::PrintCommands printing;
     quantification::QuantificationCommands quantification;
+    analysis::LivePeakTable peakTable;
 
 private:
     void CreateControls();

@@ -5,7 +5,8 @@
 // the 99th percentile), the number of points and the largest deviation.
 //
 // It runs in real time, 60 s; VELMORA_TIMING_SECONDS=N runs N seconds instead (a quick
-// look). Not part of the test suite.
+// look). Not part of the test suite. The second argument opens the live peak table for the
+// run (1) or leaves it closed (0), so the table's cost shows as the difference of the two.
 #include <QApplication>
 #include <QTimer>
 #include <algorithm>
@@ -66,6 +67,8 @@ void SampledStepSpread(benchmark::State& state) {
         host.show();
         window.settings.workingParameters.period = Real6::of(period);
         window.settings.workingOptions.stopAtMaxTime = 0;
+        if (state.range(1) != 0)
+            window.PeakTableCommand();
 
         std::vector<DataPoint> run;
         QTimer::singleShot(0, &host, [&] { window.Run(); });
@@ -94,7 +97,12 @@ void SampledStepSpread(benchmark::State& state) {
     std::filesystem::remove_all(rigDir);
     std::filesystem::remove_all(startDir);
 }
-BENCHMARK(SampledStepSpread)->Arg(60)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(SampledStepSpread)
+    ->Args({60, 0})
+    ->Args({60, 1})
+    ->ArgNames({"seconds", "peakTable"})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
 
 } // namespace
 

@@ -22,6 +22,7 @@ constexpr int Stop = 203;
 constexpr int Measurement = 204;
 constexpr int Description = 205;
 constexpr int Quantification = 206; // after the menu's own items, with a separator
+constexpr int PeakTable = 207; // the live peak table (no tool button)
 // Range
 constexpr int TimeAxis = 301;
 constexpr int CurrentAxis = 302;
@@ -35,6 +36,8 @@ constexpr int Electrodes3 = 402;
 constexpr int Electrodes4 = 403;
 constexpr int ElectrodeOffOnPause = 404;
 constexpr int StopAtMaxTime = 405;
+constexpr int ScrollTimeAxis = 406; // the graph's options kept in velmora.ini
+constexpr int PeakMarkers = 407;
 // Methods: method k is command 519 - k
 constexpr int InsertMethod = 501;
 constexpr int DeleteMethod = 502;

@@ -1,12 +1,21 @@
 // "&Graph setup" (604): the dialog on a copy of the graph's appearance; the curve pen is made
 // again and the graph redrawn after OK and after Cancel alike.
 #include "graph/graph_setup_dialog.h"
+#include "graph/grid_numbers.h"
 #include "graph/window_graph.h"
 
 void WindowGraph::GraphSetupCommand() {
-    graph::GraphSetupDialog dialog(graph::AppearanceOf(s_.workingOptions));
-    if (host_.runDialog(dialog) == IDOK)
+    graph::GraphSetupDialog dialog(graph::AppearanceOf(s_.workingOptions), options.numberedGrid);
+    if (host_.runDialog(dialog) == IDOK) {
         graph::StoreAppearance(s_.workingOptions, dialog.appearance());
+        if (dialog.numberedGrid() != options.numberedGrid) {
+            GraphOptions changed = options;
+            changed.numberedGrid = dialog.numberedGrid();
+            if (ChangeOptions(changed) && !changed.numberedGrid)
+                if (auto dc = host_.windowDC())
+                    graph::ClearGridNumberStrips(*dc, graph::ToRect(plotRect));
+        }
+    }
     curvePen.reset();
     curvePen = PenSpec{PenStyle::Solid, 1, graph::ToColor(s_.workingOptions.lineColor)};
     Redraw();

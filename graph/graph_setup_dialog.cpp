@@ -63,6 +63,7 @@ void GraphSetupDialog::setup(DialogHost& host) {
     // A style that has no button (an old configuration's 3, say) checks none and stays.
     for (const auto& b : styleButtons)
         host.setChecked(b.id, b.style == copy_.gridStyle.get());
+    host.setChecked(idNumberedGrid, numberedGrid_);
     // The first preview waits until the dialog has been painted.
     host.setTimer(previewTimer, previewDelayMs);
 }
@@ -129,6 +130,7 @@ bool GraphSetupDialog::ok(DialogHost& host) {
         return false;
     }
     copy_.axisPartition.set(parts);
+    numberedGrid_ = host.isChecked(idNumberedGrid);
     return true;
 }
 

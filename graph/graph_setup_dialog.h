@@ -34,10 +34,12 @@ public:
     static constexpr int idBackgroundColor = 109;
     static constexpr int idColorGroup = 110;
     static constexpr int idPreview = 111; // the custom control the preview is drawn over
+    static constexpr int idNumberedGrid = 112; // the graph's own option, kept in velmora.ini
     static constexpr int previewTimer = 1;
     static constexpr int previewDelayMs = 500;
 
-    explicit GraphSetupDialog(const GraphAppearance& appearance) : copy_(appearance) {}
+    explicit GraphSetupDialog(const GraphAppearance& appearance, bool numberedGrid = false)
+        : copy_(appearance), numberedGrid_(numberedGrid) {}
 
     std::string templateName() const override { return "GRAPH_SETUP"; }
     void setup(DialogHost& host) override;
@@ -47,11 +49,13 @@ public:
     void paint(DialogHost& host, int controlId, DrawContext& dc) override;
 
     const GraphAppearance& appearance() const { return copy_; }
+    bool numberedGrid() const { return numberedGrid_; }
 
 private:
     void chooseColor(DialogHost& host, ColorRef& color);
 
     GraphAppearance copy_;
+    bool numberedGrid_;
 };
 
 } // namespace graph

@@ -54,6 +54,10 @@ bool MapSample(const TraceMapping& m, double t, double current, Point& p) {
 }
 } // namespace
 
+Point MapPoint(const TraceMapping& m, double t, double current) {
+    return {std::clamp(MapTime(t, m), -32000, 32000), std::clamp(MapCurrent(current, m), -32000, 32000)};
+}
+
 Scales ComputeScales(const Rect& plot, const AxisRange& timeAxis, const AxisRange& currentAxis) {
     Scales s;
     s.xScale = StoredScale(plot.right - plot.left, timeAxis.min.value(), timeAxis.max.value());
@@ -83,9 +87,8 @@ int ZeroY(const Rect& plot, const AxisRange& currentAxis, const Scales& s) {
     return plot.bottom + RoundHalfAway(currentAxis.min.value() * s.yScale);
 }
 
-namespace {
-std::vector<int> gridLines(int low, int high, int anchor, int partition) {
-    std::vector<int> lines;
+std::vector<GridLine> GridLinesFrom(int low, int high, int anchor, int partition) {
+    std::vector<GridLine> lines;
     if (partition < 1)
         return lines;
     if (anchor < low || anchor > high)
@@ -95,14 +98,22 @@ std::vector<int> gridLines(int low, int high, int anchor, int partition) {
         const int v = anchor + RoundHalfAway(k * step);
         if (v >= high)
             break;
-        lines.push_back(v);
+        lines.push_back({v, k});
     }
     for (int k = 1;; ++k) {
         const int v = anchor - RoundHalfAway(k * step);
         if (v <= low)
             break;
-        lines.push_back(v);
+        lines.push_back({v, -k});
     }
+    return lines;
+}
+
+namespace {
+std::vector<int> gridLines(int low, int high, int anchor, int partition) {
+    std::vector<int> lines;
+    for (const GridLine& line : GridLinesFrom(low, high, anchor, partition))
+        lines.push_back(line.at);
     return lines;
 }
 } // namespace

@@ -42,6 +42,13 @@ int ZeroY(const Rect& plot, const AxisRange& currentAxis, const Scales& s);
 // Grid line positions, anchored at the zero line when it lies within the plot (at left or
 // top otherwise), every (extent / partition) pixels, rounded from k x step, both ways.
 std::vector<int> VerticalGridLines(const Rect& plot, int zeroX, int partition);
+// The same lines between low and high with their signed number of steps from the anchor
+// (the anchor itself is low when it lies outside low..high).
+struct GridLine {
+    int at = 0;
+    int steps = 0;
+};
+std::vector<GridLine> GridLinesFrom(int low, int high, int anchor, int partition);
 std::vector<int> HorizontalGridLines(const Rect& plot, int zeroY, int partition);
 
 // The strip right of the nine tool buttons in a window's client area.
@@ -78,6 +85,10 @@ struct TraceMapping {
 };
 TraceMapping MakeTraceMapping(const Rect& plot, const AxisRange& timeAxis,
                               const AxisRange& currentAxis, const Scales& s, double currentShift);
+
+// The pixel of any time and current, both held within +-32000 (the clipping hides what lies
+// beyond the plot), for what is drawn beside the trace.
+Point MapPoint(const TraceMapping& m, double t, double current);
 
 // One sample of the trace on dc: skipped when its x is not strictly inside the plot (penUp
 // keeps its value, so the next visible point joins the last visible one); y clamped to

@@ -10,7 +10,11 @@
 #include <limits>
 
 #include "framework/command_ids.h"
+#include "analysis/peak_marks.h"
+#include "analysis/working_peak_inputs.h"
 #include "graph/graph_appearance.h"
+#include "graph/grid_numbers.h"
+#include "graph/peak_marks_view.h"
 
 namespace graph {
 namespace {
@@ -42,6 +46,8 @@ Scales DrawWindowGraph(DrawContext* frameDc, DrawContext* traceDc, const Rect& p
         DrawFrame(*frameDc, plot, c.timeAxis, c.currentAxis, s, style,
                   {p.timeAxisLower.str(), p.timeAxisUpper.str(), p.currentAxisLower.str(),
                    p.currentAxisUpper.str()});
+        if (c.numberedGrid)
+            DrawGridNumbers(*frameDc, plot, c.timeAxis, c.currentAxis, s, style.axisPartition);
     }
     if (traceDc) {
         SelectCurvePen(*traceDc, c.curvePen, plot);
@@ -51,6 +57,14 @@ Scales DrawWindowGraph(DrawContext* frameDc, DrawContext* traceDc, const Rect& p
         const TraceMapping mapping = MakeTraceMapping(plot, c.timeAxis, c.currentAxis, s,
                                                       c.parameters.currentShift.value());
         PlotTrace(*traceDc, mapping, c.points, penUp);
+        if (!c.peakMarks.empty()) {
+            // The marks go over the trace; the trace's pen and its place are kept for the
+            // live trace that may follow on this context.
+            const Point at = traceDc->penPosition();
+            DrawPeakMarks(*traceDc, mapping, c.peakMarks, ToColor(c.options.markColor));
+            SelectCurvePen(*traceDc, c.curvePen, plot);
+            traceDc->moveTo(at.x, at.y);
+        }
     }
     return s;
 }
@@ -65,8 +79,18 @@ std::int16_t Clamp16(int v) {
 } // namespace
 
 graph::GraphContent WindowGraph::Content() const {
-    return {s_.workingParameters, s_.workingOptions, s_.timeAxis, s_.currentAxis,
-            d_.points.points(), curvePen};
+    graph::GraphContent c{s_.workingParameters, s_.workingOptions, s_.timeAxis, s_.currentAxis,
+                          d_.points.points(), curvePen, {}, options.numberedGrid};
+    c.peakMarks = ShownPeakMarks();
+    return c;
+}
+
+std::vector<PeakMark> WindowGraph::ShownPeakMarks() const {
+    if (!options.peakMarkers)
+        return {};
+    // During a run (its drawing context held) only closed peaks: the live trace marks the
+    // others as they close.
+    return analysis::PeakMarksOf(analysis::WorkingPeakInputs(s_, d_), runDC != nullptr);
 }
 
 void WindowGraph::DrawGraphFrame() {
@@ -122,6 +146,31 @@ void WindowGraph::PlotPoint(DrawContext& dc, double time, double current) {
         graph::ToRect(plotRect), s_.timeAxis, s_.currentAxis,
         graph::Scales{xScale.value(), yScale.value()}, s_.workingParameters.currentShift.value());
     graph::PlotTracePoint(dc, mapping, time, current, penUp);
+}
+
+void WindowGraph::MarkClosedPeaks() {
+    if (!options.peakMarkers || !runDC)
+        return;
+    const analysis::PeakInputs in = analysis::WorkingPeakInputs(s_, d_);
+    if (in.points.size() == 1)
+        peaksMarked_ = 0; // a new run
+    livePeaks_.Follow(in);
+    const auto& peaks = livePeaks_.peaks();
+    if (peaks.size() < peaksMarked_)
+        peaksMarked_ = 0; // the settings changed: marked again from the first
+    if (peaks.size() == peaksMarked_)
+        return;
+    std::vector<PeakMark> marks;
+    for (std::size_t k = peaksMarked_; k < peaks.size(); ++k)
+        marks.push_back(analysis::MarkOf(in, peaks[k].peak, peaks[k].closedAt, static_cast<int>(k) + 1));
+    peaksMarked_ = peaks.size();
+    const graph::TraceMapping mapping = graph::MakeTraceMapping(
+        graph::ToRect(plotRect), s_.timeAxis, s_.currentAxis,
+        graph::Scales{xScale.value(), yScale.value()}, s_.workingParameters.currentShift.value());
+    const Point at = runDC->penPosition();
+    graph::DrawPeakMarks(*runDC, mapping, marks, graph::ToColor(s_.workingOptions.markColor));
+    graph::PrepareTraceContext(*runDC, curvePen, plotRect);
+    runDC->moveTo(at.x, at.y);
 }
 
 void WindowGraph::BeginRun() {

@@ -10,8 +10,11 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <vector>
 
+#include "analysis/live_peaks.h"
 #include "core/data_point.h"
+#include "core/peak_mark.h"
 #include "core/real6.h"
 #include "core/text.h"
 #include "datafile/document.h"
@@ -19,6 +22,7 @@
 #include "framework/events.h"
 #include "framework/messages.h"
 #include "framework/window_host.h"
+#include "graph/graph_options.h"
 #include "graph/graph_view.h"
 #include "settings/settings.h"
 
@@ -61,6 +65,10 @@ struct GraphContent {
     const AxisRange& currentAxis;
     std::span<const DataPoint> points;
     std::optional<PenSpec> curvePen;
+    // Drawn beside the trace when not empty ("Mark peaks"), in the mark colour.
+    std::vector<PeakMark> peakMarks{};
+    // The value at every grid line beside the plot ("Numbered grid").
+    bool numberedGrid = false;
     // The strip right of the tool buttons: the window's; a picture of the graph alone has
     // no buttons beside it.
     bool buttonStrip = true;
@@ -109,6 +117,26 @@ public:
     // The run has stopped: its drawing context is let go.
     void EndLiveTrace() { runDC.reset(); }
 
+    // The options of velmora.ini (graph_options.h), read from there; without settings all off.
+    void UseProgramSettings(ProgramSettings* settings);
+    // Check marks of the options' menu items.
+    void CheckOptionItems();
+    // Keeps the changed options in velmora.ini; when it cannot be written the operator is
+    // told and nothing changes (false).
+    bool ChangeOptions(const GraphOptions& changed);
+    void ToggleScrollTimeAxis(); // cm 406
+    void TogglePeakMarkers();    // cm 407
+    // A running measurement's latest time: with scrolling on and the time at or beyond the
+    // time axis end, the axis moves on by whole widths until it holds the time, and the graph
+    // is drawn again for the new window of time. Gives whether it moved.
+    bool ScrollOnTo(double time);
+    // A sample was recorded: with "Mark peaks" on, a peak it closed is marked on the live
+    // trace at once.
+    void MarkClosedPeaks();
+    // The peaks of the data on screen as marked ("Mark peaks"); none with the option off.
+    std::vector<PeakMark> ShownPeakMarks() const;
+    GraphOptions options;
+
     // The view.
     PlotRect plotRect;
     Real6 xScale; // pixels per second
@@ -139,4 +167,7 @@ private:
     Settings& s_;
     Document& d_;
     settings::SettingsCommands& commands_;
+    ProgramSettings* programSettings_ = nullptr;
+    analysis::LivePeaks livePeaks_; // the run's closed peaks, for their marks
+    std::size_t peaksMarked_ = 0;   // of them, marked on the live trace
 };

@@ -19,6 +19,9 @@
 #include "instrument/modules.h"
 #include "settings/settings.h"
 
+// The activity field after a run stopped at the time axis end (with the scrolling option).
+inline constexpr const char* endOfTimeAxisText = "  End of time axis";
+
 enum class RunState : std::uint8_t { Idle = 0, Running = 1, Standby = 2, Paused = 3 };
 
 // What a run needs to ask of the window before a new run replaces the data.
@@ -66,6 +69,9 @@ public:
     // Where every finished sample goes. A listener is called after the points have it.
     using SampleListener = std::function<void(const DataPoint&)>;
     void AddSampleListener(SampleListener listener) { listeners_.push_back(std::move(listener)); }
+    // Called at the end of every Stop, whatever ended the run (also a Stop while Idle).
+    using StopListener = std::function<void()>;
+    void AddStopListener(StopListener listener) { stopListeners_.push_back(std::move(listener)); }
 
     RunState runState = RunState::Idle;
     Real6 runStartTime;               // seconds on the millisecond clock at the run's time zero
@@ -97,4 +103,5 @@ private:
     WindowGraph& graph_;
     RunQuestions& questions_;
     std::vector<SampleListener> listeners_;
+    std::vector<StopListener> stopListeners_;
 };

@@ -116,6 +116,8 @@ void Acquisition::Stop() {
     // The trace, the points and the potential field stay for saving, analysis and printing.
     for (int id : {status::Activity, status::Time, status::Current, status::Points})
         host_.setControlText(id, "");
+    for (const StopListener& listener : stopListeners_)
+        listener();
 }
 
 void Acquisition::ArmTimerAtPeriod() {

@@ -76,6 +76,11 @@ void Acquisition::SamplingStep() {
     }
     lastCurrent = *current;
 
+    // A run longer than the time axis: the axis moves on before this step's fields and
+    // segment are drawn (the new frame blanks the fields).
+    if (runState == RunState::Running && !s_.workingOptions.stopAtMaxTime)
+        graph_.ScrollOnTo(elapsedTime.value());
+
     const double shift = s_.workingParameters.currentShift.value();
     host_.setControlText(status::Current, WithUnit(lastCurrent.value() + shift, s_.currentAxis));
     if (runState != RunState::Running)
@@ -88,8 +93,13 @@ void Acquisition::SamplingStep() {
         Stop();
         return;
     }
-    if (s_.workingOptions.stopAtMaxTime && elapsedTime.value() >= s_.timeAxis.max.value())
+    if (s_.workingOptions.stopAtMaxTime && elapsedTime.value() >= s_.timeAxis.max.value()) {
         Stop();
+        // With the scrolling option the operator is told why the run ended; without it the
+        // field goes blank as it always has.
+        if (graph_.options.scrollTimeAxis)
+            host_.setControlText(status::Activity, endOfTimeAxisText);
+    }
 }
 
 void Acquisition::RecordSample(const DataPoint& point) {

@@ -96,6 +96,51 @@ void DrawTexts(DrawContext& dc, const Frame& f, const GraphPrintout& g) {
             dc.textOut(TextLeft(f), TextLineY(f, i), lines[i]);
 }
 
+// "Numbered grid": the value at each time tick of the frame's bottom, centred just above the
+// tick, and at each current tick of its left edge, just right of the tick; in the print font
+// and text colour the description left selected, inside its clip to the frame. Only ticks
+// inside the graph area get a number. A tick's value is the round value it stands for: the
+// ticks are counted in tenths of the axis from their base (the frame's far end, or the tick
+// beyond it counted from the zero line), whatever dot rounding put them on.
+void DrawTickNumbers(DrawContext& dc, const Frame& f, const GraphPrintout& g) {
+    const auto text = [](double value, const AxisRange& axis) {
+        const double extent = std::fabs(axis.max.value() - axis.min.value());
+        return FormatInAxisUnit(std::fabs(value) < extent * 1e-6 ? 0.0 : value, axis);
+    };
+    const int middle = MiddleLineY(f);
+
+    const double tMin = g.timeAxis.min.value(), tMax = g.timeAxis.max.value();
+    const double xs = (f.right - f.left) / 10.0, tStep = (tMax - tMin) / 10;
+    double xBaseValue = tMax;
+    if (const auto x0 = ZeroTimeX(f, g.timeAxis))
+        xBaseValue = std::lround((TickBase(*x0, xs, f.right) - *x0) / xs) * tStep;
+    const std::vector<int> timeTicks = TimeTicks(f, g.timeAxis);
+    for (std::size_t k = 1; k <= timeTicks.size(); ++k) {
+        const int x = timeTicks[k - 1];
+        if (x <= f.left || x >= f.right)
+            continue;
+        const std::string number = text(xBaseValue - static_cast<double>(k) * tStep, g.timeAxis);
+        const Size extent = dc.textExtent(number);
+        dc.textOut(x - extent.width / 2, f.bottom - TickDy(f) - extent.height, number);
+    }
+
+    const double cMin = g.currentAxis.min.value(), cMax = g.currentAxis.max.value();
+    const double ys = (f.bottom - f.top) / 20.0, cStep = (cMax - cMin) / 10;
+    double yBaseValue = cMin;
+    if (const auto y0 = ZeroCurrentY(f, g.currentAxis))
+        yBaseValue = -std::lround((TickBase(*y0, ys, f.bottom) - *y0) / ys) * cStep;
+    const std::vector<int> currentTicks = CurrentTicks(f, g.currentAxis);
+    for (std::size_t k = 1; k <= currentTicks.size(); ++k) {
+        const int y = currentTicks[k - 1];
+        if (y <= middle || y >= f.bottom)
+            continue;
+        const std::string number =
+            text(yBaseValue + static_cast<double>(k) * cStep, g.currentAxis);
+        const Size extent = dc.textExtent(number);
+        dc.textOut(f.left + 2 * TickDx(f), y - extent.height / 2, number);
+    }
+}
+
 void DrawCurve(DrawContext& dc, const Frame& f, const GraphPrintout& g) {
     dc.setPen(PenStyle::Solid, 1, ColorOf(g.pageSetup.printLineColor));
     // Points off the axes are drawn too: the graph area's clip cuts them.
@@ -112,6 +157,33 @@ void DrawCurve(DrawContext& dc, const Frame& f, const GraphPrintout& g) {
         line.push_back(m.map(p));
     dc.moveTo(line.front().x, line.front().y);
     dc.polylineTo(line.data() + 1, line.size() - 1);
+}
+
+// "Mark peaks": each baseline and each number above its peak's top, in the text colour and
+// the print font, inside the graph area's clip that the curve left.
+void DrawPeakMarks(DrawContext& dc, const Frame& f, const GraphPrintout& g) {
+    if (g.peakMarks.empty())
+        return;
+    const CurveMapping m = CurveMappingOf(f, g.timeAxis, g.currentAxis, 0.0);
+    const auto at = [&m](double t, double current) {
+        return m.map(DataPoint{Real6::of(t), Real6::of(current)});
+    };
+    const Color ink = ColorOf(g.pageSetup.printTextColor);
+    dc.setPen(PenStyle::Solid, 1, ink);
+    dc.setFont(ScaledPrintFont(g.pageSetup.printFont, dc.dpiY()));
+    dc.setTextColor(ink);
+    for (const PeakMark& mark : g.peakMarks) {
+        const Point a = at(mark.startTime, mark.startCurrent);
+        const Point b = at(mark.endTime, mark.endCurrent);
+        dc.moveTo(a.x, a.y);
+        dc.lineTo(b.x, b.y);
+        const Point top = at(mark.time, mark.height);
+        const std::string number = std::to_string(mark.number);
+        const Size extent = dc.textExtent(number);
+        const int gap = std::max(1, f.bottom / 1000);
+        dc.textOut(top.x - extent.width / 2,
+                   mark.height >= 0 ? top.y - gap - extent.height : top.y + gap, number);
+    }
 }
 
 } // namespace
@@ -274,8 +346,11 @@ void DrawGraphPage(DrawContext& page, const GraphPrintout& g, bool curveAlone) {
     if (!curveAlone) {
         DrawFrameAndTicks(page, f, g);
         DrawTexts(page, f, g);
+        if (g.numberedGrid)
+            DrawTickNumbers(page, f, g);
     }
     DrawCurve(page, f, g);
+    DrawPeakMarks(page, f, g);
     page.clearClip();
 }
 

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "core/data_point.h"
+#include "core/peak_mark.h"
 #include "core/units.h"
 #include "framework/draw_context.h"
 #include "framework/geometry.h"
@@ -77,6 +78,11 @@ struct GraphPrintout {
     OptionsRecord pageSetup;  // frame, margins, print font and colours
     bool noFileName = true;   // data not yet saved under a name (after a run or New)
     std::string documentName; // the data file's name
+    // With "Mark peaks" on: the peaks marked on the curve (empty: no marks, the page as it
+    // has always been).
+    std::vector<PeakMark> peakMarks;
+    // With "Numbered grid" on: the value at every tick of the frame's bottom and left edge.
+    bool numberedGrid = false;
 };
 
 // The seventeen lines of the description block, top to bottom.

@@ -39,6 +39,8 @@ void PrintCommands::PrintGraph() {
     printout.pageSetup = s_.workingOptions;
     printout.noFileName = d_.noFileName;
     printout.documentName = d_.documentName.str();
+    if (graphOptions)
+        graphOptions(printout);
     // One page; the copies set in the dialog are the print service's to make (a PDF file
     // holds the page once).
     const bool printed = PrintGraphJob(*job, printout, printRequest.selectionRange);

@@ -2,7 +2,10 @@
 // The File menu's "Page set&up" and "&Print" (also the key F5 and the tool button "Print"),
 // with the print dialog's settings kept from one print to the next.
 
+#include <functional>
+
 #include "datafile/document.h"
+#include "printing/graph_printout.h"
 #include "framework/messages.h"
 #include "framework/print_job.h"
 #include "framework/window_host.h"
@@ -28,6 +31,11 @@ private:
     Settings& s_;
     const Document& d_;
     Redrawer& graph_;
+
+public:
+    // The graph's own options for the page ("Mark peaks", "Numbered grid"); the page as the
+    // records describe it when unset.
+    std::function<void(GraphPrintout&)> graphOptions;
 };
 
 } // namespace printing

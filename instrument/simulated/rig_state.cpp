@@ -138,6 +138,9 @@ std::string FormatRigState(const RigState& state) {
     out << "resistor " << Number(state.resistorOhms) << '\n';
     if (state.seed)
         out << "seed " << *state.seed << '\n';
+    if (state.replayGeneration != 0)
+        out << "replay " << state.replayGeneration << ' ' << Number(state.replaySpeed) << ' '
+            << (state.replayLoop ? 1 : 0) << ' ' << state.replayFile << '\n';
     out << "output " << Number(state.outputVolts) << ' ' << state.outputProcess.pid << ' '
         << state.outputProcess.startTime << '\n';
     return out.str();
@@ -187,6 +190,19 @@ RigState ParseRigState(const std::string& text) {
             std::uint64_t seed = 0;
             if (in >> seed)
                 state.seed = seed;
+        } else if (key == "replay") {
+            // "replay GENERATION SPEED LOOP PATH..." with the path running to the line's end.
+            std::uint64_t generation = 0;
+            double speed = 0;
+            int loop = 0;
+            if (in >> generation && ReadFinite(in, speed) && speed > 0 && in >> loop) {
+                std::string path;
+                std::getline(in >> std::ws, path);
+                state.replayGeneration = generation;
+                state.replaySpeed = speed;
+                state.replayLoop = loop != 0;
+                state.replayFile = path;
+            }
         } else if (key == "output") {
             double volts = 0;
             ProcessIdentity process;

@@ -59,6 +59,13 @@ struct RigState {
     // Seed of the rig's noise and drift; none for a new seed in every program.
     std::optional<std::uint64_t> seed;
 
+    // A recorded run played by the cell (replay.h). Every new request counts up the
+    // generation; a rig starts the trace when it sees a generation it has not played.
+    std::uint64_t replayGeneration = 0;
+    std::string replayFile; // the replay trace's path; empty: the flow cell as usual
+    double replaySpeed = 1.0;
+    bool replayLoop = false;
+
     // The true potential of the analog output, and the program that set it.
     double outputVolts = 0.0;
     ProcessIdentity outputProcess;

@@ -5,6 +5,7 @@
 
 #include "instrument/modules.h"
 #include "instrument/simulated/flow_cell.h"
+#include "instrument/simulated/replay.h"
 #include "instrument/simulated/rig_clock.h"
 #include "instrument/simulated/rig_figures.h"
 #include "instrument/simulated/rig_state.h"
@@ -56,6 +57,8 @@ public:
     // milliseconds on; for tests that must know the moment of an injection.
     void SyncSharedState() { Refresh(true); }
     const FlowCell& cell() const { return cell_; }
+    // The recorded run the cell plays, if any.
+    const std::optional<ReplayTrace>& replay() const { return replay_; }
 
 #include "instrument/module_overrides.inc"
 
@@ -67,6 +70,8 @@ private:
     // Applies a change to the shared state under its lock and takes over the result.
     void Change(const std::function<void(RigState&)>& change);
     void Reseed(std::uint64_t seed);
+    // Starts, changes or ends the replay when the shared state asks for another one.
+    void FollowReplay();
     bool Ready(RigModule module);
     // The owner rule: a name is set only on a free module or on one this process holds;
     // an empty name clears only this process's claim or a dead holder's.
@@ -92,6 +97,9 @@ private:
     ProcessIdentity holder_;
 
     FlowCell cell_;
+    std::optional<ReplayTrace> replay_;
+    std::uint64_t replayGeneration_ = 0; // the request the replay belongs to
+    double replayStart_ = 0;             // rig seconds at its start
     std::mt19937_64 noise_;
     std::normal_distribution<double> gauss_{0.0, 1.0};
     std::optional<std::uint64_t> seedInUse_;

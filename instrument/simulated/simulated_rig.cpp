@@ -31,6 +31,7 @@ SimulatedRig::SimulatedRig(SimulatedRigOptions options)
     Reseed(options_.seed ? *options_.seed : state_.seed ? *state_.seed : std::random_device{}());
     // At power-on the output sits at code zero of its first range, zero error included.
     trueOutput_ = rig::dacZeroVolts[0];
+    FollowReplay();
 }
 
 void SimulatedRig::Reseed(std::uint64_t seed) {
@@ -64,9 +65,24 @@ void SimulatedRig::TakeOver(const RigState& before) {
     }
     cell_.SetSchedule(state_.scheduleSeconds);
     cell_.SetSeries(state_.seriesStart, state_.series);
+    FollowReplay();
     if (!options_.seed && state_.seed && state_.seed != seedInUse_)
         Reseed(*state_.seed);
     cachedCurrentTime_ = -1e300;
+}
+
+void SimulatedRig::FollowReplay() {
+    if (state_.replayGeneration == replayGeneration_)
+        return;
+    // A new replay request (or its end) starts now, on this rig's clock; a rig made while a
+    // replay is on starts it when it is made. A trace file that cannot be read leaves the
+    // flow cell in place.
+    replayGeneration_ = state_.replayGeneration;
+    replay_.reset();
+    std::string text;
+    if (!state_.replayFile.empty() && ReadSmallFile(state_.replayFile, text))
+        replay_ = ReplayTrace::Parse(text);
+    replayStart_ = clock_->Seconds();
 }
 
 void SimulatedRig::Change(const std::function<void(RigState&)>& change) {
@@ -113,6 +129,8 @@ double SimulatedRig::CellAmperes(double time) {
     const double volts = std::clamp(trueOutput_, -rig::maxPotential, rig::maxPotential);
     if (state_.resistorOhms > 0)
         return volts / state_.resistorOhms;
+    if (replay_)
+        return replay_->CurrentAt((time - replayStart_) * state_.replaySpeed, state_.replayLoop);
     if (std::fabs(time - cachedCurrentTime_) > 1e-4 || volts != cachedCurrentVolts_) {
         cachedCurrent_ = cell_.Current(time, volts);
         cachedCurrentTime_ = time;

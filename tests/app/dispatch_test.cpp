@@ -21,6 +21,9 @@ public:
     void ToggleStopAtMaxTime() override { note("ToggleStopAtMaxTime"); }
     void HelpIndex() override { note("HelpIndex"); }
     void About() override { note("About"); }
+    void PeakTableCommand() override { note("PeakTableCommand"); }
+    void ToggleScrollTimeAxis() override { note("ToggleScrollTimeAxis"); }
+    void TogglePeakMarkers() override { note("TogglePeakMarkers"); }
     void WriteConfig() override { note("WriteConfig"); }
     void ModuleInfo() override { note("ModuleInfo"); }
     void AdcSetup() override { note("AdcSetup"); }
@@ -174,6 +177,10 @@ std::vector<Row> ExpectedTable() {
         {Cm(701), "HelpIndex"},
         {Cm(702), "ModuleInfo"},
         {Cm(703), "About"},
+        // The program's additions, after the table it always had.
+        {Cm(207), "PeakTableCommand"},
+        {Cm(406), "ToggleScrollTimeAxis"},
+        {Cm(407), "TogglePeakMarkers"},
     };
     rows.insert(rows.end(), rest.begin(), rest.end());
     return rows;
@@ -224,6 +231,7 @@ TEST_F(DispatchTest, KeysIssueTheCommandsTheirLabelsName) {
         {"F3", "SaveData"},
         {"F5", "PrintGraph"},
         {"F1", "HelpIndex"},
+        {"T", "PeakTableCommand"},
     };
     for (const auto& [key, handler] : keys) {
         EXPECT_TRUE(host.pressKey(key)) << key;
@@ -290,7 +298,8 @@ TEST(MenuResource, TextsAndCommandNumbersAreThoseOfTheMenu) {
           {203, "&Stop             S"},
           {0, ""},
           {204, "&Measurement"},
-          {205, "&Description"}}},
+          {205, "&Description"},
+          {207, "Peak &table     T"}}},
         {"&Range",
          {{301, "&X axis               X"},
           {302, "&Y axis               Y"},
@@ -306,7 +315,9 @@ TEST(MenuResource, TextsAndCommandNumbersAreThoseOfTheMenu) {
           {403, "&4 electrodes"},
           {0, ""},
           {404, "&Electr off if pause"},
-          {405, "&Stop if max time"}}},
+          {405, "&Stop if max time"},
+          {406, "Scroll &time axis"},
+          {407, "&Mark peaks"}}},
         {"&Methods", {{501, "&Insert method"}, {502, "&Delete method"}, {0, ""}, {519, "Item"}}},
         {"&Setup",
          {{601, "&Potential calibration"},

@@ -85,6 +85,16 @@ TEST_F(HelpPictures, EveryDialogOfTheProgramComesUpFromItsCommand) {
     ASSERT_GT(p.window().document.points.pointCount(), 50u);
     Picture(&p.host(), "main-window");
 
+    // The live peak table, modeless beside the window: after the run, the report's table.
+    p.menu("Work", "Peak table");
+    QTest::qWait(200);
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->windowTitle() == "Peak table") {
+            Picture(w, "PEAK_TABLE");
+            photographed.insert("PEAK_TABLE");
+            w->close();
+        }
+
     // The unsaved-data question, answered Cancel.
     script.expect("the unsaved-data question", [](QWidget* box) {
         EXPECT_EQ(MessageText(box).toStdString(), "Data not saved. Save the file?");

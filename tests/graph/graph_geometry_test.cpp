@@ -1,4 +1,5 @@
 #include "graph/graph_view.h"
+#include "graph/grid_numbers.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -132,3 +133,26 @@ TEST(GraphGeometry, TraceSkipsPointsOnTheBordersAndClampsY) {
 }
 
 } // namespace
+
+// The values the numbered grid writes: one per grid or zero line, in the axis unit and
+// decimals, zero exactly on the zero line.
+TEST(GridNumbers, ValuesAtTheGridAndZeroLines) {
+    using namespace graph;
+    const Rect plot{60, 70, 660, 575};
+    AxisRange time, current;
+    ASSERT_TRUE(ParseTimeRange("0", "100 s", time));
+    ASSERT_TRUE(ParseCurrentRange("-1", "1 uA", current));
+    const Scales s = ComputeScales(plot, time, current);
+    std::vector<std::string> times, currents;
+    for (const auto& n : TimeGridNumbers(plot, time, s, 10))
+        times.push_back(std::to_string(n.at) + " " + n.text);
+    for (const auto& n : CurrentGridNumbers(plot, current, s, 10))
+        currents.push_back(std::to_string(n.at) + " " + n.text);
+    EXPECT_EQ(times, (std::vector<std::string>{"120 10.0", "180 20.0", "240 30.0", "300 40.0",
+                                               "360 50.0", "420 60.0", "480 70.0", "540 80.0",
+                                               "600 90.0"}));
+    EXPECT_EQ(currents.size(), 9u);
+    EXPECT_EQ(currents[4], "322 0.000"); // the zero line in the middle, never "-0.000"
+    EXPECT_EQ(currents.front(), "120 0.800");
+    EXPECT_EQ(currents.back(), "524 -0.800");
+}

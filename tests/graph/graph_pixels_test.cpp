@@ -239,3 +239,172 @@ TEST_F(GraphPixels, AClickActivationRedrawsAndTheKeyboardsDoesNot) {
 }
 
 } // namespace
+
+// "Scroll time axis" on: a run on '0' to '100 s' at 6 pixels a second, 150 s long, shows the
+// window 100 s to 200 s: its trace (one level) runs from the first sample after 100 s to the
+// last one, end pixel not set, and nothing of the first 100 s is left; the live image is
+// the full repaint's.
+TEST_F(GraphPixels, AScrolledTimeAxisShowsTheNextWidthOfTime) {
+    Show(680, 600);
+    Axes("0", "100 s", "-1", "1 uA");
+    window->settings.workingOptions.stopAtMaxTime = 0;
+    ASSERT_TRUE(host.chooseMenu(cmd::ScrollTimeAxis));
+    host.clickButton(cmd::Run);
+    instruments.answers.nextRaw = [] { return std::uint16_t{40000}; };
+    for (int k = 0; k < 600; ++k) {
+        instruments.answers.milliseconds += 250;
+        ASSERT_TRUE(host.tickTimer(0));
+    }
+    instruments.answers.nextRaw = nullptr;
+    EXPECT_EQ(window->settings.workingParameters.timeAxisLower.str(), "100.0");
+    EXPECT_EQ(window->settings.workingParameters.timeAxisUpper.str(), "200.0 s");
+    const QImage live = image.copy();
+    const PlotRect& r = window->graph.plotRect;
+    int first = -1, last = -1, count = 0;
+    for (int y = r.top + 1; y < r.bottom; ++y)
+        for (int x = r.left; x <= r.right; ++x)
+            if (At(x, y) == red) {
+                first = first < 0 ? x : std::min(first, x);
+                last = std::max(last, x);
+                ++count;
+            }
+    const auto points = window->document.points.points();
+    ASSERT_GT(points.back().time.value(), 149.0);
+    int firstX = 0;
+    for (const DataPoint& p : points)
+        if (p.time.value() > 100.0) {
+            firstX = r.left + static_cast<int>(std::lround((p.time.value() - 100.0) * 6));
+            break;
+        }
+    const int lastX = r.left + static_cast<int>(std::lround((points.back().time.value() - 100.0) * 6));
+    EXPECT_EQ(first, firstX);
+    EXPECT_EQ(last, lastX - 1);
+    EXPECT_EQ(count, lastX - firstX);
+    window->Redraw();
+    EXPECT_EQ(image, live);
+}
+
+// "Mark peaks" on: the graph changes only where the baseline runs (from the point that
+// started the peak to the one that closed it, in the mark colour) and in the number's box
+// above the top; off, it is the plain graph.
+TEST_F(GraphPixels, PeakMarksAreTheBaselineAndTheNumberAboveTheTop) {
+    Show(680, 600);
+    Axes("0", "100 s", "0", "1 uA");
+    const double shape[] = {0.05, 0.05, 0.3, 0.7, 0.6, 0.45, 0.3, 0.2, 0.1, 0.06, 0.05};
+    for (int i = 0; i < 60; ++i)
+        Add(i, (i >= 30 && i < 41 ? shape[i - 30] : 0.05) * 1e-6);
+    window->Redraw();
+    const QImage plain = image.copy();
+    ASSERT_TRUE(host.chooseMenu(cmd::PeakMarkers));
+    EXPECT_TRUE(host.menu().isChecked(cmd::PeakMarkers));
+    const QImage marked = image.copy();
+
+    // Started at 32 s (0.3 uA), closed at 39 s (0.06 uA), top 0.7 uA at 33 s: x = 60 + 6 t,
+    // y = 575 - round(I x 505 px/uA).
+    const QRect baseline(QPoint(252, 423), QPoint(294, 545));
+    const QRect number(QPoint(258 - 10, 221 - 20), QPoint(258 + 10, 221 - 1));
+    int onBaseline = 0, inNumber = 0, elsewhere = 0;
+    for (int y = 0; y < 600; ++y)
+        for (int x = 0; x < 680; ++x) {
+            if (plain.pixel(x, y) == marked.pixel(x, y))
+                continue;
+            if (baseline.contains(x, y)) {
+                ++onBaseline;
+                EXPECT_EQ(At(x, y), mark) << x << "," << y;
+            } else if (number.contains(x, y)) {
+                ++inNumber;
+            } else {
+                ++elsewhere;
+                ADD_FAILURE() << "changed at " << x << "," << y;
+            }
+        }
+    EXPECT_GT(onBaseline, 30);
+    EXPECT_GT(inNumber, 5);
+    EXPECT_EQ(elsewhere, 0);
+    EXPECT_EQ(At(262, 423 + 29), mark); // (10 of 42 across: 29 of 122 down)
+
+    ASSERT_TRUE(host.chooseMenu(cmd::PeakMarkers));
+    EXPECT_EQ(image, plain);
+}
+
+// The marks drawn on the live trace as each peak closes give the pixels of the full
+// repaint, and the trace goes on unbroken after each of them; a peak still rising at the
+// end of the trace is not marked until it closes, by the repaint neither.
+TEST_F(GraphPixels, LivePeakMarksMatchTheRepaint) {
+    Show(800, 600);
+    window->settings.workingParameters.damping.set(0);
+    window->settings.workingOptions.stopAtMaxTime = 0;
+    ASSERT_TRUE(host.chooseMenu(cmd::PeakMarkers));
+    host.clickButton(cmd::Run);
+    int k = 0;
+    instruments.answers.nextRaw = [&] {
+        const double s = (k % 100) - 10;
+        const double bump = s > 0 ? (1 - std::exp(-s / 2)) * std::exp(-s / 12) : 0;
+        return static_cast<std::uint16_t>(32768 + 16000 * bump + (k % 5) * 40);
+    };
+    for (k = 0; k < 316; ++k) {
+        instruments.answers.milliseconds += 250;
+        ASSERT_TRUE(host.tickTimer(0));
+    }
+    instruments.answers.nextRaw = nullptr;
+    EXPECT_EQ(window->graph.ShownPeakMarks().size(), 3u);
+    const QImage live = image.copy();
+    window->Redraw();
+    EXPECT_EQ(image, live);
+}
+
+// "Numbered grid" (Graph setup) on: the value at each grid line, times under the plot between
+// the two time labels, currents left of it between the two current labels; the graph changes
+// nowhere else, and off again it is the plain graph.
+TEST_F(GraphPixels, ANumberedGridWritesTheValueAtEachLine) {
+    Show(680, 600);
+    Axes("0", "100 s", "-1", "1 uA");
+    window->Redraw();
+    const QImage plain = image.copy();
+    host.dialogScripts["GRAPH_SETUP"] = [](ScriptedDialog& d) {
+        d.checked[112] = true; // the check box, as a click leaves it
+        d.press(IDOK);
+    };
+    ASSERT_TRUE(host.chooseMenu(cmd::GraphSetup));
+    ASSERT_TRUE(window->graph.options.numberedGrid);
+    const QImage numbered = image.copy();
+
+    const PlotRect& r = window->graph.plotRect;
+    const QRect under(QPoint(r.left + 60, r.bottom), QPoint(r.right - 61, r.bottom + 19));
+    const QRect beside(QPoint(0, r.top + 10), QPoint(r.left - 3, r.bottom - 11));
+    int elsewhere = 0;
+    for (int y = 0; y < 600; ++y)
+        for (int x = 0; x < 680; ++x)
+            if (plain.pixel(x, y) != numbered.pixel(x, y) && !under.contains(x, y) &&
+                !beside.contains(x, y))
+                ++elsewhere;
+    EXPECT_EQ(elsewhere, 0);
+    // Ink under each vertical grid line from 20 s to 80 s (60 pixels apart; the lines at
+    // 10 s and 90 s would run into the labels) and beside every horizontal one but the
+    // outermost (-0.8 uA to 0.8 uA, 50 or 51 pixels apart).
+    auto inked = [&](int x0, int y0, int x1, int y1) {
+        int n = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x)
+                n += (numbered.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF;
+        return n;
+    };
+    for (int k = 2; k <= 8; ++k)
+        EXPECT_GT(inked(r.left + 60 * k - 20, r.bottom + 2, r.left + 60 * k + 20, r.bottom + 18), 10)
+            << k;
+    EXPECT_EQ(inked(r.left + 61, r.bottom + 2, r.left + 60 * 2 - 28, r.bottom + 18), 0);
+    const int y0 = (r.top + r.bottom + 1) / 2; // the zero line, 0 uA
+    for (int k = -3; k <= 3; ++k) {
+        const int y = y0 - static_cast<int>(std::lround(k * 50.5));
+        EXPECT_GT(inked(10, y - 6, r.left - 2, y + 6), 10) << k;
+    }
+
+    host.dialogScripts["GRAPH_SETUP"] = [](ScriptedDialog& d) {
+        d.checked[112] = false;
+        d.press(IDOK);
+    };
+    ASSERT_TRUE(host.chooseMenu(cmd::GraphSetup));
+    EXPECT_FALSE(window->graph.options.numberedGrid);
+    // The strips were cleared and the labels stay where they were: the plain graph again.
+    EXPECT_EQ(image.copy(0, 0, 680, r.bottom + 1), plain.copy(0, 0, 680, r.bottom + 1));
+}

@@ -163,3 +163,48 @@ TEST(GraphPage, JobHasOneDocumentOfOnePage) {
 }
 
 } // namespace
+
+// "Mark peaks": after the curve, in the text colour and the print font, each baseline and
+// the peak's number centred above its top (2 dots of gap at this page's size).
+TEST(GraphPage, PeakMarksFollowTheCurve) {
+    PrintRecord record;
+    RecordingPrintJob job(record);
+    GraphPrintout g = DefaultPrintout();
+    g.pageSetup.printTextColor = ColorRef::rgb(0, 128, 0);
+    g.peakMarks = {PeakMark{1, 50, 0.5e-6, 40, 0, 60, 0}};
+    DrawGraphPage(job.page(), g, true);
+    EXPECT_EQ(record.log,
+              (std::vector<std::string>{"setPen 0 1 0,0,0", "setClip 236 1535 2126 2953",
+                                        "setPen 0 1 0,128,0", "setFont Times New Roman 36",
+                                        "setTextColor 0,128,0", "moveTo 992 2244",
+                                        "lineTo 1370 2244", "textOut 1177 1872 1", "clearClip"}));
+}
+
+// "Numbered grid": the value at each tick inside the graph area, the times above the bottom
+// ticks, the currents right of the left ones, in the print font after the description.
+TEST(GraphPage, NumberedGridWritesTheTicksValues) {
+    PrintRecord record;
+    RecordingPrintJob job(record);
+    GraphPrintout g = DefaultPrintout();
+    g.numberedGrid = true;
+    DrawGraphPage(job.page(), g, false);
+    std::vector<std::string> numbers;
+    for (const std::string& call : Calls(record.log, "textOut")) {
+        const std::string text = call.substr(call.rfind(' ') + 1);
+        if (!text.empty() && text.find_first_not_of("-.0123456789") == std::string::npos)
+            numbers.push_back(text);
+    }
+    EXPECT_EQ(numbers, (std::vector<std::string>{"90.0", "80.0", "70.0", "60.0", "50.0", "40.0",
+                                                 "30.0", "20.0", "10.0", "-0.800", "-0.600",
+                                                 "-0.400", "-0.200", "0.000", "0.200", "0.400",
+                                                 "0.600", "0.800"}));
+    // 90 s at x 1937: 32 dots wide on the recorder, its foot at the tick's top (2953 - 11).
+    EXPECT_NE(std::find(record.log.begin(), record.log.end(), "textOut 1921 2926 90.0"),
+              record.log.end());
+    // Off, none of them.
+    PrintRecord plain;
+    RecordingPrintJob plainJob(plain);
+    g.numberedGrid = false;
+    DrawGraphPage(plainJob.page(), g, false);
+    EXPECT_EQ(Calls(plain.log, "textOut").size(), Calls(record.log, "textOut").size() - 18);
+}

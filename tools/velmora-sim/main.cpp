@@ -25,6 +25,9 @@ const char* const usage =
     "                             every SECONDS, the first SECONDS from now, then none\n"
     "  resistor OHMS|off          a reference resistor (e.g. 1M, 4.7k) in place of the cell\n"
     "  seed N|random              fixed seed of noise and drift, or a new one per program\n"
+    "  replay FILE.fia [--speed X] [--loop]\n"
+    "                             the cell plays the currents of a recorded run\n"
+    "  replay off                 the flow cell again\n"
     "\n"
     "MODULE is ADC, DAC, NORB or TIMERS (any case). The shared state lives in\n"
     "$VELMORA_SIM_DIR, else $XDG_RUNTIME_DIR/velmora-sim, else /dev/shm/velmora-sim-UID\n"
@@ -39,7 +42,7 @@ struct Command {
 const Command commands[] = {
     {"status", StatusCommand},     {"hold", HoldCommand},     {"release", ReleaseCommand},
     {"ready", ReadyCommand},       {"inject", InjectCommand}, {"schedule", ScheduleCommand},
-    {"resistor", ResistorCommand}, {"seed", SeedCommand},
+    {"resistor", ResistorCommand}, {"seed", SeedCommand},     {"replay", ReplayCommand},
     {"usb-potentiostat", UsbPotentiostatCommand},
 };
 

@@ -144,6 +144,7 @@ int StatusCommand(const Words& words) {
         std::printf("seed: %llu\n", static_cast<unsigned long long>(*state.seed));
     else
         std::printf("seed: random (a new one in every program)\n");
+    PrintReplayStatus(state);
     return 0;
 }
 

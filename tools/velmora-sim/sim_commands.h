@@ -16,6 +16,11 @@ int InjectCommand(const Words& words);
 int ScheduleCommand(const Words& words);
 int ResistorCommand(const Words& words);
 int SeedCommand(const Words& words);
+int ReplayCommand(const Words& words);
+
+struct RigState;
+// The replay line of "status".
+void PrintReplayStatus(const RigState& state);
 
 // One line "velmora-sim: MESSAGE" on standard error; gives 2.
 int UsageError(const std::string& message);

@@ -1,0 +1,69 @@
+#include "analysis/live_peak_table.h"
+
+namespace analysis {
+
+LivePeakTable::~LivePeakTable() {
+    // The window goes first: it must not call back into a table that is gone.
+    shownOn_ = nullptr;
+    window_.reset();
+}
+
+void LivePeakTable::Open() {
+    if (isOpen())
+        return;
+    // A window closed by the operator is gone for good; a new one takes its place.
+    window_.reset();
+    window_ = host_.openModeless(*this);
+}
+
+void LivePeakTable::setup(DialogHost& host) {
+    shownOn_ = &host;
+    if (following_) {
+        live_.Follow(WorkingPeakInputs(s_, d_));
+        Show(live_.Table(WorkingPeakInputs(s_, d_)));
+    } else {
+        Show(AnalysePeaks(WorkingPeakInputs(s_, d_)));
+    }
+}
+
+void LivePeakTable::command(DialogHost& host, int id, Notification notification) {
+    if (id == IDOK || id == IDCANCEL)
+        shownOn_ = nullptr; // closed: nothing more is shown until it opens again
+    Dialog::command(host, id, notification);
+}
+
+void LivePeakTable::SampleRecorded() {
+    const PeakInputs in = WorkingPeakInputs(s_, d_);
+    // The first sample of a run: the table starts over.
+    if (in.points.size() == 1 || !following_) {
+        live_.Clear();
+        following_ = true;
+    }
+    if (!isOpen())
+        return;
+    const std::size_t before = live_.peaks().size();
+    const bool settling = live_.settling();
+    live_.Follow(in);
+    // The text changes only with a new peak or a peak still taking in samples; the window
+    // is left alone otherwise, so most samples cost a look at a few points and no more.
+    if (in.points.size() == 1 || live_.peaks().size() != before || settling || live_.failed())
+        Show(live_.Table(in));
+}
+
+void LivePeakTable::ShowWholeTable() {
+    following_ = false;
+    live_.Clear();
+    if (isOpen())
+        Show(AnalysePeaks(WorkingPeakInputs(s_, d_)));
+}
+
+void LivePeakTable::Show(const std::string& table) {
+    if (shownOn_)
+        shownOn_->setText(peakTable::tableField, table);
+}
+
+std::string LivePeakTable::shownText() const {
+    return shownOn_ ? shownOn_->text(peakTable::tableField) : std::string();
+}
+
+} // namespace analysis

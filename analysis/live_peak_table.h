@@ -1,0 +1,64 @@
+#pragma once
+// The live peak table, "PEAK_TABLE": a window beside the graph that lists each peak of the
+// run in hand as soon as it is closed, in the report's table form and with the report's
+// settings (peak width, cut-off level, height method of the working options). It opens
+// from the Work menu and stays open while the operator works on.
+//
+// While a run is measured it follows every recorded sample (LivePeaks: only the points
+// since the last closed peak are looked at again). Outside a run, and at the end of every
+// run, it shows the report's table of the data on screen, made by AnalysePeaks itself. A
+// closed window costs the sampling step nothing: it is brought up to date when it opens.
+
+#include <memory>
+#include <string>
+
+#include "analysis/live_peaks.h"
+#include "analysis/working_peak_inputs.h"
+#include "datafile/document.h"
+#include "framework/dialog.h"
+#include "framework/window_host.h"
+#include "settings/settings.h"
+
+namespace analysis {
+
+namespace peakTable {
+constexpr int tableField = 101;
+} // namespace peakTable
+
+class LivePeakTable : public Dialog {
+public:
+    LivePeakTable(WindowHost& host, const Settings& settings, const Document& document)
+        : host_(host), s_(settings), d_(document) {}
+    ~LivePeakTable() override;
+
+    // The Work menu's "Peak table": opens the window, or leaves the open one as it is.
+    void Open();
+    bool isOpen() const { return shownOn_ != nullptr; }
+
+    // A sample was recorded by the running measurement.
+    void SampleRecorded();
+    // The run has stopped, or the data or settings on screen changed outside a run: the
+    // report's table of the data.
+    void ShowWholeTable();
+
+    // The window's text (empty when it is not open).
+    std::string shownText() const;
+
+    // Dialog
+    std::string templateName() const override { return "PEAK_TABLE"; }
+    void setup(DialogHost& host) override;
+    void command(DialogHost& host, int id, Notification notification) override;
+
+private:
+    void Show(const std::string& table);
+
+    WindowHost& host_;
+    const Settings& s_;
+    const Document& d_;
+    LivePeaks live_;
+    bool following_ = false; // a run is being followed sample by sample
+    DialogHost* shownOn_ = nullptr;
+    std::unique_ptr<ModelessDialog> window_;
+};
+
+} // namespace analysis

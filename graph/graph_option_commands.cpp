@@ -1,0 +1,71 @@
+// The graph's own options (graph_options.h): where they are kept, their menu items in the
+// Options menu, and the scrolling of the time axis during a long run.
+#include <cmath>
+
+#include "framework/command_ids.h"
+#include "framework/messages.h"
+#include "graph/window_graph.h"
+
+namespace {
+constexpr const char* notWrittenText = "The graph options could not be written to velmora.ini";
+} // namespace
+
+void WindowGraph::UseProgramSettings(ProgramSettings* settings) {
+    programSettings_ = settings;
+    options = settings ? LoadGraphOptions(*settings) : GraphOptions{};
+    CheckOptionItems();
+}
+
+void WindowGraph::CheckOptionItems() {
+    host_.menu().check(cmd::ScrollTimeAxis, options.scrollTimeAxis);
+    host_.menu().check(cmd::PeakMarkers, options.peakMarkers);
+}
+
+bool WindowGraph::ChangeOptions(const GraphOptions& changed) {
+    // Without a settings file (a test's window) the change lasts as long as the window.
+    if (programSettings_ && !StoreGraphOptions(*programSettings_, changed)) {
+        // Kept as they were on disk: what was written of the three goes back too.
+        StoreGraphOptions(*programSettings_, options);
+        ReportProblem(host_, notWrittenText);
+        return false;
+    }
+    options = changed;
+    CheckOptionItems();
+    return true;
+}
+
+void WindowGraph::ToggleScrollTimeAxis() {
+    GraphOptions changed = options;
+    changed.scrollTimeAxis = !changed.scrollTimeAxis;
+    ChangeOptions(changed);
+}
+
+void WindowGraph::TogglePeakMarkers() {
+    GraphOptions changed = options;
+    changed.peakMarkers = !changed.peakMarkers;
+    if (ChangeOptions(changed))
+        Redraw();
+}
+
+bool WindowGraph::ScrollOnTo(double time) {
+    const AxisRange& axis = s_.timeAxis;
+    const double min = axis.min.value(), max = axis.max.value();
+    if (!options.scrollTimeAxis || !(max > min) || time < max)
+        return false;
+    // Whole widths on, so the window holds the time even after a long gap between samples.
+    const double width = max - min;
+    const double lower = min + std::floor((time - min) / width) * width;
+    // Like a zoom: the operator's axis is kept, and a double click on the plot brings it
+    // back once the run is over (a new run starts from it anyway).
+    if (!zoomed) {
+        savedTimeTexts[0] = s_.workingParameters.timeAxisLower;
+        savedTimeTexts[1] = s_.workingParameters.timeAxisUpper;
+        zoomed = true;
+    }
+    FixedText<21> lowerText, upperText;
+    lowerText.set(FormatInAxisUnit(lower, axis));
+    upperText.set(FormatInAxisUnit(lower + width, axis) + " " + axis.unitText.str());
+    s_.SetTimeAxisTexts(lowerText, upperText);
+    Redraw();
+    return true;
+}
