@@ -4,6 +4,7 @@
 
 #include "app/command_ids.h"
 #include "app/status_strip.h"
+#include "core/file_io.h"
 #include "settings/config_file.h"
 
 MainWindow::MainWindow(WindowHost& host, Instruments& instruments, std::string startDir)
@@ -41,7 +42,10 @@ void MainWindow::ReportFileProblem(const std::string& message) {
 
 void MainWindow::LoadStartupFiles(const std::string& directory) {
     // Both loaders fall back to the defaults by themselves; a file that exists but cannot be
-    // used whole is reported here, before the program goes on with the defaults.
+    // used whole is reported here, before the program goes on with the defaults. What an
+    // interrupted save of either file left beside it goes first: it is never the file.
+    RemoveStaleTemporaries(JoinPath(directory, configFileName));
+    RemoveStaleTemporaries(JoinPath(directory, calibrationFileName));
     ConfigLoad config = LoadConfigFile(directory);
     if (!config.message.empty())
         ReportFileProblem(config.message);

@@ -1,10 +1,13 @@
 #pragma once
-// A print job over a QPrinter: a real printer (CUPS) or a PDF file. A PDF is written to a
-// temporary file beside its target and takes the target's name only when the document is
-// complete, so a failed or cancelled printout never leaves half a file behind.
+// A print job over a QPrinter: a real printer (CUPS) or a PDF file. A PDF is drawn into
+// memory with the printer's page layout and resolution and written by the program's atomic
+// writer only when the document is complete, so a failed or cancelled printout never leaves
+// half a file behind, and a full disk or a failed sync is reported, never taken for success.
 
+#include <QBuffer>
 #include <QImage>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QPrinter>
 #include <memory>
 
@@ -29,20 +32,26 @@ public:
     bool endDocument() override;
     void abortDocument() override;
     std::string errorText() const override { return error_; }
+    PrintFailure failure() const override { return failure_; }
 
     QPrinter* printer() const { return printer_.get(); }
 
 private:
     bool fail(const std::string& text);
-    void discardPartialFile();
+    bool failToWrite(const std::string& reason);
+    QPagedPaintDevice* device() const;
 
     std::unique_ptr<QPrinter> printer_;
+    // A PDF's pages go here first, then through WriteFileAtomically into pdfTarget_.
+    QBuffer pdfBytes_;
+    std::unique_ptr<QPdfWriter> pdfWriter_;
     QImage nowhereImage_; // page() outside a document draws here
     QPainter nowherePainter_;
     std::unique_ptr<PainterDrawContext> nowhere_;
     QPainter painter_;
     std::unique_ptr<PainterDrawContext> page_;
-    std::string pdfTarget_; // the PDF file's final name, empty for a printer
+    std::string pdfTarget_; // the PDF file's name in the file system's encoding; empty: printer
     std::string error_;
+    PrintFailure failure_ = PrintFailure::General;
     bool started_ = false;
 };

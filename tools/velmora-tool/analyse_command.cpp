@@ -34,8 +34,9 @@ int runAnalyse(const QStringList& args) {
             if (!hasValue || !ReadPositive(args[++i], width))
                 return tool::UsageError("--width takes a number of seconds above zero");
         } else if (a == "--cutoff") {
-            if (!hasValue || !ReadPositive(args[++i], cutOff))
-                return tool::UsageError("--cutoff takes a percentage above zero");
+            // A level above the peak's own height cuts every peak away: never what was meant.
+            if (!hasValue || !ReadPositive(args[++i], cutOff) || cutOff.value() > 100)
+                return tool::UsageError("--cutoff takes a percentage above zero, at most 100");
         } else if (a == "--method") {
             const QString m = hasValue ? args[++i] : QString();
             if (m == "maximum")

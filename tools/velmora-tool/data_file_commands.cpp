@@ -3,13 +3,14 @@
 #include <QFile>
 #include <QJsonObject>
 #include <QRegularExpression>
-#include <QTextStream>
 #include <functional>
 #include <map>
 
 #include "command.h"
 #include "core/real6.h"
+#include "core/file_io.h"
 #include "datafile/data_file.h"
+#include "datafile/point_lines.h"
 #include "datafile/text_export.h"
 #include "record_json.h"
 #include "settings/records.h"
@@ -94,34 +95,6 @@ QString setField(ParameterRecord& p, const QString& field, const QString& value)
     return QString("there is no field '%1'").arg(field);
 }
 
-// Reads lines "time current" (seconds, amperes) into the collection; gives the reason, with
-// the line number, for the first line that is not a point.
-QString readPoints(QTextStream& in, PointCollection& points) {
-    static const QRegularExpression separators("[ \t,]+");
-    int lineNumber = 0;
-    while (!in.atEnd()) {
-        QString line = in.readLine();
-        ++lineNumber;
-        if (const auto hash = line.indexOf('#'); hash >= 0)
-            line.truncate(hash);
-        const QStringList fields = line.split(separators, Qt::SkipEmptyParts);
-        if (fields.isEmpty())
-            continue;
-        const auto where = QString("line %1: ").arg(lineNumber);
-        if (fields.size() != 2)
-            return where + "expected a time and a current";
-        const auto time = realOf(fields[0]);
-        const auto current = realOf(fields[1]);
-        if (!time || !current)
-            return where + "'" + fields.join(' ') + "' is not a time and a current";
-        // One item stays free for the parameters that travel at the end of the file.
-        if (points.count() + 1 >= points.limit() || !points.append(DataPoint{*time, *current}))
-            return where + QString("more points than a data file of a run holds (%1)")
-                               .arg(points.limit() - 1);
-    }
-    return {};
-}
-
 int runCreate(const QStringList& args) {
     QString out, pointsPath;
     ParameterRecord parameters = DefaultParameterRecord();
@@ -150,21 +123,21 @@ int runCreate(const QStringList& args) {
     if (out.isEmpty())
         return tool::UsageError("create needs the name of the data file to write");
 
-    QFile source;
-    if (pointsPath.isEmpty()) {
-        if (!source.open(stdin, QIODevice::ReadOnly | QIODevice::Text))
-            return tool::InputError("standard input cannot be read.");
-    } else {
-        source.setFileName(pointsPath);
-        if (!source.open(QIODevice::ReadOnly | QIODevice::Text))
-            return tool::InputError(pointsPath + ": cannot be opened: " + source.errorString() +
-                                    ".");
-    }
-    QTextStream in(&source);
+    // The whole input is read before anything is written: an input that cannot be read
+    // (a FIFO, a folder, a device) leaves an earlier file of that name as it was.
+    const bool fromStdin = pointsPath.isEmpty() || pointsPath == "-";
+    const ReadResult input = fromStdin ? ReadWholeDescriptor(0, "standard input")
+                                       : ReadWholeFile(fileName(pointsPath));
+    const QString sourceName = fromStdin ? QString("standard input") : pointsPath;
+    if (input.status == ReadStatus::Missing)
+        return tool::InputError(pointsPath + ": cannot be opened: No such file or directory.");
+    if (input.status != ReadStatus::Ok)
+        return tool::InputError(sourceName + ": cannot be read: " +
+                                QString::fromLocal8Bit(input.error.reason) + ".");
     PointCollection points;
-    const QString sourceName = pointsPath.isEmpty() ? QString("standard input") : pointsPath;
-    if (const QString problem = readPoints(in, points); !problem.isEmpty())
-        return tool::InputError(sourceName + ": " + problem + ".");
+    const std::string text(input.bytes.begin(), input.bytes.end());
+    if (const std::string problem = ReadPointLines(text, points); !problem.empty())
+        return tool::InputError(sourceName + ": " + QString::fromUtf8(problem) + ".");
     if (const auto error = WriteDataFile(fileName(out), points, parameters))
         return tool::InputError(QString::fromLocal8Bit(error->message()) + ".");
     return tool::exitOk;

@@ -2,11 +2,13 @@
 // window draws it in a client area of that size (default 800x600): frame, zero lines, grid,
 // axis labels and trace, with the graph options of quentaro.ini in the current directory
 // (the defaults when there is none). The status strip and the buttons are not part of it.
+#include <QBuffer>
+#include <QFile>
 #include <QImage>
 #include <QRegularExpression>
-#include <QSaveFile>
 
 #include "command.h"
+#include "core/file_io.h"
 #include "data_file_input.h"
 #include "framework/qt/image_draw_context.h"
 #include "graph/graph_appearance.h"
@@ -65,9 +67,16 @@ int runRender(const QStringList& args) {
         for (const DataPoint& point : run->contents.points.points())
             graph::PlotTracePoint(dc, m, point.time.value(), point.current.value(), penUp);
     }
-    QSaveFile out(files[1]);
-    if (!out.open(QIODevice::WriteOnly) || !image.save(&out, "PNG") || !out.commit())
-        return tool::InputError(files[1] + ": cannot be written: " + out.errorString());
+    // Encoded in memory and written by the program's atomic writer: QImage::save on a file
+    // drops a buffered write error and would leave an empty picture in place of the old.
+    QByteArray png;
+    QBuffer buffer(&png);
+    if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG"))
+        return tool::InputError(files[1] + ": cannot be written: the picture cannot be encoded.");
+    if (const auto error = WriteFileAtomically(QFile::encodeName(files[1]).toStdString(),
+                                               png.constData(), static_cast<std::size_t>(png.size())))
+        return tool::InputError(files[1] + ": cannot be written: " +
+                                QString::fromLocal8Bit(error->reason) + ".");
     return tool::exitOk;
 }
 
