@@ -123,6 +123,9 @@ public:
     virtual void SaveData();       // cm 103
     virtual void SaveDataAs();     // cm 104
     virtual bool ConfirmDiscard(); // Yes/No: true, Cancel: false
+    // At exit: asks whether to write methods and settings that differ from quentaro.ini;
+    // false when the program is to stay (Cancel, or the write failed).
+    bool ConfirmConfigKept();
     void ClearData();
 
     // ---- Settings (settings/) ----

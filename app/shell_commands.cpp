@@ -5,9 +5,37 @@
 #include "app/main_window.h"
 #include "settings/config_file.h"
 
+// Asked at exit when the methods or settings in memory are not what quentaro.ini holds.
+constexpr const char* configNotWritten =
+    "Methods or settings not written. Write the configuration?";
+
+bool MainWindow::ConfirmConfigKept() {
+    if (!ConfigDiffersFromFile(startDirectory, ConfigRecordToWrite(configImage, workingParameters,
+                                                                   workingOptions)))
+        return true;
+    switch (host_.messageBox(configNotWritten, title, MessageIcon::Question,
+                             MessageButtons::YesNoCancel)) {
+    case IDYES:
+        // A write that fails keeps the program open: the settings are not lost unasked.
+        if (auto problem =
+                WriteConfigFile(startDirectory, configImage, workingParameters, workingOptions)) {
+            host_.messageBox(*problem, title, MessageIcon::Exclamation, MessageButtons::Ok);
+            return false;
+        }
+        return true;
+    case IDNO:
+        return true;
+    default:
+        return false;
+    }
+}
+
 void MainWindow::Exit() {
     // The operator may keep the data: Cancel on the question leaves everything running.
     if (!ConfirmDiscard())
+        return;
+    // The same for methods and settings typed in since the last "Config write".
+    if (!ConfirmConfigKept())
         return;
     // A run in progress ends exactly as with Stop: output to 0 V, potentiostat off, the
     // modules given back to other programs.
@@ -15,7 +43,7 @@ void MainWindow::Exit() {
     points.clear();
     curvePen.reset();
     host_.killTimer(0);
-    // The configuration is not written at exit; only "Config write" stores it.
+    // The configuration is never written at exit without the question above.
     host_.destroyWindow();
 }
 
