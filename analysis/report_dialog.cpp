@@ -1,6 +1,5 @@
 #include "analysis/report_dialog.h"
 
-#include "app/main_window.h"
 #include "core/units.h"
 #include "printing/report_printout.h"
 
@@ -14,21 +13,21 @@ bool ReadReportSetting(std::string_view text, Real6& value) {
     return true;
 }
 
-std::string ReportCaption(const MainWindow& window) {
-    if (window.noFileName)
-        return MainWindow::title;
-    return std::string(MainWindow::title) + " - [" + window.documentName.str() + "]";
+std::string ReportCaption(const Document& document) {
+    if (document.noFileName)
+        return programTitle;
+    return std::string(programTitle) + " - [" + document.documentName.str() + "]";
 }
 
-ReportDialog::ReportDialog(MainWindow& window)
-    : window_(window), peakWidth_(window.workingOptions.peakWidth),
-      cutOffLevel_(window.workingOptions.cutOffLevel),
+ReportDialog::ReportDialog(WindowHost& window, Settings& settings, const Document& document)
+    : window_(window), s_(settings), d_(document), peakWidth_(settings.workingOptions.peakWidth),
+      cutOffLevel_(settings.workingOptions.cutOffLevel),
       // A damaged options record may hold any number; the analysis counts all but 981 as
       // the maximum value, and the buttons and the printed method line say the same.
-      method_(window.workingOptions.peakHeightMethod.get() == calculatedMethod
+      method_(settings.workingOptions.peakHeightMethod.get() == calculatedMethod
                   ? calculatedMethod
                   : maximumValueMethod),
-      timeAxis_(window.timeAxis), currentAxis_(window.currentAxis) {}
+      timeAxis_(settings.timeAxis), currentAxis_(settings.currentAxis) {}
 
 void ReportDialog::setup(DialogHost& host) {
     host.setText(report::widthField, FormatTableNumber(peakWidth_.value(), 1));
@@ -47,28 +46,28 @@ void ReportDialog::SetMethod(DialogHost& host, std::uint16_t method) {
 
 void ReportDialog::Remake(DialogHost& host) {
     PeakInputs in;
-    in.points = window_.points.points();
-    in.currentShift = window_.workingParameters.currentShift;
+    in.points = d_.points.points();
+    in.currentShift = s_.workingParameters.currentShift;
     in.timeRange = timeAxis_;
     in.currentRange = currentAxis_;
     in.peakWidth = peakWidth_;
     in.cutOffLevel = cutOffLevel_;
     in.method = method_;
     // A full run takes a noticeable moment on a slow machine: the hourglass says so.
-    window_.host().setWaitCursor(true);
+    window_.setWaitCursor(true);
     const std::string table = AnalysePeaks(in);
-    window_.host().setWaitCursor(false);
+    window_.setWaitCursor(false);
     host.setText(report::resultField, table);
 }
 
 void ReportDialog::Print(DialogHost& host) {
     printing::ReportPage page;
-    page.caption = ReportCaption(window_);
-    page.parameters = window_.workingParameters;
+    page.caption = ReportCaption(d_);
+    page.parameters = s_.workingParameters;
     page.method = method_;
     page.table = host.text(report::resultField); // as the operator may have edited it
-    page.options = window_.workingOptions;
-    printing::WindowPrinterHost printers(window_.host());
+    page.options = s_.workingOptions;
+    printing::WindowPrinterHost printers(window_);
     printing_ = true;
     printing::PrintReport(printers, page);
     printing_ = false;
@@ -106,7 +105,7 @@ void ReportDialog::command(DialogHost& host, int id, Notification notification) 
         host.common().showHelpIndex("QUENTARO.HLP");
         break;
     case report::closeButton: {
-        OptionsRecord& o = window_.workingOptions;
+        OptionsRecord& o = s_.workingOptions;
         o.peakWidth = peakWidth_;
         o.cutOffLevel = cutOffLevel_;
         o.peakHeightMethod.set(static_cast<std::int16_t>(method_));
@@ -124,8 +123,13 @@ void ReportDialog::command(DialogHost& host, int id, Notification notification) 
 
 } // namespace analysis
 
-void MainWindow::ShowReport() {
-    analysis::ReportDialog dialog(*this);
-    host_.runDialog(dialog);
-    Redraw();
+namespace analysis {
+
+void ShowReport(WindowHost& host, Settings& settings, const Document& document,
+                Redrawer& graph) {
+    ReportDialog dialog(host, settings, document);
+    host.runDialog(dialog);
+    graph.Redraw();
 }
+
+} // namespace analysis

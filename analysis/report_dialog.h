@@ -5,7 +5,7 @@
 //
 // The dialog works on its own copies of the settings and of the two axis ranges; only Close
 // copies the settings back into the working options. The points and the current shift are
-// read from the main window each time the table is made, so the table always belongs to the
+// read from the document each time the table is made, so the table always belongs to the
 // data on screen.
 
 #include <cstdint>
@@ -14,9 +14,11 @@
 
 #include "analysis/peak_analysis.h"
 #include "core/real6.h"
+#include "datafile/document.h"
 #include "framework/dialog.h"
-
-class MainWindow;
+#include "framework/messages.h"
+#include "framework/window_host.h"
+#include "settings/settings.h"
 
 namespace analysis {
 
@@ -42,11 +44,11 @@ bool ReadReportSetting(std::string_view text, Real6& value);
 
 // The caption the main window shows: "Velmora", or "Velmora - [NAME]" once the data have a
 // file name.
-std::string ReportCaption(const MainWindow& window);
+std::string ReportCaption(const Document& document);
 
 class ReportDialog : public Dialog {
 public:
-    explicit ReportDialog(MainWindow& window);
+    ReportDialog(WindowHost& window, Settings& settings, const Document& document);
 
     std::string templateName() const override { return "REPORT"; }
     void setup(DialogHost& host) override;
@@ -61,7 +63,9 @@ private:
     void Remake(DialogHost& host);
     void Print(DialogHost& host);
 
-    MainWindow& window_;
+    WindowHost& window_;
+    Settings& s_;
+    const Document& d_;
     Real6 peakWidth_;
     Real6 cutOffLevel_;
     std::uint16_t method_;
@@ -71,5 +75,9 @@ private:
     // and a second print, a remake or closing under the running job is refused.
     bool printing_ = false;
 };
+
+// The File menu's "&Report" (107): the dialog, then the graph drawn again.
+void ShowReport(WindowHost& host, Settings& settings, const Document& document,
+                Redrawer& graph);
 
 } // namespace analysis

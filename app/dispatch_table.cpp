@@ -1,7 +1,7 @@
 // The main window's one table from event to handler, in the order the window has always
 // searched it. Every menu command, key, tool button and window message of the program is
 // here; anything else goes to the default handling, which does nothing.
-#include "app/command_ids.h"
+#include "framework/command_ids.h"
 #include "app/main_window.h"
 
 void MainWindow::BuildDispatchTable() {

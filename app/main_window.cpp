@@ -2,13 +2,19 @@
 
 #include <algorithm>
 
-#include "app/command_ids.h"
+#include "framework/command_ids.h"
+#include "analysis/report_dialog.h"
 #include "app/status_strip.h"
 #include "core/file_io.h"
+#include "modules/module_commands.h"
 #include "settings/config_file.h"
 
 MainWindow::MainWindow(WindowHost& host, Instruments& instruments, std::string startDir)
-    : host_(host), instruments_(instruments) {
+    : settingsCommands(host, instruments, settings, *this),
+      graph(host, settings, document, settingsCommands),
+      fileCommands(host, document, settings, *this),
+      acquisition(host, instruments, settings, calibration, document, graph, *this),
+      printing(host, settings, document, graph), host_(host), instruments_(instruments) {
     // The window's caption; the menu bar "MENU_1" is the host's from the start, and the
     // window always receives double clicks (the graph zooms on them). The empty point
     // collection exists already (a member, capacity for a whole run, never growing).
@@ -17,9 +23,9 @@ MainWindow::MainWindow(WindowHost& host, Instruments& instruments, std::string s
     // The configuration first: the calibration file is read after it, and the axes are
     // derived from the working texts the configuration brought.
     LoadStartupFiles(startDir);
-    DeriveAxes();
+    settings.DeriveAxes();
     // The data file needs no registration of its item types: its reader knows them by tag.
-    startDirectory = std::move(startDir);
+    settings.startDirectory = std::move(startDir);
     BuildDispatchTable();
 }
 
@@ -36,10 +42,6 @@ void MainWindow::CreateControls() {
                            button.text);
 }
 
-void MainWindow::ReportFileProblem(const std::string& message) {
-    host_.messageBox(message, title, MessageIcon::Exclamation, MessageButtons::Ok);
-}
-
 void MainWindow::LoadStartupFiles(const std::string& directory) {
     // Both loaders fall back to the defaults by themselves; a file that exists but cannot be
     // used whole is reported here, before the program goes on with the defaults. What an
@@ -48,57 +50,32 @@ void MainWindow::LoadStartupFiles(const std::string& directory) {
     RemoveStaleTemporaries(JoinPath(directory, calibrationFileName));
     ConfigLoad config = LoadConfigFile(directory);
     if (!config.message.empty())
-        ReportFileProblem(config.message);
-    configImage = config.image;
-    workingParameters = config.parameters;
-    workingOptions = config.options;
+        ReportProblem(host_, config.message);
+    settings.AdoptConfiguration(config);
 
     CalibrationLoad cal = LoadCalibration(directory);
     if (!cal.message.empty())
-        ReportFileProblem(cal.message);
+        ReportProblem(host_, cal.message);
     calibration = cal.table;
-}
-
-void MainWindow::DeriveAxes() {
-    // A text that does not parse leaves its value as it was (zero at start-up); nothing is
-    // reported, the operator sees the text and can correct it in its dialog.
-    ParseTimeRange(workingParameters.timeAxisLower.str(), workingParameters.timeAxisUpper.str(),
-                   timeAxis);
-    ParseCurrentRange(workingParameters.currentAxisLower.str(),
-                      workingParameters.currentAxisUpper.str(), currentAxis);
-    ParsePotential(workingParameters.potentialText.str(), potentialValue);
 }
 
 void MainWindow::SetupWindow() {
     // The host has created the window and the child controls by now.
-    runState = RunState::Idle;
-    dataNotSaved = 0;
-    noFileName = 1;
-    openFormatIndex = 1;
-    saveFormatIndex = 1;
+    document.StartSession();
 
-    const ColorRef& line = workingOptions.lineColor;
-    curvePen = PenSpec{PenStyle::Solid, 1, Color{line.red, line.green, line.blue}};
+    graph.StartSession();
 
     PrepareMenu();
 
-    // The print dialog returns a printer to draw on, offers no page numbers and no printing
-    // to a file; its selection choice stays and means "the graph alone".
-    printRequest = PrintRequest{};
-
-    cursorX = -1;
-    markerSet = false;
-    zoomed = false;
-
     // Methods menu: one item per stored method, commands 519 - lastMethod .. 519 from top
     // to bottom; each new item goes in front of the one inserted before it.
-    const int lastMethod = std::min<int>(configImage.lastMethod, ConfigRecord::methodCount - 1);
+    const int lastMethod = std::min<int>(settings.configImage.lastMethod, ConfigRecord::methodCount - 1);
     for (int i = 1; i <= lastMethod; ++i)
         host_.menu().insertBefore(cmd::MethodItem(i - 1), cmd::MethodItem(i), "");
     // The labels, the mark of the chosen method and its parameters (also with one method).
-    RebuildMethodsMenu();
+    settingsCommands.RebuildMethodsMenu();
 
-    host_.setControlText(status::Potential, workingParameters.potentialText.str());
+    host_.setControlText(status::Potential, settings.workingParameters.potentialText.str());
 }
 
 void MainWindow::PrepareMenu() {
@@ -108,11 +85,66 @@ void MainWindow::PrepareMenu() {
         if (!instruments_.Norb().NorbHasElectrodes(static_cast<std::uint8_t>(n)))
             menu.remove(cmd::ElectrodeItem(n));
     // A stored count outside 2..4 marks nothing (399 + 5 would be another item's mark).
-    const int electrodes = workingOptions.electrodes;
+    const int electrodes = settings.workingOptions.electrodes;
     if (electrodes >= 2 && electrodes <= 4)
         menu.check(cmd::ElectrodeItem(electrodes), true);
-    if (workingOptions.electrodeOffOnPause)
+    if (settings.workingOptions.electrodeOffOnPause)
         menu.check(cmd::ElectrodeOffOnPause, true);
-    if (workingOptions.stopAtMaxTime)
+    if (settings.workingOptions.stopAtMaxTime)
         menu.check(cmd::StopAtMaxTime, true);
 }
+
+// ---- The routes of the handlers to their subsystems ----
+
+void MainWindow::Run() { acquisition.Run(); }
+void MainWindow::Pause() { acquisition.Pause(); }
+void MainWindow::Stop() { acquisition.Stop(); }
+void MainWindow::SamplingStep() { acquisition.SamplingStep(); }
+
+void MainWindow::WindowSized(int width, int height) { graph.WindowSized(width, height); }
+void MainWindow::WindowActivated(Activation kind) { graph.WindowActivated(kind); }
+void MainWindow::LeftButtonDown(const Event& e) {
+    graph.LeftButtonDown(e, acquisition.runState != RunState::Idle);
+}
+void MainWindow::LeftButtonDoubleClick(const Event& e) { graph.LeftButtonDoubleClick(e); }
+void MainWindow::RightButtonDown(const Event& e) { graph.RightButtonDown(e); }
+void MainWindow::MouseMove(const Event& e) { graph.MouseMove(e); }
+void MainWindow::RightButtonUp(const Event& e) { graph.RightButtonUp(e); }
+void MainWindow::GraphSetupCommand() { graph.GraphSetupCommand(); }
+
+void MainWindow::NewData() { fileCommands.NewData(); }
+void MainWindow::OpenData() { fileCommands.OpenData(); }
+void MainWindow::SaveData() { fileCommands.SaveData(); }
+void MainWindow::SaveDataAs() { fileCommands.SaveDataAs(); }
+bool MainWindow::ConfirmDiscard() { return fileCommands.ConfirmDiscard(); }
+
+void MainWindow::ParametersDialog() { settingsCommands.ParametersDialog(); }
+void MainWindow::DescriptionDialog() { settingsCommands.DescriptionDialog(); }
+void MainWindow::TimeAxisDialog() { settingsCommands.TimeAxisDialog(); }
+void MainWindow::CurrentAxisDialog() { settingsCommands.CurrentAxisDialog(); }
+void MainWindow::PotentialDialog() { settingsCommands.PotentialDialog(); }
+void MainWindow::CurrentShiftDialog() { settingsCommands.CurrentShiftDialog(); }
+void MainWindow::DampingDialog() { settingsCommands.DampingDialog(); }
+void MainWindow::PeriodDialog() { settingsCommands.PeriodDialog(); }
+void MainWindow::InsertMethod() { settingsCommands.InsertMethod(); }
+void MainWindow::DeleteMethod() { settingsCommands.DeleteMethod(); }
+void MainWindow::ChooseMethod(int index) { settingsCommands.ChooseMethod(index); }
+void MainWindow::SetElectrodes(int electrodes) { settingsCommands.SetElectrodes(electrodes); }
+void MainWindow::ToggleElectrodeOffOnPause() { settingsCommands.ToggleElectrodeOffOnPause(); }
+void MainWindow::ToggleStopAtMaxTime() { settingsCommands.ToggleStopAtMaxTime(); }
+void MainWindow::WriteConfig() { settingsCommands.WriteConfig(); }
+
+calibration::CalibrationPlace MainWindow::CalibrationPlaceHere() {
+    return {host_, instruments_, calibration, settings.startDirectory, *this};
+}
+void MainWindow::PotentialCalibration() { calibration::PotentialCalibration(CalibrationPlaceHere()); }
+void MainWindow::CurrentCalibration() {
+    calibration::CurrentCalibration(CalibrationPlaceHere(), settings.workingOptions.adcInput);
+}
+
+void MainWindow::PageSetup() { printing.PageSetup(); }
+void MainWindow::PrintGraph() { printing.PrintGraph(); }
+void MainWindow::ShowReport() { analysis::ShowReport(host_, settings, document, graph); }
+
+void MainWindow::AdcSetup() { modules::AdcSetup(host_, instruments_, settings.workingOptions); }
+void MainWindow::ModuleInfo() { modules::ModuleInfo(host_, instruments_, graph); }

@@ -46,7 +46,7 @@ void PaintFullRun(benchmark::State& state) {
     window.SetupWindow();
     host.clientResized({1280, 800});
     // Noise of about 3 pixels (a real run) and of about 40 (a noisy range).
-    FillRun(window.points, static_cast<double>(state.range(0)) * 2e-6 / 705.0);
+    FillRun(window.document.points, static_cast<double>(state.range(0)) * 2e-6 / 705.0);
 
     QImage image = ImageDrawContext::makeImage({1280, 800});
     ImageDrawContext dc(image);

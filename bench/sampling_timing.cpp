@@ -64,17 +64,17 @@ void SampledStepSpread(benchmark::State& state) {
         window.SetupWindow();
         host.resize(1024, 700);
         host.show();
-        window.workingParameters.period = Real6::of(period);
-        window.workingOptions.stopAtMaxTime = 0;
+        window.settings.workingParameters.period = Real6::of(period);
+        window.settings.workingOptions.stopAtMaxTime = 0;
 
         std::vector<DataPoint> run;
         QTimer::singleShot(0, &host, [&] { window.Run(); });
         QTimer::singleShot(seconds * 1000, &host, [&] {
             window.Stop();
             // Taken now: quitting closes the window, and closing lets go of the points.
-            const auto points = window.points.points();
+            const auto points = window.document.points.points();
             run.assign(points.begin(), points.end());
-            window.dataNotSaved = 0;  // nothing to ask on the way out: the run is measured
+            window.document.dataNotSaved = 0;  // nothing to ask on the way out: the run is measured
             QApplication::quit();
         });
         QApplication::exec();

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "app/main_window.h"
+#include "calibration/calibration_commands.h"
 #include "calibration/current_calibration_dialog.h"
 #include "calibration/potential_calibration_dialog.h"
 
@@ -25,42 +25,45 @@ std::optional<std::string> EnterDirectory(const std::string& directory) {
 
 // The part both commands share once the modules are held: into the start directory, the
 // dialog, and the modules released whatever happened (output to 0 V, potentiostat off).
-void RunWithModulesHeld(MainWindow& window, Dialog& dialog) {
-    if (const auto problem = EnterDirectory(window.startDirectory)) {
+void RunWithModulesHeld(const calibration::CalibrationPlace& place, Dialog& dialog) {
+    if (const auto problem = EnterDirectory(place.startDirectory)) {
         // Nothing has changed yet.
-        window.host().messageBox(*problem, MainWindow::title, MessageIcon::Stop,
-                                 MessageButtons::Ok);
-        window.ReleaseModules();
+        place.host.messageBox(*problem, programTitle, MessageIcon::Stop, MessageButtons::Ok);
+        place.followUp.ReleaseModules();
         return;
     }
-    window.host().runDialog(dialog);
-    window.ReleaseModules();
-    window.Redraw();
+    place.host.runDialog(dialog);
+    place.followUp.ReleaseModules();
+    place.followUp.Redraw();
 }
 
-CalibrationSaver SaverFor(const MainWindow& window) {
-    return [&window](const CalibrationTable& table) {
-        return SaveCalibration(window.startDirectory, table);
+CalibrationSaver SaverFor(const calibration::CalibrationPlace& place) {
+    return [&directory = place.startDirectory](const CalibrationTable& table) {
+        return SaveCalibration(directory, table);
     };
 }
 
 } // namespace
 
-void MainWindow::PotentialCalibration() {
-    if (!ClaimModules())
+namespace calibration {
+
+void PotentialCalibration(const CalibrationPlace& place) {
+    if (!place.followUp.ClaimModules())
         return;
-    PotentialCalibrationDialog dialog(instruments(), calibration, SaverFor(*this));
-    RunWithModulesHeld(*this, dialog);
+    PotentialCalibrationDialog dialog(place.instruments, place.table, SaverFor(place));
+    RunWithModulesHeld(place, dialog);
 }
 
-void MainWindow::CurrentCalibration() {
-    if (!ClaimModules())
+void CurrentCalibration(const CalibrationPlace& place, std::uint8_t adcInput) {
+    if (!place.followUp.ClaimModules())
         return;
     // The analog input on the channel the operator chose, on its 2 V range; prepared before
     // it is configured, the other way round from a run's set-up.
-    AdcModule& adc = instruments().Adc();
+    AdcModule& adc = place.instruments.Adc();
     adc.AdcPrepare();
-    adc.AdcConfigure(workingOptions.adcInput, Real6::of(2.0));
-    CurrentCalibrationDialog dialog(instruments(), calibration, SaverFor(*this));
-    RunWithModulesHeld(*this, dialog);
+    adc.AdcConfigure(adcInput, Real6::of(2.0));
+    CurrentCalibrationDialog dialog(place.instruments, place.table, SaverFor(place));
+    RunWithModulesHeld(place, dialog);
 }
+
+} // namespace calibration

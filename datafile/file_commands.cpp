@@ -10,10 +10,10 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "app/command_ids.h"
-#include "app/main_window.h"
+#include "framework/command_ids.h"
 #include "core/file_io.h"
 #include "datafile/data_file.h"
+#include "datafile/file_commands.h"
 #include "datafile/text_export.h"
 
 namespace {
@@ -36,15 +36,17 @@ constexpr int unsavedDataMessage = 3;
 constexpr int fullDiskMessage = 4;
 
 std::string CaptionFor(const std::string& name) {
-    return std::string(MainWindow::title) + " - [" + name + "]";
+    return std::string(programTitle) + " - [" + name + "]";
 }
 
 } // namespace
 
-bool MainWindow::ConfirmDiscard() {
-    if (dataNotSaved == 0)
+namespace datafile {
+
+bool FileCommands::ConfirmDiscard() {
+    if (d_.dataNotSaved == 0)
         return true;
-    switch (ShowMessage(unsavedDataMessage)) {
+    switch (ShowMessage(host_, unsavedDataMessage)) {
     case IDYES:
         // A cancelled save dialog lets the caller go on: the operator chose not to keep the
         // data. A save that failed keeps the run, since going on would destroy its only copy.
@@ -56,91 +58,88 @@ bool MainWindow::ConfirmDiscard() {
     }
 }
 
-void MainWindow::ClearData() {
+void FileCommands::ClearData() {
     // The run ends before its collection is emptied: the sampling step appends to it.
-    Stop();
-    workingParameters.timeAxisLower.set("0");
-    ParseTimeRange(workingParameters.timeAxisLower.str(), workingParameters.timeAxisUpper.str(),
-                   timeAxis);
-    points.clear();
+    followUp_.Stop();
+    s_.StartTimeAxisAtZero();
+    d_.points.clear();
     host_.setControlText(status::Time, "");
     host_.setControlText(status::Current, "");
     host_.setControlText(status::Points, "");
-    dataNotSaved = 0;
-    noFileName = 1;
-    host_.setCaption(title);
+    d_.dataNotSaved = 0;
+    d_.noFileName = 1;
+    host_.setCaption(programTitle);
 }
 
-void MainWindow::NewData() {
+void FileCommands::NewData() {
     if (!ConfirmDiscard())
         return;
     ClearData();
-    Redraw();
+    followUp_.Redraw();
 }
 
-void MainWindow::OpenData() {
+void FileCommands::OpenData() {
     if (!ConfirmDiscard())
         return;
     // The previous data are gone from here on, whatever the dialog's outcome.
     ClearData();
-    Redraw();
+    followUp_.Redraw();
 
     FileDialogRequest request;
     request.filters = {dataFileType};
     request.filterIndex = dataFileEntry;
-    request.initialDirectory = workingOptions.lastDirectory.str();
+    request.initialDirectory = s_.workingOptions.lastDirectory.str();
     request.confirmOverwrite = false;
     request.defaultExtension = "fia";
     if (const auto chosen = host_.openFileDialog(request)) {
-        openFormatIndex = chosen->filterIndex;
+        d_.openFormatIndex = chosen->filterIndex;
         if (EnterChosenFolder(*chosen))
             LoadDataFile();
     }
     RememberDirectory(CurrentDirectory());
 }
 
-void MainWindow::LoadDataFile() {
+void FileCommands::LoadDataFile() {
     host_.setControlText(status::Activity, "  Loading");
     // The whole file is checked before anything of the window changes.
-    DataFileLoad load = ::LoadDataFile(documentName.str());
+    DataFileLoad load = ::LoadDataFile(d_.documentName.str());
     if (!load.ok()) {
         // The window stays as the clearing before the dialog left it.
         host_.setControlText(status::Activity, "");
-        ReportFileProblem(load.error.message() + ".");
+        ReportProblem(host_, load.error.message() + ".");
         return;
     }
-    Stop();
-    points = std::move(load.contents->points);
-    workingParameters = load.contents->parameters;
-    host_.setCaption(CaptionFor(documentName.str()));
+    followUp_.Stop();
+    d_.points = std::move(load.contents->points);
     // The axes, the shift and the potential are the run's own from now on.
-    DeriveAxes();
+    s_.AdoptParameters(load.contents->parameters);
+    host_.setCaption(CaptionFor(d_.documentName.str()));
     host_.setControlText(status::Activity, "");
-    host_.setControlText(status::Potential, workingParameters.potentialText.str());
-    dataNotSaved = 0;
-    noFileName = 0;
-    Redraw();
+    host_.setControlText(status::Potential, s_.workingParameters.potentialText.str());
+    d_.dataNotSaved = 0;
+    d_.noFileName = 0;
+    followUp_.Redraw();
 }
 
-void MainWindow::SaveData() {
+void FileCommands::SaveData() {
     SaveCurrentData();
 }
 
-MainWindow::SaveOutcome MainWindow::SaveCurrentData() {
-    if (noFileName == 1)
+FileCommands::SaveOutcome FileCommands::SaveCurrentData() {
+    if (d_.noFileName == 1)
         return SaveDataAsChosen();
     return WriteDataFile();
 }
 
-void MainWindow::SaveDataAs() {
+void FileCommands::SaveDataAs() {
     SaveDataAsChosen();
 }
 
-MainWindow::SaveOutcome MainWindow::SaveDataAsChosen() {
+FileCommands::SaveOutcome FileCommands::SaveDataAsChosen() {
     FileDialogRequest request;
     request.filters = {dataFileType, textFileType};
-    request.filterIndex = saveFormatIndex == textFileEntry ? textFileEntry : dataFileEntry;
-    request.initialDirectory = workingOptions.lastDirectory.str();
+    request.filterIndex = d_.saveFormatIndex == textFileEntry ? textFileEntry : dataFileEntry;
+    request.initialDirectory = s_.workingOptions.lastDirectory.str();
     request.confirmOverwrite = true;
     request.defaultExtension = "fia";
     const auto chosen = host_.saveFileDialog(request);
@@ -148,97 +147,99 @@ MainWindow::SaveOutcome MainWindow::SaveDataAsChosen() {
         RememberDirectory(CurrentDirectory());
         return SaveOutcome::Cancelled;
     }
-    saveFormatIndex = chosen->filterIndex;
+    d_.saveFormatIndex = chosen->filterIndex;
     RememberDirectory(chosen->directory);
     if (chosen->filterIndex == textFileEntry)
         return ExportText(*chosen);
 
     const std::string previousDirectory = CurrentDirectory();
-    const FixedText<80> previousName = documentName;
+    const FixedText<80> previousName = d_.documentName;
     if (!EnterChosenFolder(*chosen))
         return SaveOutcome::Failed;
     const SaveOutcome outcome = WriteDataFile();
     if (outcome != SaveOutcome::Saved) {
         // The data keep the name and folder they had, so that a later Save writes where the
         // caption says and never under a name whose save failed.
-        documentName = previousName;
+        d_.documentName = previousName;
         if (!previousDirectory.empty())
             ChangeDirectory(previousDirectory);
     }
     return outcome;
 }
 
-MainWindow::SaveOutcome MainWindow::WriteDataFile() {
-    const std::uint64_t size = datafile::FileSizeFor(points.pointCount());
+FileCommands::SaveOutcome FileCommands::WriteDataFile() {
+    const std::uint64_t size = datafile::FileSizeFor(d_.points.pointCount());
     if (!RoomToWrite(".", std::max(dataFileReserve, size)))
         return SaveOutcome::Failed;
     const std::string kept = host_.controlText(status::Activity).substr(0, keptStateLength);
     host_.setControlText(status::Activity, "   Saving");
     // The working parameters of this moment travel with the points: a description edited
     // after the run is saved with it.
-    const auto error = ::WriteDataFile(documentName.str(), points, workingParameters);
+    const auto error = ::WriteDataFile(d_.documentName.str(), d_.points, s_.workingParameters);
     host_.setControlText(status::Activity, kept);
     if (error) {
         // Nothing is marked as saved, and an earlier file of that name is still whole.
-        ReportFileProblem(error->message() + ".");
+        ReportProblem(host_, error->message() + ".");
         return SaveOutcome::Failed;
     }
-    host_.setCaption(CaptionFor(documentName.str()));
-    noFileName = 0;
-    dataNotSaved = 0;
-    Redraw();
+    host_.setCaption(CaptionFor(d_.documentName.str()));
+    d_.noFileName = 0;
+    d_.dataNotSaved = 0;
+    followUp_.Redraw();
     return SaveOutcome::Saved;
 }
 
-MainWindow::SaveOutcome MainWindow::ExportText(const FileDialogResult& chosen) {
-    const std::string text = TextExportBytes(points, workingParameters, timeAxis, currentAxis);
+FileCommands::SaveOutcome FileCommands::ExportText(const FileDialogResult& chosen) {
+    const std::string text = TextExportBytes(d_.points, s_.workingParameters, s_.timeAxis, s_.currentAxis);
     if (!RoomToWrite(chosen.directory,
-                     std::max<std::uint64_t>(textFileReserve + points.pointCount(), text.size())))
+                     std::max<std::uint64_t>(textFileReserve + d_.points.pointCount(), text.size())))
         return SaveOutcome::Failed;
     const std::string kept = host_.controlText(status::Activity).substr(0, keptStateLength);
     host_.setControlText(status::Activity, "  Writting");
     const auto error = WriteTextExportBytes(chosen.path, text);
     host_.setControlText(status::Activity, kept);
     if (error) {
-        ReportFileProblem(error->message() + ".");
+        ReportProblem(host_, error->message() + ".");
         return SaveOutcome::Failed;
     }
     // Exported data still count as unsaved: flags and caption stay.
-    Redraw();
+    followUp_.Redraw();
     return SaveOutcome::Saved;
 }
 
-bool MainWindow::RoomToWrite(const std::string& directory, std::uint64_t bytes) {
+bool FileCommands::RoomToWrite(const std::string& directory, std::uint64_t bytes) {
     // Free space that cannot be found out counts as none.
     const auto free = FreeSpace(directory);
     if (free && *free >= bytes)
         return true;
-    ShowMessage(fullDiskMessage);
+    ShowMessage(host_, fullDiskMessage);
     return false;
 }
 
-bool MainWindow::EnterChosenFolder(const FileDialogResult& chosen) {
+bool FileCommands::EnterChosenFolder(const FileDialogResult& chosen) {
     // A name cut to fit documentName would read or write another file.
-    if (chosen.fileName.size() > documentName.capacity) {
-        ReportFileProblem(FileError{chosen.fileName, "the name is longer than the 79 characters "
+    if (chosen.fileName.size() > d_.documentName.capacity) {
+        ReportProblem(host_, FileError{chosen.fileName, "the name is longer than the 79 characters "
                                                      "a data file's name may have"}
                               .message() +
                           ".");
         return false;
     }
     if (const auto error = ChangeDirectory(chosen.directory)) {
-        ReportFileProblem(error->path + ": cannot be made the current folder: " + error->reason +
+        ReportProblem(host_, error->path + ": cannot be made the current folder: " + error->reason +
                           ".");
         return false;
     }
-    documentName.set(chosen.fileName);
+    d_.documentName.set(chosen.fileName);
     return true;
 }
 
-void MainWindow::RememberDirectory(const std::string& directory) {
+void FileCommands::RememberDirectory(const std::string& directory) {
     // lastDirectory holds 67 characters; a folder cut to fit would open the dialogs in
     // another folder, or in none. A longer one is not kept: the dialogs then open in the
     // current directory, the folder the last confirmed dialog made current.
-    workingOptions.lastDirectory.set(
-        directory.size() <= workingOptions.lastDirectory.capacity ? directory : "");
+    s_.workingOptions.lastDirectory.set(
+        directory.size() <= s_.workingOptions.lastDirectory.capacity ? directory : "");
 }
+
+} // namespace datafile

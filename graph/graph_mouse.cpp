@@ -7,11 +7,11 @@
 // drawing a strip a second time removes it; a full redraw forgets both.
 #include <string>
 
-#include "app/command_ids.h"
-#include "app/main_window.h"
+#include "framework/command_ids.h"
 #include "graph/graph_readings.h"
 #include "graph/window_graph.h"
 #include "settings/quantity_dialogs.h"
+#include "settings/settings_commands.h"
 
 namespace {
 
@@ -25,18 +25,6 @@ MarkRect BandAt(const PlotRect& p, int y) {
     return {p.left, static_cast<std::int16_t>(y), p.right, static_cast<std::int16_t>(y + 1)};
 }
 
-// Inverts the right-button line on the window: through the run's own drawing context while a
-// run holds it (its clipping to the plot leaves the strip whole), through a context obtained
-// for this one drawing otherwise.
-void InvertBand(MainWindow& w) {
-    const Rect strip{w.markRect.left, w.markRect.top, w.markRect.right, w.markRect.bottom};
-    if (w.runDC) {
-        w.runDC->invertRect(strip);
-        return;
-    }
-    if (auto dc = w.host().windowDC())
-        dc->invertRect(strip);
-}
 
 std::string WithUnit(const std::string& number, const AxisRange& axis) {
     return number + " " + axis.unitText.str();
@@ -44,14 +32,27 @@ std::string WithUnit(const std::string& number, const AxisRange& axis) {
 
 } // namespace
 
-void MainWindow::LeftButtonDown(const Event& e) {
+// Inverts the right-button line on the window: through the run's own drawing context while a
+// run holds it (its clipping to the plot leaves the strip whole), through a context obtained
+// for this one drawing otherwise.
+void WindowGraph::InvertBand() {
+    const Rect strip{markRect.left, markRect.top, markRect.right, markRect.bottom};
+    if (runDC) {
+        runDC->invertRect(strip);
+        return;
+    }
+    if (auto dc = host_.windowDC())
+        dc->invertRect(strip);
+}
+
+void WindowGraph::LeftButtonDown(const Event& e, bool runActive) {
     // Reading and zooming the trace while it is being recorded would fight the live drawing.
-    if (runState != RunState::Idle || !InsidePlot(plotRect, e.x, e.y))
+    if (runActive || !InsidePlot(plotRect, e.x, e.y))
         return;
     const Rect plot = graph::ToRect(plotRect);
-    const auto samples = points.points();
+    const auto samples = d_.points.points();
     const int n = static_cast<int>(samples.size());
-    const double tClick = graph::TimeAtX(e.x, plot, timeAxis);
+    const double tClick = graph::TimeAtX(e.x, plot, s_.timeAxis);
 
     // A marker stands on a sample, so n > 0 here; the test keeps the reads inside the points
     // should the collection ever be emptied without a new frame.
@@ -59,19 +60,16 @@ void MainWindow::LeftButtonDown(const Event& e) {
         // Zoom: the cursor's time becomes the lower limit, the sample under the mouse the
         // upper one. The texts before the first zoom are kept, so one un-zoom goes back.
         if (!zoomed) {
-            savedTimeTexts[0] = workingParameters.timeAxisLower;
-            savedTimeTexts[1] = workingParameters.timeAxisUpper;
+            savedTimeTexts[0] = s_.workingParameters.timeAxisLower;
+            savedTimeTexts[1] = s_.workingParameters.timeAxisUpper;
         }
         zoomed = true;
         const int i = graph::FindSampleAt(samples, tClick, n - 1);
         markerIndex = static_cast<std::int16_t>(i);
-        zoomUpperText.set(WithUnit(FormatInAxisUnit(samples[i].time.value(), timeAxis), timeAxis));
-        workingParameters.timeAxisLower = zoomLowerText;
-        workingParameters.timeAxisUpper = zoomUpperText;
+        zoomUpperText.set(WithUnit(FormatInAxisUnit(samples[i].time.value(), s_.timeAxis), s_.timeAxis));
         // Equal limits (the cursor's own sample) do not parse: the axis keeps its values
         // while the texts show the new ones.
-        ParseTimeRange(workingParameters.timeAxisLower.str(), workingParameters.timeAxisUpper.str(),
-                       timeAxis);
+        s_.SetTimeAxisTexts(zoomLowerText, zoomUpperText);
         Redraw();
         return;
     }
@@ -82,7 +80,7 @@ void MainWindow::LeftButtonDown(const Event& e) {
         const int i = graph::FindSampleAt(samples, tClick, n - 1);
         secondIndex = static_cast<std::int16_t>(i);
         const double q = graph::ChargeBetween(samples, markerIndex, secondIndex,
-                                              workingParameters.currentShift.value());
+                                              s_.workingParameters.currentShift.value());
         host_.setControlText(status::Charge, graph::ChargeText(q));
         host_.setControlText(status::Time, "");
         host_.setControlText(status::Current, "");
@@ -107,93 +105,83 @@ void MainWindow::LeftButtonDown(const Event& e) {
     const double t = samples[i].time.value();
     const double current = samples[i].current.value();
     // The line stands on the sample found, not under the mouse.
-    const int x = graph::CursorXFor(t, plot, timeAxis);
+    const int x = graph::CursorXFor(t, plot, s_.timeAxis);
     if (dc)
         dc->invertRect({x, plotRect.top, x + 1, plotRect.bottom});
     cursorX = static_cast<std::int16_t>(x);
     dc.reset();
     markerSet = true;
-    zoomLowerText.set(FormatInAxisUnit(t, timeAxis));
-    host_.setControlText(status::Time, WithUnit(FormatInAxisUnit(t, timeAxis), timeAxis));
+    zoomLowerText.set(FormatInAxisUnit(t, s_.timeAxis));
+    host_.setControlText(status::Time, WithUnit(FormatInAxisUnit(t, s_.timeAxis), s_.timeAxis));
     host_.setControlText(
         status::Current,
-        WithUnit(FormatInAxisUnit(current + workingParameters.currentShift.value(), currentAxis),
-                 currentAxis));
+        WithUnit(FormatInAxisUnit(current + s_.workingParameters.currentShift.value(), s_.currentAxis),
+                 s_.currentAxis));
     host_.setControlText(status::Points, std::to_string(i));
 }
 
-void MainWindow::LeftButtonDoubleClick(const Event& e) {
+void WindowGraph::LeftButtonDoubleClick(const Event& e) {
     const int x = e.x, y = e.y;
     const PlotRect& p = plotRect;
     // What a double click changed belongs to the chosen method too (in memory only; "Config
     // write" takes it to the file).
-    auto copyIntoMethod = [this] {
-        if (configImage.currentMethod < ConfigRecord::methodCount)
-            configImage.methods[configImage.currentMethod] = workingParameters;
-    };
+    auto copyIntoMethod = [this] { s_.StoreIntoChosenMethod(); };
     // Every region that contains the mouse acts, in this order.
     if (x < p.left && p.top <= y && y <= p.bottom) {
-        CurrentAxisDialog();
+        commands_.CurrentAxisDialog();
         copyIntoMethod();
     }
     if (p.left <= x && x <= p.right && y >= p.bottom) {
         // The X axis command's dialog without its redraw: the region over and below the plot
         // redraws next.
         settings::RunAxisDialog(host_, settings::AxisDialog::Axis::Time,
-                                workingParameters.timeAxisLower, workingParameters.timeAxisUpper,
-                                timeAxis);
+                                s_.workingParameters.timeAxisLower, s_.workingParameters.timeAxisUpper,
+                                s_.timeAxis);
         copyIntoMethod();
     }
     if (90 <= x && x <= 170 && y <= 20) {
-        PotentialDialog();
+        commands_.PotentialDialog();
         copyIntoMethod();
     }
     if (p.left <= x && x <= p.right && y >= p.top) {
         if (zoomed) {
-            workingParameters.timeAxisLower = savedTimeTexts[0];
-            workingParameters.timeAxisUpper = savedTimeTexts[1];
-            ParseTimeRange(workingParameters.timeAxisLower.str(),
-                           workingParameters.timeAxisUpper.str(), timeAxis);
-            ParseCurrentRange(workingParameters.currentAxisLower.str(),
-                              workingParameters.currentAxisUpper.str(), currentAxis);
+            s_.SetTimeAxisTexts(savedTimeTexts[0], savedTimeTexts[1]);
+            s_.DeriveCurrentAxis();
             zoomed = false;
         }
         Redraw();
     }
 }
 
-void MainWindow::RightButtonDown(const Event& e) {
+void WindowGraph::RightButtonDown(const Event& e) {
     if (!InsidePlot(plotRect, e.x, e.y))
         return;
     markRect = BandAt(plotRect, e.y);
-    InvertBand(*this);
+    InvertBand();
     bandShown = true;
 }
 
-void MainWindow::MouseMove(const Event& e) {
+void WindowGraph::MouseMove(const Event& e) {
     if (!e.rightButton)
         return;
     if (bandShown) {
-        InvertBand(*this);
+        InvertBand();
         bandShown = false;
     }
     // The line follows the mouse up and down wherever it is sideways, and is hidden while the
     // mouse is above or below the plot.
     markRect = BandAt(plotRect, e.y);
     if (plotRect.top < e.y && e.y + 1 < plotRect.bottom) {
-        InvertBand(*this);
+        InvertBand();
         bandShown = true;
     }
 }
 
-void MainWindow::RightButtonUp(const Event& e) {
+void WindowGraph::RightButtonUp(const Event& e) {
     bandShown = false;
     if (plotRect.left < e.x && e.x < plotRect.right) {
-        // The current at the release height becomes zero: every current shown, drawn,
-        // integrated, exported or printed afterwards carries the new shift.
-        const double atRelease = graph::CurrentAtY(e.y, graph::ToRect(plotRect), currentAxis);
-        workingParameters.currentShift =
-            Real6::of(workingParameters.currentShift.value() - atRelease);
+        // The current at the release height becomes zero.
+        s_.MoveCurrentZeroTo(graph::CurrentAtY(e.y, graph::ToRect(plotRect), s_.currentAxis));
     }
     Redraw();
 }

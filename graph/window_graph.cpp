@@ -9,59 +9,76 @@
 #include <algorithm>
 #include <limits>
 
-#include "app/command_ids.h"
+#include "framework/command_ids.h"
 #include "graph/graph_appearance.h"
-#include "graph/graph_view.h"
 
 namespace graph {
+namespace {
+void SelectCurvePen(DrawContext& dc, const std::optional<PenSpec>& curvePen, const Rect& plot) {
+    const PenSpec pen = curvePen.value_or(PenSpec{PenStyle::Solid, 1, colors::black});
+    dc.setPen(pen.style, pen.width, pen.color);
+    dc.setClip(plot);
+}
+} // namespace
 
 Rect ToRect(const PlotRect& r) { return Rect{r.left, r.top, r.right, r.bottom}; }
 
 void PrepareTraceContext(DrawContext& dc, const std::optional<PenSpec>& curvePen,
                          const PlotRect& plot) {
-    const PenSpec pen = curvePen.value_or(PenSpec{PenStyle::Solid, 1, colors::black});
-    dc.setPen(pen.style, pen.width, pen.color);
-    dc.setClip(ToRect(plot));
+    SelectCurvePen(dc, curvePen, ToRect(plot));
+}
+
+Scales DrawWindowGraph(DrawContext* frameDc, DrawContext* traceDc, const Rect& plot,
+                       const GraphContent& c, bool& penUp) {
+    const Scales s = ComputeScales(plot, c.timeAxis, c.currentAxis);
+    if (frameDc) {
+        FrameStyle style;
+        style.gridStyle = PenStyleOf(c.options.gridStyle.get());
+        style.axisPartition = c.options.axisPartition.get();
+        style.markColor = ToColor(c.options.markColor);
+        style.backgroundColor = ToColor(c.options.backgroundColor);
+        const ParameterRecord& p = c.parameters;
+        DrawFrame(*frameDc, plot, c.timeAxis, c.currentAxis, s, style,
+                  {p.timeAxisLower.str(), p.timeAxisUpper.str(), p.currentAxisLower.str(),
+                   p.currentAxisUpper.str()});
+    }
+    if (traceDc) {
+        SelectCurvePen(*traceDc, c.curvePen, plot);
+        // Every stored point goes through the same trace routine as a live point; the mapping
+        // is decoded once for the whole trace, since a full run is 16300 points. The scales
+        // are exact at the 6-byte real's precision, as the window keeps them.
+        const TraceMapping mapping = MakeTraceMapping(plot, c.timeAxis, c.currentAxis, s,
+                                                      c.parameters.currentShift.value());
+        PlotTrace(*traceDc, mapping, c.points, penUp);
+    }
+    return s;
 }
 
 } // namespace graph
 
 namespace {
-// The mapping with the window's kept scales and the current shift of this moment.
-graph::TraceMapping WindowTraceMapping(const MainWindow& w) {
-    return graph::MakeTraceMapping(graph::ToRect(w.plotRect), w.timeAxis, w.currentAxis,
-                                   graph::Scales{w.xScale.value(), w.yScale.value()},
-                                   w.workingParameters.currentShift.value());
-}
-
 std::int16_t Clamp16(int v) {
     return static_cast<std::int16_t>(std::clamp<int>(v, std::numeric_limits<std::int16_t>::min(),
                                                      std::numeric_limits<std::int16_t>::max()));
 }
 } // namespace
 
-void MainWindow::DrawGraphFrame() {
-    const Rect plot = graph::ToRect(plotRect);
-    const graph::Scales s = graph::ComputeScales(plot, timeAxis, currentAxis);
+graph::GraphContent WindowGraph::Content() const {
+    return {s_.workingParameters, s_.workingOptions, s_.timeAxis, s_.currentAxis,
+            d_.points.points(), curvePen};
+}
+
+void WindowGraph::DrawGraphFrame() {
+    std::unique_ptr<DrawContext> dc = host_.windowDC();
+    bool unused = true;
+    const graph::Scales s =
+        graph::DrawWindowGraph(dc.get(), nullptr, graph::ToRect(plotRect), Content(), unused);
     // Exact: the scales come at the 6-byte real's precision.
     xScale = Real6::of(s.xScale);
     yScale = Real6::of(s.yScale);
+    dc.reset();
 
-    graph::FrameStyle style;
-    style.gridStyle = graph::PenStyleOf(workingOptions.gridStyle.get());
-    style.axisPartition = workingOptions.axisPartition.get();
-    style.markColor = graph::ToColor(workingOptions.markColor);
-    style.backgroundColor = graph::ToColor(workingOptions.backgroundColor);
-    const graph::AxisTexts texts{
-        workingParameters.timeAxisLower.str(), workingParameters.timeAxisUpper.str(),
-        workingParameters.currentAxisLower.str(), workingParameters.currentAxisUpper.str()};
-    {
-        std::unique_ptr<DrawContext> dc = host_.windowDC();
-        if (dc)
-            graph::DrawFrame(*dc, plot, timeAxis, currentAxis, s, style, texts);
-    }
-
-    host_.setControlText(status::Potential, workingParameters.potentialText.str());
+    host_.setControlText(status::Potential, s_.workingParameters.potentialText.str());
     for (int id : {status::Time, status::Current, status::Points, status::Charge})
         host_.setControlText(id, "");
     // The new frame has painted over the cursor line and the marker.
@@ -69,14 +86,12 @@ void MainWindow::DrawGraphFrame() {
     markerSet = false;
 }
 
-void MainWindow::Paint(DrawContext& dc) {
+void WindowGraph::Paint(DrawContext& dc) {
     penUp = true;
+    // The frame through a context of the window's own (released before the trace is drawn),
+    // the trace on the paint's.
     DrawGraphFrame();
-    graph::PrepareTraceContext(dc, curvePen, plotRect);
-    // Every stored point goes through the same trace routine as PlotPoint; the mapping is
-    // decoded once for the whole trace, since a full run is 16300 points.
-    const graph::TraceMapping mapping = WindowTraceMapping(*this);
-    graph::PlotTrace(dc, mapping, points.points(), penUp);
+    graph::DrawWindowGraph(nullptr, &dc, graph::ToRect(plotRect), Content(), penUp);
     // A running measurement continues with a new line start.
     penUp = true;
     cursorX = -1;
@@ -86,25 +101,53 @@ void MainWindow::Paint(DrawContext& dc) {
         graph::PrepareTraceContext(*runDC, curvePen, plotRect);
 }
 
-void MainWindow::Redraw() {
+void WindowGraph::StartSession() {
+    const ColorRef& line = s_.workingOptions.lineColor;
+    curvePen = PenSpec{PenStyle::Solid, 1, Color{line.red, line.green, line.blue}};
+    cursorX = -1;
+    markerSet = false;
+    zoomed = false;
+}
+
+void WindowGraph::Redraw() {
     std::unique_ptr<DrawContext> dc = host_.windowDC();
     if (dc)
         Paint(*dc);
 }
 
-void MainWindow::PlotPoint(DrawContext& dc, double time, double current) {
-    const graph::TraceMapping mapping = WindowTraceMapping(*this);
+void WindowGraph::PlotPoint(DrawContext& dc, double time, double current) {
+    // The mapping with the window's kept scales and the current shift of this moment.
+    const graph::TraceMapping mapping = graph::MakeTraceMapping(
+        graph::ToRect(plotRect), s_.timeAxis, s_.currentAxis,
+        graph::Scales{xScale.value(), yScale.value()}, s_.workingParameters.currentShift.value());
     graph::PlotTracePoint(dc, mapping, time, current, penUp);
 }
 
-void MainWindow::WindowSized(int width, int height) {
+void WindowGraph::BeginRun() {
+    penUp = true;
+    if (zoomed) {
+        FixedText<21> zero;
+        zero.set("0");
+        s_.SetTimeAxisTexts(zero, savedTimeTexts[1]);
+    } else {
+        s_.StartTimeAxisAtZero();
+    }
+    zoomed = false;
+    DrawGraphFrame();
+    // The run draws its trace point by point on one drawing context, held until Stop.
+    runDC = host_.windowDC();
+    if (runDC)
+        graph::PrepareTraceContext(*runDC, curvePen, plotRect);
+}
+
+void WindowGraph::WindowSized(int width, int height) {
     // Nothing is drawn here: the window system repaints the whole client area after every
     // change of size, and that paint request draws the graph for the new rectangle.
     const Rect r = graph::PlotRectFor(width, height);
     plotRect = PlotRect{Clamp16(r.left), Clamp16(r.top), Clamp16(r.right), Clamp16(r.bottom)};
 }
 
-void MainWindow::WindowActivated(Activation kind) {
+void WindowGraph::WindowActivated(Activation kind) {
     // A click on the window may have uncovered any part of the graph; activation from the
     // keyboard or by the program does not redraw.
     if (kind == Activation::ByClick)

@@ -1,10 +1,47 @@
 #pragma once
-// The main window's graph as the run control needs it besides the MainWindow handlers: the
-// plot rectangle as a drawing rectangle, and a drawing context made ready for the trace.
+// The main window's graph: its view (the plot area, the scales, the curve pen, the run's
+// drawing context) and the mouse on it (the cursor line, the marker, the zoom, the right-button
+// line). One object, owned by the main window; Paint, Redraw and the mouse handlers are its own.
+//
+// DrawWindowGraph is the one routine that composes the window's graph from the settings and
+// the points: the window's Paint, velmora-tool render and the paint benchmark all draw with it.
 
+#include <cstdint>
+#include <memory>
 #include <optional>
+#include <span>
 
-#include "app/main_window.h"
+#include "core/data_point.h"
+#include "core/real6.h"
+#include "core/text.h"
+#include "datafile/document.h"
+#include "framework/draw_context.h"
+#include "framework/events.h"
+#include "framework/messages.h"
+#include "framework/window_host.h"
+#include "graph/graph_view.h"
+#include "settings/settings.h"
+
+namespace settings {
+class SettingsCommands;
+}
+
+// A pen as the window keeps it between drawings: the curve pen lives as long as the window.
+struct PenSpec {
+    PenStyle style = PenStyle::Solid;
+    int width = 1;
+    Color color;
+};
+
+// The plot area in client pixels, 16-bit as the window system's rectangles were.
+struct PlotRect {
+    std::int16_t left = 0, top = 0, right = 0, bottom = 0;
+};
+
+// The strip of a one-pixel line drawn by inversion (the right-button zero line).
+struct MarkRect {
+    std::int16_t left = 0, top = 0, right = 0, bottom = 0;
+};
 
 namespace graph {
 
@@ -15,4 +52,87 @@ Rect ToRect(const PlotRect& r);
 void PrepareTraceContext(DrawContext& dc, const std::optional<PenSpec>& curvePen,
                          const PlotRect& plot);
 
+// What the window's graph shows: the axes and texts of the parameters, the graph options, the
+// points and the curve pen.
+struct GraphContent {
+    const ParameterRecord& parameters;
+    const OptionsRecord& options;
+    const AxisRange& timeAxis;
+    const AxisRange& currentAxis;
+    std::span<const DataPoint> points;
+    std::optional<PenSpec> curvePen;
+};
+
+// Draws the window's graph in the plot area: the frame (strip, plot area, zero lines, grid,
+// axis labels) on frameDc when there is one, then, when traceDc is given, every stored point
+// on it with the curve pen, clipped to the plot (traceDc is left so prepared). The window draws
+// its frame through a context of its own and the trace through the paint's; an image takes
+// both on one context. Gives the scales the frame was drawn with.
+Scales DrawWindowGraph(DrawContext* frameDc, DrawContext* traceDc, const Rect& plot,
+                       const GraphContent& content, bool& penUp);
+
 } // namespace graph
+
+class WindowGraph : public Redrawer {
+public:
+    // The double clicks open the axis and potential dialogs of the settings commands.
+    WindowGraph(WindowHost& host, Settings& settings, Document& document,
+                settings::SettingsCommands& commands)
+        : host_(host), s_(settings), d_(document), commands_(commands) {}
+
+    void DrawGraphFrame();
+    void Paint(DrawContext& dc);
+    void Redraw() override;
+    void PlotPoint(DrawContext& dc, double time, double current);
+    void WindowSized(int width, int height);
+    void WindowActivated(Activation kind);
+    // runActive: a run holds the modules (Running, Paused or Standby); the trace is then not
+    // read or zoomed.
+    void LeftButtonDown(const Event& e, bool runActive);
+    void LeftButtonDoubleClick(const Event& e);
+    void RightButtonDown(const Event& e);
+    void MouseMove(const Event& e);
+    void RightButtonUp(const Event& e);
+    void GraphSetupCommand();
+
+    // The window just made: the curve pen of the options, no cursor, no marker, no zoom.
+    void StartSession();
+    // The window is going: the curve pen is let go.
+    void ReleasePen() { curvePen.reset(); }
+
+    // A new run: its trace starts a new line, its time axis at 0 with the end it had before
+    // any zoom, on a new frame; the run's drawing context is then held for live drawing.
+    void BeginRun();
+    // The run has stopped: its drawing context is let go.
+    void EndLiveTrace() { runDC.reset(); }
+
+    // The view.
+    PlotRect plotRect;
+    Real6 xScale; // pixels per second
+    Real6 yScale; // pixels per ampere
+    bool penUp = true;
+    // The pen of the measured curve on screen; empty once the window is gone.
+    std::optional<PenSpec> curvePen;
+    std::unique_ptr<DrawContext> runDC; // held from Run to Stop for live drawing
+
+    // The mouse on the graph.
+    std::int16_t cursorX = -1; // x of the cursor line, -1 when none
+    bool markerSet = false;
+    std::int16_t markerIndex = 0;
+    std::int16_t secondIndex = 0;
+    MarkRect markRect;
+    bool bandShown = false;
+    bool zoomed = false;
+    FixedText<21> savedTimeTexts[2]; // timeAxisLower and timeAxisUpper before the first zoom
+    FixedText<21> zoomLowerText;
+    FixedText<21> zoomUpperText;
+
+private:
+    void InvertBand();
+    graph::GraphContent Content() const;
+
+    WindowHost& host_;
+    Settings& s_;
+    Document& d_;
+    settings::SettingsCommands& commands_;
+};

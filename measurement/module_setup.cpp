@@ -4,8 +4,8 @@
 // programs sharing the modules rely on); each step says why where it matters.
 #include <string>
 
-#include "app/main_window.h"
-#include "calibration/calibration_table.h"
+#include "framework/messages.h"
+#include "measurement/acquisition.h"
 #include "measurement/run_timing.h"
 
 namespace {
@@ -21,7 +21,7 @@ std::uint16_t PotentialCode(DacModule& dac, const CalibrationTable& calibration,
 }
 } // namespace
 
-bool MainWindow::ClaimModules() {
+bool Acquisition::ClaimModules() {
     AdcModule& adc = instruments_.Adc();
     DacModule& dac = instruments_.Dac();
     TimerModule& timers = instruments_.Timers();
@@ -29,20 +29,20 @@ bool MainWindow::ClaimModules() {
 
     // Every check comes before the first claim, so a failing check leaves no module held.
     if (!adc.AdcReady() || !norb.NorbReady() || !dac.DacReady() || !timers.TimerReady()) {
-        ShowMessage(1);
+        ShowMessage(host_, 1);
         return false;
     }
     if (!adc.AdcOwner().empty() || !dac.DacOwner().empty() || !norb.NorbOwner().empty()) {
-        ShowMessage(2);
+        ShowMessage(host_, 2);
         return false;
     }
     timerChannel = timers.TimerFindFree();
     if (timerChannel == 0) {
-        ShowMessage(2);
+        ShowMessage(host_, 2);
         return false;
     }
 
-    const CountedString name(title);
+    const CountedString name(programTitle);
     norb.NorbSetOwner(name);
     adc.AdcSetOwner(name);
     dac.DacSetOwner(name);
@@ -68,11 +68,11 @@ bool MainWindow::ClaimModules() {
     // The timer channel's holder cannot be read back; emptying it is what Stop would do.
     timers.TimerSetOwner(timerChannel, none);
     timerChannel = 0;
-    ShowMessage(2);
+    ShowMessage(host_, 2);
     return false;
 }
 
-void MainWindow::ReleaseModules() {
+void Acquisition::ReleaseModules() {
     // The electrode is brought to 0 V and the potentiostat to its idle state before the
     // modules are given up: once the names are empty another program may take them.
     DacModule& dac = instruments_.Dac();
@@ -87,28 +87,28 @@ void MainWindow::ReleaseModules() {
     timerChannel = 0;
 }
 
-void MainWindow::ComputePotentialSetting() {
+void Acquisition::ComputePotentialSetting() {
     DacModule& dac = instruments_.Dac();
-    const double E = potentialValue.value();
+    const double E = s_.potentialValue.value();
     const Real6 rangeVolts = Real6::of(E * rangeHeadroom);
     dac.DacSelectRangeFor(rangeVolts);
     dacRange = dac.DacRangeFor(rangeVolts);
-    dacCode = PotentialCode(dac, calibration, E, dacRange);
+    dacCode = PotentialCode(dac, calibration_, E, dacRange);
 }
 
-void MainWindow::SetUpHardware() {
+void Acquisition::SetUpHardware() {
     DacModule& dac = instruments_.Dac();
     NorbModule& norb = instruments_.Norb();
     TimerModule& timers = instruments_.Timers();
     AdcModule& adc = instruments_.Adc();
 
-    const double E = potentialValue.value();
+    const double E = s_.potentialValue.value();
     const Real6 rangeVolts = Real6::of(E * rangeHeadroom);
     dac.DacSelectRangeFor(rangeVolts);
     // Half the larger current limit: the range's full scale then sits at the axis edge.
-    currentRange = norb.NorbRangeFor(Real6::of(currentAxis.maxAbs.value() / 2.0));
+    currentRange = norb.NorbRangeFor(Real6::of(s_.currentAxis.maxAbs.value() / 2.0));
     dacRange = dac.DacRangeFor(rangeVolts);
-    dacCode = PotentialCode(dac, calibration, E, dacRange);
+    dacCode = PotentialCode(dac, calibration_, E, dacRange);
     dac.DacSelectRange(dacRange);
     dac.DacOutputCode(dacCode);
 
@@ -121,13 +121,13 @@ void MainWindow::SetUpHardware() {
     timers.TimerWait(Real6::of(10));
     norb.NorbElectrodesOn();
     timers.TimerWait(Real6::of(5));
-    norb.NorbSetElectrodes(workingOptions.electrodes);
+    norb.NorbSetElectrodes(s_.workingOptions.electrodes);
 
-    adc.AdcConfigure(workingOptions.adcInput, Real6::of(adcRangeVolts));
+    adc.AdcConfigure(s_.workingOptions.adcInput, Real6::of(adcRangeVolts));
     adc.AdcPrepare();
 }
 
-std::int32_t MainWindow::AveragingWindowForMeasuring() const {
-    return run::AveragingWindowFor(workingParameters.damping.get(),
-                                   workingParameters.period.value());
+std::int32_t Acquisition::AveragingWindowForMeasuring() const {
+    return run::AveragingWindowFor(s_.workingParameters.damping.get(),
+                                   s_.workingParameters.period.value());
 }

@@ -7,21 +7,20 @@
 //
 // The calibration commands 601 and 602 are grey exactly while the state is not Idle: they
 // drive the modules themselves.
-#include "app/command_ids.h"
-#include "app/main_window.h"
-#include "graph/window_graph.h"
+#include "framework/command_ids.h"
+#include "framework/messages.h"
+#include "measurement/acquisition.h"
+#include "settings/parameters_dialog.h"
 #include "measurement/run_timing.h"
 
 namespace {
-constexpr int runTimer = 0;  // the main window's one window timer
-
 void GrayCalibrationCommands(Menu& menu, bool grayed) {
     menu.gray(cmd::CurrentCalibration, grayed);
     menu.gray(cmd::PotentialCalibration, grayed);
 }
 } // namespace
 
-void MainWindow::Run() {
+void Acquisition::Run() {
     TimerModule& timers = instruments_.Timers();
     if (runState == RunState::Running)
         return;
@@ -33,8 +32,8 @@ void MainWindow::Run() {
         NorbModule& norb = instruments_.Norb();
         norb.NorbElectrodesOn();
         timers.TimerWait(Real6::of(5));
-        norb.NorbSetElectrodes(workingOptions.electrodes);
-        host_.setTimer(runTimer, run::TimerIntervalFor(workingParameters.period.value()));
+        norb.NorbSetElectrodes(s_.workingOptions.electrodes);
+        ArmTimerAtPeriod();
         runState = RunState::Running;
         averagingWindow = AveragingWindowForMeasuring();
         const double now = run::ClockSeconds(timers.TimerMilliseconds());
@@ -44,7 +43,7 @@ void MainWindow::Run() {
     }
 
     // A new run, from Idle or Standby.
-    if (!ConfirmDiscard()) {
+    if (!questions_.ConfirmDiscard()) {
         Stop();
         return;
     }
@@ -53,39 +52,23 @@ void MainWindow::Run() {
 
     host_.setControlText(status::Activity, "Measuring");
     GrayCalibrationCommands(host_.menu(), true);
-    workingParameters.dateText.set(DateText());
-    workingParameters.timeText.set(TimeText());
+    s_.StampRunStart();
 
     runState = RunState::Running;
-    dataNotSaved = 1;
-    noFileName = 1;
-    penUp = true;
-    points.clear();
-    host_.setCaption(title);
-
+    d_.StartRun();
+    host_.setCaption(programTitle);
     // Every run starts its time axis at 0, and a zoomed axis goes back to the end it had
     // before the zoom.
-    workingParameters.timeAxisLower.set("0");
-    if (zoomed)
-        workingParameters.timeAxisUpper = savedTimeTexts[1];
-    ParseTimeRange(workingParameters.timeAxisLower.str(), workingParameters.timeAxisUpper.str(),
-                   timeAxis);
-    zoomed = false;
+    graph_.BeginRun();
 
-    DrawGraphFrame();
-    // The run draws its trace point by point on one drawing context, held until Stop.
-    runDC = host_.windowDC();
-    if (runDC)
-        graph::PrepareTraceContext(*runDC, curvePen, plotRect);
-
-    host_.setTimer(runTimer, run::TimerIntervalFor(workingParameters.period.value()));
+    ArmTimerAtPeriod();
     SetUpHardware();
     averagingWindow = AveragingWindowForMeasuring();
     // Time zero of the run: the modules are set up, the first point follows a period later.
     runStartTime = Real6::of(run::ClockSeconds(timers.TimerMilliseconds()));
 }
 
-void MainWindow::Pause() {
+void Acquisition::Pause() {
     if (runState == RunState::Standby || runState == RunState::Paused)
         return;
     if (runState == RunState::Idle) {
@@ -97,11 +80,11 @@ void MainWindow::Pause() {
     }
 
     averagingWindow = run::pausedAveragingWindow;
-    if (workingOptions.electrodeOffOnPause) {
+    if (s_.workingOptions.electrodeOffOnPause) {
         // Nothing is read while the electrodes are off, so the timer stops too.
         host_.killTimer(runTimer);
         NorbModule& norb = instruments_.Norb();
-        norb.NorbSetElectrodes(workingOptions.electrodes);
+        norb.NorbSetElectrodes(s_.workingOptions.electrodes);
         norb.NorbElectrodesOff();
     } else {
         host_.setTimer(runTimer, run::pausedTimerInterval);
@@ -112,9 +95,9 @@ void MainWindow::Pause() {
     host_.setControlText(status::Activity, "   Pause");
 }
 
-void MainWindow::Stop() {
+void Acquisition::Stop() {
     GrayCalibrationCommands(host_.menu(), false);
-    runDC.reset();
+    graph_.EndLiveTrace();
     // Only a program that holds the modules switches them off: while Idle they may belong
     // to another program.
     if (runState != RunState::Idle)
@@ -124,4 +107,27 @@ void MainWindow::Stop() {
     // The trace, the points and the potential field stay for saving, analysis and printing.
     for (int id : {status::Activity, status::Time, status::Current, status::Points})
         host_.setControlText(id, "");
+}
+
+void Acquisition::ArmTimerAtPeriod() {
+    host_.setTimer(runTimer, run::TimerIntervalFor(s_.workingParameters.period.value()));
+}
+
+void Acquisition::CurrentAxisChanged() {
+    // A run in progress selects the range at its next sampling step.
+    currentRange = instruments_.Norb().NorbRangeFor(settings::RangeCurrentOf(s_.currentAxis));
+}
+
+void Acquisition::PotentialChanged() {
+    // Only the setting is prepared here; the next sampling step puts it on the output.
+    if (runState != RunState::Idle)
+        ComputePotentialSetting();
+}
+
+void Acquisition::DampingChanged() { averagingWindow = AveragingWindowForMeasuring(); }
+
+void Acquisition::PeriodChanged() {
+    // Starting the running timer again re-arms it at the new period at once.
+    if (runState == RunState::Running)
+        ArmTimerAtPeriod();
 }

@@ -3,9 +3,9 @@
 #include <cmath>
 #include <string>
 
-#include "app/command_ids.h"
-#include "app/main_window.h"
-#include "calibration/calibration_table.h"
+#include "framework/command_ids.h"
+#include "framework/messages.h"
+#include "measurement/acquisition.h"
 #include "measurement/run_timing.h"
 
 namespace {
@@ -29,7 +29,7 @@ std::string WithUnit(double value, const AxisRange& axis) {
 }
 } // namespace
 
-void MainWindow::SamplingStep() {
+void Acquisition::SamplingStep() {
     // A tick that was already on its way when the run stopped finds no modules to use.
     if (runState == RunState::Idle)
         return;
@@ -43,7 +43,7 @@ void MainWindow::SamplingStep() {
     // operator is told, as at a run start.
     if (!adc.AdcReady() || !norb.NorbReady()) {
         Stop();
-        ShowMessage(1);
+        ShowMessage(host_, 1);
         return;
     }
 
@@ -52,7 +52,7 @@ void MainWindow::SamplingStep() {
     dac.DacSelectRange(dacRange);
     dac.DacOutputCode(dacCode);
     norb.NorbSelectRange(currentRange);
-    norb.NorbSetElectrodes(workingOptions.electrodes);
+    norb.NorbSetElectrodes(s_.workingOptions.electrodes);
 
     // The point's time is taken before the averaging, from the module's clock, so late or
     // merged ticks show as uneven spacing, never as a wrong time.
@@ -74,23 +74,29 @@ void MainWindow::SamplingStep() {
     const Real6 volts =
         adc.AdcRawToVolts(Real6::of(static_cast<double>(sum) / static_cast<double>(count)));
     lastCurrent = StoredCurrent(
-        CalibratedCurrent(calibration, volts.value(), currentRange, norb.NorbRangeFactor().value()));
+        CalibratedCurrent(calibration_, volts.value(), currentRange, norb.NorbRangeFactor().value()));
 
-    const double shift = workingParameters.currentShift.value();
-    host_.setControlText(status::Current, WithUnit(lastCurrent.value() + shift, currentAxis));
+    const double shift = s_.workingParameters.currentShift.value();
+    host_.setControlText(status::Current, WithUnit(lastCurrent.value() + shift, s_.currentAxis));
     if (runState != RunState::Running)
         return;  // paused or standby: shown, not recorded
 
-    host_.setControlText(status::Time, WithUnit(elapsedTime.value(), timeAxis));
-    points.append(DataPoint{elapsedTime, lastCurrent});
-    host_.setControlText(status::Points, std::to_string(points.pointCount()));
-    if (runDC)
-        PlotPoint(*runDC, elapsedTime.value(), lastCurrent.value());
+    host_.setControlText(status::Time, WithUnit(elapsedTime.value(), s_.timeAxis));
+    RecordSample(DataPoint{elapsedTime, lastCurrent});
 
-    if (points.pointCount() >= runPointLimit) {
+    if (d_.points.pointCount() >= runPointLimit) {
         Stop();
         return;
     }
-    if (workingOptions.stopAtMaxTime && elapsedTime.value() >= timeAxis.max.value())
+    if (s_.workingOptions.stopAtMaxTime && elapsedTime.value() >= s_.timeAxis.max.value())
         Stop();
+}
+
+void Acquisition::RecordSample(const DataPoint& point) {
+    d_.points.append(point);
+    host_.setControlText(status::Points, std::to_string(d_.points.pointCount()));
+    if (graph_.runDC)
+        graph_.PlotPoint(*graph_.runDC, point.time.value(), point.current.value());
+    for (const SampleListener& listener : listeners_)
+        listener(point);
 }

@@ -42,9 +42,4 @@ Real6 RaisedToShortestPeriod(Real6 period) {
     return period.value() < ShortestPeriod().value() ? ShortestPeriod() : period;
 }
 
-int PeriodMilliseconds(Real6 period) {
-    // At most 100 s, so the count fits an int with room to spare.
-    return static_cast<int>(std::lround(period.value() * 1000.0));
-}
-
 } // namespace settings

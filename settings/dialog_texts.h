@@ -33,7 +33,5 @@ Real6 ShortestPeriod();      // 0.055
 bool PeriodInTypedRange(Real6 period);
 // The period raised to the shortest one the timer runs at.
 Real6 RaisedToShortestPeriod(Real6 period);
-// The sampling timer's interval for the period, whole milliseconds.
-int PeriodMilliseconds(Real6 period);
 
 } // namespace settings

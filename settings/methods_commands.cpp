@@ -3,62 +3,65 @@
 // write" alone.
 #include <algorithm>
 
-#include "app/command_ids.h"
-#include "app/main_window.h"
+#include "framework/command_ids.h"
+#include "settings/settings_commands.h"
 #include "settings/methods.h"
 
-void MainWindow::RebuildMethodsMenu() {
+namespace settings {
+
+void SettingsCommands::RebuildMethodsMenu() {
     Menu& menu = host_.menu();
     // The loaded image has repaired indexes; the bounds keep a broken one off other items.
-    const int lastMethod = std::min<int>(configImage.lastMethod, ConfigRecord::methodCount - 1);
+    const int lastMethod = std::min<int>(s_.configImage.lastMethod, ConfigRecord::methodCount - 1);
     for (int k = 0; k <= lastMethod; ++k) {
-        menu.setText(cmd::MethodItem(k), settings::MethodLabel(configImage, k));
+        menu.setText(cmd::MethodItem(k), MethodLabel(s_.configImage, k));
         menu.check(cmd::MethodItem(k), false);
     }
-    const int chosen = std::min<int>(configImage.currentMethod, lastMethod);
+    const int chosen = std::min<int>(s_.configImage.currentMethod, lastMethod);
     menu.check(cmd::MethodItem(chosen), true);
     // The chosen method's stored parameters replace the working ones: edits since the last
     // "Config write" or insertion are dropped.
-    workingParameters = configImage.methods[chosen];
-    DeriveAxes();
-    host_.setControlText(status::Potential, workingParameters.potentialText.str());
-    Redraw();
+    s_.AdoptParameters(s_.configImage.methods[chosen]);
+    host_.setControlText(status::Potential, s_.workingParameters.potentialText.str());
+    followUp_.Redraw();
 }
 
-void MainWindow::ChooseMethod(int index) {
-    if (index < 0 || index > configImage.lastMethod)
+void SettingsCommands::ChooseMethod(int index) {
+    if (index < 0 || index > s_.configImage.lastMethod)
         return;
-    configImage.currentMethod = static_cast<std::uint8_t>(index);
+    s_.configImage.currentMethod = static_cast<std::uint8_t>(index);
     RebuildMethodsMenu();
 }
 
-void MainWindow::InsertMethod() {
+void SettingsCommands::InsertMethod() {
     // Ten methods fill the image: the command does nothing and shows nothing.
-    if (settings::MethodCount(configImage) >= ConfigRecord::methodCount)
+    if (MethodCount(s_.configImage) >= ConfigRecord::methodCount)
         return;
-    settings::MethodTextDialog dialog(settings::MethodTextDialog::Purpose::Insert);
+    MethodTextDialog dialog(MethodTextDialog::Purpose::Insert);
     if (host_.runDialog(dialog) != IDOK)
         return;
-    if (!settings::InsertMethodRecord(configImage, workingParameters, dialog.text()))
+    if (!InsertMethodRecord(s_.configImage, s_.workingParameters, dialog.text()))
         return;
     // The new method has the highest number, so its item goes on top of the method items.
-    const int lastMethod = configImage.lastMethod;
+    const int lastMethod = s_.configImage.lastMethod;
     host_.menu().insertBefore(cmd::MethodItem(lastMethod - 1), cmd::MethodItem(lastMethod), "");
     RebuildMethodsMenu();
 }
 
-void MainWindow::DeleteMethod() {
+void SettingsCommands::DeleteMethod() {
     // The last remaining method cannot go; there is no question before a deletion.
-    if (configImage.lastMethod == 0)
+    if (s_.configImage.lastMethod == 0)
         return;
-    settings::MethodTextDialog dialog(settings::MethodTextDialog::Purpose::Delete);
+    MethodTextDialog dialog(MethodTextDialog::Purpose::Delete);
     if (host_.runDialog(dialog) != IDOK)
         return;
     // A text that is no method number does nothing and shows nothing.
-    const int lastMethod = configImage.lastMethod;
-    if (!settings::DeleteMethodRecord(configImage, dialog.text()))
+    const int lastMethod = s_.configImage.lastMethod;
+    if (!DeleteMethodRecord(s_.configImage, dialog.text()))
         return;
     // The items are relabelled from the moved records, so the top one is the one to go.
     host_.menu().remove(cmd::MethodItem(lastMethod));
     RebuildMethodsMenu();
 }
+
+} // namespace settings

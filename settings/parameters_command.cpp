@@ -1,68 +1,69 @@
 // The measurement parameters dialog (id and command 204): every field processed in a fixed
 // order after OK, each applied or reported on its own, with the follow-up work of each
 // applied field done before the next step runs.
-#include "app/command_ids.h"
-#include "app/main_window.h"
+#include "framework/command_ids.h"
+#include "settings/settings_commands.h"
 #include "settings/dialog_texts.h"
 #include "settings/parameters_dialog.h"
 
-void MainWindow::ParametersDialog() {
-    using settings::ParameterStep;
+namespace settings {
+
+void SettingsCommands::ParametersDialog() {
     settings::ParametersDialog dialog(
-        settings::ParameterTextsOf(workingParameters, workingOptions, currentAxis),
-        settings::ReadHardwareInfo(instruments_, workingOptions.adcInput, potentialValue,
-                                   currentAxis));
+        ParameterTextsOf(s_.workingParameters, s_.workingOptions, s_.currentAxis),
+        ReadHardwareInfo(instruments_, s_.workingOptions.adcInput, s_.potentialValue,
+                                   s_.currentAxis));
     if (host_.runDialog(dialog) != IDOK)
         return;
 
-    const settings::WorkingSettings fields{workingParameters, workingOptions, timeAxis, currentAxis,
-                                           potentialValue};
+    const WorkingSettings fields{s_.workingParameters, s_.workingOptions, s_.timeAxis, s_.currentAxis,
+                                           s_.potentialValue};
     const auto hasElectrodes = [this](std::uint8_t n) {
         return instruments_.Norb().NorbHasElectrodes(n);
     };
     Menu& menu = host_.menu();
-    for (ParameterStep step : settings::parameterSteps) {
-        const int previousElectrodes = workingOptions.electrodes;
+    for (ParameterStep step : parameterSteps) {
+        const int previousElectrodes = s_.workingOptions.electrodes;
         // The dialog is closed already; each failure has its own box, and the steps after it
         // still run.
         if (const int code =
-                settings::ApplyParameterStep(step, dialog.texts(), fields, hasElectrodes)) {
-            ShowMessage(code);
+                ApplyParameterStep(step, dialog.texts(), fields, hasElectrodes)) {
+            ShowMessage(host_, code);
             continue;
         }
         switch (step) {
         case ParameterStep::CurrentAxis:
             // A run in progress selects it at its next sampling step.
-            currentRange = instruments_.Norb().NorbRangeFor(settings::RangeCurrentOf(currentAxis));
+            followUp_.CurrentAxisChanged();
             break;
         case ParameterStep::Potential:
-            host_.setControlText(status::Potential, workingParameters.potentialText.str());
-            if (runState != RunState::Idle)
-                ComputePotentialSetting();
+            host_.setControlText(status::Potential, s_.workingParameters.potentialText.str());
+            followUp_.PotentialChanged();
             break;
         case ParameterStep::Damping:
             // With the period still in force: the period step comes after this one.
-            averagingWindow = AveragingWindowForMeasuring();
+            followUp_.DampingChanged();
             break;
         case ParameterStep::Period:
-            if (runState == RunState::Running)
-                host_.setTimer(0, settings::PeriodMilliseconds(workingParameters.period));
+            followUp_.PeriodChanged();
             break;
         case ParameterStep::Electrodes:
             if (previousElectrodes >= 2 && previousElectrodes <= 4)
                 menu.check(cmd::ElectrodeItem(previousElectrodes), false);
-            menu.check(cmd::ElectrodeItem(workingOptions.electrodes), true);
+            menu.check(cmd::ElectrodeItem(s_.workingOptions.electrodes), true);
             break;
         case ParameterStep::OffIfPause:
-            menu.check(cmd::ElectrodeOffOnPause, workingOptions.electrodeOffOnPause != 0);
+            menu.check(cmd::ElectrodeOffOnPause, s_.workingOptions.electrodeOffOnPause != 0);
             break;
         case ParameterStep::StopIfMax:
-            menu.check(cmd::StopAtMaxTime, workingOptions.stopAtMaxTime != 0);
+            menu.check(cmd::StopAtMaxTime, s_.workingOptions.stopAtMaxTime != 0);
             break;
         case ParameterStep::TimeAxis:
         case ParameterStep::CurrentShift:
             break;
         }
     }
-    Redraw();
+    followUp_.Redraw();
 }
+
+} // namespace settings

@@ -1,8 +1,8 @@
 // The Range menu's value dialogs (commands 301..306) and the description (id 205): each runs
 // its dialog on copies of the working values, takes the results back on OK, and then does
 // its follow-up work, which acts on a run in progress.
-#include "app/command_ids.h"
-#include "app/main_window.h"
+#include "framework/command_ids.h"
+#include "settings/settings_commands.h"
 #include "settings/dialog_texts.h"
 #include "settings/number_dialogs.h"
 #include "settings/parameters_dialog.h"
@@ -20,62 +20,63 @@ void RunAxisDialog(WindowHost& host, AxisDialog::Axis axis, FixedText<21>& lower
 }
 } // namespace settings
 
-void MainWindow::TimeAxisDialog() {
-    settings::RunAxisDialog(host_, settings::AxisDialog::Axis::Time, workingParameters.timeAxisLower,
-                  workingParameters.timeAxisUpper, timeAxis);
-    Redraw();
+namespace settings {
+
+void SettingsCommands::TimeAxisDialog() {
+    RunAxisDialog(host_, AxisDialog::Axis::Time, s_.workingParameters.timeAxisLower,
+                  s_.workingParameters.timeAxisUpper, s_.timeAxis);
+    followUp_.Redraw();
 }
 
-void MainWindow::CurrentAxisDialog() {
-    settings::RunAxisDialog(host_, settings::AxisDialog::Axis::Current, workingParameters.currentAxisLower,
-                  workingParameters.currentAxisUpper, currentAxis);
+void SettingsCommands::CurrentAxisDialog() {
+    RunAxisDialog(host_, AxisDialog::Axis::Current, s_.workingParameters.currentAxisLower,
+                  s_.workingParameters.currentAxisUpper, s_.currentAxis);
     // Also after Cancel. A run in progress selects the range at its next sampling step.
-    currentRange = instruments_.Norb().NorbRangeFor(settings::RangeCurrentOf(currentAxis));
-    Redraw();
+    followUp_.CurrentAxisChanged();
+    followUp_.Redraw();
 }
 
-void MainWindow::PotentialDialog() {
-    settings::PotentialDialog dialog(workingParameters.potentialText.str(), potentialValue);
+void SettingsCommands::PotentialDialog() {
+    settings::PotentialDialog dialog(s_.workingParameters.potentialText.str(), s_.potentialValue);
     if (host_.runDialog(dialog) == IDOK) {
-        workingParameters.potentialText.set(dialog.text());
-        potentialValue = dialog.volts();
+        s_.workingParameters.potentialText.set(dialog.text());
+        s_.potentialValue = dialog.volts();
     }
-    host_.setControlText(status::Potential, workingParameters.potentialText.str());
+    host_.setControlText(status::Potential, s_.workingParameters.potentialText.str());
     // Only the setting is prepared here; the next sampling step puts it on the output.
-    if (runState != RunState::Idle)
-        ComputePotentialSetting();
+    followUp_.PotentialChanged();
 }
 
-void MainWindow::CurrentShiftDialog() {
-    settings::ShiftDialog dialog(workingParameters.currentShift, currentAxis);
+void SettingsCommands::CurrentShiftDialog() {
+    ShiftDialog dialog(s_.workingParameters.currentShift, s_.currentAxis);
     if (host_.runDialog(dialog) != IDOK)
         return;
     // The shift is typed in the current axis's unit, without a unit of its own.
-    if (!settings::ShiftFromText(dialog.valueText(), currentAxis, workingParameters.currentShift))
-        ShowMessage(5);
-    Redraw();
+    if (!ShiftFromText(dialog.valueText(), s_.currentAxis, s_.workingParameters.currentShift))
+        ShowMessage(host_, 5);
+    followUp_.Redraw();
 }
 
-void MainWindow::DampingDialog() {
-    settings::DampingDialog dialog(workingParameters.damping.get());
+void SettingsCommands::DampingDialog() {
+    settings::DampingDialog dialog(s_.workingParameters.damping.get());
     if (host_.runDialog(dialog) == IDOK)
-        workingParameters.damping.set(dialog.damping());
-    averagingWindow = AveragingWindowForMeasuring();
+        s_.workingParameters.damping.set(dialog.damping());
+    followUp_.DampingChanged();
 }
 
-void MainWindow::PeriodDialog() {
-    settings::PeriodDialog dialog(workingParameters.period);
+void SettingsCommands::PeriodDialog() {
+    settings::PeriodDialog dialog(s_.workingParameters.period);
     if (host_.runDialog(dialog) == IDOK)
-        workingParameters.period = dialog.period();
-    workingParameters.period = settings::RaisedToShortestPeriod(workingParameters.period);
-    // Starting the running timer again re-arms it at the new period at once.
-    if (runState == RunState::Running)
-        host_.setTimer(0, settings::PeriodMilliseconds(workingParameters.period));
+        s_.workingParameters.period = dialog.period();
+    s_.workingParameters.period = RaisedToShortestPeriod(s_.workingParameters.period);
+    followUp_.PeriodChanged();
 }
 
-void MainWindow::DescriptionDialog() {
-    settings::DescriptionDialog dialog(workingParameters);
+void SettingsCommands::DescriptionDialog() {
+    settings::DescriptionDialog dialog(s_.workingParameters);
     if (host_.runDialog(dialog) == IDOK)
-        dialog.storeInto(workingParameters);
-    Redraw();
+        dialog.storeInto(s_.workingParameters);
+    followUp_.Redraw();
 }
+
+} // namespace settings

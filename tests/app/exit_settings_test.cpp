@@ -5,7 +5,7 @@
 
 #include <functional>
 
-#include "app/command_ids.h"
+#include "framework/command_ids.h"
 #include "core/file_io.h"
 #include "shell_fixture.h"
 
@@ -45,7 +45,7 @@ TEST_F(ExitSettingsTest, ChangedSettingsAreAskedForAndTheAnswerDecides) {
         {"a method inserted", true,
          [](MainWindow&, ScriptedWindowHost& h) { InsertMethod(h, "Glucose"); }},
         {"a working parameter", true,
-         [](MainWindow& w, ScriptedWindowHost&) { w.workingParameters.potentialText.set("250 mV"); }},
+         [](MainWindow& w, ScriptedWindowHost&) { w.settings.workingParameters.potentialText.set("250 mV"); }},
         {"an option from the menu", false,
          [](MainWindow&, ScriptedWindowHost& h) { h.chooseMenu(cmd::StopAtMaxTime); }},
     };
@@ -65,7 +65,7 @@ TEST_F(ExitSettingsTest, ChangedSettingsAreAskedForAndTheAnswerDecides) {
             MainWindow& w = session.Start();
             c.make(w, host);
             const ConfigRecord expected =
-                ConfigRecordToWrite(w.configImage, w.workingParameters, w.workingOptions);
+                ConfigRecordToWrite(w.settings.configImage, w.settings.workingParameters, w.settings.workingOptions);
             host.messages.clear();
             host.answers = {a.answer};
             host.chooseMenu(cmd::Exit);
@@ -115,7 +115,7 @@ TEST_F(ExitSettingsTest, AFailedWriteAtExitIsReportedAndTheProgramStays) {
     MainWindow& w = Start();
     InsertMethod(host, "Glucose");
     // The start directory has gone since the start (another program removed it).
-    w.startDirectory = dir.file("gone");
+    w.settings.startDirectory = dir.file("gone");
     host.messages.clear();
     host.answers = {IDYES};
     host.chooseMenu(cmd::Exit);
@@ -125,7 +125,7 @@ TEST_F(ExitSettingsTest, AFailedWriteAtExitIsReportedAndTheProgramStays) {
               std::string::npos)
         << host.messages[1].text;
     EXPECT_FALSE(host.destroyed);
-    EXPECT_EQ(w.configImage.lastMethod, 1) << "the inserted method is still there";
+    EXPECT_EQ(w.settings.configImage.lastMethod, 1) << "the inserted method is still there";
 }
 
 } // namespace

@@ -4,7 +4,7 @@
 
 #include <tuple>
 
-#include "app/command_ids.h"
+#include "framework/command_ids.h"
 #include "shell_fixture.h"
 
 namespace {
@@ -60,27 +60,27 @@ TEST_F(MainWindowTest, StatusStripAndToolButtonsSitAtTheirPixels) {
 
 TEST_F(MainWindowTest, WithoutConfigurationTheDefaultsAndTheirMarks) {
     MainWindow& w = Start();
-    EXPECT_EQ(w.workingOptions.electrodes, 2);
+    EXPECT_EQ(w.settings.workingOptions.electrodes, 2);
     EXPECT_TRUE(host.menu().isChecked(401));
     EXPECT_FALSE(host.menu().isChecked(402));
     EXPECT_FALSE(host.menu().isChecked(403));
     EXPECT_TRUE(host.menu().isChecked(404));
     EXPECT_TRUE(host.menu().isChecked(405));
-    EXPECT_EQ(w.runState, RunState::Idle);
-    EXPECT_EQ(w.dataNotSaved, 0);
-    EXPECT_EQ(w.noFileName, 1);
-    EXPECT_EQ(w.saveFormatIndex, 1);
-    EXPECT_EQ(w.cursorX, -1);
-    EXPECT_FALSE(w.markerSet);
-    EXPECT_EQ(w.startDirectory, dir.path());
-    EXPECT_EQ(w.points.limit(), 16350);
-    EXPECT_EQ(w.points.delta(), 0);
+    EXPECT_EQ(w.acquisition.runState, RunState::Idle);
+    EXPECT_EQ(w.document.dataNotSaved, 0);
+    EXPECT_EQ(w.document.noFileName, 1);
+    EXPECT_EQ(w.document.saveFormatIndex, 1);
+    EXPECT_EQ(w.graph.cursorX, -1);
+    EXPECT_FALSE(w.graph.markerSet);
+    EXPECT_EQ(w.settings.startDirectory, dir.path());
+    EXPECT_EQ(w.document.points.limit(), 16350);
+    EXPECT_EQ(w.document.points.delta(), 0);
     // The axes and the potential derived from the default texts.
-    EXPECT_NEAR(w.timeAxis.max.value(), 100.0, 1e-9);
-    EXPECT_NEAR(w.currentAxis.min.value(), -1e-6, 1e-15);
-    EXPECT_NEAR(w.potentialValue.value(), 0.1, 1e-9);
-    ASSERT_TRUE(w.curvePen.has_value());
-    EXPECT_EQ(w.curvePen->color, (Color{255, 0, 0}));
+    EXPECT_NEAR(w.settings.timeAxis.max.value(), 100.0, 1e-9);
+    EXPECT_NEAR(w.settings.currentAxis.min.value(), -1e-6, 1e-15);
+    EXPECT_NEAR(w.settings.potentialValue.value(), 0.1, 1e-9);
+    ASSERT_TRUE(w.graph.curvePen.has_value());
+    EXPECT_EQ(w.graph.curvePen->color, (Color{255, 0, 0}));
     EXPECT_TRUE(host.messages.empty());
 }
 
@@ -96,7 +96,7 @@ TEST_F(MainWindowTest, ElectrodeItemsFollowThePotentiostatAndAStoredFourMarksNot
             EXPECT_NE(i.text, "&4 electrodes");
     EXPECT_FALSE(host.menu().isChecked(401));
     EXPECT_FALSE(host.menu().isChecked(402));
-    EXPECT_EQ(w.workingOptions.electrodes, 4);
+    EXPECT_EQ(w.settings.workingOptions.electrodes, 4);
 }
 
 TEST_F(MainWindowTest, AStoredElectrodeCountOutsideTwoToFourMarksNoOtherItem) {
@@ -113,7 +113,7 @@ TEST_F(MainWindowTest, ChoosingAnElectrodeCountMovesTheSingleMark) {
     MainWindow& w = Start();
     for (int command : {402, 402, 403, 401}) {
         ASSERT_TRUE(host.chooseMenu(command));
-        EXPECT_EQ(w.workingOptions.electrodes, command - 399);
+        EXPECT_EQ(w.settings.workingOptions.electrodes, command - 399);
         for (int c : {401, 402, 403})
             EXPECT_EQ(host.menu().isChecked(c), c == command) << command << " " << c;
     }
@@ -124,16 +124,16 @@ TEST_F(MainWindowTest, ChoosingAnElectrodeCountMovesTheSingleMark) {
 TEST_F(MainWindowTest, OptionTogglesAlternateAndTheirMarksAgree) {
     MainWindow& w = Start();
     for (int round = 0; round < 3; ++round) {
-        const bool offBefore = w.workingOptions.electrodeOffOnPause != 0;
+        const bool offBefore = w.settings.workingOptions.electrodeOffOnPause != 0;
         host.chooseMenu(404);
-        EXPECT_NE(w.workingOptions.electrodeOffOnPause != 0, offBefore);
-        EXPECT_EQ(host.menu().isChecked(404), w.workingOptions.electrodeOffOnPause != 0);
-        const bool stopBefore = w.workingOptions.stopAtMaxTime != 0;
+        EXPECT_NE(w.settings.workingOptions.electrodeOffOnPause != 0, offBefore);
+        EXPECT_EQ(host.menu().isChecked(404), w.settings.workingOptions.electrodeOffOnPause != 0);
+        const bool stopBefore = w.settings.workingOptions.stopAtMaxTime != 0;
         host.chooseMenu(405);
-        EXPECT_NE(w.workingOptions.stopAtMaxTime != 0, stopBefore);
-        EXPECT_EQ(host.menu().isChecked(405), w.workingOptions.stopAtMaxTime != 0);
+        EXPECT_NE(w.settings.workingOptions.stopAtMaxTime != 0, stopBefore);
+        EXPECT_EQ(host.menu().isChecked(405), w.settings.workingOptions.stopAtMaxTime != 0);
     }
-    EXPECT_EQ(w.workingOptions.electrodeOffOnPause, 0); // started on, toggled three times
+    EXPECT_EQ(w.settings.workingOptions.electrodeOffOnPause, 0); // started on, toggled three times
 }
 
 TEST_F(MainWindowTest, MessageCodesShowTheirBoxesAndOthersNothing) {
@@ -192,27 +192,27 @@ using ExitTest = ShellTest<UnsavedWindow>;
 TEST_F(ExitTest, CancelOnTheQuestionChangesNothingByMenuOrCloseBox) {
     MainWindow& w = Start();
     host.setTimer(0, 100); // as a run would have it
-    ASSERT_TRUE(w.points.append(DataPoint{Real6::of(0.1), Real6::of(1e-7)}));
+    ASSERT_TRUE(w.document.points.append(DataPoint{Real6::of(0.1), Real6::of(1e-7)}));
     host.answers = {IDCANCEL, IDCANCEL};
     host.chooseMenu(109);
     host.closeBox();
     EXPECT_EQ(host.messages.size(), 2u);
     EXPECT_FALSE(host.destroyed);
     EXPECT_EQ(host.timers.count(0), 1u);
-    EXPECT_EQ(w.points.pointCount(), 1u);
-    EXPECT_TRUE(w.curvePen.has_value());
+    EXPECT_EQ(w.document.points.pointCount(), 1u);
+    EXPECT_TRUE(w.graph.curvePen.has_value());
 }
 
 TEST_F(ExitTest, OtherwiseTheWindowFreesItsStateAndIsDestroyed) {
     MainWindow& w = Start();
     host.setTimer(0, 100);
-    ASSERT_TRUE(w.points.append(DataPoint{Real6::of(0.1), Real6::of(1e-7)}));
+    ASSERT_TRUE(w.document.points.append(DataPoint{Real6::of(0.1), Real6::of(1e-7)}));
     host.answers = {IDNO};
     host.closeBox();
     EXPECT_TRUE(host.destroyed);
     EXPECT_EQ(host.timers.count(0), 0u);
-    EXPECT_EQ(w.points.pointCount(), 0u);
-    EXPECT_FALSE(w.curvePen.has_value());
+    EXPECT_EQ(w.document.points.pointCount(), 0u);
+    EXPECT_FALSE(w.graph.curvePen.has_value());
     // Exit never writes the configuration.
     EXPECT_TRUE(dir.entries().empty());
 }
@@ -252,7 +252,7 @@ TEST_F(MainWindowTest, AShortConfigurationIsReportedAndNoneOfItIsUsed) {
     ASSERT_EQ(host.messages.size(), 1u);
     EXPECT_NE(host.messages[0].text.find(configFileName), std::string::npos);
     EXPECT_EQ(host.messages[0].caption, "Velmora");
-    EXPECT_EQ(w.workingOptions.electrodes, 2);
+    EXPECT_EQ(w.settings.workingOptions.electrodes, 2);
     EXPECT_EQ(host.controlText(902), "100 mV");
 }
 
@@ -267,7 +267,7 @@ TEST_F(MainWindowTest, AShortCalibrationFileIsReportedAndTheDefaultTableUsed) {
 TEST_F(MainWindowTest, ConfigWriteStoresTheWorkingRecordsForTheNextStart) {
     MainWindow& w = Start();
     host.chooseMenu(403);
-    w.workingParameters.potentialText.set("-50 mV");
+    w.settings.workingParameters.potentialText.set("-50 mV");
     host.chooseMenu(108);
     EXPECT_TRUE(host.messages.empty());
     EXPECT_EQ(dir.read(configFileName).size(), sizeof(ConfigRecord));
@@ -276,20 +276,20 @@ TEST_F(MainWindowTest, ConfigWriteStoresTheWorkingRecordsForTheNextStart) {
     MainWindow again(second, instruments, dir.path());
     second.attach(&again);
     again.SetupWindow();
-    EXPECT_EQ(again.workingOptions.electrodes, 4);
+    EXPECT_EQ(again.settings.workingOptions.electrodes, 4);
     EXPECT_TRUE(second.menu().isChecked(403));
     EXPECT_EQ(second.controlText(902), "-50 mV");
 }
 
 TEST_F(MainWindowTest, AConfigWriteThatFailsIsReportedNotTakenForDone) {
     MainWindow& w = Start();
-    w.startDirectory = dir.file("no-such-directory");
-    const ConfigRecord before = w.configImage;
-    w.workingOptions.electrodes = 3;
+    w.settings.startDirectory = dir.file("no-such-directory");
+    const ConfigRecord before = w.settings.configImage;
+    w.settings.workingOptions.electrodes = 3;
     host.chooseMenu(108);
     ASSERT_EQ(host.messages.size(), 1u);
     EXPECT_EQ(host.messages[0].caption, "Velmora");
-    EXPECT_EQ(w.configImage.options.electrodes, before.options.electrodes);
+    EXPECT_EQ(w.settings.configImage.options.electrodes, before.options.electrodes);
 }
 
 } // namespace

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 
-#include "app/command_ids.h"
+#include "framework/command_ids.h"
 #include "app/main_window.h"
 #include "calibration/current_calibration_dialog.h"
 #include "calibration/potential_calibration_dialog.h"
@@ -81,7 +81,7 @@ TEST_F(CalibrationCommands, PotentialCalibrationRunsInTheStartDirectoryAndSavesT
 }
 
 TEST_F(CalibrationCommands, CurrentCalibrationPreparesTheInputFirst) {
-    window->workingOptions.adcInput = 3;
+    window->settings.workingOptions.adcInput = 3;
     host.dialogScripts["CALIBR_POTENTIAL"] = [](ScriptedDialog& d) { d.press(IDCANCEL); };
     window->dispatch(Event::command(cmd::CurrentCalibration));
     ASSERT_TRUE(Claimed()) << "the command claims the modules first";
@@ -95,7 +95,7 @@ TEST_F(CalibrationCommands, CurrentCalibrationPreparesTheInputFirst) {
 }
 
 TEST_F(CalibrationCommands, AStartDirectoryThatIsGoneIsShownAndNothingRuns) {
-    window->startDirectory = start.file("removed");
+    window->settings.startDirectory = start.file("removed");
     window->dispatch(Event::command(cmd::PotentialCalibration));
     ASSERT_TRUE(Claimed()) << "the command claims the modules first";
     EXPECT_TRUE(DialogsRun(host).empty());

@@ -14,7 +14,7 @@
 #include <cstdlib>
 #include <set>
 
-#include "app/command_ids.h"
+#include "framework/command_ids.h"
 #include "modal_script.h"
 #include "printing/report_printer.h"
 #include "real_program.h"
@@ -82,7 +82,7 @@ TEST_F(HelpPictures, EveryDialogOfTheProgramComesUpFromItsCommand) {
     Picture(&p.host(), "main-window-running");
     QTest::qWait(9000);
     p.key(Qt::Key_S);
-    ASSERT_GT(p.window().points.pointCount(), 50u);
+    ASSERT_GT(p.window().document.points.pointCount(), 50u);
     Picture(&p.host(), "main-window");
 
     // The unsaved-data question, answered Cancel.
@@ -94,7 +94,7 @@ TEST_F(HelpPictures, EveryDialogOfTheProgramComesUpFromItsCommand) {
         });
     });
     p.menu("File", "New");
-    EXPECT_GT(p.window().points.pointCount(), 0u) << "Cancel kept the run";
+    EXPECT_GT(p.window().document.points.pointCount(), 0u) << "Cancel kept the run";
 
     // The dialogs, each from its command.
     Photograph("REPORT");
@@ -161,7 +161,7 @@ TEST_F(HelpPictures, EveryDialogOfTheProgramComesUpFromItsCommand) {
         });
     });
     p.key(Qt::Key_R);
-    EXPECT_EQ(p.window().runState, RunState::Idle);
+    EXPECT_EQ(p.window().acquisition.runState, RunState::Idle);
     holder.terminate();
     EXPECT_TRUE(holder.waitForFinished(10000));
 

@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include "app/command_ids.h"
+#include "framework/command_ids.h"
 #include "core/file_io.h"
 #include "instrument/simulated/simulated_instruments.h"
 

@@ -11,7 +11,7 @@
 #include <QTest>
 #include <unistd.h>
 
-#include "app/command_ids.h"
+#include "framework/command_ids.h"
 #include "core/file_io.h"
 #include "modal_script.h"
 #include "real_program.h"
@@ -152,7 +152,7 @@ TEST_F(RigStateFaults, TheProgramsClaimFailsOnAStateItCannotRead) {
 
     EXPECT_TRUE(script.problems().empty()) << script.problems().front();
     EXPECT_EQ(said.toStdString(), "System is used by other program");
-    EXPECT_EQ(program.window().runState, RunState::Idle);
+    EXPECT_EQ(program.window().acquisition.runState, RunState::Idle);
     EXPECT_EQ(Bytes(statePath()), before) << "no second holder, no setting reset";
     const QString state = VelmoraSimOutput({"status"});
     EXPECT_TRUE(state.contains("Other")) << state.toStdString();

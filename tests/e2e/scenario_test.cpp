@@ -21,7 +21,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "app/command_ids.h"
+#include "framework/command_ids.h"
 #include "modal_script.h"
 #include "real_program.h"
 #include "support/temp_dir.h"
@@ -77,7 +77,7 @@ protected:
 };
 
 std::vector<DataPoint> PointsOf(MainWindow& w) {
-    const auto span = w.points.points();
+    const auto span = w.document.points.points();
     return {span.begin(), span.end()};
 }
 
@@ -126,9 +126,9 @@ TEST_F(EndToEnd, MeasureSaveOpenReportExportAndStartAgain) {
         FillAndConfirm("Insert method", {{101, "Nitrite 0.2 s"}}, "e2e-02-insert-method");
         p.menu("Methods", "Insert method");
         ASSERT_EQ(script.pending(), 0u);
-        EXPECT_EQ(w.workingParameters.timeAxisUpper.str(), "30 s");
-        EXPECT_DOUBLE_EQ(w.workingParameters.period.value(), Real6::of(0.2).value());
-        EXPECT_EQ(w.workingParameters.damping.get(), 20);
+        EXPECT_EQ(w.settings.workingParameters.timeAxisUpper.str(), "30 s");
+        EXPECT_DOUBLE_EQ(w.settings.workingParameters.period.value(), Real6::of(0.2).value());
+        EXPECT_EQ(w.settings.workingParameters.damping.get(), 20);
         methodsBefore = p.methodItems();
         const std::string methodsText = Joined(methodsBefore);
         EXPECT_EQ(methodsBefore.size(), 2u) << methodsText;
@@ -137,11 +137,11 @@ TEST_F(EndToEnd, MeasureSaveOpenReportExportAndStartAgain) {
 
         // Run.
         p.key(Qt::Key_R);
-        ASSERT_EQ(w.runState, RunState::Running);
+        ASSERT_EQ(w.acquisition.runState, RunState::Running);
         EXPECT_EQ(p.status(status::Activity), "Measuring");
         EXPECT_TRUE(p.host().timerActive(0));
         QTest::qWait(firstLegMs);
-        const std::size_t firstLeg = w.points.pointCount();
+        const std::size_t firstLeg = w.document.points.pointCount();
         EXPECT_GT(firstLeg, 20u) << "a point every 0.2 s or so";
         Shot(p, "e2e-03-running");
         Saw("running 10 s: " + std::to_string(firstLeg) + " points, status time " +
@@ -160,28 +160,28 @@ TEST_F(EndToEnd, MeasureSaveOpenReportExportAndStartAgain) {
         const QString secondOutput = QString::fromLocal8Bit(second.readAll());
         EXPECT_EQ(second.exitCode(), 0) << secondOutput.toStdString();
         EXPECT_TRUE(secondOutput.contains("[  PASSED  ] 1 test")) << secondOutput.toStdString();
-        EXPECT_EQ(w.runState, RunState::Running) << "the first program measures on";
+        EXPECT_EQ(w.acquisition.runState, RunState::Running) << "the first program measures on";
         Saw("second program (own process) pressed R: \"System is used by other program\", "
             "stayed idle; the first kept measuring");
 
         // Pause: the modules stay held, nothing is recorded; Run resumes without the pause.
         p.key(Qt::Key_P);
-        ASSERT_EQ(w.runState, RunState::Paused);
-        const std::size_t atPause = w.points.pointCount();
-        const double lastBeforePause = w.points.lastPoint().time.value();
+        ASSERT_EQ(w.acquisition.runState, RunState::Paused);
+        const std::size_t atPause = w.document.points.pointCount();
+        const double lastBeforePause = w.document.points.lastPoint().time.value();
         // "Electr off if pause" is on by default: the electrodes are off and nothing is read.
         EXPECT_FALSE(p.host().timerActive(0));
         QTest::qWait(pauseMs);
         Shot(p, "e2e-04-paused");
-        EXPECT_EQ(w.points.pointCount(), atPause) << "nothing recorded while paused";
+        EXPECT_EQ(w.document.points.pointCount(), atPause) << "nothing recorded while paused";
         Saw("paused 2 s at " + std::to_string(atPause) + " points, status \"" +
             p.status(status::Activity) + "\", electrodes off and no readings (\"Electr off if "
             "pause\" is on by default)");
         p.button(cmd::Run);
-        ASSERT_EQ(w.runState, RunState::Running);
+        ASSERT_EQ(w.acquisition.runState, RunState::Running);
         QTest::qWait(secondLegMs);
-        ASSERT_GT(w.points.pointCount(), atPause);
-        const double firstAfterPause = w.points[atPause].time.value();
+        ASSERT_GT(w.document.points.pointCount(), atPause);
+        const double firstAfterPause = w.document.points[atPause].time.value();
         EXPECT_LT(firstAfterPause - lastBeforePause, 1.0) << "the paused time is left out";
         Saw("resumed: point " + std::to_string(atPause) + " at " +
             std::to_string(firstAfterPause) + " s after " + std::to_string(lastBeforePause) +
@@ -189,7 +189,7 @@ TEST_F(EndToEnd, MeasureSaveOpenReportExportAndStartAgain) {
 
         // Stop.
         p.key(Qt::Key_S);
-        ASSERT_EQ(w.runState, RunState::Idle);
+        ASSERT_EQ(w.acquisition.runState, RunState::Idle);
         EXPECT_FALSE(p.host().timerActive(0));
         const std::vector<DataPoint> run = PointsOf(w);
         double largest = -1;
@@ -207,14 +207,14 @@ TEST_F(EndToEnd, MeasureSaveOpenReportExportAndStartAgain) {
         p.key(Qt::Key_F3);
         ASSERT_EQ(script.pending(), 0u);
         ASSERT_TRUE(std::filesystem::exists(Path("run1.fia")));
-        EXPECT_EQ(w.dataNotSaved, 0);
+        EXPECT_EQ(w.document.dataNotSaved, 0);
         EXPECT_EQ(p.host().windowTitle().toStdString(), "Velmora - [run1.fia]");
         Saw("saved run1.fia (" + std::to_string(std::filesystem::file_size(Path("run1.fia"))) +
             " bytes), caption \"" + p.host().windowTitle().toStdString() + "\"");
 
         // New, then Open: the same points again.
         p.menu("File", "New");
-        EXPECT_EQ(w.points.pointCount(), 0u);
+        EXPECT_EQ(w.document.points.pointCount(), 0u);
         Shot(p, "e2e-07-new");
         File("Open", "*.fia", "run1.fia", "e2e-08-open-dialog");
         p.key(Qt::Key_F2);
@@ -222,7 +222,7 @@ TEST_F(EndToEnd, MeasureSaveOpenReportExportAndStartAgain) {
         EXPECT_TRUE(SamePoints(PointsOf(w), run)) << "the opened file holds the run's points";
         Shot(p, "e2e-08-opened");
         Saw("New emptied the graph; Open run1.fia gave back all " +
-            std::to_string(w.points.pointCount()) + " points, bit for bit");
+            std::to_string(w.document.points.pointCount()) + " points, bit for bit");
 
         // The report, printed: without a printer into "FIA report.pdf" here, and said so.
         std::string table;
@@ -291,7 +291,7 @@ TEST_F(EndToEnd, MeasureSaveOpenReportExportAndStartAgain) {
         p.menu("File", "Config write");
         ASSERT_TRUE(std::filesystem::exists(Path("quentaro.ini")));
         EXPECT_EQ(std::filesystem::file_size(Path("quentaro.ini")), sizeof(ConfigRecord));
-        settingsBefore = w.workingParameters;
+        settingsBefore = w.settings.workingParameters;
         Saw("Config write: quentaro.ini, " +
             std::to_string(std::filesystem::file_size(Path("quentaro.ini"))) + " bytes");
         p.menu("File", "Exit");
@@ -302,16 +302,16 @@ TEST_F(EndToEnd, MeasureSaveOpenReportExportAndStartAgain) {
     RealProgram again;
     MainWindow& w = again.window();
     Shot(again, "e2e-11-started-again");
-    EXPECT_EQ(w.workingParameters.timeAxisUpper.str(), settingsBefore.timeAxisUpper.str());
-    EXPECT_EQ(w.workingParameters.period, settingsBefore.period);
-    EXPECT_EQ(w.workingParameters.damping.get(), settingsBefore.damping.get());
-    EXPECT_EQ(w.workingParameters.potentialText.str(), settingsBefore.potentialText.str());
+    EXPECT_EQ(w.settings.workingParameters.timeAxisUpper.str(), settingsBefore.timeAxisUpper.str());
+    EXPECT_EQ(w.settings.workingParameters.period, settingsBefore.period);
+    EXPECT_EQ(w.settings.workingParameters.damping.get(), settingsBefore.damping.get());
+    EXPECT_EQ(w.settings.workingParameters.potentialText.str(), settingsBefore.potentialText.str());
     EXPECT_EQ(again.methodItems(), methodsBefore);
-    EXPECT_DOUBLE_EQ(w.workingOptions.peakWidth.value(), 4.0) << "the report's width was kept";
-    EXPECT_EQ(w.points.pointCount(), 0u);
-    Saw("started again: X axis " + w.workingParameters.timeAxisUpper.str() + ", period " +
-        std::to_string(w.workingParameters.period.value()) + " s, damping " +
-        std::to_string(w.workingParameters.damping.get()) + "; Methods menu: " +
+    EXPECT_DOUBLE_EQ(w.settings.workingOptions.peakWidth.value(), 4.0) << "the report's width was kept";
+    EXPECT_EQ(w.document.points.pointCount(), 0u);
+    Saw("started again: X axis " + w.settings.workingParameters.timeAxisUpper.str() + ", period " +
+        std::to_string(w.settings.workingParameters.period.value()) + " s, damping " +
+        std::to_string(w.settings.workingParameters.damping.get()) + "; Methods menu: " +
         Joined(again.methodItems()));
 }
 

@@ -11,7 +11,7 @@
 #include <cstdlib>
 #include <optional>
 
-#include "app/command_ids.h"
+#include "framework/command_ids.h"
 #include "modal_script.h"
 #include "real_program.h"
 #include "support/temp_dir.h"
@@ -42,7 +42,7 @@ TEST(SecondProgram, IsRefusedTheModulesAnotherProgramHolds) {
         program.key(Qt::Key_R);
         EXPECT_TRUE(script.problems().empty()) << script.problems().front();
         EXPECT_EQ(said.toStdString(), "System is used by other program");
-        EXPECT_EQ(program.window().runState, RunState::Idle);
+        EXPECT_EQ(program.window().acquisition.runState, RunState::Idle);
         EXPECT_FALSE(program.host().timerActive(0)) << "nothing samples";
         EXPECT_EQ(program.status(status::Activity), "");
         // Stop while refused leaves the other program's modules alone.

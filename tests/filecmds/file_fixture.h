@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "app/command_ids.h"
+#include "framework/command_ids.h"
 #include "app/main_window.h"
 #include "core/file_io.h"
 #include "datafile/fixtures.h"
@@ -24,7 +24,7 @@
 class WatchedWindow : public MainWindow {
 public:
     using MainWindow::MainWindow;
-    void Stop() override { stopsWithPoints.push_back(points.pointCount()); }
+    void Stop() override { stopsWithPoints.push_back(document.points.pointCount()); }
     std::vector<std::size_t> stopsWithPoints;
 };
 
@@ -66,16 +66,16 @@ protected:
     }
     void TearDown() override { ChangeDirectory(startCwd); }
 
-    DocumentState State() const { return {window->dataNotSaved, window->noFileName, host.caption}; }
+    DocumentState State() const { return {window->document.dataNotSaved, window->document.noFileName, host.caption}; }
 
     // What a finished run leaves for the File commands: its points in the collection and
     // both flags set (the run control itself is not part of these tests).
     void RecordRun(const std::vector<DataPoint>& run) {
-        window->points.clear();
+        window->document.points.clear();
         for (const auto& p : run)
-            ASSERT_TRUE(window->points.append(p));
-        window->dataNotSaved = 1;
-        window->noFileName = 1;
+            ASSERT_TRUE(window->document.points.append(p));
+        window->document.dataNotSaved = 1;
+        window->document.noFileName = 1;
     }
 
     void WillChoose(const FileDialogResult& chosen) { host.common.fileAnswers.push_back(chosen); }

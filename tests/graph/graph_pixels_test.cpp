@@ -5,7 +5,7 @@
 #include <QImage>
 #include <set>
 
-#include "app/command_ids.h"
+#include "framework/command_ids.h"
 #include "app/shell_fixture.h"
 #include "framework/qt/image_draw_context.h"
 
@@ -27,16 +27,16 @@ protected:
         return w;
     }
     void Axes(const char* tLow, const char* tHigh, const char* cLow, const char* cHigh) {
-        ParameterRecord& p = window->workingParameters;
+        ParameterRecord& p = window->settings.workingParameters;
         p.timeAxisLower.set(tLow);
         p.timeAxisUpper.set(tHigh);
         p.currentAxisLower.set(cLow);
         p.currentAxisUpper.set(cHigh);
-        ASSERT_TRUE(ParseTimeRange(tLow, tHigh, window->timeAxis));
-        ASSERT_TRUE(ParseCurrentRange(cLow, cHigh, window->currentAxis));
+        ASSERT_TRUE(ParseTimeRange(tLow, tHigh, window->settings.timeAxis));
+        ASSERT_TRUE(ParseCurrentRange(cLow, cHigh, window->settings.currentAxis));
     }
     void Add(double t, double current) {
-        ASSERT_TRUE(window->points.append(DataPoint{Real6::of(t), Real6::of(current)}));
+        ASSERT_TRUE(window->document.points.append(DataPoint{Real6::of(t), Real6::of(current)}));
     }
     QRgb At(int x, int y) const { return (image.pixel(x, y) & 0xFFFFFFu) | 0xFF000000u; }
     int CountColour(QRgb colour, int x0, int y0, int x1, int y1) const {
@@ -49,7 +49,7 @@ protected:
     // Rows of the plot's inside carrying a horizontal line between two vertical grid lines:
     // solid ones (the zero line) and dotted ones (the grid, gaps in the background colour).
     void HorizontalLines(std::set<int>& solid, std::set<int>& dotted) const {
-        const PlotRect& r = window->plotRect;
+        const PlotRect& r = window->graph.plotRect;
         for (int y = r.top + 1; y < r.bottom - 1; ++y) {
             const int marked = CountColour(mark, r.left + 2, y, r.left + 58, y + 1);
             if (marked == 56)
@@ -70,7 +70,7 @@ TEST_F(GraphPixels, SixPixelsASecondAndLinesWithoutTheirEndPixel) {
     Add(50, 0.5e-6);
     Add(60, 0.5e-6);
     window->Redraw();
-    EXPECT_DOUBLE_EQ(window->xScale.value(), 6.0);
+    EXPECT_DOUBLE_EQ(window->graph.xScale.value(), 6.0);
     // y = 575 - round(1.5 uA x 505 px / 2 uA) = 575 - 379
     const int y = 196;
     EXPECT_EQ(At(360, y), red);
@@ -119,7 +119,7 @@ TEST_F(GraphPixels, VerticalGridEvery60AndAHalfPixels) {
     Show(685, 600);
     Axes("0", "100 s", "-1", "1 uA");
     window->Redraw();
-    const PlotRect& r = window->plotRect;
+    const PlotRect& r = window->graph.plotRect;
     std::set<int> columns;
     for (int x = r.left + 1; x < r.right - 1; ++x)
         if (CountColour(mark, x, r.top + 2, x + 1, r.top + 40) > 0)
@@ -154,7 +154,7 @@ TEST_F(GraphPixels, ATraceLeavesThePlotAndComesBack) {
     Add(60, 0);
     Add(70, 0);
     window->Redraw();
-    const PlotRect& r = window->plotRect;
+    const PlotRect& r = window->graph.plotRect;
     EXPECT_EQ(CountColour(red, 0, 0, 680, r.top), 0) << "nothing above the plot";
     // Up from (300, 322) and down to (420, 322): nearly vertical inside the plot.
     EXPECT_GT(CountColour(red, 299, r.top, 302, 322), 240);
@@ -166,7 +166,7 @@ TEST_F(GraphPixels, ATraceLeavesThePlotAndComesBack) {
 
 TEST_F(GraphPixels, TheSmallestPlotRectangle) {
     Show(50, 50, Size{200, 200});
-    const PlotRect& r = window->plotRect;
+    const PlotRect& r = window->graph.plotRect;
     EXPECT_EQ((std::vector<int>{r.left, r.top, r.right, r.bottom}),
               (std::vector<int>{60, 70, 100, 80}));
     Add(50, 0);
@@ -188,7 +188,7 @@ TEST_F(GraphPixels, LabelsPaintOverLongerEarlierOnes) {
     Show(680, 600);
     Axes("12345678", "100 s", "-1", "1 uA");
     window->Redraw();
-    const PlotRect& r = window->plotRect;
+    const PlotRect& r = window->graph.plotRect;
     auto inkRight = [&] {
         int n = 0;
         for (int y = r.bottom + 1; y < r.bottom + 19; ++y)
@@ -206,8 +206,8 @@ TEST_F(GraphPixels, LabelsPaintOverLongerEarlierOnes) {
 // the full repaint of its points.
 TEST_F(GraphPixels, TheLiveTraceMatchesTheRepaint) {
     Show(800, 600);
-    window->workingParameters.damping.set(0);
-    window->workingOptions.stopAtMaxTime = 0;
+    window->settings.workingParameters.damping.set(0);
+    window->settings.workingOptions.stopAtMaxTime = 0;
     host.clickButton(cmd::Run);
     int k = 0;
     instruments.answers.nextRaw = [&] {

@@ -56,11 +56,11 @@ TEST_F(RenderTool, DrawsTheGraphAsTheMainWindowPaintsIt) {
     // What the start-up redraw drew before the window had its size is erased, as the
     // window system erases a window before its first paint.
     painted.fill(qRgb(colors::window.red, colors::window.green, colors::window.blue));
-    w.workingParameters = p;
-    ASSERT_TRUE(ParseTimeRange("10", "70 s", w.timeAxis));
-    ASSERT_TRUE(ParseCurrentRange("-50", "400 nA", w.currentAxis));
+    w.settings.workingParameters = p;
+    ASSERT_TRUE(ParseTimeRange("10", "70 s", w.settings.timeAxis));
+    ASSERT_TRUE(ParseCurrentRange("-50", "400 nA", w.settings.currentAxis));
     for (const DataPoint& d : points.points())
-        ASSERT_TRUE(w.points.append(d));
+        ASSERT_TRUE(w.document.points.append(d));
     w.Redraw();
 
     int differing = 0;

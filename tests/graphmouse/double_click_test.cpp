@@ -29,7 +29,7 @@ protected:
         };
     }
     const ParameterRecord& ChosenMethod() const {
-        return window->configImage.methods[window->configImage.currentMethod];
+        return window->settings.configImage.methods[window->settings.configImage.currentMethod];
     }
 };
 
@@ -37,11 +37,11 @@ TEST_F(DoubleClickTest, LeftOfThePlotEditsTheCurrentAxisIntoTheMethod) {
     Answer("CURRENT_AXIS", 101, "-10", 102, "10 nA");
     DoubleClick(30, 300);
     EXPECT_EQ(DialogsRun(), std::vector<std::string>{"CURRENT_AXIS"});
-    EXPECT_EQ(window->workingParameters.currentAxisUpper.str(), "10 nA");
+    EXPECT_EQ(window->settings.workingParameters.currentAxisUpper.str(), "10 nA");
     EXPECT_EQ(ChosenMethod().currentAxisUpper.str(), "10 nA");
     AxisRange typed;
     ASSERT_TRUE(ParseCurrentRange("-10", "10 nA", typed));
-    EXPECT_EQ(window->currentAxis, typed);
+    EXPECT_EQ(window->settings.currentAxis, typed);
 }
 
 // Region 1 runs on the plot's top and bottom rows too, not above or below them.
@@ -56,26 +56,26 @@ TEST_F(DoubleClickTest, BelowThePlotEditsTheTimeAxisIntoTheMethod) {
     Answer("TIME_AXIS", 101, "0", 102, "5 min");
     DoubleClick(400, 585);
     EXPECT_EQ(DialogsRun(), std::vector<std::string>{"TIME_AXIS"});
-    EXPECT_EQ(window->workingParameters.timeAxisUpper.str(), "5 min");
+    EXPECT_EQ(window->settings.workingParameters.timeAxisUpper.str(), "5 min");
     EXPECT_EQ(ChosenMethod().timeAxisUpper.str(), "5 min");
-    EXPECT_EQ(window->timeAxis.max.value(), 300);
+    EXPECT_EQ(window->settings.timeAxis.max.value(), 300);
 }
 
 // Below the plot while zoomed: the dialog's texts are replaced by those from before the
 // zoom (region 2 and then region 4), but the method keeps what the dialog stored.
 TEST_F(DoubleClickTest, BelowThePlotWhileZoomedEndsWithTheSavedTexts) {
-    window->zoomed = true;
-    window->savedTimeTexts[0].set("0");
-    window->savedTimeTexts[1].set("100 s");
-    window->workingParameters.timeAxisLower.set("20.0");
-    window->workingParameters.timeAxisUpper.set("60.0 s");
+    window->graph.zoomed = true;
+    window->graph.savedTimeTexts[0].set("0");
+    window->graph.savedTimeTexts[1].set("100 s");
+    window->settings.workingParameters.timeAxisLower.set("20.0");
+    window->settings.workingParameters.timeAxisUpper.set("60.0 s");
     Answer("TIME_AXIS", 101, "10", 102, "50 s");
     DoubleClick(400, 590);
-    EXPECT_EQ(window->workingParameters.timeAxisLower.str(), "0");
-    EXPECT_EQ(window->workingParameters.timeAxisUpper.str(), "100 s");
-    EXPECT_EQ(window->timeAxis.max.value(), 100);
+    EXPECT_EQ(window->settings.workingParameters.timeAxisLower.str(), "0");
+    EXPECT_EQ(window->settings.workingParameters.timeAxisUpper.str(), "100 s");
+    EXPECT_EQ(window->settings.timeAxis.max.value(), 100);
     EXPECT_EQ(ChosenMethod().timeAxisUpper.str(), "50 s");
-    EXPECT_FALSE(window->zoomed);
+    EXPECT_FALSE(window->graph.zoomed);
 }
 
 TEST_F(DoubleClickTest, OnThePotentialFieldEditsThePotentialIntoTheMethod) {
@@ -87,7 +87,7 @@ TEST_F(DoubleClickTest, OnThePotentialFieldEditsThePotentialIntoTheMethod) {
 }
 
 TEST_F(DoubleClickTest, CancelledDialogStillCopiesTheWorkingParameters) {
-    window->workingParameters.damping.set(42);
+    window->settings.workingParameters.damping.set(42);
     DoubleClick(30, 300); // no script: the dialog is closed unchanged
     EXPECT_EQ(ChosenMethod().damping.get(), 42);
 }
@@ -95,16 +95,16 @@ TEST_F(DoubleClickTest, CancelledDialogStillCopiesTheWorkingParameters) {
 TEST_F(DoubleClickTest, InsideThePlotOpensNoDialogAndRedraws) {
     window->Redraw();
     Click(XAt(40), 300);
-    ASSERT_NE(window->cursorX, -1);
+    ASSERT_NE(window->graph.cursorX, -1);
     host.send(Mouse(Message::LeftButtonDoubleClick, XAt(40), 300));
     EXPECT_TRUE(DialogsRun().empty());
-    EXPECT_EQ(window->cursorX, -1); // the redraw removed the cursor line
+    EXPECT_EQ(window->graph.cursorX, -1); // the redraw removed the cursor line
     EXPECT_EQ(Field(status::Time), "");
 }
 
 TEST_F(DoubleClickTest, ElsewhereNothingHappens) {
     const ParameterRecord before = ChosenMethod();
-    window->workingParameters.damping.set(42);
+    window->settings.workingParameters.damping.set(42);
     host.send(Mouse(Message::LeftButtonDoubleClick, 790, 300)); // right of the plot
     host.send(Mouse(Message::LeftButtonDoubleClick, 400, 40));  // above it, off the field
     EXPECT_TRUE(DialogsRun().empty());
@@ -113,17 +113,17 @@ TEST_F(DoubleClickTest, ElsewhereNothingHappens) {
 
 // Double clicks work while a run is going on.
 TEST_F(DoubleClickTest, WorkWhileRunning) {
-    window->runState = RunState::Running;
-    window->zoomed = true;
-    window->savedTimeTexts[0].set("0");
-    window->savedTimeTexts[1].set("100 s");
-    window->workingParameters.timeAxisUpper.set("60.0 s");
+    window->acquisition.runState = RunState::Running;
+    window->graph.zoomed = true;
+    window->graph.savedTimeTexts[0].set("0");
+    window->graph.savedTimeTexts[1].set("100 s");
+    window->settings.workingParameters.timeAxisUpper.set("60.0 s");
     Answer("POTENTIAL", 101, "0.1 V");
     DoubleClick(120, 10);
     DoubleClick(400, 300);
     EXPECT_EQ(ChosenMethod().potentialText.str(), "0.1 V");
-    EXPECT_EQ(window->workingParameters.timeAxisUpper.str(), "100 s");
-    EXPECT_FALSE(window->zoomed);
+    EXPECT_EQ(window->settings.workingParameters.timeAxisUpper.str(), "100 s");
+    EXPECT_FALSE(window->graph.zoomed);
 }
 
 } // namespace

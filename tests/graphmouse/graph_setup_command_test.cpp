@@ -20,8 +20,8 @@ protected:
     void SetUp() override {
         GraphWindowTest::SetUp();
         FillConstant(5e-7);
-        window->workingOptions.gridStyle.set(0); // solid, so every grid pixel shows
-        window->workingOptions.markColor = ColorRef::rgb(0, 128, 0);
+        window->settings.workingOptions.gridStyle.set(0); // solid, so every grid pixel shows
+        window->settings.workingOptions.markColor = ColorRef::rgb(0, 128, 0);
         window->Redraw();
     }
     void Script(std::function<void(ScriptedDialog&)> script) {
@@ -55,10 +55,10 @@ TEST_F(GraphSetupCommandTest, OkTakesTheCopyOverAndMakesTheCurvePenAgain) {
     ASSERT_TRUE(host.chooseMenu(cmd::GraphSetup));
     ASSERT_EQ(host.dialogs.size(), 1u);
     EXPECT_EQ(host.dialogs[0].templateName, "GRAPH_SETUP");
-    EXPECT_EQ(window->workingOptions.lineColor, ColorRef::rgb(0, 0, 255));
-    EXPECT_EQ(window->workingOptions.axisPartition.get(), 4);
-    ASSERT_TRUE(window->curvePen.has_value());
-    EXPECT_EQ(window->curvePen->color, (Color{0, 0, 255}));
+    EXPECT_EQ(window->settings.workingOptions.lineColor, ColorRef::rgb(0, 0, 255));
+    EXPECT_EQ(window->settings.workingOptions.axisPartition.get(), 4);
+    ASSERT_TRUE(window->graph.curvePen.has_value());
+    EXPECT_EQ(window->graph.curvePen->color, (Color{0, 0, 255}));
     // Redrawn with the new settings: the trace in blue, four parts (a grid line every
     // 126.25 rows from the zero line: 322 + 126).
     EXPECT_EQ(Pixel(400, 575 - 379), (Color{0, 0, 255}));
@@ -67,7 +67,7 @@ TEST_F(GraphSetupCommandTest, OkTakesTheCopyOverAndMakesTheCurvePenAgain) {
 }
 
 TEST_F(GraphSetupCommandTest, CancelKeepsTheSettingsButStillRedraws) {
-    const OptionsRecord before = window->workingOptions;
+    const OptionsRecord before = window->settings.workingOptions;
     Script([](ScriptedDialog& d) {
         d.commonDialogs.colorAnswers = {Color{0, 0, 255}};
         d.press(graph::GraphSetupDialog::idLineColor);
@@ -79,11 +79,11 @@ TEST_F(GraphSetupCommandTest, CancelKeepsTheSettingsButStillRedraws) {
         ImageDrawContext dc(image);
         dc.fillRect({300, 300, 320, 320}, colors::black);
     }
-    window->curvePen.reset();
+    window->graph.curvePen.reset();
     ASSERT_TRUE(host.chooseMenu(cmd::GraphSetup));
-    EXPECT_EQ(std::memcmp(&window->workingOptions, &before, sizeof before), 0);
-    ASSERT_TRUE(window->curvePen.has_value());
-    EXPECT_EQ(window->curvePen->color, (Color{255, 0, 0}));
+    EXPECT_EQ(std::memcmp(&window->settings.workingOptions, &before, sizeof before), 0);
+    ASSERT_TRUE(window->graph.curvePen.has_value());
+    EXPECT_EQ(window->graph.curvePen->color, (Color{255, 0, 0}));
     EXPECT_NE(Pixel(310, 310), colors::black);
     EXPECT_EQ(Pixel(400, 575 - 379), (Color{255, 0, 0}));
 }
@@ -96,7 +96,7 @@ TEST_F(GraphSetupCommandTest, NoneRemovesTheGridButNotTheZeroLines) {
         d.press(IDOK);
     });
     ASSERT_TRUE(host.chooseMenu(cmd::GraphSetup));
-    EXPECT_EQ(window->workingOptions.gridStyle.get(), 5);
+    EXPECT_EQ(window->settings.workingOptions.gridStyle.get(), 5);
     EXPECT_EQ(MarkOnRow(gridRow), 0);
     // The first vertical grid line (time 0 is on the left edge): only the zero line crosses.
     EXPECT_EQ(MarkOnColumn(60 + 72), 1);
@@ -112,7 +112,7 @@ TEST_F(GraphSetupCommandTest, InvalidPartsKeepTheDialogOpenUntilCancel) {
     ASSERT_EQ(host.dialogs.size(), 1u);
     EXPECT_EQ(host.dialogs[0].result, IDCANCEL);
     EXPECT_EQ(host.dialogs[0].host->messages.size(), 1u);
-    EXPECT_EQ(window->workingOptions.axisPartition.get(), 10);
+    EXPECT_EQ(window->settings.workingOptions.axisPartition.get(), 10);
 }
 
 TEST(GraphSetupTemplate, ControlsTextsAndPreviewPlace) {

@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "app/command_ids.h"
+#include "framework/command_ids.h"
 #include "app/shell_fixture.h"
 #include "framework/qt/image_draw_context.h"
 #include "framework/qt/qt_convert.h"
@@ -32,42 +32,42 @@ protected:
     }
 
     void SetTimeAxis(const std::string& lower, const std::string& upper) {
-        window->workingParameters.timeAxisLower.set(lower);
-        window->workingParameters.timeAxisUpper.set(upper);
-        ASSERT_TRUE(ParseTimeRange(lower, upper, window->timeAxis));
+        window->settings.workingParameters.timeAxisLower.set(lower);
+        window->settings.workingParameters.timeAxisUpper.set(upper);
+        ASSERT_TRUE(ParseTimeRange(lower, upper, window->settings.timeAxis));
     }
     void SetCurrentAxis(const std::string& lower, const std::string& upper) {
-        window->workingParameters.currentAxisLower.set(lower);
-        window->workingParameters.currentAxisUpper.set(upper);
-        ASSERT_TRUE(ParseCurrentRange(lower, upper, window->currentAxis));
+        window->settings.workingParameters.currentAxisLower.set(lower);
+        window->settings.workingParameters.currentAxisUpper.set(upper);
+        ASSERT_TRUE(ParseCurrentRange(lower, upper, window->settings.currentAxis));
     }
 
     // Samples every second from `first` to 100 s; current(t) in amperes.
     template <typename F> void FillTrace(F current, int first = 1) {
         for (int k = first; k <= 100; ++k)
-            ASSERT_TRUE(window->points.append(DataPoint{Real6::of(k), Real6::of(current(k))}));
+            ASSERT_TRUE(window->document.points.append(DataPoint{Real6::of(k), Real6::of(current(k))}));
     }
     void FillConstant(double amperes, int first = 1) {
         FillTrace([amperes](int) { return amperes; }, first);
     }
 
-    Rect plot() const { return graph::ToRect(window->plotRect); }
+    Rect plot() const { return graph::ToRect(window->graph.plotRect); }
 
     // The client x of a click at time t (for tests that think in seconds).
     int XAt(double t) const {
         const Rect p = plot();
-        const double lo = window->timeAxis.min.value(), hi = window->timeAxis.max.value();
+        const double lo = window->settings.timeAxis.min.value(), hi = window->settings.timeAxis.max.value();
         return p.left + static_cast<int>(std::lround((t - lo) / (hi - lo) * (p.right - p.left)));
     }
     // A click x that the bisection resolves to the sample at exactly `seconds`, searched
     // around the x of that time; -1 when there is none.
     int XLandingOn(double seconds, double firstStepFromN) const {
-        const auto samples = window->points.points();
+        const auto samples = window->document.points.points();
         const double firstStep = static_cast<double>(samples.size()) + firstStepFromN;
         for (int d = 0; d < 10; ++d)
             for (int x : {XAt(seconds) + d, XAt(seconds) - d}) {
                 const int i = graph::FindSampleAt(
-                    samples, graph::TimeAtX(x, plot(), window->timeAxis), firstStep);
+                    samples, graph::TimeAtX(x, plot(), window->settings.timeAxis), firstStep);
                 if (samples[i].time.value() == seconds)
                     return x;
             }

@@ -39,12 +39,12 @@ protected:
 TEST_F(RightButtonTest, LineFollowsTheMouseAndHidesOutsideThePlot) {
     const QImage before = image.copy();
     RightDown(400, 200);
-    EXPECT_TRUE(window->bandShown);
+    EXPECT_TRUE(window->graph.bandShown);
     EXPECT_EQ(BandRows(before), std::vector<int>{200});
     RightMove(20, 250); // sideways the mouse may be anywhere
     EXPECT_EQ(BandRows(before), std::vector<int>{250});
     RightMove(400, 40); // above the plot: no line
-    EXPECT_FALSE(window->bandShown);
+    EXPECT_FALSE(window->graph.bandShown);
     EXPECT_TRUE(BandRows(before).empty());
     RightMove(400, 573); // y + 1 must stay above bottom
     EXPECT_EQ(BandRows(before), std::vector<int>{573});
@@ -59,7 +59,7 @@ TEST_F(RightButtonTest, PressOutsideThePlotShowsNothing) {
     const QImage before = image.copy();
     RightDown(30, 200);
     RightDown(400, 70);
-    EXPECT_FALSE(window->bandShown);
+    EXPECT_FALSE(window->graph.bandShown);
     EXPECT_EQ(ChangedPixels(before), 0);
 }
 
@@ -71,9 +71,9 @@ TEST_F(RightButtonTest, ReleaseAtTheUpperLimitShiftsByMinusOneMicroampere) {
     RightDown(x, 200);
     RightMove(x, 70);
     RightUp(x, 70);
-    EXPECT_DOUBLE_EQ(window->workingParameters.currentShift.value(),
-                     -window->currentAxis.max.value());
-    EXPECT_FALSE(window->bandShown);
+    EXPECT_DOUBLE_EQ(window->settings.workingParameters.currentShift.value(),
+                     -window->settings.currentAxis.max.value());
+    EXPECT_FALSE(window->graph.bandShown);
     EXPECT_EQ(TraceRow(x), 575 - 126); // -0.5 uA: 575 - round(0.5e-6 x 505 / 2e-6)
     // Readings carry the shift from now on.
     Click(x, 300);
@@ -86,10 +86,10 @@ TEST_F(RightButtonTest, ReleaseOnTheTraceBringsItToZero) {
     // The current at row 196 is 1 uA - 2 uA x 126 / 505; the trace is now within a pixel of
     // the zero line.
     const double atRow = 1e-6 - 2e-6 * 126 / 505;
-    EXPECT_NEAR(window->workingParameters.currentShift.value(), -atRow, 1e-15);
+    EXPECT_NEAR(window->settings.workingParameters.currentShift.value(), -atRow, 1e-15);
     EXPECT_NEAR(TraceRow(400),
-                graph::ZeroY(plot(), window->currentAxis,
-                             graph::ComputeScales(plot(), window->timeAxis, window->currentAxis)),
+                graph::ZeroY(plot(), window->settings.currentAxis,
+                             graph::ComputeScales(plot(), window->settings.timeAxis, window->settings.currentAxis)),
                 1);
 }
 
@@ -97,20 +97,20 @@ TEST_F(RightButtonTest, ReleaseLeftOfThePlotOnlyRedraws) {
     const QImage before = image.copy();
     RightDown(400, 200);
     RightUp(60, 200); // on the left edge: not strictly inside
-    EXPECT_EQ(window->workingParameters.currentShift.value(), 0);
-    EXPECT_FALSE(window->bandShown);
+    EXPECT_EQ(window->settings.workingParameters.currentShift.value(), 0);
+    EXPECT_FALSE(window->graph.bandShown);
     EXPECT_EQ(ChangedPixels(before), 0); // the redraw removed the line
     RightDown(400, 200);
     RightUp(30, 200);
-    EXPECT_EQ(window->workingParameters.currentShift.value(), 0);
+    EXPECT_EQ(window->settings.workingParameters.currentShift.value(), 0);
 }
 
 // Right drags work in every run state; a run that holds its drawing context draws the line
 // through it.
 TEST_F(RightButtonTest, DuringARunTheLineIsDrawnThroughTheRunsContext) {
     std::vector<std::string> runLog;
-    window->runState = RunState::Running;
-    window->runDC = std::make_unique<RecordingDrawContext>(runLog, host.size);
+    window->acquisition.runState = RunState::Running;
+    window->graph.runDC = std::make_unique<RecordingDrawContext>(runLog, host.size);
     const QImage before = image.copy();
     RightDown(400, 200);
     RightMove(400, 210);
@@ -118,10 +118,10 @@ TEST_F(RightButtonTest, DuringARunTheLineIsDrawnThroughTheRunsContext) {
               (std::vector<std::string>{"invertRect 60 200 780 201", "invertRect 60 200 780 201",
                                         "invertRect 60 210 780 211"}));
     EXPECT_EQ(ChangedPixels(before), 0);
-    window->runDC.reset();
+    window->graph.runDC.reset();
     RightUp(400, 70);
-    EXPECT_DOUBLE_EQ(window->workingParameters.currentShift.value(),
-                     -window->currentAxis.max.value());
+    EXPECT_DOUBLE_EQ(window->settings.workingParameters.currentShift.value(),
+                     -window->settings.currentAxis.max.value());
 }
 
 } // namespace

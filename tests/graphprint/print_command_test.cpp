@@ -3,7 +3,7 @@
 // one page of one copy, and nothing at all after a cancelled dialog.
 #include <gtest/gtest.h>
 
-#include "app/command_ids.h"
+#include "framework/command_ids.h"
 #include "app/shell_fixture.h" // tests/app: a main window on the scripted host
 #include "print_fixture.h"
 
@@ -117,9 +117,9 @@ TEST_F(PrintCommand, FailedJobIsReported) {
 TEST_F(PrintCommand, PrintsTheRunsPointsWithTheWorkingShift) {
     Start();
     AnswerWithJob(true);
-    window->points.append({Real6::of(10), Real6()});
-    window->points.append({Real6::of(20), Real6()});
-    window->workingParameters.currentShift = Real6::of(0.05e-6);
+    window->document.points.append({Real6::of(10), Real6()});
+    window->document.points.append({Real6::of(20), Real6()});
+    window->settings.workingParameters.currentShift = Real6::of(0.05e-6);
     ASSERT_TRUE(host.chooseMenu(cmd::Print));
     EXPECT_EQ(record.log,
               (std::vector<std::string>{"setPen 0 1 0,0,0", "setClip 236 1535 2126 2953",

@@ -27,8 +27,8 @@ TEST_F(RunTest, RunClaimsTheFourModulesInOrderAndReadsTheNamesBack) {
     instruments.ClearCalls();
     host.clickButton(cmd::Run);
     EXPECT_EQ(Head(instruments.calls, ClaimCalls().size()), ClaimCalls());
-    EXPECT_EQ(window->runState, RunState::Running);
-    EXPECT_EQ(window->timerChannel, 1);
+    EXPECT_EQ(window->acquisition.runState, RunState::Running);
+    EXPECT_EQ(window->acquisition.timerChannel, 1);
     EXPECT_TRUE(host.messages.empty());
 }
 
@@ -81,7 +81,7 @@ TEST_F(RunTest, AFailingCheckClaimsNothing) {
             ASSERT_EQ(host.messages.size(), 1u);
             EXPECT_EQ(host.messages[0].text, c.message);
             EXPECT_EQ(host.messages[0].caption, "Velmora");
-            EXPECT_EQ(window->runState, RunState::Idle);
+            EXPECT_EQ(window->acquisition.runState, RunState::Idle);
             EXPECT_EQ(TimerInterval(), 0);
             EXPECT_FALSE(CalibrationGrayed());
         }
@@ -111,8 +111,8 @@ TEST_F(RunTest, ALostRaceForAModuleGivesBackWhatWasClaimed) {
     EXPECT_EQ(instruments.answers.timerOwners[1], "");
     ASSERT_EQ(host.messages.size(), 1u);
     EXPECT_EQ(host.messages[0].text, "System is used by other program");
-    EXPECT_EQ(window->runState, RunState::Idle);
-    EXPECT_EQ(window->timerChannel, 0);
+    EXPECT_EQ(window->acquisition.runState, RunState::Idle);
+    EXPECT_EQ(window->acquisition.timerChannel, 0);
     EXPECT_EQ(TimerInterval(), 0);
 }
 
@@ -123,22 +123,22 @@ TEST_F(RunTest, SetUpFollowsTheClaimInItsOrderWithTheCalibratedPotential) {
     table.potentialGain[0] = Real6::of(1.01);
     ASSERT_FALSE(SaveCalibration(dir.path(), table).has_value());
     StartWindow();
-    window->workingOptions.electrodes = 3;
-    window->workingOptions.adcInput = 2;
+    window->settings.workingOptions.electrodes = 3;
+    window->settings.workingOptions.adcInput = 2;
     instruments.ClearCalls();
     host.clickButton(cmd::Run);
 
     Calls calls = instruments.calls;
     ASSERT_GE(calls.size(), ClaimCalls().size());
     calls.erase(calls.begin(), calls.begin() + static_cast<long>(ClaimCalls().size()));
-    const double E = window->potentialValue.value();
+    const double E = window->settings.potentialValue.value();
     const double calibrated = (E - table.potentialZero[0].value()) * table.potentialGain[0].value();
     char code[64];
     std::snprintf(code, sizeof code, "DacVoltsToCode %.10g", Real6::of(calibrated).value());
     const Calls expected = {
         "DacSelectRangeFor 0.11", "NorbRangeFor 5e-07",  // half of the 1 uA axis limit
         "DacRangeFor 0.11",       code,
-        "DacSelectRange 0",       "DacOutputCode " + std::to_string(window->dacCode),
+        "DacSelectRange 0",       "DacOutputCode " + std::to_string(window->acquisition.dacCode),
         "NorbOff",                "NorbSelectRange 3",
         "NorbOn",                 "TimerWait 10",
         "NorbElectrodesOn",       "TimerWait 5",
@@ -146,22 +146,22 @@ TEST_F(RunTest, SetUpFollowsTheClaimInItsOrderWithTheCalibratedPotential) {
         "AdcPrepare",             "TimerMilliseconds",  // time zero of the run
     };
     EXPECT_EQ(calls, expected);
-    EXPECT_EQ(window->dacRange, 0);
-    EXPECT_EQ(window->currentRange, 3);
-    EXPECT_EQ(window->dacCode, instruments.outputCode());
-    EXPECT_NE(window->dacCode, RecordingInstruments().DacVoltsToCode(window->potentialValue))
+    EXPECT_EQ(window->acquisition.dacRange, 0);
+    EXPECT_EQ(window->acquisition.currentRange, 3);
+    EXPECT_EQ(window->acquisition.dacCode, instruments.outputCode());
+    EXPECT_NE(window->acquisition.dacCode, RecordingInstruments().DacVoltsToCode(window->settings.potentialValue))
         << "the code carries the calibration";
 }
 
 TEST_F(RunTest, ComputePotentialSettingChoosesTheRangeWithHeadroom) {
     StartWindow();
     // 0.48 V fits the 0.5 V range, but not with a tenth of headroom.
-    window->potentialValue = Real6::of(0.48);
+    window->settings.potentialValue = Real6::of(0.48);
     instruments.ClearCalls();
-    window->ComputePotentialSetting();
+    window->acquisition.ComputePotentialSetting();
     EXPECT_EQ(instruments.calls,
               (Calls{"DacSelectRangeFor 0.528", "DacRangeFor 0.528", "DacVoltsToCode 0.48"}));
-    EXPECT_EQ(window->dacRange, 1);
+    EXPECT_EQ(window->acquisition.dacRange, 1);
 }
 
 TEST_F(RunTest, StopReleasesInOrderAndStopWhileIdleTouchesNoModule) {
@@ -186,12 +186,12 @@ TEST_F(RunTest, StopReleasesInOrderAndStopWhileIdleTouchesNoModule) {
 
 TEST_F(RunTest, EverySampleWritesTheOutputSettingsAgainBeforeItsTime) {
     StartWindow();
-    window->workingParameters.damping.set(0);
+    window->settings.workingParameters.damping.set(0);
     host.clickButton(cmd::Run);
     // A dialog changes the potential's range and the current range during the run.
-    window->dacRange = 2;
-    window->dacCode = 40000;
-    window->currentRange = 5;
+    window->acquisition.dacRange = 2;
+    window->acquisition.dacCode = 40000;
+    window->acquisition.currentRange = 5;
     instruments.ClearCalls();
     Tick();
     const Calls expected = {"AdcReady", "NorbReady",
@@ -202,11 +202,11 @@ TEST_F(RunTest, EverySampleWritesTheOutputSettingsAgainBeforeItsTime) {
     EXPECT_EQ(instruments.calls, expected);
     // The same in a paused step, which records nothing.
     host.clickButton(cmd::Pause);
-    window->workingOptions.electrodeOffOnPause = 0;
+    window->settings.workingOptions.electrodeOffOnPause = 0;
     instruments.ClearCalls();
     window->SamplingStep();
     EXPECT_EQ(Head(instruments.calls, 6), Head(expected, 6));
-    EXPECT_EQ(window->points.pointCount(), 1u);
+    EXPECT_EQ(window->document.points.pointCount(), 1u);
 }
 
 // A module that stops answering during a run: no reading of it is recorded, the run stops
@@ -215,18 +215,18 @@ TEST_F(RunTest, AModuleThatStopsAnsweringEndsTheRunAndKeepsItsPoints) {
     for (bool adcFails : {true, false}) {
         SCOPED_TRACE(adcFails ? "ADC" : "NORB");
         StartWindow();
-        window->workingParameters.damping.set(0);
-        window->dataNotSaved = 0;
+        window->settings.workingParameters.damping.set(0);
+        window->document.dataNotSaved = 0;
         host.clickButton(cmd::Run);
         Tick();
         Tick();
-        ASSERT_EQ(window->points.pointCount(), 2u);
+        ASSERT_EQ(window->document.points.pointCount(), 2u);
         (adcFails ? instruments.answers.adcReady : instruments.answers.norbReady) = false;
         host.messages.clear();
         instruments.ClearCalls();
         Tick();
-        EXPECT_EQ(window->points.pointCount(), 2u);
-        EXPECT_EQ(window->runState, RunState::Idle);
+        EXPECT_EQ(window->document.points.pointCount(), 2u);
+        EXPECT_EQ(window->acquisition.runState, RunState::Idle);
         EXPECT_EQ(TimerInterval(), 0);
         EXPECT_EQ(instruments.CountOf("AdcStartConversion"), 0u);
         EXPECT_EQ(instruments.calls.back(), "TimerSetOwner 1 \"\"") << "released";

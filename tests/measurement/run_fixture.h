@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/command_ids.h"
+#include "framework/command_ids.h"
 #include "app/shell_fixture.h"
 
 class RunTest : public ShellTest<> {

@@ -30,8 +30,8 @@ protected:
     // Brings a fresh window into the state; Running and Paused have recorded one point.
     void Enter(RunState state) {
         StartWindow();
-        window->workingOptions.electrodeOffOnPause = 0;
-        window->workingParameters.damping.set(0);
+        window->settings.workingOptions.electrodeOffOnPause = 0;
+        window->settings.workingParameters.damping.set(0);
         switch (state) {
         case RunState::Idle: break;
         case RunState::Standby: host.clickButton(cmd::Pause); break;
@@ -45,7 +45,7 @@ protected:
             host.clickButton(cmd::Pause);
             break;
         }
-        ASSERT_EQ(window->runState, state);
+        ASSERT_EQ(window->acquisition.runState, state);
     }
     void Perform(Command c) {
         switch (c) {
@@ -96,21 +96,21 @@ TEST_F(RunStates, EveryStateUnderEveryCommand) {
         instruments = RecordingInstruments{};
         host = ScriptedWindowHost{};
         Enter(row.from);
-        const auto before = window->points.pointCount();
+        const auto before = window->document.points.pointCount();
         instruments.ClearCalls();
         Perform(row.command);
-        EXPECT_EQ(window->runState, row.to);
+        EXPECT_EQ(window->acquisition.runState, row.to);
         EXPECT_EQ(TimerInterval(), row.timer);
         EXPECT_EQ(Count("NorbSetOwner \"Velmora\""), static_cast<std::size_t>(row.claims));
         EXPECT_EQ(Count("NorbSetOwner \"\""), static_cast<std::size_t>(row.releases));
         EXPECT_EQ(Count("AdcPrepare"), static_cast<std::size_t>(row.setUps));
-        EXPECT_EQ(window->points.pointCount(), row.points) << "before: " << before;
+        EXPECT_EQ(window->document.points.pointCount(), row.points) << "before: " << before;
         // The calibration commands are grey exactly while the program holds the modules.
         EXPECT_EQ(CalibrationGrayed(), row.to != RunState::Idle);
         EXPECT_EQ(host.menu().isGrayed(cmd::PotentialCalibration),
                   host.menu().isGrayed(cmd::CurrentCalibration));
         // The run's drawing context is held exactly while a run has points to draw on.
-        EXPECT_EQ(window->runDC != nullptr,
+        EXPECT_EQ(window->graph.runDC != nullptr,
                   row.to == RunState::Running || row.to == RunState::Paused);
         EXPECT_TRUE(host.messages.empty());
         const bool idleLeavesAlone = row.from == RunState::Idle &&
@@ -138,78 +138,78 @@ TEST_F(RunTest, StatusAndActivityThroughARun) {
     for (int id : {status::Activity, status::Time, status::Current, status::Points})
         EXPECT_EQ(Field(id), "") << id;
     EXPECT_EQ(Field(status::Potential), "100 mV") << "the potential stays";
-    EXPECT_EQ(window->points.pointCount(), 1u) << "the finished run stays";
+    EXPECT_EQ(window->document.points.pointCount(), 1u) << "the finished run stays";
 }
 
 TEST_F(RunTest, ANewRunStampsClearsAndStartsItsAxisAtZero) {
     StartWindow();
-    window->dataNotSaved = 0;
-    window->noFileName = 0;
-    window->workingParameters.dateText.set("old");
+    window->document.dataNotSaved = 0;
+    window->document.noFileName = 0;
+    window->settings.workingParameters.dateText.set("old");
     // A zoom had moved the axis to 10 .. 30 s; before it, it ended at 60 s.
-    window->zoomed = true;
-    window->savedTimeTexts[0].set("0");
-    window->savedTimeTexts[1].set("60 s");
-    window->workingParameters.timeAxisLower.set("10");
-    window->workingParameters.timeAxisUpper.set("30 s");
-    ParseTimeRange("10", "30 s", window->timeAxis);
-    window->points.append(DataPoint{Real6::of(1), Real6::of(1e-7)});
+    window->graph.zoomed = true;
+    window->graph.savedTimeTexts[0].set("0");
+    window->graph.savedTimeTexts[1].set("60 s");
+    window->settings.workingParameters.timeAxisLower.set("10");
+    window->settings.workingParameters.timeAxisUpper.set("30 s");
+    ParseTimeRange("10", "30 s", window->settings.timeAxis);
+    window->document.points.append(DataPoint{Real6::of(1), Real6::of(1e-7)});
     host.caption = "Velmora - OLD.FIA";
 
     host.clickButton(cmd::Run);
-    EXPECT_EQ(window->workingParameters.timeAxisLower.str(), "0");
-    EXPECT_EQ(window->workingParameters.timeAxisUpper.str(), "60 s");
-    EXPECT_DOUBLE_EQ(window->timeAxis.min.value(), 0.0);
-    EXPECT_DOUBLE_EQ(window->timeAxis.max.value(), 60.0);
-    EXPECT_FALSE(window->zoomed);
-    EXPECT_EQ(window->points.pointCount(), 0u);
-    EXPECT_EQ(window->dataNotSaved, 1);
-    EXPECT_EQ(window->noFileName, 1);
+    EXPECT_EQ(window->settings.workingParameters.timeAxisLower.str(), "0");
+    EXPECT_EQ(window->settings.workingParameters.timeAxisUpper.str(), "60 s");
+    EXPECT_DOUBLE_EQ(window->settings.timeAxis.min.value(), 0.0);
+    EXPECT_DOUBLE_EQ(window->settings.timeAxis.max.value(), 60.0);
+    EXPECT_FALSE(window->graph.zoomed);
+    EXPECT_EQ(window->document.points.pointCount(), 0u);
+    EXPECT_EQ(window->document.dataNotSaved, 1);
+    EXPECT_EQ(window->document.noFileName, 1);
     EXPECT_EQ(host.caption, "Velmora");
-    EXPECT_EQ(window->workingParameters.dateText.str(), DateText());
-    EXPECT_TRUE(window->penUp);
+    EXPECT_EQ(window->settings.workingParameters.dateText.str(), DateText());
+    EXPECT_TRUE(window->graph.penUp);
     // The frame is drawn for the new axis; its scale is 720 pixels over 60 s.
-    EXPECT_DOUBLE_EQ(window->xScale.value(), 12.0);
+    EXPECT_DOUBLE_EQ(window->graph.xScale.value(), 12.0);
 }
 
 TEST_F(RunTest, AnUnzoomedRunKeepsTheAxisEnd) {
     StartWindow();
-    window->workingParameters.timeAxisLower.set("5");
-    window->workingParameters.timeAxisUpper.set("2 min");
+    window->settings.workingParameters.timeAxisLower.set("5");
+    window->settings.workingParameters.timeAxisUpper.set("2 min");
     host.clickButton(cmd::Run);
-    EXPECT_EQ(window->workingParameters.timeAxisLower.str(), "0");
-    EXPECT_EQ(window->workingParameters.timeAxisUpper.str(), "2 min");
-    EXPECT_DOUBLE_EQ(window->timeAxis.max.value(), 120.0);
+    EXPECT_EQ(window->settings.workingParameters.timeAxisLower.str(), "0");
+    EXPECT_EQ(window->settings.workingParameters.timeAxisUpper.str(), "2 min");
+    EXPECT_DOUBLE_EQ(window->settings.timeAxis.max.value(), 120.0);
 }
 
 // Run, Pause after 10 s, Run after a 30 s pause: the next point is about 10 s plus one
 // period into the run, not 40 s.
 TEST_F(RunTest, ThePauseIsLeftOutOfTheRunsTime) {
     StartWindow();
-    window->workingParameters.period = Real6::of(1.0);
-    window->workingParameters.damping.set(0);
-    window->workingOptions.electrodeOffOnPause = 0;
+    window->settings.workingParameters.period = Real6::of(1.0);
+    window->settings.workingParameters.damping.set(0);
+    window->settings.workingOptions.electrodeOffOnPause = 0;
     instruments.answers.milliseconds = 5000;
     host.clickButton(cmd::Run);
-    const double start = window->runStartTime.value();
+    const double start = window->acquisition.runStartTime.value();
     instruments.answers.milliseconds += 10000;
     host.clickButton(cmd::Pause);
-    EXPECT_NEAR(window->pauseTime.value() - start, 10.0, 0.01);
+    EXPECT_NEAR(window->acquisition.pauseTime.value() - start, 10.0, 0.01);
     instruments.answers.milliseconds += 30000;
     host.clickButton(cmd::Run);
-    EXPECT_NEAR(window->runStartTime.value() - start, 30.0, 0.01);
+    EXPECT_NEAR(window->acquisition.runStartTime.value() - start, 30.0, 0.01);
     instruments.answers.milliseconds += 1000;
     Tick();
-    ASSERT_EQ(window->points.pointCount(), 1u);
-    EXPECT_NEAR(window->points[0].time.value(), 11.0, 0.01);
+    ASSERT_EQ(window->document.points.pointCount(), 1u);
+    EXPECT_NEAR(window->document.points[0].time.value(), 11.0, 0.01);
     // Resume re-connects the electrodes and restores the measuring window.
-    EXPECT_EQ(window->averagingWindow, 0);
+    EXPECT_EQ(window->acquisition.averagingWindow, 0);
 }
 
 // The module's millisecond count wraps; a run across the wrap keeps counting evenly.
 TEST_F(RunTest, ARunAcrossTheClockWrapKeepsItsTime) {
     StartWindow();
-    window->workingParameters.damping.set(0);
+    window->settings.workingParameters.damping.set(0);
     instruments.answers.milliseconds = 2147483647 - 500;  // half a second before the wrap
     host.clickButton(cmd::Run);
     // One second on, the count wraps in 32 bits as the module's does.
@@ -217,13 +217,13 @@ TEST_F(RunTest, ARunAcrossTheClockWrapKeepsItsTime) {
         static_cast<std::uint32_t>(instruments.answers.milliseconds) + 1000u);
     ASSERT_LT(instruments.answers.milliseconds, 0);
     Tick();
-    ASSERT_EQ(window->points.pointCount(), 1u);
-    EXPECT_NEAR(window->points[0].time.value(), 1.0, 0.01);
+    ASSERT_EQ(window->document.points.pointCount(), 1u);
+    EXPECT_NEAR(window->document.points[0].time.value(), 1.0, 0.01);
 }
 
 TEST_F(RunTest, PauseWithElectrodesOffStopsTheTimerAndTheReadings) {
     StartWindow();
-    ASSERT_EQ(window->workingOptions.electrodeOffOnPause, 1);
+    ASSERT_EQ(window->settings.workingOptions.electrodeOffOnPause, 1);
     host.clickButton(cmd::Run);
     instruments.ClearCalls();
     host.clickButton(cmd::Pause);
@@ -231,7 +231,7 @@ TEST_F(RunTest, PauseWithElectrodesOffStopsTheTimerAndTheReadings) {
               (std::vector<std::string>{"NorbSetElectrodes 2", "NorbElectrodesOff"}));
     EXPECT_EQ(TimerInterval(), 0);
     EXPECT_FALSE(host.tickTimer(0)) << "field 904 no longer changes";
-    EXPECT_EQ(window->averagingWindow, 200);
+    EXPECT_EQ(window->acquisition.averagingWindow, 200);
     // Resume switches them on again.
     instruments.ClearCalls();
     host.clickButton(cmd::Run);
@@ -242,10 +242,10 @@ TEST_F(RunTest, PauseWithElectrodesOffStopsTheTimerAndTheReadings) {
 
 TEST_F(RunTest, InStandbyTheCurrentIsShownEvery300MsWithoutRecording) {
     StartWindow();
-    window->workingOptions.electrodeOffOnPause = 0;
+    window->settings.workingOptions.electrodeOffOnPause = 0;
     host.clickButton(cmd::Pause);
     EXPECT_EQ(TimerInterval(), 300);
-    EXPECT_EQ(window->averagingWindow, 200);
+    EXPECT_EQ(window->acquisition.averagingWindow, 200);
     instruments.answers.rawCode = 40960;  // 0.5 V: 0.5 uA on the 1 uA/V range
     Tick();
     const std::string first = Field(status::Current);
@@ -255,7 +255,7 @@ TEST_F(RunTest, InStandbyTheCurrentIsShownEvery300MsWithoutRecording) {
     EXPECT_NE(Field(status::Current), first);
     EXPECT_EQ(Field(status::Time), "");
     EXPECT_EQ(Field(status::Points), "");
-    EXPECT_EQ(window->points.pointCount(), 0u);
+    EXPECT_EQ(window->document.points.pointCount(), 0u);
     // 200 ms of averaging: the clock moved on by more than the window.
     EXPECT_GE(Count("AdcStartConversion"), 2 * 201u);
 }
@@ -269,13 +269,13 @@ TEST_F(RunTest, CancelInTheUnsavedDataQuestionStopsAndReleases) {
     AskingWindow w(host, instruments, dir.path());
     host.attach(&w);
     w.SetupWindow();
-    w.workingOptions.electrodeOffOnPause = 0;
+    w.settings.workingOptions.electrodeOffOnPause = 0;
     host.clickButton(cmd::Pause);
-    ASSERT_EQ(w.runState, RunState::Standby);
+    ASSERT_EQ(w.acquisition.runState, RunState::Standby);
     w.answer = false;
     instruments.ClearCalls();
     host.clickButton(cmd::Run);
-    EXPECT_EQ(w.runState, RunState::Idle);
+    EXPECT_EQ(w.acquisition.runState, RunState::Idle);
     EXPECT_EQ(instruments.calls, ReleaseCalls());
     EXPECT_EQ(TimerInterval(), 0);
 }

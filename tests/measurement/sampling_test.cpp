@@ -35,17 +35,17 @@ TEST(AveragingWindow, EdgeCases) {
 
 TEST_F(RunTest, TheRunsWindowFollowsDampingAndPeriod) {
     StartWindow();
-    window->workingParameters.damping.set(50);
-    window->workingParameters.period = Real6::of(2.0);
+    window->settings.workingParameters.damping.set(50);
+    window->settings.workingParameters.period = Real6::of(2.0);
     host.clickButton(cmd::Run);
-    EXPECT_EQ(window->averagingWindow, 400);
+    EXPECT_EQ(window->acquisition.averagingWindow, 400);
     EXPECT_EQ(TimerInterval(), 2000);
     host.clickButton(cmd::Pause);
-    EXPECT_EQ(window->averagingWindow, 200);
-    window->workingParameters.damping.set(100);
-    window->workingParameters.period = Real6::of(10.0);
+    EXPECT_EQ(window->acquisition.averagingWindow, 200);
+    window->settings.workingParameters.damping.set(100);
+    window->settings.workingParameters.period = Real6::of(10.0);
     host.clickButton(cmd::Run);
-    EXPECT_EQ(window->averagingWindow, 2000) << "resume takes the window again";
+    EXPECT_EQ(window->acquisition.averagingWindow, 2000) << "resume takes the window again";
 }
 
 TEST(AveragingWindow, PassesOnlyBeyondTheWindowAcrossTheWrap) {
@@ -63,13 +63,13 @@ TEST(AveragingWindow, PassesOnlyBeyondTheWindowAcrossTheWrap) {
 TEST_F(RunTest, TheLoopConvertsUntilTheWindowHasPassed) {
     StartWindow();
     for (int damping : {0, 25}) {
-        window->workingParameters.damping.set(static_cast<std::int16_t>(damping));
-        window->workingParameters.period = Real6::of(1.0);
-        window->dataNotSaved = 0;  // the previous run was saved: no question
+        window->settings.workingParameters.damping.set(static_cast<std::int16_t>(damping));
+        window->settings.workingParameters.period = Real6::of(1.0);
+        window->document.dataNotSaved = 0;  // the previous run was saved: no question
         host.clickButton(cmd::Run);
         instruments.ClearCalls();
         Tick();
-        const std::int32_t w = window->averagingWindow;
+        const std::int32_t w = window->acquisition.averagingWindow;
         EXPECT_EQ(w, damping * 4);
         EXPECT_EQ(instruments.CountOf("AdcStartConversion"), static_cast<std::size_t>(w + 1));
         EXPECT_EQ(instruments.CountOf("AdcReadRaw"), static_cast<std::size_t>(w + 1));
@@ -79,7 +79,7 @@ TEST_F(RunTest, TheLoopConvertsUntilTheWindowHasPassed) {
 
 TEST_F(RunTest, TheMeanGoesToTheModuleUnrounded) {
     StartWindow();
-    window->workingParameters.damping.set(0);
+    window->settings.workingParameters.damping.set(0);
     instruments.answers.millisecondsPerRead = 0;
     int reads = 0;
     instruments.answers.nextRaw = [&] {
@@ -99,10 +99,10 @@ TEST_F(RunTest, TheMeanGoesToTheModuleUnrounded) {
 // about 1.05e10, far beyond 32 bits. The mean must still be exactly the code.
 TEST_F(RunTest, TheSumOfALongWindowDoesNotOverflow) {
     StartWindow();
-    window->workingParameters.damping.set(100);
-    window->workingParameters.period = Real6::of(5.0);
+    window->settings.workingParameters.damping.set(100);
+    window->settings.workingParameters.period = Real6::of(5.0);
     host.clickButton(cmd::Run);
-    ASSERT_EQ(window->averagingWindow, 2000);
+    ASSERT_EQ(window->acquisition.averagingWindow, 2000);
     instruments.answers.millisecondsPerRead = 0;
     long reads = 0;
     instruments.answers.nextRaw = [&] {
@@ -124,39 +124,39 @@ TEST_F(RunTest, TheCurrentIsCalibratedShownWithTheShiftAndStoredWithout) {
     table.currentGain[1] = Real6::of(0.3086417);
     ASSERT_FALSE(SaveCalibration(dir.path(), table).has_value());
     StartWindow();
-    window->workingParameters.currentAxisLower.set("-5");
-    window->workingParameters.currentAxisUpper.set("5 nA");
-    ASSERT_TRUE(ParseCurrentRange("-5", "5 nA", window->currentAxis));
-    window->currentAxis.decimals = 2;
-    window->workingParameters.currentShift = Real6::of(1e-9);
+    window->settings.workingParameters.currentAxisLower.set("-5");
+    window->settings.workingParameters.currentAxisUpper.set("5 nA");
+    ASSERT_TRUE(ParseCurrentRange("-5", "5 nA", window->settings.currentAxis));
+    window->settings.currentAxis.decimals = 2;
+    window->settings.workingParameters.currentShift = Real6::of(1e-9);
     host.clickButton(cmd::Run);
-    ASSERT_EQ(window->currentRange, 1);
+    ASSERT_EQ(window->acquisition.currentRange, 1);
     instruments.answers.rawCode = 40960;  // 0.5 V at the input
     Tick();
     // ((0.5 V - 0.1 V) x 10 nA/V) x 0.3086417 = 1.2345668 nA
     const double factor = Real6::of(1e-8).value();  // as the module gives it
     const double expected = ((0.5 - table.currentZero[1].value()) * factor) *
                             table.currentGain[1].value();
-    ASSERT_EQ(window->points.pointCount(), 1u);
-    EXPECT_DOUBLE_EQ(window->points[0].current.value(), Real6::of(expected).value());
-    EXPECT_DOUBLE_EQ(window->lastCurrent.value(), window->points[0].current.value());
+    ASSERT_EQ(window->document.points.pointCount(), 1u);
+    EXPECT_DOUBLE_EQ(window->document.points[0].current.value(), Real6::of(expected).value());
+    EXPECT_DOUBLE_EQ(window->acquisition.lastCurrent.value(), window->document.points[0].current.value());
     EXPECT_EQ(Field(status::Current), "2.23 nA") << "1.23 nA measured plus the 1 nA shift";
     EXPECT_EQ(Field(status::Time),
-              FormatInAxisUnit(window->points[0].time.value(), window->timeAxis) + " s");
+              FormatInAxisUnit(window->document.points[0].time.value(), window->settings.timeAxis) + " s");
     EXPECT_EQ(Field(status::Points), "1");
 }
 
 // The first point lies one period after time zero, not at 0.
 TEST_F(RunTest, TheFirstPointComesAPeriodAfterTimeZero) {
     StartWindow();
-    window->workingParameters.period = Real6::of(1.0);
-    window->workingParameters.damping.set(25);
+    window->settings.workingParameters.period = Real6::of(1.0);
+    window->settings.workingParameters.damping.set(25);
     host.clickButton(cmd::Run);
     instruments.answers.milliseconds += 1000;
     Tick();
-    ASSERT_EQ(window->points.pointCount(), 1u);
+    ASSERT_EQ(window->document.points.pointCount(), 1u);
     // Taken after the output settings and before the 100 ms of averaging.
-    EXPECT_NEAR(window->points[0].time.value(), 1.0, 0.005);
+    EXPECT_NEAR(window->document.points[0].time.value(), 1.0, 0.005);
 }
 
 // A drawing context per request, each logging on its own, so a test can tell the run's
@@ -184,20 +184,20 @@ TEST_F(RunTest, TheRunStopsAtThe16300thPoint) {
     SeparateLogs dcs;
     host.makeWindowDC = dcs.factory();
     StartWindow();
-    window->workingParameters.damping.set(0);
-    window->workingOptions.stopAtMaxTime = 0;
+    window->settings.workingParameters.damping.set(0);
+    window->settings.workingOptions.stopAtMaxTime = 0;
     const std::size_t before = dcs.logs.size();  // the start-up redraw's
     host.clickButton(cmd::Run);
     ASSERT_EQ(dcs.logs.size() - before, 2u) << "the frame's context and the run's";
     int ticks = 0;
-    while (window->runState == RunState::Running && ticks < 20000) {
+    while (window->acquisition.runState == RunState::Running && ticks < 20000) {
         instruments.ClearCalls();
         Tick();
         ++ticks;
     }
     EXPECT_EQ(ticks, 16300);
-    EXPECT_EQ(window->points.pointCount(), 16300u);
-    EXPECT_EQ(window->runState, RunState::Idle);
+    EXPECT_EQ(window->document.points.pointCount(), 16300u);
+    EXPECT_EQ(window->acquisition.runState, RunState::Idle);
     EXPECT_EQ(TimerInterval(), 0);
     EXPECT_EQ(instruments.calls.back(), "TimerSetOwner 1 \"\"") << "released by Stop";
     // Field 905 showed 16300 before Stop cleared it with the others.
@@ -205,23 +205,23 @@ TEST_F(RunTest, TheRunStopsAtThe16300thPoint) {
     // The first few points lie on the left edge (not drawn); every later one is joined
     // to the one before, the last included.
     const Rect plot{60, 70, 780, 575};
-    const graph::Scales scales{window->xScale.value(), window->yScale.value()};
+    const graph::Scales scales{window->graph.xScale.value(), window->graph.yScale.value()};
     std::size_t visible = 0;
-    for (const DataPoint& p : window->points.points())
-        visible += graph::MapX(p.time.value(), plot, window->timeAxis, scales) > plot.left;
+    for (const DataPoint& p : window->document.points.points())
+        visible += graph::MapX(p.time.value(), plot, window->settings.timeAxis, scales) > plot.left;
     EXPECT_GT(visible, 16200u);
     const auto& runLog = dcs.logs[before + 1];
     EXPECT_EQ(CountPrefix(runLog, "moveTo"), 1u);
     EXPECT_EQ(CountPrefix(runLog, "lineTo"), visible - 1);
-    const DataPoint& last = window->points.lastPoint();
+    const DataPoint& last = window->document.points.lastPoint();
     EXPECT_EQ(runLog.back(),
-              "lineTo " + std::to_string(graph::MapX(last.time.value(), plot, window->timeAxis, scales)) +
+              "lineTo " + std::to_string(graph::MapX(last.time.value(), plot, window->settings.timeAxis, scales)) +
                   " " +
-                  std::to_string(graph::MapY(last.current.value(), 0.0, plot, window->currentAxis,
+                  std::to_string(graph::MapY(last.current.value(), 0.0, plot, window->settings.currentAxis,
                                              scales)));
     // A tick already on its way finds the run stopped.
     window->SamplingStep();
-    EXPECT_EQ(window->points.pointCount(), 16300u);
+    EXPECT_EQ(window->document.points.pointCount(), 16300u);
 }
 
 TEST_F(RunTest, StopIfMaxTimeEndsTheRunAtTheFirstPointAtOrAfterTheAxisEnd) {
@@ -231,24 +231,24 @@ TEST_F(RunTest, StopIfMaxTimeEndsTheRunAtTheFirstPointAtOrAfterTheAxisEnd) {
         host = ScriptedWindowHost{};
         instruments = RecordingInstruments{};
         StartWindow();
-        window->workingOptions.stopAtMaxTime = stopAtMax;
-        window->workingParameters.timeAxisUpper.set("60 s");
-        window->workingParameters.period = Real6::of(1.0);
-        window->workingParameters.damping.set(0);
+        window->settings.workingOptions.stopAtMaxTime = stopAtMax;
+        window->settings.workingParameters.timeAxisUpper.set("60 s");
+        window->settings.workingParameters.period = Real6::of(1.0);
+        window->settings.workingParameters.damping.set(0);
         host.clickButton(cmd::Run);
         const std::int32_t zero = instruments.answers.milliseconds;
-        for (int k = 1; k <= 65 && window->runState == RunState::Running; ++k) {
+        for (int k = 1; k <= 65 && window->acquisition.runState == RunState::Running; ++k) {
             instruments.answers.milliseconds = zero + 1000 * k;
             Tick();
         }
         if (stopAtMax) {
-            EXPECT_EQ(window->runState, RunState::Idle);
-            ASSERT_EQ(window->points.pointCount(), 60u);
-            EXPECT_GE(window->points[59].time.value(), 60.0);
-            EXPECT_LT(window->points[58].time.value(), 60.0);
+            EXPECT_EQ(window->acquisition.runState, RunState::Idle);
+            ASSERT_EQ(window->document.points.pointCount(), 60u);
+            EXPECT_GE(window->document.points[59].time.value(), 60.0);
+            EXPECT_LT(window->document.points[58].time.value(), 60.0);
         } else {
-            EXPECT_EQ(window->runState, RunState::Running);
-            EXPECT_EQ(window->points.pointCount(), 65u) << "later points are stored";
+            EXPECT_EQ(window->acquisition.runState, RunState::Running);
+            EXPECT_EQ(window->document.points.pointCount(), 65u) << "later points are stored";
         }
     }
 }

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "analysis/report_dialog.h"
-#include "app/command_ids.h"
+#include "framework/command_ids.h"
 #include "app/shell_fixture.h"
 #include "fake_print_job.h"
 
@@ -23,12 +23,12 @@ protected:
         Start();
         for (int t = 0; t <= 60; ++t) {
             const double y = std::max(0.0, 0.4 * (1 - std::abs(t - 20) / 8.0));
-            window->points.append({Real6::of(t), Real6::of(y * 1e-6)});
+            window->document.points.append({Real6::of(t), Real6::of(y * 1e-6)});
         }
     }
     // Runs the dialog with the script; gives its result.
     int Run(const std::function<void(ScriptedDialog&)>& script) {
-        ReportDialog dialog(*window);
+        ReportDialog dialog(window->host(), window->settings, window->document);
         return d.run(dialog, [&] { script(d); });
     }
     std::string PeakLine() const {
@@ -59,7 +59,7 @@ TEST_F(ReportDialogTest, AWidthOf5AndRemakeRecomputeWithA5SecondWindowAndCloseKe
         d.press(report::closeButton);
     });
     EXPECT_EQ(result, IDOK);
-    EXPECT_EQ(window->workingOptions.peakWidth.value(), 5);
+    EXPECT_EQ(window->settings.workingOptions.peakWidth.value(), 5);
 }
 
 TEST_F(ReportDialogTest, EscapeKeepsTheOldSettings) {
@@ -72,9 +72,9 @@ TEST_F(ReportDialogTest, EscapeKeepsTheOldSettings) {
     });
     EXPECT_EQ(result, IDCANCEL);
     const OptionsRecord defaults = DefaultOptionsRecord();
-    EXPECT_EQ(window->workingOptions.peakWidth, defaults.peakWidth);
-    EXPECT_EQ(window->workingOptions.cutOffLevel, defaults.cutOffLevel);
-    EXPECT_EQ(window->workingOptions.peakHeightMethod.get(), defaults.peakHeightMethod.get());
+    EXPECT_EQ(window->settings.workingOptions.peakWidth, defaults.peakWidth);
+    EXPECT_EQ(window->settings.workingOptions.cutOffLevel, defaults.cutOffLevel);
+    EXPECT_EQ(window->settings.workingOptions.peakHeightMethod.get(), defaults.peakHeightMethod.get());
 }
 
 // Only a positive number with nothing after it replaces the level; the last good one stays.
@@ -85,13 +85,13 @@ TEST_F(ReportDialogTest, TextsThatAreNotPositiveNumbersLeaveTheCutOffUnchanged) 
             d.type(report::cutOffField, text);
             d.press(report::closeButton);
         });
-        EXPECT_EQ(window->workingOptions.cutOffLevel.value(), 25) << "'" << text << "'";
-        window->workingOptions.cutOffLevel = Real6::of(10);
+        EXPECT_EQ(window->settings.workingOptions.cutOffLevel.value(), 25) << "'" << text << "'";
+        window->settings.workingOptions.cutOffLevel = Real6::of(10);
     }
 }
 
 TEST_F(ReportDialogTest, EveryNotificationOfAFieldReadsIt) {
-    ReportDialog dialog(*window);
+    ReportDialog dialog(window->host(), window->settings, window->document);
     d.run(dialog, [&] {
         d.texts[report::cutOffField] = " 50"; // changed without a Changed notification...
         dialog.command(d, report::cutOffField, Notification::Clicked); // ...read on focus loss
@@ -109,7 +109,7 @@ TEST_F(ReportDialogTest, TheRadioButtonsChooseTheMethodAndCheckThemselvesOnlyThr
         d.press(report::remakeButton);
         d.press(report::closeButton);
     });
-    EXPECT_EQ(window->workingOptions.peakHeightMethod.get(), 981);
+    EXPECT_EQ(window->settings.workingOptions.peakHeightMethod.get(), 981);
     Run([](ScriptedDialog& d) {
         EXPECT_TRUE(d.isChecked(report::calculatedButton));
         d.click(report::maximumButton);
@@ -117,21 +117,21 @@ TEST_F(ReportDialogTest, TheRadioButtonsChooseTheMethodAndCheckThemselvesOnlyThr
         EXPECT_FALSE(d.isChecked(report::calculatedButton));
         d.press(report::closeButton);
     });
-    EXPECT_EQ(window->workingOptions.peakHeightMethod.get(), 980);
+    EXPECT_EQ(window->settings.workingOptions.peakHeightMethod.get(), 980);
 }
 
 TEST_F(ReportDialogTest, AStoredMethodOfNeitherNumberIsTheMaximumValueThroughout) {
-    window->workingOptions.peakHeightMethod.set(0);
+    window->settings.workingOptions.peakHeightMethod.set(0);
     Run([](ScriptedDialog& d) {
         EXPECT_TRUE(d.isChecked(report::maximumButton));
         EXPECT_FALSE(d.isChecked(report::calculatedButton));
         d.press(report::closeButton);
     });
-    EXPECT_EQ(window->workingOptions.peakHeightMethod.get(), 980);
+    EXPECT_EQ(window->settings.workingOptions.peakHeightMethod.get(), 980);
 }
 
 TEST_F(ReportDialogTest, WithoutDataTheTableSaysSo) {
-    window->points.clear();
+    window->document.points.clear();
     Run([](ScriptedDialog&) {});
     EXPECT_EQ(d.texts.at(report::resultField), "No data for analysis");
 }
@@ -156,7 +156,7 @@ TEST_F(ReportDialogTest, PrintPrintsTheResultFieldAsTheOperatorEditedIt) {
     host.common.printAnswer = [&](PrintRequest&) {
         return std::make_unique<FakePrintJob>(JobScript{}, record);
     };
-    window->workingParameters.descriptionLines[0].set("R&D");
+    window->settings.workingParameters.descriptionLines[0].set("R&D");
     Run([](ScriptedDialog& d) {
         d.type(report::resultField, "edited\tby hand");
         d.press(report::printButton);
@@ -191,10 +191,10 @@ TEST_F(ReportDialogTest, APrinterFailureIsReportedAndTheDialogStaysOpen) {
 }
 
 TEST_F(ReportDialogTest, TheCaptionIsTheWindowsOwn) {
-    EXPECT_EQ(analysis::ReportCaption(*window), "Velmora");
-    window->noFileName = 0;
-    window->documentName.set("RUN1.FIA");
-    EXPECT_EQ(analysis::ReportCaption(*window), "Velmora - [RUN1.FIA]");
+    EXPECT_EQ(analysis::ReportCaption(window->document), "Velmora");
+    window->document.noFileName = 0;
+    window->document.documentName.set("RUN1.FIA");
+    EXPECT_EQ(analysis::ReportCaption(window->document), "Velmora - [RUN1.FIA]");
 }
 
 TEST_F(ReportDialogTest, TheReportCommandRunsTheDialogAndClosingHandsBackTheSettings) {
@@ -206,7 +206,7 @@ TEST_F(ReportDialogTest, TheReportCommandRunsTheDialogAndClosingHandsBackTheSett
     ASSERT_EQ(host.dialogs.size(), 1u);
     EXPECT_EQ(host.dialogs[0].templateName, "REPORT");
     EXPECT_EQ(host.dialogs[0].result, IDOK);
-    EXPECT_EQ(window->workingOptions.peakWidth.value(), 7.5);
+    EXPECT_EQ(window->settings.workingOptions.peakWidth.value(), 7.5);
 }
 
 } // namespace

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/command_ids.h"
+#include "framework/command_ids.h"
 #include "app/shell_fixture.h"
 
 namespace {
@@ -43,7 +43,7 @@ protected:
         const std::size_t dialogsBefore = host.dialogs.size();
         switch (s.act) {
         case Act::Insert:
-            w.workingParameters.potentialText.set(s.potential);
+            w.settings.workingParameters.potentialText.set(s.potential);
             host.dialogScripts["METHOD_INSERT"] = [name = s.argument](ScriptedDialog& d) {
                 d.type(101, name);
                 d.press(IDOK);
@@ -59,7 +59,7 @@ protected:
             break;
         case Act::Choose: {
             // The item by its method number: index lastMethod - number.
-            const int index = w.configImage.lastMethod - std::stoi(s.argument);
+            const int index = w.settings.configImage.lastMethod - std::stoi(s.argument);
             EXPECT_TRUE(host.chooseMenu(cmd::MethodItem(index)));
             break;
         }
@@ -79,8 +79,8 @@ protected:
         const MainWindow& w = *window;
         EXPECT_EQ(MethodItems(), s.items);
         EXPECT_EQ(MarkedItems(), std::vector<std::string>{s.marked});
-        EXPECT_EQ(w.workingParameters.potentialText.str(), s.workingPotential);
-        EXPECT_EQ(w.workingParameters, w.configImage.methods[w.configImage.currentMethod]);
+        EXPECT_EQ(w.settings.workingParameters.potentialText.str(), s.workingPotential);
+        EXPECT_EQ(w.settings.workingParameters, w.settings.configImage.methods[w.settings.configImage.currentMethod]);
         EXPECT_EQ(host.controlText(status::Potential), s.workingPotential);
         EXPECT_TRUE(host.messages.empty()) << "the Methods commands show no messages";
     }
@@ -140,7 +140,7 @@ TEST_F(MethodsMenu, InsertChooseAndDeleteInOneSequence) {
         Perform(steps[i]);
         Check(steps[i]);
     }
-    EXPECT_EQ(window->configImage.lastMethod, 9);
+    EXPECT_EQ(window->settings.configImage.lastMethod, 9);
 }
 
 TEST_F(MethodsMenu, ChoosingAMethodDropsEditsToTheWorkingParameters) {
@@ -150,11 +150,11 @@ TEST_F(MethodsMenu, ChoosingAMethodDropsEditsToTheWorkingParameters) {
         d.press(IDOK);
     };
     host.chooseMenu(cmd::InsertMethod);
-    window->workingParameters.timeAxisUpper.set("5 min");
-    window->timeAxis = AxisRange{};
+    window->settings.workingParameters.timeAxisUpper.set("5 min");
+    window->settings.timeAxis = AxisRange{};
     host.chooseMenu(cmd::MethodItem(0));
-    EXPECT_EQ(window->workingParameters.timeAxisUpper.str(), "100 s");
-    EXPECT_DOUBLE_EQ(window->timeAxis.max.value(), 100.0) << "the axes are derived again";
+    EXPECT_EQ(window->settings.workingParameters.timeAxisUpper.str(), "100 s");
+    EXPECT_DOUBLE_EQ(window->settings.timeAxis.max.value(), 100.0) << "the axes are derived again";
 }
 
 TEST_F(MethodsMenu, ThreeStoredMethodsGiveThreeItemsAtStartUp) {
@@ -169,7 +169,7 @@ TEST_F(MethodsMenu, ThreeStoredMethodsGiveThreeItemsAtStartUp) {
     EXPECT_EQ(MethodItems(), (std::vector<std::string>{"&0 - B", "&1 - A", "&2 - Standard"}));
     EXPECT_EQ(MarkedItems(), std::vector<std::string>{"&1 - A"});
     EXPECT_EQ(host.controlText(status::Potential), "0.3 V");
-    EXPECT_EQ(window->potentialValue, Real6::of(0.3));
+    EXPECT_EQ(window->settings.potentialValue, Real6::of(0.3));
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include "framework/qt/image_draw_context.h"
 #include "graph/graph_appearance.h"
 #include "graph/graph_view.h"
+#include "graph/window_graph.h"
 #include "settings/config_file.h"
 
 namespace {
@@ -48,24 +49,14 @@ int runRender(const QStringList& args) {
     const ParameterRecord& p = run->contents.parameters;
     QImage image = ImageDrawContext::makeImage(size, 96, colors::window);
     {
+        // The window's own routine, frame and trace on one context.
         ImageDrawContext dc(image);
-        const Rect plot = graph::PlotRectFor(size.width, size.height);
-        const graph::Scales s = graph::ComputeScales(plot, run->timeAxis, run->currentAxis);
-        graph::FrameStyle style;
-        style.gridStyle = graph::PenStyleOf(o.gridStyle.get());
-        style.axisPartition = o.axisPartition.get();
-        style.markColor = graph::ToColor(o.markColor);
-        style.backgroundColor = graph::ToColor(o.backgroundColor);
-        graph::DrawFrame(dc, plot, run->timeAxis, run->currentAxis, s, style,
-                         {p.timeAxisLower.str(), p.timeAxisUpper.str(), p.currentAxisLower.str(),
-                          p.currentAxisUpper.str()});
-        dc.setPen(PenStyle::Solid, 1, graph::ToColor(o.lineColor));
-        dc.setClip(plot);
-        const graph::TraceMapping m = graph::MakeTraceMapping(
-            plot, run->timeAxis, run->currentAxis, s, p.currentShift.value());
+        const graph::GraphContent content{p, o, run->timeAxis, run->currentAxis,
+                                          run->contents.points.points(),
+                                          PenSpec{PenStyle::Solid, 1, graph::ToColor(o.lineColor)}};
         bool penUp = true;
-        for (const DataPoint& point : run->contents.points.points())
-            graph::PlotTracePoint(dc, m, point.time.value(), point.current.value(), penUp);
+        graph::DrawWindowGraph(&dc, &dc, graph::PlotRectFor(size.width, size.height), content,
+                               penUp);
     }
     // Encoded in memory and written by the program's atomic writer: QImage::save on a file
     // drops a buffered write error and would leave an empty picture in place of the old.

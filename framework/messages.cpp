@@ -1,8 +1,7 @@
-// The central message routine: the common errors of the commands and the unsaved-data
-// question, every box with the program's caption and the main window as owner.
+// The message boxes of the program: the table of the central message routine.
 #include <array>
 
-#include "app/main_window.h"
+#include "framework/messages.h"
 
 namespace {
 struct MessageEntry {
@@ -25,9 +24,13 @@ constexpr std::array<MessageEntry, 10> messageTable{{
 }};
 } // namespace
 
-int MainWindow::ShowMessage(int code) {
+int ShowMessage(WindowHost& host, int code) {
     if (code < 1 || code > static_cast<int>(messageTable.size()))
         return 0;
     const MessageEntry& m = messageTable[static_cast<std::size_t>(code - 1)];
-    return host_.messageBox(m.text, title, m.icon, m.buttons);
+    return host.messageBox(m.text, programTitle, m.icon, m.buttons);
+}
+
+void ReportProblem(WindowHost& host, const std::string& message) {
+    host.messageBox(message, programTitle, MessageIcon::Exclamation, MessageButtons::Ok);
 }

@@ -1,0 +1,58 @@
+#pragma once
+// The File commands: New, Open, Save and Save as, the unsaved-data question and the clearing
+// of the data, with the window caption and the two document flags.
+
+#include <cstdint>
+#include <string>
+
+#include "datafile/document.h"
+#include "framework/messages.h"
+#include "framework/window_host.h"
+#include "settings/settings.h"
+
+namespace datafile {
+
+// What the File commands need of the rest of the window: the run ends before its data are
+// replaced, and the graph shows the new data.
+class DocumentFollowUp : public Redrawer {
+public:
+    virtual void Stop() = 0;
+
+protected:
+    ~DocumentFollowUp() = default;
+};
+
+class FileCommands {
+public:
+    FileCommands(WindowHost& host, Document& document, Settings& settings,
+                 DocumentFollowUp& followUp)
+        : host_(host), d_(document), s_(settings), followUp_(followUp) {}
+
+    void NewData();
+    void OpenData();
+    void SaveData();
+    void SaveDataAs();
+    // The unsaved-data question. Yes/No: true, Cancel: false.
+    bool ConfirmDiscard();
+    void ClearData();
+
+private:
+    // A save ends one of three ways, and the unsaved-data question must tell a cancelled
+    // dialog (go on) from a failed write (keep the run).
+    enum class SaveOutcome { Saved, Cancelled, Failed };
+    SaveOutcome SaveCurrentData();  // SaveData, with how it ended
+    SaveOutcome SaveDataAsChosen(); // SaveDataAs, with how it ended
+    SaveOutcome WriteDataFile();    // the data to documentName in the current directory
+    SaveOutcome ExportText(const FileDialogResult& chosen);
+    void LoadDataFile(); // the file documentName of the current directory
+    bool RoomToWrite(const std::string& directory, std::uint64_t bytes);
+    bool EnterChosenFolder(const FileDialogResult& chosen);
+    void RememberDirectory(const std::string& directory);
+
+    WindowHost& host_;
+    Document& d_;
+    Settings& s_;
+    DocumentFollowUp& followUp_;
+};
+
+} // namespace datafile

@@ -1,0 +1,28 @@
+#pragma once
+// The program's title and its central message routine: the common errors of the commands and
+// the unsaved-data question, every box with the program's caption. Every part of the program
+// that tells the operator something goes through here, so the boxes look alike.
+
+#include <string>
+
+#include "framework/window_host.h"
+
+// The window caption, the message box caption, and the holder name written into the modules
+// the program claims.
+inline constexpr const char* programTitle = "Velmora";
+
+// The box of the code and the button pressed, or 0 without any box for a code outside 1..10.
+int ShowMessage(WindowHost& host, int code);
+
+// A file or folder problem in the program's own words, with an OK button.
+void ReportProblem(WindowHost& host, const std::string& message);
+
+// What a part of the program calls after it changed anything the graph shows: the graph is
+// drawn again on the window at once.
+class Redrawer {
+public:
+    virtual void Redraw() = 0;
+
+protected:
+    ~Redrawer() = default;
+};

@@ -1,0 +1,90 @@
+#pragma once
+// The run: its state and fields, the modules it holds, its window timer, and the sampling step
+// that each tick of the timer runs. One object, owned by the main window, which routes the
+// Work commands and the timer to it and the dialogs' changed settings to its reactions.
+//
+// Every finished sample goes to RecordSample: the points, the status field and the live trace
+// take it there, and whatever else follows a run listens there too.
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "calibration/calibration_table.h"
+#include "core/data_point.h"
+#include "core/real6.h"
+#include "datafile/document.h"
+#include "framework/window_host.h"
+#include "graph/window_graph.h"
+#include "instrument/modules.h"
+#include "settings/settings.h"
+
+enum class RunState : std::uint8_t { Idle = 0, Running = 1, Standby = 2, Paused = 3 };
+
+// What a run needs to ask of the window before a new run replaces the data.
+class RunQuestions {
+public:
+    // The unsaved-data question. Yes/No: true, Cancel: false.
+    virtual bool ConfirmDiscard() = 0;
+
+protected:
+    ~RunQuestions() = default;
+};
+
+class Acquisition {
+public:
+    // The window's one window timer.
+    static constexpr int runTimer = 0;
+
+    Acquisition(WindowHost& host, Instruments& instruments, Settings& settings,
+                const CalibrationTable& calibration, Document& document, WindowGraph& graph,
+                RunQuestions& questions)
+        : host_(host), instruments_(instruments), s_(settings), calibration_(calibration),
+          d_(document), graph_(graph), questions_(questions) {}
+
+    void Run();
+    void Pause();
+    void Stop();
+    void SamplingStep();
+
+    bool ClaimModules();
+    void ReleaseModules();
+    void SetUpHardware();
+    void ComputePotentialSetting();
+    std::int32_t AveragingWindowForMeasuring() const;
+
+    // The reactions to changed settings, each at once, during a run or not.
+    void CurrentAxisChanged(); // the current range the next sampling step selects
+    void PotentialChanged();   // the output setting, while the modules are held
+    void DampingChanged();     // the averaging window
+    void PeriodChanged();      // the running timer re-armed at the new period
+
+    // Where every finished sample goes. A listener is called after the points have it.
+    using SampleListener = std::function<void(const DataPoint&)>;
+    void AddSampleListener(SampleListener listener) { listeners_.push_back(std::move(listener)); }
+
+    RunState runState = RunState::Idle;
+    Real6 runStartTime;               // seconds on the millisecond clock at the run's time zero
+    Real6 elapsedTime;                // seconds since time zero of the latest sampling step
+    Real6 pauseTime;                  // seconds on the millisecond clock at the last Pause of a run
+    Real6 lastCurrent;                // amperes of the latest step, without the current shift
+    std::int32_t averagingWindow = 0; // milliseconds of averaging per sampling step
+    std::uint8_t dacRange = 0;        // analog-output range carrying the potential
+    std::uint16_t dacCode = 0;        // its code for the calibrated potential
+    std::uint8_t currentRange = 0;    // NORB current range
+    std::uint8_t timerChannel = 0;    // claimed timer channel, 0 = none
+
+private:
+    void RecordSample(const DataPoint& point);
+    // The window timer at the measurement period: the one rule of its interval.
+    void ArmTimerAtPeriod();
+
+    WindowHost& host_;
+    Instruments& instruments_;
+    Settings& s_;
+    const CalibrationTable& calibration_;
+    Document& d_;
+    WindowGraph& graph_;
+    RunQuestions& questions_;
+    std::vector<SampleListener> listeners_;
+};

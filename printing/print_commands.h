@@ -1,0 +1,33 @@
+#pragma once
+// The File menu's "Page set&up" and "&Print" (also the key F5 and the tool button "Print"),
+// with the print dialog's settings kept from one print to the next.
+
+#include "datafile/document.h"
+#include "framework/messages.h"
+#include "framework/print_job.h"
+#include "framework/window_host.h"
+#include "settings/settings.h"
+
+namespace printing {
+
+class PrintCommands {
+public:
+    PrintCommands(WindowHost& host, Settings& settings, const Document& document, Redrawer& graph)
+        : host_(host), s_(settings), d_(document), graph_(graph) {}
+
+    void PageSetup();
+    void PrintGraph();
+
+    // The print dialog's settings, kept from one print to the next. The dialog returns a
+    // printer to draw on, offers no page numbers and no printing to a file; its selection
+    // choice stays and means "the graph alone".
+    PrintRequest printRequest;
+
+private:
+    WindowHost& host_;
+    Settings& s_;
+    const Document& d_;
+    Redrawer& graph_;
+};
+
+} // namespace printing

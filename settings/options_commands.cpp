@@ -1,0 +1,67 @@
+// The Options menu (401..405), "Config write" (108) and the question at exit before methods
+// or settings are lost.
+#include "framework/command_ids.h"
+#include "settings/config_file.h"
+#include "settings/settings_commands.h"
+
+namespace settings {
+
+void SettingsCommands::SetElectrodes(int electrodes) {
+    // Nothing reaches the potentiostat here: a run applies the new configuration at its next
+    // sampling step, the next run at its set-up.
+    Menu& menu = host_.menu();
+    const int previous = s_.workingOptions.electrodes;
+    if (previous >= 2 && previous <= 4)
+        menu.check(cmd::ElectrodeItem(previous), false);
+    menu.check(cmd::ElectrodeItem(electrodes), true);
+    s_.workingOptions.electrodes = static_cast<std::uint8_t>(electrodes);
+}
+
+void SettingsCommands::ToggleElectrodeOffOnPause() {
+    s_.workingOptions.electrodeOffOnPause = s_.workingOptions.electrodeOffOnPause ? 0 : 1;
+    host_.menu().check(cmd::ElectrodeOffOnPause, s_.workingOptions.electrodeOffOnPause != 0);
+}
+
+void SettingsCommands::ToggleStopAtMaxTime() {
+    s_.workingOptions.stopAtMaxTime = s_.workingOptions.stopAtMaxTime ? 0 : 1;
+    host_.menu().check(cmd::StopAtMaxTime, s_.workingOptions.stopAtMaxTime != 0);
+}
+
+void SettingsCommands::WriteConfig() {
+    // Always into the start directory, even after the file dialogs changed the current one.
+    // The image takes the working records only when the file was written whole.
+    if (auto problem =
+            WriteConfigFile(s_.startDirectory, s_.configImage, s_.workingParameters,
+                            s_.workingOptions))
+        host_.messageBox(*problem, programTitle, MessageIcon::Exclamation, MessageButtons::Ok);
+    followUp_.Redraw();
+}
+
+// Asked at exit when the methods or settings in memory are not what quentaro.ini holds.
+constexpr const char* configNotWritten =
+    "Methods or settings not written. Write the configuration?";
+
+bool SettingsCommands::ConfirmConfigKept() {
+    if (!ConfigDiffersFromFile(s_.startDirectory,
+                               ConfigRecordToWrite(s_.configImage, s_.workingParameters,
+                                                   s_.workingOptions)))
+        return true;
+    switch (host_.messageBox(configNotWritten, programTitle, MessageIcon::Question,
+                             MessageButtons::YesNoCancel)) {
+    case IDYES:
+        // A write that fails keeps the program open: the settings are not lost unasked.
+        if (auto problem = WriteConfigFile(s_.startDirectory, s_.configImage,
+                                           s_.workingParameters, s_.workingOptions)) {
+            host_.messageBox(*problem, programTitle, MessageIcon::Exclamation,
+                             MessageButtons::Ok);
+            return false;
+        }
+        return true;
+    case IDNO:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace settings

@@ -1,0 +1,53 @@
+#include "settings/settings.h"
+
+void Settings::DeriveAxes() {
+    DeriveTimeAxis();
+    DeriveCurrentAxis();
+    ParsePotential(workingParameters.potentialText.str(), potentialValue);
+}
+
+void Settings::DeriveTimeAxis() {
+    ParseTimeRange(workingParameters.timeAxisLower.str(), workingParameters.timeAxisUpper.str(),
+                   timeAxis);
+}
+
+void Settings::DeriveCurrentAxis() {
+    ParseCurrentRange(workingParameters.currentAxisLower.str(),
+                      workingParameters.currentAxisUpper.str(), currentAxis);
+}
+
+void Settings::AdoptConfiguration(const ConfigLoad& load) {
+    configImage = load.image;
+    workingParameters = load.parameters;
+    workingOptions = load.options;
+}
+
+void Settings::AdoptParameters(const ParameterRecord& parameters) {
+    workingParameters = parameters;
+    DeriveAxes();
+}
+
+void Settings::SetTimeAxisTexts(const FixedText<21>& lower, const FixedText<21>& upper) {
+    workingParameters.timeAxisLower = lower;
+    workingParameters.timeAxisUpper = upper;
+    DeriveTimeAxis();
+}
+
+void Settings::StartTimeAxisAtZero() {
+    workingParameters.timeAxisLower.set("0");
+    DeriveTimeAxis();
+}
+
+void Settings::StampRunStart() {
+    workingParameters.dateText.set(DateText());
+    workingParameters.timeText.set(TimeText());
+}
+
+void Settings::MoveCurrentZeroTo(double amperes) {
+    workingParameters.currentShift = Real6::of(workingParameters.currentShift.value() - amperes);
+}
+
+void Settings::StoreIntoChosenMethod() {
+    if (configImage.currentMethod < ConfigRecord::methodCount)
+        configImage.methods[configImage.currentMethod] = workingParameters;
+}

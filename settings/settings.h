@@ -1,0 +1,52 @@
+#pragma once
+// The settings of the program as it runs: the configuration file's image (with the stored
+// methods), the working copies of the parameter and options records, and the axes and
+// potential derived from the working texts. One object, owned by the main window; the parts
+// of the program that read or change a setting are handed this object.
+
+#include <string>
+
+#include "core/real6.h"
+#include "core/units.h"
+#include "settings/config_file.h"
+#include "settings/records.h"
+
+struct Settings {
+    ConfigRecord configImage;
+    ParameterRecord workingParameters;
+    OptionsRecord workingOptions;
+    // Derived from the working texts; a text that does not parse leaves its value alone.
+    AxisRange timeAxis;
+    AxisRange currentAxis;
+    Real6 potentialValue; // volts
+    // The directory current at start-up; quentaro.ini and norb.cal are written there. Kept
+    // whole: a cut-off path would send the files into another directory.
+    std::string startDirectory;
+
+    // The axes and the potential from the working texts. A text that does not parse leaves
+    // its value as it was (zero at start-up); nothing is reported, the operator sees the text
+    // and can correct it in its dialog.
+    void DeriveAxes();
+    // One axis from its two working texts alone.
+    void DeriveTimeAxis();
+    void DeriveCurrentAxis();
+
+    // The changes the other parts of the program make to the working records, each with what
+    // follows from it, so that every change of a setting is written here.
+    // The records of the configuration file as loaded (or its defaults).
+    void AdoptConfiguration(const ConfigLoad& load);
+    // A loaded data file's or a chosen method's parameters, with the axes they bring.
+    void AdoptParameters(const ParameterRecord& parameters);
+    // New time axis texts (a zoom and its undoing), the time axis parsed from them.
+    void SetTimeAxisTexts(const FixedText<21>& lower, const FixedText<21>& upper);
+    // The time axis starts at 0 (a new run, cleared data).
+    void StartTimeAxisAtZero();
+    // The date and time of a run's start.
+    void StampRunStart();
+    // The current at this level becomes zero: every current shown, drawn, integrated,
+    // exported or printed afterwards carries the new shift.
+    void MoveCurrentZeroTo(double amperes);
+    // The working parameters copied into the chosen method (in memory only; "Config write"
+    // takes them to the file).
+    void StoreIntoChosenMethod();
+};
