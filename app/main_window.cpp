@@ -14,7 +14,8 @@ MainWindow::MainWindow(WindowHost& host, Instruments& instruments, std::string s
       graph(host, settings, document, settingsCommands),
       fileCommands(host, document, settings, *this),
       acquisition(host, instruments, settings, calibration, document, graph, *this),
-      printing(host, settings, document, graph), host_(host), instruments_(instruments) {
+      printing(host, settings, document, graph), journal(startDir), host_(host),
+      instruments_(instruments) {
     // The window's caption; the menu bar "MENU_1" is the host's from the start, and the
     // window always receives double clicks (the graph zooms on them). The empty point
     // collection exists already (a member, capacity for a whole run, never growing).
@@ -27,6 +28,7 @@ MainWindow::MainWindow(WindowHost& host, Instruments& instruments, std::string s
     // The data file needs no registration of its item types: its reader knows them by tag.
     settings.startDirectory = std::move(startDir);
     BuildDispatchTable();
+    ConnectJournal();
 }
 
 MainWindow::~MainWindow() = default;
@@ -76,6 +78,8 @@ void MainWindow::SetupWindow() {
     settingsCommands.RebuildMethodsMenu();
 
     host_.setControlText(status::Potential, settings.workingParameters.potentialText.str());
+    // Last: a run that a crash ended comes back into the window as it was set up.
+    OfferJournalledRun();
 }
 
 void MainWindow::PrepareMenu() {

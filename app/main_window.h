@@ -20,6 +20,7 @@
 #include "calibration/calibration_table.h"
 #include "datafile/document.h"
 #include "datafile/file_commands.h"
+#include "datafile/run_journal.h"
 #include "framework/events.h"
 #include "framework/messages.h"
 #include "framework/window_host.h"
@@ -136,6 +137,9 @@ public:
     datafile::FileCommands fileCommands;
     Acquisition acquisition;
     printing::PrintCommands printing;
+    // Every sample of a run until its data are saved or discarded; offered back at the next
+    // start after a crash.
+    RunJournal journal;
 
 private:
     void CreateControls();
@@ -149,6 +153,12 @@ private:
     void DampingChanged() override { acquisition.DampingChanged(); }
     void PeriodChanged() override { acquisition.PeriodChanged(); }
     bool ClaimModules() override { return acquisition.ClaimModules(); }
+    void DataSavedOrCleared() override { journal.Discard(); }
+    // The journal's wiring to the run (app/journal_wiring.cpp).
+    void ConnectJournal();
+    void OfferJournalledRun();
+    void ReportJournalProblem(const std::optional<FileError>& problem);
+    bool journalProblemShown_ = false;
     void ReleaseModules() override { acquisition.ReleaseModules(); }
     calibration::CalibrationPlace CalibrationPlaceHere();
 

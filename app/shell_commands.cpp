@@ -10,6 +10,8 @@ void MainWindow::Exit() {
     // The same for methods and settings typed in since the last "Config write".
     if (!settingsCommands.ConfirmConfigKept())
         return;
+    // The data are saved or knowingly let go: their journal is no longer needed.
+    journal.Discard();
     // A run in progress ends exactly as with Stop: output to 0 V, potentiostat off, the
     // modules given back to other programs.
     Stop();

@@ -69,6 +69,23 @@ void FileCommands::ClearData() {
     d_.dataNotSaved = 0;
     d_.noFileName = 1;
     host_.setCaption(programTitle);
+    followUp_.DataSavedOrCleared();
+}
+
+void FileCommands::RestoreRun(const ParameterRecord& parameters,
+                              const std::vector<DataPoint>& points) {
+    followUp_.Stop();
+    d_.points.clear();
+    for (const DataPoint& point : points)
+        if (!d_.points.append(point))
+            break; // the journal holds no more than a run does; the collection cannot either
+    // The run's own axes, shift and potential, as when it was measured.
+    s_.AdoptParameters(parameters);
+    host_.setCaption(programTitle);
+    host_.setControlText(status::Potential, s_.workingParameters.potentialText.str());
+    d_.dataNotSaved = 1;
+    d_.noFileName = 1;
+    followUp_.Redraw();
 }
 
 void FileCommands::NewData() {
@@ -185,6 +202,7 @@ FileCommands::SaveOutcome FileCommands::WriteDataFile() {
     host_.setCaption(CaptionFor(d_.documentName.str()));
     d_.noFileName = 0;
     d_.dataNotSaved = 0;
+    followUp_.DataSavedOrCleared();
     followUp_.Redraw();
     return SaveOutcome::Saved;
 }

@@ -63,6 +63,13 @@ public:
     using SampleListener = std::function<void(const DataPoint&)>;
     void AddSampleListener(SampleListener listener) { listeners_.push_back(std::move(listener)); }
 
+    // The moments of a run that its listeners hear of besides the samples: a new run has
+    // begun (its parameters stamped, its points emptied), a run is paused, a run or standby
+    // has ended.
+    enum class RunEvent { Started, Paused, Stopped };
+    using RunListener = std::function<void(RunEvent)>;
+    void AddRunListener(RunListener listener) { runListeners_.push_back(std::move(listener)); }
+
     RunState runState = RunState::Idle;
     Real6 runStartTime;               // seconds on the millisecond clock at the run's time zero
     Real6 elapsedTime;                // seconds since time zero of the latest sampling step
@@ -76,6 +83,7 @@ public:
 
 private:
     void RecordSample(const DataPoint& point);
+    void Tell(RunEvent event);
     // The window timer at the measurement period: the one rule of its interval.
     void ArmTimerAtPeriod();
 
@@ -87,4 +95,5 @@ private:
     WindowGraph& graph_;
     RunQuestions& questions_;
     std::vector<SampleListener> listeners_;
+    std::vector<RunListener> runListeners_;
 };
