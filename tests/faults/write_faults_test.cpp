@@ -20,7 +20,9 @@ struct Writer {
     const char* what;
     bool probe;        // the program's own write through velmora-write-probe, else the tool
     QStringList args;  // "DIR" stands for the test's folder
-    const char* target;
+    const char* target; // the file replaced, or the start of the name of the file made
+    // The run journal replaces no earlier file, and is closed only once it is let go.
+    bool replaces = true;
 };
 
 struct Fault {
@@ -41,12 +43,13 @@ const Writer writers[] = {
     {"PDF graph", false, {"print", "in.fia", "out.pdf"}, "out.pdf"},
     {"PDF report", false, {"print", "in.fia", "out.pdf", "--report"}, "out.pdf"},
     {"calibration", true, {"calibration", "DIR"}, "norb.cal"},
+    {"run journal", true, {"journal", "DIR"}, "velmora-run-", false},
 };
 
 const Fault faults[] = {
     {"full disk", "write", "ENOSPC", "No space left on device", false},
     {"full disk on the file alone", "write", "ENOSPC", "No space left on device", true},
-    {"fsync fails", "fsync", "EIO", "Input/output error", false},
+    {"fsync fails", "fsync,fdatasync", "EIO", "Input/output error", false},
     {"close fails", "close", "EIO", "Input/output error", true},
     {"rename fails", "rename,renameat,renameat2", "EIO", "Input/output error", false},
 };
@@ -102,7 +105,8 @@ int OrdinalOnTemporary(const QString& log, const QString& call) {
     QFile f(log);
     if (!f.open(QIODevice::ReadOnly))
         return 0;
-    static const QRegularExpression opened(R"re(^(\d+) +open(at)?\(.*"[^"]*/\.vm-[^"]*".* = (\d+)$)re");
+    static const QRegularExpression opened(
+        R"re(^(\d+) +open(at)?\(.*"[^"]*/\.(vm-|velmora-run-)[^"]*".* = (\d+)$)re");
     // Every call counts, close(-1) too: strace counts them all.
     const QRegularExpression used("^(\\d+) +" + call + "\\((-?\\d+)");
     QString mainThread, fd;
@@ -112,7 +116,7 @@ int OrdinalOnTemporary(const QString& log, const QString& call) {
         if (mainThread.isEmpty())
             mainThread = l.section(' ', 0, 0);
         if (const auto m = opened.match(l); m.hasMatch() && m.captured(1) == mainThread)
-            fd = m.captured(3);
+            fd = m.captured(4);
         if (const auto m = used.match(l); m.hasMatch() && m.captured(1) == mainThread) {
             ++count;
             if (m.captured(2) == fd)
@@ -132,6 +136,8 @@ TEST(WriteFaults, EveryWriterFailsLoudlyAndLeavesTheEarlierFileWhole) {
 
     for (const Writer& w : writers) {
         for (const Fault& f : faults) {
+            if (!w.replaces && std::string(f.calls) == "close")
+                continue;
             SCOPED_TRACE(std::string(w.what) + ", " + f.what);
             QTemporaryDir dir, runtime, logs;
             ASSERT_TRUE(dir.isValid() && runtime.isValid() && logs.isValid());
@@ -143,8 +149,10 @@ TEST(WriteFaults, EveryWriterFailsLoudlyAndLeavesTheEarlierFileWhole) {
             QFile in(dir.filePath("in.txt")), target(dir.filePath(w.target));
             ASSERT_TRUE(in.open(QIODevice::WriteOnly) && in.write("1 1e-6\n2 2e-6\n") > 0);
             in.close();
-            ASSERT_TRUE(target.open(QIODevice::WriteOnly) && target.write(earlier) > 0);
-            target.close();
+            if (w.replaces) {
+                ASSERT_TRUE(target.open(QIODevice::WriteOnly) && target.write(earlier) > 0);
+                target.close();
+            }
             const QStringList before = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
 
             const QString log = logs.filePath("strace.log");
@@ -161,9 +169,11 @@ TEST(WriteFaults, EveryWriterFailsLoudlyAndLeavesTheEarlierFileWhole) {
                 const int ordinal = OrdinalOnTemporary(log, f.calls);
                 ASSERT_GT(ordinal, 0) << "the writer's own " << f.calls << " was not seen";
                 when = QString(":when=%1").arg(ordinal);
-                ASSERT_TRUE(target.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
-                            target.write(earlier) > 0);
-                target.close();
+                if (w.replaces) {
+                    ASSERT_TRUE(target.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+                                target.write(earlier) > 0);
+                    target.close();
+                }
             }
             const Outcome r = Traced({"-f", "-qq", "-s", "4096", "-o", log, "-e",
                                   QString("trace=%1").arg(f.calls), "-e",
@@ -179,8 +189,10 @@ TEST(WriteFaults, EveryWriterFailsLoudlyAndLeavesTheEarlierFileWhole) {
             const QString said = err + AttemptedStandardError(log);
             EXPECT_TRUE(said.contains(w.target)) << said.toStdString();
             EXPECT_TRUE(said.contains(f.reason)) << said.toStdString();
-            EXPECT_EQ(ReadWholeFile(dir.filePath(w.target).toStdString()).bytes,
-                      std::vector<std::uint8_t>(earlier.begin(), earlier.end()));
+            if (w.replaces) {
+                EXPECT_EQ(ReadWholeFile(dir.filePath(w.target).toStdString()).bytes,
+                          std::vector<std::uint8_t>(earlier.begin(), earlier.end()));
+            }
             EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), before)
                 << "no temporary file is left";
         }

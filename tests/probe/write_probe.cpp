@@ -8,10 +8,11 @@
 #include <string>
 
 #include "calibration/calibration_table.h"
+#include "datafile/run_journal.h"
 
 int main(int argc, char** argv) {
     if (argc != 3) {
-        std::fprintf(stderr, "usage: velmora-write-probe calibration DIR\n");
+        std::fprintf(stderr, "usage: velmora-write-probe calibration|journal DIR\n");
         return 2;
     }
     const std::string writer = argv[1];
@@ -22,6 +23,21 @@ int main(int argc, char** argv) {
         CalibrationTable table = DefaultCalibrationTable();
         table.potentialZero[0] = Real6::of(0.001);
         error = SaveCalibration(dir, table);
+    } else if (writer == "journal") {
+        // A run's start and its first samples, as the window journals them; then the run is
+        // saved and its journal let go.
+        RunJournal journal(dir);
+        const ParameterRecord parameters = DefaultParameterRecord();
+        std::optional<FileError> problem = journal.Start(parameters);
+        for (int i = 1; i <= 20 && !problem; ++i)
+            problem = journal.Append(DataPoint{Real6::of(0.1 * i), Real6::of(1e-7 * i)},
+                                     parameters);
+        if (!problem)
+            problem = journal.Sync();
+        if (problem)
+            error = "The run journal " + problem->path + " cannot be written: " + problem->reason;
+        else
+            journal.Discard();
     } else {
         std::fprintf(stderr, "velmora-write-probe: no writer '%s'\n", writer.c_str());
         return 2;
