@@ -24,3 +24,8 @@ list(REMOVE_ITEM VELMORA_CORE_SOURCES ${PROJECT_SOURCE_DIR}/app/main.cpp)
 add_library(velmora_core STATIC ${VELMORA_CORE_SOURCES})
 target_include_directories(velmora_core PUBLIC ${PROJECT_SOURCE_DIR})
 target_compile_options(velmora_core PRIVATE ${VELMORA_WARNINGS})
+if(VELMORA_FUZZ)
+    # libFuzzer is guided only by code that carries its coverage instrumentation: the loaders
+    # under test live here, not in the harnesses, so the library is instrumented too.
+    target_compile_options(velmora_core PRIVATE -fsanitize=fuzzer-no-link)
+endif()

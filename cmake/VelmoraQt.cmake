@@ -17,6 +17,8 @@ endif()
 target_link_libraries(velmora_qt PUBLIC velmora_core Qt6::Widgets Qt6::PrintSupport)
 target_compile_options(velmora_qt PRIVATE ${VELMORA_WARNINGS})
 
-add_executable(velmora ${PROJECT_SOURCE_DIR}/app/main.cpp)
-target_link_libraries(velmora PRIVATE velmora_qt)
-target_compile_options(velmora PRIVATE ${VELMORA_WARNINGS})
+if(NOT VELMORA_FUZZ) # the fuzz build needs the window layer, not the program
+    add_executable(velmora ${PROJECT_SOURCE_DIR}/app/main.cpp)
+    target_link_libraries(velmora PRIVATE velmora_qt)
+    target_compile_options(velmora PRIVATE ${VELMORA_WARNINGS})
+endif()

@@ -31,4 +31,8 @@ int UsageError(const QString& problem = {});
 // One line on standard error, "velmora-tool: MESSAGE", and exitBadInput.
 int InputError(const QString& message);
 
+// The command line after the program's name: the command and its arguments; gives the exit
+// status.
+int RunCommandLine(QStringList args);
+
 } // namespace tool
