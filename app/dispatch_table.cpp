@@ -9,7 +9,7 @@ void MainWindow::BuildDispatchTable() {
     // The Work menu (and its keys) calls the tool button's handler, and the File buttons
     // call the menu command's handler, so menu, key and button always do the same.
     auto asButton = [this](int id) {
-        return [this, id] { dispatchTable_.dispatch(Event::control_(id)); };
+        return [this, id] { dispatchTable_.dispatch(Event::controlNotification(id)); };
     };
     auto asCommand = [this](int n) {
         return [this, n] { dispatchTable_.dispatch(Event::command(n)); };

@@ -12,7 +12,7 @@
 #include "bench/offscreen_main.h"
 #include "framework/qt/image_draw_context.h"
 #include "framework/qt/qt_window_host.h"
-#include "instrument/recording_instruments.h"
+#include "support/recording_instruments.h"
 
 namespace {
 

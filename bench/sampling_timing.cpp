@@ -74,7 +74,7 @@ void SampledStepSpread(benchmark::State& state) {
             // Taken now: quitting closes the window, and closing lets go of the points.
             const auto points = window.document.points.points();
             run.assign(points.begin(), points.end());
-            window.document.dataNotSaved = 0;  // nothing to ask on the way out: the run is measured
+            window.document.dataNotSaved = false;  // nothing to ask on the way out: the run is measured
             QApplication::quit();
         });
         QApplication::exec();

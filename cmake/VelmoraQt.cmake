@@ -14,7 +14,10 @@ if(VELMORA_RESOURCE_FILES)
     qt_add_resources(velmora_qt velmora_resources PREFIX "/" BASE ${PROJECT_SOURCE_DIR}/resources
                      FILES ${VELMORA_RESOURCE_FILES})
 endif()
+# The print service's own client library tells what Qt does not: whether a job was taken.
+find_package(Cups REQUIRED)
 target_link_libraries(velmora_qt PUBLIC velmora_core Qt6::Widgets Qt6::PrintSupport)
+target_link_libraries(velmora_qt PRIVATE Cups::Cups)
 target_compile_options(velmora_qt PRIVATE ${VELMORA_WARNINGS})
 
 if(NOT VELMORA_FUZZ) # the fuzz build needs the window layer, not the program

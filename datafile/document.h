@@ -11,23 +11,23 @@
 struct Document {
     // The samples of the current measurement.
     PointCollection points{PointCollection::runLimit, 0};
-    std::uint8_t dataNotSaved = 0;    // 1 from a run's start until its data are saved or dropped
-    std::uint8_t noFileName = 1;      // 1 while the data have no file name
+    bool dataNotSaved = false; // from a run's start until its data are saved or dropped
+    bool noFileName = true;    // while the data have no file name
     FixedText<80> documentName;       // the data file's name without its folder
     std::int32_t openFormatIndex = 1; // file type chosen last in the open dialog
     std::int32_t saveFormatIndex = 1; // 1 = data file, 2 = text file
 
     // The window just made: nothing unsaved, no name, the data file type in both dialogs.
     void StartSession() {
-        dataNotSaved = 0;
-        noFileName = 1;
+        dataNotSaved = false;
+        noFileName = true;
         openFormatIndex = 1;
         saveFormatIndex = 1;
     }
     // A new run: its data are unsaved and unnamed, the earlier points gone.
     void StartRun() {
-        dataNotSaved = 1;
-        noFileName = 1;
+        dataNotSaved = true;
+        noFileName = true;
         points.clear();
     }
     // The window is going: the points are let go.

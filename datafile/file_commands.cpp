@@ -32,8 +32,6 @@ constexpr std::uint64_t textFileReserve = 1000;
 // The state field's text is kept across a save, at most this much of it.
 constexpr std::size_t keptStateLength = 20;
 
-constexpr int unsavedDataMessage = 3;
-constexpr int fullDiskMessage = 4;
 
 std::string CaptionFor(const std::string& name) {
     return std::string(programTitle) + " - [" + name + "]";
@@ -44,9 +42,9 @@ std::string CaptionFor(const std::string& name) {
 namespace datafile {
 
 bool FileCommands::ConfirmDiscard() {
-    if (d_.dataNotSaved == 0)
+    if (!d_.dataNotSaved)
         return true;
-    switch (ShowMessage(host_, unsavedDataMessage)) {
+    switch (ShowMessage(host_, MessageCode::DataNotSaved)) {
     case IDYES:
         // A cancelled save dialog lets the caller go on: the operator chose not to keep the
         // data. A save that failed keeps the run, since going on would destroy its only copy.
@@ -66,8 +64,8 @@ void FileCommands::ClearData() {
     host_.setControlText(status::Time, "");
     host_.setControlText(status::Current, "");
     host_.setControlText(status::Points, "");
-    d_.dataNotSaved = 0;
-    d_.noFileName = 1;
+    d_.dataNotSaved = false;
+    d_.noFileName = true;
     host_.setCaption(programTitle);
     followUp_.DataSavedOrCleared();
 }
@@ -83,8 +81,8 @@ void FileCommands::RestoreRun(const ParameterRecord& parameters,
     s_.AdoptParameters(parameters);
     host_.setCaption(programTitle);
     host_.setControlText(status::Potential, s_.workingParameters.potentialText.str());
-    d_.dataNotSaved = 1;
-    d_.noFileName = 1;
+    d_.dataNotSaved = true;
+    d_.noFileName = true;
     followUp_.Redraw();
 }
 
@@ -133,8 +131,8 @@ void FileCommands::LoadDataFile() {
     host_.setCaption(CaptionFor(d_.documentName.str()));
     host_.setControlText(status::Activity, "");
     host_.setControlText(status::Potential, s_.workingParameters.potentialText.str());
-    d_.dataNotSaved = 0;
-    d_.noFileName = 0;
+    d_.dataNotSaved = false;
+    d_.noFileName = false;
     followUp_.Redraw();
 }
 
@@ -143,7 +141,7 @@ void FileCommands::SaveData() {
 }
 
 FileCommands::SaveOutcome FileCommands::SaveCurrentData() {
-    if (d_.noFileName == 1)
+    if (d_.noFileName)
         return SaveDataAsChosen();
     return WriteDataFile();
 }
@@ -200,8 +198,8 @@ FileCommands::SaveOutcome FileCommands::WriteDataFile() {
         return SaveOutcome::Failed;
     }
     host_.setCaption(CaptionFor(d_.documentName.str()));
-    d_.noFileName = 0;
-    d_.dataNotSaved = 0;
+    d_.noFileName = false;
+    d_.dataNotSaved = false;
     followUp_.DataSavedOrCleared();
     followUp_.Redraw();
     return SaveOutcome::Saved;
@@ -230,7 +228,7 @@ bool FileCommands::RoomToWrite(const std::string& directory, std::uint64_t bytes
     const auto free = FreeSpace(directory);
     if (free && *free >= bytes)
         return true;
-    ShowMessage(host_, fullDiskMessage);
+    ShowMessage(host_, MessageCode::FullDisk);
     return false;
 }
 

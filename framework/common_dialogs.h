@@ -52,7 +52,8 @@ public:
     // customColors is read and written back (the operator may change them).
     virtual std::optional<Color> chooseColor(Color initial, std::array<Color, 16>& customColors) = 0;
     virtual std::optional<FontChoice> chooseFont(const FontChoice& initial) = 0;
-    // The print dialog; nullptr when the operator cancels. `request` is read and updated.
+    // The print dialog; nullptr when the operator cancels, also when told after the dialog
+    // that the chosen printer is stopped or refuses jobs. `request` is read and updated.
     virtual std::unique_ptr<PrintJob> printDialog(PrintRequest& request) = 0;
     // The default printer without a dialog (or the PDF file of request.outputFile).
     virtual std::unique_ptr<PrintJob> defaultPrinter(const PrintRequest& request) = 0;

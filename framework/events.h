@@ -38,7 +38,8 @@ struct Event {
     Activation activation = Activation::Inactive;  // Activate
 
     static Event command(int n) { return {EventKind::Command, n}; }
-    static Event control_(int id) { return {EventKind::Control, id}; }
+    // A tool button or other child control told the window it was used.
+    static Event controlNotification(int id) { return {EventKind::Control, id}; }
     static Event message(Message m) { return {EventKind::Message, static_cast<int>(m)}; }
     static Event mouse(Message m, int x, int y, bool shift = false, bool control = false) {
         Event e = message(m);

@@ -11,8 +11,27 @@
 // the program claims.
 inline constexpr const char* programTitle = "Velmora";
 
+// The messages of the central routine, by their codes. `None` is no message: what a check
+// gives when it found nothing to say.
+enum class MessageCode : int {
+    None = 0,
+    SystemNotReady = 1,
+    SystemInUse = 2,
+    DataNotSaved = 3,
+    FullDisk = 4,
+    InvalidCurrent = 5,
+    InvalidElectrodes = 6,
+    InvalidTime = 7,
+    InvalidPeriod = 8,
+    InvalidPotential = 9,
+    InvalidDamping = 10,
+};
+
 // The box of the code and the button pressed, or 0 without any box for a code outside 1..10.
 int ShowMessage(WindowHost& host, int code);
+inline int ShowMessage(WindowHost& host, MessageCode message) {
+    return ShowMessage(host, static_cast<int>(message));
+}
 
 // A file or folder problem in the program's own words, with an OK button.
 void ReportProblem(WindowHost& host, const std::string& message);

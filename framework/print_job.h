@@ -15,12 +15,27 @@ enum class PrintFailure {
     Halted,      // the print service stopped the job for another reason
 };
 
+// The printer as the print service sees it just before a job, so that the operator can be
+// told of a queue that will hold or refuse the job before anything is sent.
+struct PrinterState {
+    bool stopped = false;       // the queue is paused: a job waits in it until it is started
+    bool acceptingJobs = true;  // false: the print service refuses every new job
+    std::string message;        // the service's own words on the printer's state, if any
+};
+
+// The question to ask before printing on a printer in `state`; empty when the printer is
+// ready. Both printouts ask it ("Print anyway?"), the answer Yes printing all the same.
+std::string PrinterStateWarning(const std::string& printerName, const PrinterState& state);
+
 class PrintJob {
 public:
     virtual ~PrintJob() = default;
 
-    // Empty when there is no printer to print on (none installed or none set as default).
+    // Empty when there is no printer to print on; errorText() then says why ("There is no
+    // printer", "No default printer is set", "The print service does not answer").
     virtual std::string deviceName() const = 0;
+    // The printer's state before the job; a PDF file is always ready.
+    virtual PrinterState printerState() const { return {}; }
     // Starts the document; false with errorText() when the printer refuses.
     virtual bool startDocument(const std::string& title) = 0;
     // The current page; valid between startDocument and endDocument.
@@ -32,6 +47,10 @@ public:
     virtual std::string errorText() const = 0;
     // After a failed startDocument or endDocument: what kind of failure it was.
     virtual PrintFailure failure() const { return PrintFailure::General; }
+    // After a failed endDocument: the print service's own account of what became of the job
+    // (it refused it, lost it or does not answer), naming the printer; empty when the
+    // failure was not the print service's.
+    virtual std::string serviceReport() const { return {}; }
 };
 
 // What the print dialog asks and answers.

@@ -29,16 +29,16 @@ bool Acquisition::ClaimModules() {
 
     // Every check comes before the first claim, so a failing check leaves no module held.
     if (!adc.AdcReady() || !norb.NorbReady() || !dac.DacReady() || !timers.TimerReady()) {
-        ShowMessage(host_, 1);
+        ShowMessage(host_, MessageCode::SystemNotReady);
         return false;
     }
     if (!adc.AdcOwner().empty() || !dac.DacOwner().empty() || !norb.NorbOwner().empty()) {
-        ShowMessage(host_, 2);
+        ShowMessage(host_, MessageCode::SystemInUse);
         return false;
     }
     timerChannel = timers.TimerFindFree();
     if (timerChannel == 0) {
-        ShowMessage(host_, 2);
+        ShowMessage(host_, MessageCode::SystemInUse);
         return false;
     }
 
@@ -68,7 +68,7 @@ bool Acquisition::ClaimModules() {
     // The timer channel's holder cannot be read back; emptying it is what Stop would do.
     timers.TimerSetOwner(timerChannel, none);
     timerChannel = 0;
-    ShowMessage(host_, 2);
+    ShowMessage(host_, MessageCode::SystemInUse);
     return false;
 }
 

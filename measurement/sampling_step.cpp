@@ -43,7 +43,7 @@ void Acquisition::SamplingStep() {
     // operator is told, as at a run start.
     if (!adc.AdcReady() || !norb.NorbReady()) {
         Stop();
-        ShowMessage(host_, 1);
+        ShowMessage(host_, MessageCode::SystemNotReady);
         return;
     }
 

@@ -36,9 +36,10 @@ void PrintCommands::PrintGraph() {
     printout.timeAxis = s_.timeAxis;
     printout.currentAxis = s_.currentAxis;
     printout.pageSetup = s_.workingOptions;
-    printout.noFileName = d_.noFileName != 0;
+    printout.noFileName = d_.noFileName;
     printout.documentName = d_.documentName.str();
-    // One copy of one page, whatever number of copies the dialog was given.
+    // One page; the copies set in the dialog are the print service's to make (a PDF file
+    // holds the page once).
     const bool printed = PrintGraphJob(*job, printout, printRequest.selectionRange);
     const std::string failure = job->errorText();
     job.reset();

@@ -78,6 +78,12 @@ ReportPrinter::ReportPrinter(PrinterHost& host, PrintRequest request)
     job_ = host_.defaultPrinter(request_);
     if (job_)
         setting_ = SplitPrinterSetting(job_->deviceName());
+    // Without a printer the job says why: none at all, none set as the default, or a print
+    // service that does not answer.
+    if (job_ && job_->deviceName().empty())
+        whyNoPrinter_ = job_->errorText();
+    if (whyNoPrinter_.empty())
+        whyNoPrinter_ = "There is no printer";
 }
 
 ReportPrinter::~ReportPrinter() {
@@ -98,6 +104,8 @@ void ReportPrinter::StartJob(const std::string& title) {
         pdf.outputFile = fallbackFile_;
         job_ = host_.defaultPrinter(pdf);
     }
+    if (!PrinterReady())
+        return;
     // The cancel dialog first: its set-up clears the abort flag of an earlier job.
     abortDialog_ = host_.openModeless(abortLogic_);
     if (!abortDialog_)
@@ -118,6 +126,18 @@ DrawContext* ReportPrinter::printDC() {
     return documentStarted_ && jobStatus_ >= 0 ? &job_->page() : nullptr;
 }
 
+bool ReportPrinter::PrinterReady() {
+    if (!job_ || job_->deviceName().empty())
+        return true;
+    const std::string warning = PrinterStateWarning(setting_.deviceName, job_->printerState());
+    if (warning.empty() || host_.question(warning, "Report printing"))
+        return true;
+    // The operator keeps the report back: nothing is sent, and nothing more is said.
+    jobStatus_ = spoolerUserAbort;
+    reported_ = true;
+    return false;
+}
+
 bool ReportPrinter::AbortProcedure() {
     // The only place where the program yields during a job: its windows repaint and the
     // cancel dialog receives its button. Without a cancel dialog nothing can cancel.
@@ -136,7 +156,11 @@ void ReportPrinter::Report() {
     if (jobStatus_ >= 0 || reported_)
         return;
     reported_ = true;
-    host_.messageBox(SpoolerErrorText(jobStatus_), "Error", MessageIcon::Stop);
+    // What the print service said of the job (a refusal, a lost job) follows the spooler's
+    // message, so that the operator knows which printer and why.
+    const std::string service = job_ ? job_->serviceReport() : std::string();
+    host_.messageBox(SpoolerErrorText(jobStatus_) + (service.empty() ? "" : "\n\n" + service),
+                     "Error", MessageIcon::Stop);
 }
 
 void ReportPrinter::EndPage() {
@@ -158,7 +182,7 @@ void ReportPrinter::EndJob() {
         } else if (!fallbackFile_.empty()) {
             std::error_code error;
             const auto where = std::filesystem::absolute(fallbackFile_, error);
-            host_.messageBox("There is no printer: the report was written to the file " +
+            host_.messageBox(whyNoPrinter_ + ": the report was written to the file " +
                                  (error ? fallbackFile_ : where.string()) + ".",
                              "Report printing", MessageIcon::Information);
         }

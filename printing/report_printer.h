@@ -54,6 +54,8 @@ public:
     virtual void pumpMessages() = 0;
     virtual void messageBox(const std::string& text, const std::string& caption,
                             MessageIcon icon) = 0;
+    // A question with Yes and No; true for Yes.
+    virtual bool question(const std::string& text, const std::string& caption) = 0;
 };
 
 class WindowPrinterHost : public PrinterHost {
@@ -69,6 +71,10 @@ public:
     void messageBox(const std::string& text, const std::string& caption,
                     MessageIcon icon) override {
         host_.messageBox(text, caption, icon, MessageButtons::Ok);
+    }
+    bool question(const std::string& text, const std::string& caption) override {
+        return host_.messageBox(text, caption, MessageIcon::Question, MessageButtons::YesNo) ==
+               IDYES;
     }
 
 private:
@@ -115,6 +121,9 @@ public:
 private:
     // Pumps the program's messages until none is left or the operator cancels; true to go on.
     bool AbortProcedure();
+    // Tells of a stopped or rejecting printer before the job; false when the operator
+    // keeps the report back.
+    bool PrinterReady();
     void Fail(PrintFailure failure);
     void Report();
 
@@ -123,6 +132,7 @@ private:
     PrinterSetting setting_;
     std::unique_ptr<PrintJob> job_;
     std::string fallbackFile_; // the PDF written because there is no printer
+    std::string whyNoPrinter_; // "There is no printer", "No default printer is set", ...
     bool documentStarted_ = false;
     bool reported_ = false;
     std::int16_t jobStatus_ = 0;

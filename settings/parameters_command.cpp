@@ -26,9 +26,9 @@ void SettingsCommands::ParametersDialog() {
         const int previousElectrodes = s_.workingOptions.electrodes;
         // The dialog is closed already; each failure has its own box, and the steps after it
         // still run.
-        if (const int code =
-                ApplyParameterStep(step, dialog.texts(), fields, hasElectrodes)) {
-            ShowMessage(host_, code);
+        if (const MessageCode problem = ApplyParameterStep(step, dialog.texts(), fields, hasElectrodes);
+            problem != MessageCode::None) {
+            ShowMessage(host_, problem);
             continue;
         }
         switch (step) {

@@ -96,50 +96,50 @@ bool ParametersDialog::ok(DialogHost& host) {
     return true;
 }
 
-int ApplyParameterStep(ParameterStep step, const ParameterTexts& t, WorkingSettings s,
+MessageCode ApplyParameterStep(ParameterStep step, const ParameterTexts& t, WorkingSettings s,
                        const ElectrodeQuery& hasElectrodes) {
     ParameterRecord& p = s.parameters;
     switch (step) {
     case ParameterStep::TimeAxis:
         return applyRange(ParseTimeRange, t.timeMin, t.timeMax, s.timeAxis, p.timeAxisLower,
                           p.timeAxisUpper)
-                   ? 0
-                   : 7;
+                   ? MessageCode::None
+                   : MessageCode::InvalidTime;
     case ParameterStep::CurrentAxis:
         return applyRange(ParseCurrentRange, t.currentMin, t.currentMax, s.currentAxis,
                           p.currentAxisLower, p.currentAxisUpper)
-                   ? 0
-                   : 5;
+                   ? MessageCode::None
+                   : MessageCode::InvalidCurrent;
     case ParameterStep::Potential: {
         Real6 volts = s.potentialValue;
         if (!ParsePotential(t.potential, volts))
-            return 9;
+            return MessageCode::InvalidPotential;
         s.potentialValue = volts;
         p.potentialText.set(t.potential);
-        return 0;
+        return MessageCode::None;
     }
     case ParameterStep::CurrentShift: {
         // Here the shift carries its unit ("0.000 uA"); a bare number is refused.
         Real6 amperes = p.currentShift;
         if (!ParseCurrent(t.currentShift, amperes))
-            return 5;
+            return MessageCode::InvalidCurrent;
         p.currentShift = amperes;
-        return 0;
+        return MessageCode::None;
     }
     case ParameterStep::Damping: {
         // Any number from 0 to 100, rounded to whole percent (halves away from zero).
         Real6 number;
         if (!ReadNumber(t.damping, number) || number.value() < 0 || number.value() > 100)
-            return 10;
+            return MessageCode::InvalidDamping;
         p.damping.set(static_cast<std::int16_t>(std::round(number.value())));
-        return 0;
+        return MessageCode::None;
     }
     case ParameterStep::Period: {
         Real6 period;
         if (!ReadNumber(t.period, period) || !PeriodInTypedRange(period))
-            return 8;
+            return MessageCode::InvalidPeriod;
         p.period = RaisedToShortestPeriod(period);
-        return 0;
+        return MessageCode::None;
     }
     case ParameterStep::Electrodes: {
         // Only 2, 3 and 4 have menu items; asking the module about a count outside them would
@@ -147,19 +147,19 @@ int ApplyParameterStep(ParameterStep step, const ParameterTexts& t, WorkingSetti
         std::int16_t n = 0;
         if (!ReadInteger(t.electrodes, n) || n < 2 || n > 4 ||
             !hasElectrodes(static_cast<std::uint8_t>(n)))
-            return 6;
+            return MessageCode::InvalidElectrodes;
         s.options.electrodes = static_cast<std::uint8_t>(n);
-        return 0;
+        return MessageCode::None;
     }
     case ParameterStep::OffIfPause:
         // Exactly "yes" switches it on; anything else, "Yes" included, means no.
         s.options.electrodeOffOnPause = t.offIfPause == "yes" ? 1 : 0;
-        return 0;
+        return MessageCode::None;
     case ParameterStep::StopIfMax:
         s.options.stopAtMaxTime = t.stopIfMax == "yes" ? 1 : 0;
-        return 0;
+        return MessageCode::None;
     }
-    return 0;
+    return MessageCode::None;
 }
 
 } // namespace settings

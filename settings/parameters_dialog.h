@@ -14,6 +14,7 @@
 
 #include "core/units.h"
 #include "framework/dialog.h"
+#include "framework/messages.h"
 #include "instrument/modules.h"
 #include "settings/records.h"
 
@@ -105,11 +106,11 @@ struct WorkingSettings {
 // Whether the potentiostat offers a configuration with that many electrodes.
 using ElectrodeQuery = std::function<bool(std::uint8_t count)>;
 
-// Runs one step on the fields. Gives 0 when the field was applied, otherwise the code of
-// the message to show (7 time, 5 current, 9 potential, 10 damping, 8 period, 6 electrodes);
+// Runs one step on the fields. Gives MessageCode::None when the field was applied, otherwise the
+// message to show (time, current, potential, damping, period or electrodes);
 // a step that fails changes nothing. The follow-up work of an applied step (current range,
 // status field, timer, menu marks) is the caller's.
-int ApplyParameterStep(ParameterStep step, const ParameterTexts& texts, WorkingSettings settings,
+MessageCode ApplyParameterStep(ParameterStep step, const ParameterTexts& texts, WorkingSettings settings,
                        const ElectrodeQuery& hasElectrodes);
 
 } // namespace settings

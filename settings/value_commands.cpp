@@ -53,7 +53,7 @@ void SettingsCommands::CurrentShiftDialog() {
         return;
     // The shift is typed in the current axis's unit, without a unit of its own.
     if (!ShiftFromText(dialog.valueText(), s_.currentAxis, s_.workingParameters.currentShift))
-        ShowMessage(host_, 5);
+        ShowMessage(host_, MessageCode::InvalidCurrent);
     followUp_.Redraw();
 }
 

@@ -16,6 +16,8 @@
 #include <QTextBrowser>
 #include <QVBoxLayout>
 
+#include "framework/qt/message_box.h"
+#include "framework/qt/print_service.h"
 #include "framework/qt/qt_convert.h"
 #include "framework/qt/qt_print_job.h"
 
@@ -201,7 +203,14 @@ std::unique_ptr<PrintJob> QtCommonDialogs::printDialog(PrintRequest& request) {
         request.paperWidthMm = paper.width();
         request.paperHeightMm = paper.height();
     }
-    return std::make_unique<QtPrintJob>(std::move(printer));
+    auto job = std::make_unique<QtPrintJob>(std::move(printer));
+    // A stopped queue would hold the page and a rejecting one refuse it: the operator hears
+    // of it now and may still keep the page back.
+    const std::string warning = PrinterStateWarning(job->deviceName(), job->printerState());
+    if (!warning.empty() && RunMessageBox(owner_, warning, "Print", MessageIcon::Question,
+                                          MessageButtons::YesNo) != IDYES)
+        return nullptr;
+    return job;
 }
 
 std::unique_ptr<PrintJob> QtCommonDialogs::defaultPrinter(const PrintRequest& request) {
@@ -209,7 +218,8 @@ std::unique_ptr<PrintJob> QtCommonDialogs::defaultPrinter(const PrintRequest& re
         return QtPrintJob::pdf(request.outputFile);
     const QPrinterInfo info = QPrinterInfo::defaultPrinter();
     if (info.isNull())
-        return std::make_unique<QtPrintJob>(std::string("No default printer is set."));
+        return std::make_unique<QtPrintJob>(print_service::NoDefaultPrinterReason(
+            !QPrinterInfo::availablePrinterNames().isEmpty()));
     auto printer = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
     printer->setCopyCount(std::max(1, request.copies));
     return std::make_unique<QtPrintJob>(std::move(printer));

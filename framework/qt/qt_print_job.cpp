@@ -1,15 +1,26 @@
 #include "framework/qt/qt_print_job.h"
 
 #include <QFile>
+#include <QPageLayout>
 #include <cerrno>
 #include <cstring>
 #include <sys/stat.h>
 
 #include "core/file_io.h"
+#include "framework/qt/print_service.h"
 #include "framework/qt/qt_convert.h"
 
 QtPrintJob::QtPrintJob(std::unique_ptr<QPrinter> printer) : printer_(std::move(printer)) {
-    if (printer_ && printer_->outputFormat() == QPrinter::PdfFormat) {
+    if (!printer_)
+        return;
+    if (!printer_->fullPage()) {
+        // Qt's default margins (10 pt) would move the whole page right and down inside the
+        // printable area; the origin is the printable area's corner, as the page setup means.
+        QPageLayout layout = printer_->pageLayout();
+        layout.setMargins(layout.minimumMargins());
+        printer_->setPageLayout(layout);
+    }
+    if (printer_->outputFormat() == QPrinter::PdfFormat) {
         // The printer's own PDF output would drop a write error; it only lends its layout.
         pdfTarget_ = QFile::encodeName(printer_->outputFileName()).toStdString();
         pdfWriter_ = std::make_unique<QPdfWriter>(&pdfBytes_);
@@ -48,10 +59,14 @@ std::string QtPrintJob::deviceName() const {
     return FromQString(printer_->printerName());
 }
 
-bool QtPrintJob::fail(const std::string& text) {
-    if (error_.empty())
-        error_ = text;
-    return false;
+bool QtPrintJob::onQueue() const {
+    return printer_ && pdfTarget_.empty() && printer_->outputFormat() == QPrinter::NativeFormat;
+}
+
+PrinterState QtPrintJob::printerState() const {
+    if (!onQueue())
+        return {};
+    return print_service::QueueState(FromQString(printer_->printerName())).value_or(PrinterState{});
 }
 
 QPagedPaintDevice* QtPrintJob::device() const {
@@ -65,12 +80,23 @@ bool QtPrintJob::failToWrite(const std::string& reason) {
     return fail("Cannot write the file " + pdfTarget_ + ": " + reason + ".");
 }
 
+bool QtPrintJob::fail(const std::string& text) {
+    if (error_.empty())
+        error_ = text;
+    return false;
+}
+
 bool QtPrintJob::startDocument(const std::string& title) {
     if (!printer_)
         return fail(error_.empty() ? "No printer is installed." : error_);
     if (started_)
         return fail("A document is already being printed.");
     printer_->setDocName(ToQString(title));
+    title_ = title;
+    serviceReport_.clear();
+    failure_ = PrintFailure::General;
+    if (onQueue())
+        newestJobBefore_ = print_service::NewestJob(FromQString(printer_->printerName()));
     if (pdfWriter_) {
         // A folder that is not there is known before anything is drawn.
         const auto slash = pdfTarget_.find_last_of('/');
@@ -126,6 +152,19 @@ bool QtPrintJob::endDocument() {
     started_ = false;
     page_.reset();
     const bool ended = painter_.end();
+    if (onQueue()) {
+        // Qt has handed the document to the print service, or tried to: the service's answer
+        // is read before anything else asks it something.
+        const print_service::JobOutcome outcome = print_service::CheckSubmission(
+            FromQString(printer_->printerName()), title_, newestJobBefore_);
+        if (!ended || printer_->printerState() == QPrinter::Error)
+            return fail("The document could not be printed.");
+        if (outcome.accepted)
+            return true;
+        failure_ = outcome.failure;
+        serviceReport_ = outcome.report;
+        return fail(outcome.report);
+    }
     if (!pdfWriter_)
         return (ended && printer_->printerState() != QPrinter::Error) ||
                fail("The document could not be printed.");

@@ -3,6 +3,15 @@
 // memory with the printer's page layout and resolution and written by the program's atomic
 // writer only when the document is complete, so a failed or cancelled printout never leaves
 // half a file behind, and a full disk or a failed sync is reported, never taken for success.
+//
+// A job on a printer is not done when Qt has handed the document to the print service: the
+// service is asked whether it took the job (print_service.h), and a refusal, a lost job or
+// a service that does not answer fails the job with the service's words.
+//
+// The page's origin is the edge of the printable area on a printer and the sheet's corner
+// in a PDF file (whose printable area is the whole sheet), so the page setup's margins are
+// measured from the same place on paper and in PDF: the page layout's margins are the
+// printer's own minimum, never Qt's default ones inside them.
 
 #include <QBuffer>
 #include <QImage>
@@ -26,6 +35,7 @@ public:
     static std::unique_ptr<QtPrintJob> pdf(const std::string& path);
 
     std::string deviceName() const override;
+    PrinterState printerState() const override;
     bool startDocument(const std::string& title) override;
     DrawContext& page() override;
     bool newPage() override;
@@ -33,6 +43,7 @@ public:
     void abortDocument() override;
     std::string errorText() const override { return error_; }
     PrintFailure failure() const override { return failure_; }
+    std::string serviceReport() const override { return serviceReport_; }
 
     QPrinter* printer() const { return printer_.get(); }
 
@@ -40,6 +51,8 @@ private:
     bool fail(const std::string& text);
     bool failToWrite(const std::string& reason);
     QPagedPaintDevice* device() const;
+    // A queue of the print service, as opposed to a PDF file.
+    bool onQueue() const;
 
     std::unique_ptr<QPrinter> printer_;
     // A PDF's pages go here first, then through WriteFileAtomically into pdfTarget_.
@@ -52,6 +65,9 @@ private:
     std::unique_ptr<PainterDrawContext> page_;
     std::string pdfTarget_; // the PDF file's name in the file system's encoding; empty: printer
     std::string error_;
+    std::string title_;
+    std::string serviceReport_;
     PrintFailure failure_ = PrintFailure::General;
+    int newestJobBefore_ = -1; // the queue's newest job before this one
     bool started_ = false;
 };

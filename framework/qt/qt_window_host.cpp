@@ -264,7 +264,7 @@ void QtWindowHost::createButton(int id, const Rect& r, const std::string& text) 
     // menu bar ("&Setup", "&Range", "&Methods"), as it did for buttons on a main window.
     button->setShortcut(QKeySequence());
     button->setGeometry(ToQRect(r));
-    connect(button, &QPushButton::clicked, this, [this, id] { dispatch(Event::control_(id)); });
+    connect(button, &QPushButton::clicked, this, [this, id] { dispatch(Event::controlNotification(id)); });
     button->show();
     if (id > 0)
         controls_[id] = button;

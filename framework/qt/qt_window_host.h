@@ -10,7 +10,7 @@
 //   return app.exec();
 //
 // What the client receives (WindowClient::dispatch):
-//  - menu items and keys: Event::command(n); tool buttons: Event::control_(id);
+//  - menu items and keys: Event::command(n); tool buttons: Event::controlNotification(id);
 //  - Message::Size with the client width and height after every resize, followed by a paint
 //    (WindowClient::paint) of the whole backing image; paints also follow the first show
 //    and restoring the window from an icon;

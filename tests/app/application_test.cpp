@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "app/application.h"
-#include "instrument/recording_instruments.h"
+#include "support/recording_instruments.h"
 #include "support/scripted_window_host.h"
 #include "support/temp_dir.h"
 

@@ -81,7 +81,7 @@ Event Cm(int n) {
     return Event::command(n);
 }
 Event Id(int n) {
-    return Event::control_(n);
+    return Event::controlNotification(n);
 }
 Event Mouse(Message m, int x, int y, bool shift = false, bool control = false) {
     Event e = Event::message(m);

@@ -67,8 +67,8 @@ TEST_F(MainWindowTest, WithoutConfigurationTheDefaultsAndTheirMarks) {
     EXPECT_TRUE(host.menu().isChecked(404));
     EXPECT_TRUE(host.menu().isChecked(405));
     EXPECT_EQ(w.acquisition.runState, RunState::Idle);
-    EXPECT_EQ(w.document.dataNotSaved, 0);
-    EXPECT_EQ(w.document.noFileName, 1);
+    EXPECT_FALSE(w.document.dataNotSaved);
+    EXPECT_TRUE(w.document.noFileName);
     EXPECT_EQ(w.document.saveFormatIndex, 1);
     EXPECT_EQ(w.graph.cursorX, -1);
     EXPECT_FALSE(w.graph.markerSet);

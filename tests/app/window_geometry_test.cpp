@@ -12,7 +12,7 @@
 #include "app/main_window.h"
 #include "framework/qt/black_frame.h"
 #include "framework/qt/qt_window_host.h"
-#include "instrument/recording_instruments.h"
+#include "support/recording_instruments.h"
 #include "support/temp_dir.h"
 
 namespace {

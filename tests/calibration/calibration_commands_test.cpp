@@ -7,7 +7,7 @@
 #include "app/main_window.h"
 #include "calibration/current_calibration_dialog.h"
 #include "calibration/potential_calibration_dialog.h"
-#include "instrument/recording_instruments.h"
+#include "support/recording_instruments.h"
 #include "support/scripted_dialog.h"
 #include "support/scripted_window_host.h"
 #include "support/temp_dir.h"

@@ -4,7 +4,7 @@
 
 #include "calibration/calibration_table.h"
 #include "core/units.h"
-#include "instrument/recording_instruments.h"
+#include "support/recording_instruments.h"
 
 namespace {
 

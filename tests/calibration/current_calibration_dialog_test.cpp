@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <gtest/gtest.h>
 
-#include "instrument/recording_instruments.h"
+#include "support/recording_instruments.h"
 #include "support/scripted_dialog.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "calibration/calibration_steps.h"
-#include "instrument/recording_instruments.h"
+#include "support/recording_instruments.h"
 #include "support/scripted_dialog.h"
 #include "support/temp_dir.h"
 

@@ -131,8 +131,8 @@ TEST_F(JournalE2E, AKilledRunIsOfferedAtTheNextStartAndRestoredWhole) {
         ASSERT_EQ(points[i].time, journalled->points[i].time) << i;
         ASSERT_EQ(points[i].current, journalled->points[i].current) << i;
     }
-    EXPECT_EQ(w.document.dataNotSaved, 1) << "restored as unsaved data";
-    EXPECT_EQ(w.document.noFileName, 1);
+    EXPECT_TRUE(w.document.dataNotSaved) << "restored as unsaved data";
+    EXPECT_TRUE(w.document.noFileName);
     EXPECT_EQ(w.settings.workingParameters.dateText.str(), date);
     EXPECT_EQ(Journals(work.path()), journals) << "kept until the run is saved or dropped";
 }

@@ -207,7 +207,7 @@ TEST_F(EndToEnd, MeasureSaveOpenReportExportAndStartAgain) {
         p.key(Qt::Key_F3);
         ASSERT_EQ(script.pending(), 0u);
         ASSERT_TRUE(std::filesystem::exists(Path("run1.fia")));
-        EXPECT_EQ(w.document.dataNotSaved, 0);
+        EXPECT_FALSE(w.document.dataNotSaved);
         EXPECT_EQ(p.host().windowTitle().toStdString(), "Velmora - [run1.fia]");
         Saw("saved run1.fia (" + std::to_string(std::filesystem::file_size(Path("run1.fia"))) +
             " bytes), caption \"" + p.host().windowTitle().toStdString() + "\"");

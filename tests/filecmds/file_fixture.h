@@ -16,7 +16,7 @@
 #include "app/main_window.h"
 #include "core/file_io.h"
 #include "datafile/fixtures.h"
-#include "instrument/recording_instruments.h"
+#include "support/recording_instruments.h"
 #include "support/scripted_window_host.h"
 #include "support/temp_dir.h"
 
@@ -74,8 +74,8 @@ protected:
         window->document.points.clear();
         for (const auto& p : run)
             ASSERT_TRUE(window->document.points.append(p));
-        window->document.dataNotSaved = 1;
-        window->document.noFileName = 1;
+        window->document.dataNotSaved = true;
+        window->document.noFileName = true;
     }
 
     void WillChoose(const FileDialogResult& chosen) { host.common.fileAnswers.push_back(chosen); }

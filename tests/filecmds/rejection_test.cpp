@@ -37,7 +37,7 @@ TEST_F(FileCommandsTest, RefusedFilesLeaveTheWindowAsClearingLeftIt) {
         WillChoose(Chosen(dir.path(), "good.fia"));
         host.chooseMenu(cmd::Open);
         ASSERT_EQ(window->document.points.pointCount(), 2u);
-        ASSERT_EQ(window->document.noFileName, 0);
+        ASSERT_FALSE(window->document.noFileName);
         std::error_code ignored;
         std::filesystem::remove_all(dir.file("damaged.fia"), ignored);
         c.make(dir);

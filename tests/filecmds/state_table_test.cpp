@@ -166,7 +166,7 @@ TEST_F(FileCommandsTest, TextExportLeavesTheDataFileItsNameAndFolder) {
     RecordRun({Point(12.5, 1.2345e-7)});
     WillChoose(Chosen(data, "run.fia"));
     host.chooseMenu(cmd::SaveAs);
-    window->document.dataNotSaved = 1; // a description edited and the run taken up again, say
+    window->document.dataNotSaved = true; // a description edited and the run taken up again, say
 
     WillChoose(Chosen(exports, "run.txt", 2));
     host.chooseMenu(cmd::SaveAs);

@@ -73,13 +73,13 @@ TEST_F(FileCommandsTest, YesSavesUnderTheChosenNameAndGoesOn) {
 TEST_F(FileCommandsTest, NewAndOpenStopTheRunBeforeTheDataGo) {
     dir.write("stored.fia", fixtures::TwoPointFile());
     RecordRun(threePoints);
-    window->document.dataNotSaved = 0;
+    window->document.dataNotSaved = false;
     host.chooseMenu(cmd::New);
     EXPECT_EQ(window->stopsWithPoints, (std::vector<std::size_t>{3}))
         << "Stop while the points are still there";
 
     RecordRun(threePoints);
-    window->document.dataNotSaved = 0;
+    window->document.dataNotSaved = false;
     window->stopsWithPoints.clear();
     WillCancelDialog();
     host.chooseMenu(cmd::Open);
@@ -87,7 +87,7 @@ TEST_F(FileCommandsTest, NewAndOpenStopTheRunBeforeTheDataGo) {
 
     // A file that loads: once more before the loaded collection takes the old one's place.
     RecordRun(threePoints);
-    window->document.dataNotSaved = 0;
+    window->document.dataNotSaved = false;
     window->stopsWithPoints.clear();
     WillChoose(Chosen(dir.path(), "stored.fia"));
     host.chooseMenu(cmd::Open);

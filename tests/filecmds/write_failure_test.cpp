@@ -83,7 +83,7 @@ TEST_F(FileCommandsTest, AFailedSaveUnderTheFileNameIsReportedAndNotTakenForSucc
     // The folder of the data file disappears (another program removed it) while more is
     // recorded into the same run.
     std::filesystem::remove_all(folder);
-    window->document.dataNotSaved = 1;
+    window->document.dataNotSaved = true;
     ASSERT_TRUE(window->document.points.append(Point(4, 0)));
     host.activity.clear();
 
@@ -100,7 +100,7 @@ TEST_F(FileCommandsTest, AFailedSaveUnderTheFileNameIsReportedAndNotTakenForSucc
     host.answers = {IDYES};
     host.chooseMenu(cmd::New);
     EXPECT_EQ(window->document.points.pointCount(), 4u);
-    EXPECT_EQ(window->document.dataNotSaved, 1);
+    EXPECT_TRUE(window->document.dataNotSaved);
 }
 
 TEST_F(FileCommandsTest, AFailedSaveAsKeepsTheNameAndFolderOfTheSavedData) {

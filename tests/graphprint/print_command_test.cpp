@@ -1,6 +1,7 @@
 // The Print command of the main window: the print dialog with its settings kept for the
 // program's life, "  Printing" in the status strip and the wait cursor while the job runs,
-// one page of one copy, and nothing at all after a cancelled dialog.
+// one page (the copies asked in the dialog are the print service's to make), and nothing at
+// all after a cancelled dialog.
 #include <gtest/gtest.h>
 
 #include "framework/command_ids.h"
@@ -88,7 +89,8 @@ TEST_F(PrintCommand, DialogSettingsStayFromOnePrintToTheNext) {
     EXPECT_FALSE(requestsSeen[0].selectionRange);
     EXPECT_TRUE(requestsSeen[1].selectionRange);
     EXPECT_EQ(requestsSeen[1].copies, 3);
-    // Three copies asked, one page printed, and the selection range meant the curve alone.
+    // Three copies asked stay asked for the next dialog, which hands them to the print
+    // service; the page is drawn once, and the selection range meant the curve alone.
     EXPECT_TRUE(Calls(record.log, "rectangle").empty());
     EXPECT_TRUE(Calls(record.log, "textOut").empty());
 }

@@ -1,4 +1,4 @@
-#include "instrument/recording_instruments.h"
+#include "support/recording_instruments.h"
 
 #include <gtest/gtest.h>
 

@@ -216,7 +216,7 @@ TEST_F(RunTest, AModuleThatStopsAnsweringEndsTheRunAndKeepsItsPoints) {
         SCOPED_TRACE(adcFails ? "ADC" : "NORB");
         StartWindow();
         window->settings.workingParameters.damping.set(0);
-        window->document.dataNotSaved = 0;
+        window->document.dataNotSaved = false;
         host.clickButton(cmd::Run);
         Tick();
         Tick();

@@ -157,8 +157,8 @@ TEST_F(RunJournalTest, AfterACrashTheRunIsOfferedAndYesRestoresItAsUnsavedData) 
         EXPECT_EQ(w.document.points.points()[i].current, measured[i].current);
     }
     EXPECT_EQ(std::memcmp(&w.settings.workingParameters, &parameters, sizeof parameters), 0);
-    EXPECT_EQ(w.document.dataNotSaved, 1);
-    EXPECT_EQ(w.document.noFileName, 1);
+    EXPECT_TRUE(w.document.dataNotSaved);
+    EXPECT_TRUE(w.document.noFileName);
     EXPECT_EQ(host.caption, "Velmora");
     EXPECT_EQ(w.acquisition.runState, RunState::Idle);
     EXPECT_EQ(JournalFiles(), journal) << "it protects the restored run until it is saved";
@@ -170,7 +170,7 @@ TEST_F(RunJournalTest, AfterACrashTheRunIsOfferedAndYesRestoresItAsUnsavedData) 
     EXPECT_TRUE(JournalFiles().empty());
     MainWindow& last = CrashAndStartAgain({});
     EXPECT_TRUE(host.messages.empty()) << "nothing left to offer";
-    EXPECT_EQ(last.document.dataNotSaved, 0);
+    EXPECT_FALSE(last.document.dataNotSaved);
 }
 
 } // namespace

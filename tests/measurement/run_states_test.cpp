@@ -146,8 +146,8 @@ TEST_F(RunTest, StatusAndActivityThroughARun) {
 
 TEST_F(RunTest, ANewRunStampsClearsAndStartsItsAxisAtZero) {
     StartWindow();
-    window->document.dataNotSaved = 0;
-    window->document.noFileName = 0;
+    window->document.dataNotSaved = false;
+    window->document.noFileName = false;
     window->settings.workingParameters.dateText.set("old");
     // A zoom had moved the axis to 10 .. 30 s; before it, it ended at 60 s.
     window->graph.zoomed = true;
@@ -166,8 +166,8 @@ TEST_F(RunTest, ANewRunStampsClearsAndStartsItsAxisAtZero) {
     EXPECT_DOUBLE_EQ(window->settings.timeAxis.max.value(), 60.0);
     EXPECT_FALSE(window->graph.zoomed);
     EXPECT_EQ(window->document.points.pointCount(), 0u);
-    EXPECT_EQ(window->document.dataNotSaved, 1);
-    EXPECT_EQ(window->document.noFileName, 1);
+    EXPECT_TRUE(window->document.dataNotSaved);
+    EXPECT_TRUE(window->document.noFileName);
     EXPECT_EQ(host.caption, "Velmora");
     EXPECT_EQ(window->settings.workingParameters.dateText.str(), DateText());
     EXPECT_TRUE(window->graph.penUp);

@@ -65,7 +65,7 @@ TEST_F(RunTest, TheLoopConvertsUntilTheWindowHasPassed) {
     for (int damping : {0, 25}) {
         window->settings.workingParameters.damping.set(static_cast<std::int16_t>(damping));
         window->settings.workingParameters.period = Real6::of(1.0);
-        window->document.dataNotSaved = 0;  // the previous run was saved: no question
+        window->document.dataNotSaved = false;  // the previous run was saved: no question
         host.clickButton(cmd::Run);
         instruments.ClearCalls();
         Tick();

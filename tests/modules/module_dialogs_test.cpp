@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/main_window.h"
-#include "instrument/recording_instruments.h"
+#include "support/recording_instruments.h"
 #include "modules/adc_input_dialog.h"
 #include "modules/module_test_dialog.h"
 #include "support/scripted_dialog.h"

@@ -18,6 +18,9 @@ struct JobScript {
     std::string deviceName = "Office Laser,LASERDRV,LPT1:";
     std::optional<PrintFailure> startFails; // startDocument refuses with this failure
     std::optional<PrintFailure> endFails;   // endDocument refuses with this failure
+    PrinterState printerState;              // the printer before the job
+    std::string serviceReport;              // what the print service says of a failed end
+    std::string errorText;                  // a job without a device: why there is none
 };
 
 // What happened to a job, kept after the job itself is gone.
@@ -33,6 +36,10 @@ public:
         : script_(std::move(script)), record_(record), dc_(record.drawn, {2480, 3508}) {}
 
     std::string deviceName() const override { return script_.deviceName; }
+    PrinterState printerState() const override { return script_.printerState; }
+    std::string serviceReport() const override {
+        return failure_ ? script_.serviceReport : std::string();
+    }
     bool startDocument(const std::string& title) override {
         record_.calls.push_back("start " + title);
         return Answer(script_.startFails);
@@ -47,7 +54,9 @@ public:
         return Answer(script_.endFails);
     }
     void abortDocument() override { record_.calls.push_back("abort"); }
-    std::string errorText() const override { return failure_ ? "failed" : ""; }
+    std::string errorText() const override {
+        return failure_ ? "failed" : script_.errorText;
+    }
     PrintFailure failure() const override { return failure_.value_or(PrintFailure::General); }
 
 private:
@@ -67,6 +76,8 @@ public:
     std::vector<JobScript> jobs;
     std::vector<JobRecord> records;
     std::vector<ShownMessage> messages;
+    std::vector<std::string> questions; // asked with Yes and No
+    bool answerYes = true;
     bool modelessAvailable = true;
     int modelessOpen = 0;  // cancel dialogs open now
     int modelessShown = 0; // cancel dialogs ever opened
@@ -95,6 +106,10 @@ public:
     void messageBox(const std::string& text, const std::string& caption,
                     MessageIcon icon) override {
         messages.push_back({text, caption, icon, MessageButtons::Ok});
+    }
+    bool question(const std::string& text, const std::string&) override {
+        questions.push_back(text);
+        return answerYes;
     }
 
 private:

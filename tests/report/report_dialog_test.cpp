@@ -192,7 +192,7 @@ TEST_F(ReportDialogTest, APrinterFailureIsReportedAndTheDialogStaysOpen) {
 
 TEST_F(ReportDialogTest, TheCaptionIsTheWindowsOwn) {
     EXPECT_EQ(analysis::ReportCaption(window->document), "Velmora");
-    window->document.noFileName = 0;
+    window->document.noFileName = false;
     window->document.documentName.set("RUN1.FIA");
     EXPECT_EQ(analysis::ReportCaption(window->document), "Velmora - [RUN1.FIA]");
 }

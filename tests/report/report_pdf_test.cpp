@@ -48,6 +48,8 @@ public:
     void messageBox(const std::string& text, const std::string&, MessageIcon) override {
         messages.push_back(text);
     }
+    // A PDF file is always ready: nothing is ever asked.
+    bool question(const std::string&, const std::string&) override { return false; }
     std::vector<std::string> messages;
 };
 

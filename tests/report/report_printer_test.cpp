@@ -214,7 +214,7 @@ TEST(ReportPrinter, WithoutAnyPrinterTheReportGoesIntoAPdfNamedAfterTheJob) {
     FakePrinterHost host;
     JobScript none;
     none.deviceName = "";
-    host.jobs = {none, JobScript{"PDF file FIA report.pdf", {}, {}}};
+    host.jobs = {none, JobScript{"PDF file FIA report.pdf", {}, {}, {}, {}, {}}};
     RunJob(host);
     ASSERT_EQ(host.records.size(), 2u);
     EXPECT_TRUE(host.records[0].calls.empty());

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "instrument/recording_instruments.h"
+#include "support/recording_instruments.h"
 #include "settings/parameters_dialog.h"
 #include "support/scripted_dialog.h"
 
@@ -40,8 +40,9 @@ protected:
         EXPECT_TRUE(d.messages.empty()) << "the dialog itself shows nothing";
         std::vector<int> codes;
         for (ParameterStep step : parameterSteps)
-            if (int code = ApplyParameterStep(step, dialog.texts(), settings(), hasElectrodes))
-                codes.push_back(code);
+            if (const MessageCode problem = ApplyParameterStep(step, dialog.texts(), settings(), hasElectrodes);
+                problem != MessageCode::None)
+                codes.push_back(static_cast<int>(problem));
         return codes;
     }
 

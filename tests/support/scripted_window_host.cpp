@@ -125,7 +125,7 @@ bool ScriptedWindowHost::pressKey(const std::string& key) {
 }
 
 void ScriptedWindowHost::clickButton(int id) {
-    send(Event::control_(id));
+    send(Event::controlNotification(id));
 }
 
 bool ScriptedWindowHost::tickTimer(int id) {

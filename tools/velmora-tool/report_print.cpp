@@ -35,6 +35,8 @@ public:
         }
         failed = true;
     }
+    // A PDF file is always ready: there is nothing to ask about.
+    bool question(const std::string&, const std::string&) override { return true; }
     bool failed = false;
 
 private:

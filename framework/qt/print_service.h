@@ -1,0 +1,45 @@
+#pragma once
+// The system's print service (CUPS), asked through its own client library where Qt does not
+// tell: whether the service answers, the state of a queue, and what became of the document
+// that Qt has just handed over.
+//
+// Qt sends a printed document to the service when the document ends and keeps no result: a
+// queue that refuses jobs, or a service that has gone away, would lose the job without a
+// word. The client library keeps the answer to the last request of this thread, and the
+// service's job list says whether the job is there and how it stands.
+
+#include <optional>
+#include <string>
+
+#include "framework/print_job.h"
+
+namespace print_service {
+
+// True when the print service takes a connection (within a few seconds).
+bool Answers();
+
+// The state of the queue `printer` ("name" or "name/instance"); nullopt when the service
+// does not answer or does not know the queue.
+std::optional<PrinterState> QueueState(const std::string& printer);
+
+// The highest number of this user's jobs on the queue, 0 for none, -1 when the service
+// cannot tell. Taken before a job, so that the job can be told from earlier ones.
+int NewestJob(const std::string& printer);
+
+// What the service made of the document titled `title` just sent to `printer`.
+struct JobOutcome {
+    bool accepted = false;
+    int jobId = 0;                                // the job's number once it is known
+    PrintFailure failure = PrintFailure::General; // for a job not accepted
+    std::string report;                           // for a job not accepted: printer and reason
+};
+// Call at once after the document has ended (QPainter::end), before any other request of
+// this thread to the service: the service's answer to the job is read first.
+JobOutcome CheckSubmission(const std::string& printer, const std::string& title,
+                           int newestBefore);
+
+// Why the default-printer request found no printer: "No default printer is set" when
+// printers exist, "The print service does not answer", or "There is no printer".
+std::string NoDefaultPrinterReason(bool printersExist);
+
+} // namespace print_service
