@@ -105,6 +105,22 @@ bool IsJournalName(const std::string& name) {
            name.compare(name.size() - suffix, suffix, journalSuffix) == 0;
 }
 
+// ".velmora-run-XXXXXX": a journal a program was making when it ended, before it had even
+// its parameters.
+bool IsUnfinishedJournal(const std::string& name) {
+    const std::string prefix = std::string(".") + journalPrefix;
+    return name.size() == prefix.size() + 6 && name.compare(0, prefix.size(), prefix) == 0;
+}
+
+void RemoveIfNobodyHolds(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+        ::unlink(path.c_str());
+    ::close(fd);
+}
+
 } // namespace
 
 std::string JournalHeaderLine() { return Sealed(header); }
@@ -273,6 +289,10 @@ std::vector<RunJournal::Orphan> RunJournal::FindOrphanJournals(const std::string
         return found;
     std::vector<std::pair<long long, Orphan>> dated;
     while (const dirent* entry = ::readdir(listing)) {
+        if (IsUnfinishedJournal(entry->d_name)) {
+            RemoveIfNobodyHolds(JoinPath(directory, entry->d_name));
+            continue;
+        }
         if (!IsJournalName(entry->d_name))
             continue;
         Orphan orphan;

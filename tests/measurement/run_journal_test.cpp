@@ -173,4 +173,13 @@ TEST_F(RunJournalTest, AfterACrashTheRunIsOfferedAndYesRestoresItAsUnsavedData) 
     EXPECT_FALSE(last.document.dataNotSaved);
 }
 
+TEST_F(RunJournalTest, WhatAJournalNeverFinishedLeftIsRemovedAtStart) {
+    dir.write(".velmora-run-abcdef", {'v'}); // a program ended while making its journal
+    dir.write("velmora-run-qwerty.journal", {'x', '\n'}); // no run in it
+    dir.write("run.fia", {1, 2, 3});                       // not a journal at all
+    StartWindow();
+    EXPECT_TRUE(host.messages.empty()) << "nothing to offer";
+    EXPECT_EQ(dir.entries(), std::vector<std::string>{"run.fia"});
+}
+
 } // namespace
