@@ -55,6 +55,9 @@ protected:
     // velmora-sim ARGS under strace with the state file's `call` failing.
     std::pair<int, QString> SimUnder(const Fault& f, const QStringList& args) {
         QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("ASAN_OPTIONS", env.value("ASAN_OPTIONS") + ":detect_leaks=0"); // no LSan under a tracer
+        p.setProcessEnvironment(env);
         p.start("strace", QStringList{"-f", "-qq", "-o", "/dev/null", "-P",
                                       QString::fromStdString(statePath()), "-e",
                                       QString("trace=%1").arg(f.call), "-e",

@@ -56,6 +56,14 @@ const Fault faults[] = {
 
 const QByteArray earlier = "the earlier file, which must survive\n";
 
+// A sanitizer's runtime writes for its own purposes (probing memory through a pipe) and
+// stops the program when such a write fails: there, every write failing tests the runtime.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool sanitized = true;
+#else
+constexpr bool sanitized = false;
+#endif
+
 QString Executable(const char* env, const QString& fallback) {
     const QByteArray set = qgetenv(env);
     return set.isEmpty() ? fallback : QString::fromLocal8Bit(set);
@@ -138,6 +146,8 @@ TEST(WriteFaults, EveryWriterFailsLoudlyAndLeavesTheEarlierFileWhole) {
         for (const Fault& f : faults) {
             if (!w.replaces && std::string(f.calls) == "close")
                 continue;
+            if (sanitized && std::string(f.calls) == "write" && !f.onlyTheWritersOwn)
+                continue; // the writer's own write failing is the next row
             SCOPED_TRACE(std::string(w.what) + ", " + f.what);
             QTemporaryDir dir, runtime, logs;
             ASSERT_TRUE(dir.isValid() && runtime.isValid() && logs.isValid());
