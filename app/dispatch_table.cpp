@@ -43,6 +43,7 @@ void MainWindow::BuildDispatchTable() {
     t.onCommand(cmd::CurrentCalibration, [this] { CurrentCalibration(); });
     t.onCommand(cmd::AdcSetup, [this] { AdcSetup(); });
     t.onCommand(cmd::GraphSetup, [this] { GraphSetupCommand(); });
+    t.onCommand(cmd::InstrumentSetup, [this] { InstrumentSetup(); });
     t.onControl(cmd::Run, [this] { Run(); });
     t.onControl(cmd::Pause, [this] { Pause(); });
     t.onControl(cmd::Stop, [this] { Stop(); });

@@ -6,6 +6,7 @@
 #include "analysis/report_dialog.h"
 #include "app/status_strip.h"
 #include "core/file_io.h"
+#include "modules/instrument_command.h"
 #include "modules/module_commands.h"
 #include "settings/config_file.h"
 
@@ -152,3 +153,7 @@ void MainWindow::ShowReport() { analysis::ShowReport(host_, settings, document, 
 
 void MainWindow::AdcSetup() { modules::AdcSetup(host_, instruments_, settings.workingOptions); }
 void MainWindow::ModuleInfo() { modules::ModuleInfo(host_, instruments_, graph); }
+void MainWindow::InstrumentSetup() {
+    modules::InstrumentSetup(host_, instrumentSelection_, acquisition.runState == RunState::Idle,
+                             graph);
+}

@@ -31,6 +31,8 @@
 #include "settings/settings.h"
 #include "settings/settings_commands.h"
 
+class InstrumentSelection;
+
 class MainWindow : public WindowClient,
                    private settings::SettingsFollowUp,
                    private datafile::DocumentFollowUp,
@@ -75,6 +77,10 @@ public:
     // ---- Module check and ADC input (modules/) ----
     virtual void ModuleInfo(); // cm 702
     virtual void AdcSetup();   // cm 603
+    virtual void InstrumentSetup(); // cm 605
+    // The drivers and the kept choice behind "Setup > Instrument..."; without them the
+    // command does nothing. The selection outlives the window.
+    void setInstrumentSelection(InstrumentSelection* selection) { instrumentSelection_ = selection; }
 
     // ---- Run control and sampling (measurement/) ----
     virtual void Run();   // id 201
@@ -164,5 +170,6 @@ private:
 
     WindowHost& host_;
     Instruments& instruments_;
+    InstrumentSelection* instrumentSelection_ = nullptr;
     DispatchTable dispatchTable_;
 };

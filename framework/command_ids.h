@@ -44,6 +44,7 @@ constexpr int PotentialCalibration = 601;
 constexpr int CurrentCalibration = 602;
 constexpr int AdcSetup = 603;
 constexpr int GraphSetup = 604;
+constexpr int InstrumentSetup = 605;
 // Help
 constexpr int HelpIndex = 701;
 constexpr int ModuleInfo = 702;

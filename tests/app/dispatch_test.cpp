@@ -24,6 +24,7 @@ public:
     void WriteConfig() override { note("WriteConfig"); }
     void ModuleInfo() override { note("ModuleInfo"); }
     void AdcSetup() override { note("AdcSetup"); }
+    void InstrumentSetup() override { note("InstrumentSetup"); }
     void Run() override { note("Run"); }
     void Pause() override { note("Pause"); }
     void Stop() override { note("Stop"); }
@@ -151,6 +152,7 @@ std::vector<Row> ExpectedTable() {
         {Cm(602), "CurrentCalibration"},
         {Cm(603), "AdcSetup"},
         {Cm(604), "GraphSetupCommand"},
+        {Cm(605), "InstrumentSetup"},
         {Id(201), "Run"},
         {Id(202), "Pause"},
         {Id(203), "Stop"},
@@ -309,7 +311,8 @@ TEST(MenuResource, TextsAndCommandNumbersAreThoseOfTheMenu) {
           {602, "&Current calibration"},
           {0, ""},
           {603, "&ADC setup"},
-          {604, "&Graph setup"}}},
+          {604, "&Graph setup"},
+          {605, "&Instrument..."}}},
         {"&Help", {{701, "&Help index       F1"}, {702, "&Module info"}, {703, "&About..."}}},
     };
     const auto& popups = host.menu().popups();

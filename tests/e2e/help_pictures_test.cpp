@@ -113,6 +113,7 @@ TEST_F(HelpPictures, EveryDialogOfTheProgramComesUpFromItsCommand) {
         {"Setup", "Graph setup", "GRAPH_SETUP", 800},  // its preview follows 500 ms later
         {"Setup", "Potential calibration", "CALIBR_POTENTIAL", 300},
         {"Setup", "Current calibration", "CALIBR_CURRENT", 300},
+        {"Setup", "Instrument...", "INSTRUMENT", 300},
         {"Help", "Module info", "DEVICE_TEST_0", 900},  // refreshed every 400 ms
         {"Help", "About", "ABOUT", 300},
     };

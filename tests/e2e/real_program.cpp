@@ -11,7 +11,7 @@
 
 #include "framework/command_ids.h"
 #include "core/file_io.h"
-#include "instrument/simulated/simulated_instruments.h"
+#include "instrument/usb_potentiostat/usb_driver.h"
 
 namespace {
 QString Plain(QString text) {
@@ -20,9 +20,11 @@ QString Plain(QString text) {
 } // namespace
 
 RealProgram::RealProgram()
-    : host_(MainWindow::title), instruments_(MakeSimulatedInstruments()),
-      application_(host_, *instruments_, CurrentDirectory()) {
+    : host_(MainWindow::title), settings_(CurrentDirectory()), drivers_(ProgramDrivers()),
+      selection_(drivers_, instruments_, settings_), notice_(selection_.Start()),
+      application_(host_, instruments_, CurrentDirectory()) {
     application_.Start();
+    application_.mainWindow().setInstrumentSelection(&selection_);
     host_.attach(&application_.mainWindow());
     host_.show();
     if (!QTest::qWaitForWindowExposed(&host_))

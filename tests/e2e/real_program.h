@@ -1,7 +1,8 @@
 #pragma once
 // The real program in the test process, wired exactly as main() wires it: the Qt window
-// layer, the simulated rig (its shared state in $VELMORA_SIM_DIR) and the application object
-// started in the current directory, shown on the offscreen platform. A person's keys, tool
+// layer, velmora.ini of the current directory with the instrument chosen there (the
+// simulated rig, its shared state in $VELMORA_SIM_DIR, unless another is chosen) and the
+// application object started in the current directory, shown on the offscreen platform. A person's keys, tool
 // buttons and menu commands reach it through its widgets.
 #include <QString>
 #include <QStringList>
@@ -12,7 +13,9 @@
 #include <vector>
 
 #include "app/application.h"
+#include "framework/qt/qt_program_settings.h"
 #include "framework/qt/qt_window_host.h"
+#include "modules/instrument_selection.h"
 
 class RealProgram {
 public:
@@ -21,6 +24,10 @@ public:
 
     MainWindow& window() { return application_.mainWindow(); }
     QtWindowHost& host() { return host_; }
+    // What main() would show in a box at start: which instrument was used instead of the
+    // chosen one; empty when the choice was used.
+    const std::string& notice() const { return notice_; }
+    InstrumentSelection& selection() { return selection_; }
 
     // A plain key on the main window, as typed with the graph focused.
     void key(Qt::Key key);
@@ -34,7 +41,11 @@ public:
 
 private:
     QtWindowHost host_;
-    std::unique_ptr<Instruments> instruments_;
+    QtProgramSettings settings_;
+    DriverRegistry drivers_;
+    SwitchableInstruments instruments_{nullptr};
+    InstrumentSelection selection_;
+    std::string notice_;
     Application application_;
 };
 

@@ -1,7 +1,8 @@
 // A second program on a rig whose modules another program holds is refused them: Run shows
 // "System is used by other program", nothing is claimed and nothing runs. On its own this
 // test holds the modules with velmora-sim under the name "Velmora"; the end-to-end scenario
-// starts it as a second process while the real program measures.
+// starts it as a second process while the real program measures, and the USB potentiostat
+// run does so with $VELMORA_E2E_INSTRUMENT_PORT naming the device the first program holds.
 #include <gtest/gtest.h>
 
 #include <QMessageBox>
@@ -29,8 +30,15 @@ TEST(SecondProgram, IsRefusedTheModulesAnotherProgramHolds) {
         ASSERT_TRUE(holder.waitForReadyRead(10000)) << "velmora-sim hold did not report";
     }
     InDirectory here(work.path());
+    // Beside a run on the USB potentiostat, this program is set to the same device.
+    if (const char* port = std::getenv("VELMORA_E2E_INSTRUMENT_PORT")) {
+        QtProgramSettings settings(work.path());
+        settings.setValue(InstrumentSelection::driverKey, "usb-potentiostat");
+        settings.setValue(InstrumentSelection::portKey, port);
+    }
     {
         RealProgram program;
+        EXPECT_EQ(program.notice(), "") << "the chosen instrument is there";
         ModalScript script;
         QString said;
         script.expect("the busy message", [&](QWidget* box) {

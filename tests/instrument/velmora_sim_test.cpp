@@ -40,6 +40,13 @@ TEST_F(VelmoraSim, BadInputGivesOneLineAndStatusTwoAndChangesNothing) {
         {"seed", "99999999999999999999"},
         {"seed", ""},
         {"status", "extra"},
+        {"usb-potentiostat", "extra"},
+        {"usb-potentiostat", "--id", "-3"},
+        {"usb-potentiostat", "--id", "4294967296"},
+        {"usb-potentiostat", "--variant", "picoAmpV0.1"},
+        {"usb-potentiostat", "--fault", "loud"},
+        {"usb-potentiostat", "--fault", "slow", "soon"},
+        {"usb-potentiostat", "--link"},
     };
     for (const QStringList& arguments : bad) {
         const ToolRun run = RunSim(arguments);

@@ -1,6 +1,7 @@
 // velmora-sim: the control of the simulated rig for operators and tests. Every program of
 // the user on this machine that runs on the simulated rig sees each change at once.
 #include "sim_commands.h"
+#include "usb_potentiostat_command.h"
 
 #include <cstdio>
 #include <cstring>
@@ -36,6 +37,7 @@ const Command commands[] = {
     {"status", StatusCommand},     {"hold", HoldCommand},     {"release", ReleaseCommand},
     {"ready", ReadyCommand},       {"inject", InjectCommand}, {"schedule", ScheduleCommand},
     {"resistor", ResistorCommand}, {"seed", SeedCommand},
+    {"usb-potentiostat", UsbPotentiostatCommand},
 };
 
 } // namespace
@@ -48,6 +50,7 @@ int main(int argc, char** argv) {
     const std::string name = argv[1];
     if (name == "--help" || name == "-h" || name == "help") {
         std::fputs(usage, stdout);
+        std::fputs(usbPotentiostatUsage, stdout);
         return 0;
     }
     const Words words(argv + 2, argv + argc);

@@ -1,0 +1,80 @@
+#include "instrument/usb_potentiostat/port_lock.h"
+
+#include <cerrno>
+#include <climits>
+#include <csignal>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <fstream>
+#include <iterator>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace usbpot {
+namespace {
+
+bool Alive(int pid) {
+    return pid > 0 && (kill(pid, 0) == 0 || errno == EPERM);
+}
+
+// The holder's id in any of the three forms, 0 when the file says none.
+int PidInLockFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return 0;
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (text.size() == sizeof(std::int32_t) && (text[0] < ' ' || text[3] < ' ')) {
+        std::int32_t pid = 0;
+        std::memcpy(&pid, text.data(), sizeof pid);
+        return pid;
+    }
+    const char* p = text.c_str();
+    while (*p == ' ' || *p == '\t')
+        ++p;
+    char* end = nullptr;
+    const long pid = std::strtol(p, &end, 10);
+    return end != p && pid > 0 && pid <= INT_MAX ? static_cast<int>(pid) : 0;
+}
+
+} // namespace
+
+std::string ResolvedDevicePath(const std::string& device) {
+    char resolved[PATH_MAX];
+    if (::realpath(device.c_str(), resolved))
+        return resolved;
+    return device;
+}
+
+std::string LockFilePath(const std::string& device, const std::string& lockDirectory) {
+    std::string name = ResolvedDevicePath(device);
+    if (name.rfind("/dev/", 0) == 0)
+        name.erase(0, 5);
+    else if (const auto slash = name.rfind('/'); slash != std::string::npos)
+        name.erase(0, slash + 1);
+    for (char& c : name)
+        if (c == '/')
+            c = '_';
+    return lockDirectory + "/LCK.." + name;
+}
+
+std::optional<int> OtherHolder(const std::string& device) {
+    const int pid = PidInLockFile(LockFilePath(device));
+    if (pid != 0 && pid != static_cast<int>(getpid()) && Alive(pid))
+        return pid;
+    // No lock file of a live program: perhaps one that locks the node itself.
+    const int fd =
+        ::open(ResolvedDevicePath(device).c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return errno == EBUSY ? std::optional<int>(0) : std::nullopt;
+    const bool locked = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    ::close(fd); // closing also drops the probe's own flock
+    return locked ? std::optional<int>(0) : std::nullopt;
+}
+
+bool LockNode(int fd) {
+    return ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+}
+
+} // namespace usbpot

@@ -1,0 +1,127 @@
+#include "instrument/usb_potentiostat/serial_link.h"
+
+#include "instrument/usb_potentiostat/port_lock.h"
+
+#include <QDeadlineTimer>
+#include <QFileInfo>
+#include <QJsonDocument>
+
+namespace usbpot {
+
+SerialLink::SerialLink(std::string device) : device_(std::move(device)) {}
+
+SerialLink::~SerialLink() {
+    Close();
+}
+
+bool SerialLink::isOpen() const {
+    return port_ && port_->isOpen();
+}
+
+OpenResult SerialLink::Open() {
+    if (isOpen())
+        return OpenResult::Opened;
+    if (!QFileInfo::exists(QString::fromStdString(device_)))
+        return OpenResult::Absent;
+    // A program that keeps the old lock convention by hand is honoured before Qt's lock
+    // file takes the name (Qt would take an unreadable one for stale).
+    if (OtherHolder(device_))
+        return OpenResult::HeldByOther;
+    auto port = std::make_unique<QSerialPort>(QString::fromStdString(ResolvedDevicePath(device_)));
+    port->setBaudRate(QSerialPort::Baud115200);
+    port->setDataBits(QSerialPort::Data8);
+    port->setParity(QSerialPort::NoParity);
+    port->setStopBits(QSerialPort::OneStop);
+    port->setFlowControl(QSerialPort::NoFlowControl);
+    if (!port->open(QIODevice::ReadWrite)) {
+        const auto error = port->error();
+        problem_ = port->errorString().toStdString();
+        return error == QSerialPort::PermissionError ? OpenResult::HeldByOther : OpenResult::Absent;
+    }
+    if (!LockNode(static_cast<int>(port->handle()))) {
+        port->close();
+        return OpenResult::HeldByOther;
+    }
+    // What the device sent before we listened belongs to no request of ours.
+    port->clear(QSerialPort::AllDirections);
+    port_ = std::move(port);
+    pending_.clear();
+    outOfStep_ = false;
+    return OpenResult::Opened;
+}
+
+void SerialLink::Close() {
+    if (port_)
+        port_->close(); // drops the lock file and the node's flock
+    port_.reset();
+    pending_.clear();
+}
+
+std::optional<QByteArray> SerialLink::ReadLine(int timeoutMs) {
+    QDeadlineTimer deadline(timeoutMs);
+    for (;;) {
+        if (const qsizetype end = pending_.indexOf('\n'); end >= 0) {
+            QByteArray line = pending_.left(end);
+            pending_.remove(0, end + 1);
+            return line.trimmed();
+        }
+        if (port_->bytesAvailable() == 0 && !port_->waitForReadyRead(static_cast<int>(
+                                                std::max<qint64>(deadline.remainingTime(), 0))))
+            return std::nullopt;
+        pending_ += port_->readAll();
+        if (deadline.hasExpired() && pending_.indexOf('\n') < 0)
+            return std::nullopt;
+    }
+}
+
+std::optional<QJsonObject> SerialLink::Request(const char* command, const QJsonObject& fields) {
+    if (!isOpen()) {
+        problem_ = "the port is not open";
+        return std::nullopt;
+    }
+    if (outOfStep_) {
+        // A late answer to a failed request must not be taken for this one's.
+        port_->waitForReadyRead(0);
+        port_->readAll();
+        port_->clear(QSerialPort::Input);
+        pending_.clear();
+        outOfStep_ = false;
+    }
+    QJsonObject request = fields;
+    request.insert("command", QString::fromLatin1(command));
+    const QByteArray line = QJsonDocument(request).toJson(QJsonDocument::Compact) + '\n';
+    if (port_->write(line) != line.size() || !port_->waitForBytesWritten(replyTimeoutMs)) {
+        problem_ = "the request could not be written (" + port_->errorString().toStdString() + ")";
+        outOfStep_ = true;
+        return std::nullopt;
+    }
+    const auto answer = ReadLine(replyTimeoutMs);
+    if (!answer) {
+        problem_ = std::string("no answer to ") + command + " within " +
+                   std::to_string(replyTimeoutMs) + " ms";
+        outOfStep_ = true;
+        return std::nullopt;
+    }
+    QJsonParseError error;
+    const QJsonDocument reply = QJsonDocument::fromJson(*answer, &error);
+    if (error.error != QJsonParseError::NoError || !reply.isObject()) {
+        problem_ = std::string("the answer to ") + command + " is not JSON";
+        outOfStep_ = true;
+        return std::nullopt;
+    }
+    const QJsonObject object = reply.object();
+    if (!object.value("success").toBool(false)) {
+        problem_ = std::string(command) +
+                   " failed: " + object.value("message").toString("no reason given").toStdString();
+        return std::nullopt;
+    }
+    const QJsonObject response = object.value("response").toObject();
+    if (response.value("command").toString() != QLatin1String(command)) {
+        problem_ = std::string("the answer is not for ") + command;
+        outOfStep_ = true;
+        return std::nullopt;
+    }
+    return response;
+}
+
+} // namespace usbpot

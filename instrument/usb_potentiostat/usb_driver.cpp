@@ -1,0 +1,60 @@
+#include "instrument/usb_potentiostat/usb_driver.h"
+
+#include "instrument/simulated/simulated_driver.h"
+#include "instrument/usb_potentiostat/usb_potentiostat.h"
+
+#include <QSerialPortInfo>
+
+namespace {
+
+class UsbPotentiostatDriver final : public InstrumentDriver {
+public:
+    DriverDescription Describe() const override {
+        DriverDescription d;
+        d.key = "usb-potentiostat";
+        d.name = "USB potentiostat (open hardware)";
+        d.needsPort = true;
+        d.connection = "Its serial port: /dev/ttyACM0, ... or velmora-sim's emulator.";
+        for (const auto& r : usbpot::PotentialRanges())
+            d.potentialRanges.push_back(r.name);
+        for (const auto& variant : {"nanoAmp", "microAmp", "milliAmp"})
+            for (const auto& r : usbpot::CurrentRangesOf(variant))
+                if (std::find(d.currentRanges.begin(), d.currentRanges.end(), r.name) ==
+                    d.currentRanges.end())
+                    d.currentRanges.push_back(r.name);
+        return d;
+    }
+
+    std::vector<std::string> Ports() const override {
+        std::vector<std::string> ports;
+        for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts())
+            ports.push_back(info.systemLocation().toStdString());
+        return ports;
+    }
+
+    std::unique_ptr<Instruments> Connect(const std::string& port,
+                                         std::string* problem) const override {
+        auto device = std::make_unique<usbpot::UsbPotentiostat>(port);
+        // A device another program holds is there; it is identified once this program
+        // holds it.
+        if (device->Identify() == usbpot::OpenResult::Absent) {
+            if (problem)
+                *problem = device->problem();
+            return nullptr;
+        }
+        return device;
+    }
+};
+
+} // namespace
+
+std::unique_ptr<InstrumentDriver> MakeUsbPotentiostatDriver() {
+    return std::make_unique<UsbPotentiostatDriver>();
+}
+
+DriverRegistry ProgramDrivers() {
+    DriverRegistry registry;
+    registry.Add(MakeSimulatedRigDriver());
+    registry.Add(MakeUsbPotentiostatDriver());
+    return registry;
+}

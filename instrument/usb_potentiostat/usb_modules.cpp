@@ -1,0 +1,289 @@
+// The USB potentiostat's four modules, operation by operation.
+#include "instrument/usb_potentiostat/usb_potentiostat.h"
+
+#include "instrument/ranges.h"
+
+#include <cmath>
+#include <thread>
+
+namespace usbpot {
+namespace {
+
+constexpr std::uint8_t currentInput = 2; // where the program reads the current by default
+constexpr std::uint8_t timerChannel = 1;
+
+} // namespace
+
+// ---- ADC: the working electrode current ----
+
+bool UsbPotentiostat::AdcReady() {
+    return Ready();
+}
+CountedString UsbPotentiostat::AdcModuleName() {
+    return CountedString(identity_ ? "USB current input, id " + identity_->deviceId
+                                   : std::string("USB current input"));
+}
+void UsbPotentiostat::AdcSetOwner(const CountedString& owner) {
+    SetOwner(adcOwner_, owner);
+}
+CountedString UsbPotentiostat::AdcOwner() {
+    return OwnerOf(adcOwner_);
+}
+std::uint8_t UsbPotentiostat::AdcFirstInput() {
+    return currentInput;
+}
+std::uint8_t UsbPotentiostat::AdcLastInput() {
+    return currentInput;
+}
+CountedString UsbPotentiostat::AdcInputName(std::uint8_t input) {
+    return input == currentInput ? CountedString("Working electrode current") : CountedString();
+}
+CountedString UsbPotentiostat::AdcRangeName(std::uint8_t, Real6) {
+    return CountedString(ranges::WithPrefix(inputRangeVolts, "V"));
+}
+// One input, one range: nothing to configure, but a new set-up starts a new mean.
+void UsbPotentiostat::AdcConfigure(std::uint8_t, Real6) {
+    sumCodes_ = sumVolts_ = 0;
+    count_ = 0;
+}
+void UsbPotentiostat::AdcPrepare() {
+    AdcConfigure(currentInput, Real6::of(inputRangeVolts));
+}
+
+void UsbPotentiostat::AdcStartConversion() {
+    converting_ = true;
+}
+
+std::uint16_t UsbPotentiostat::AdcReadRaw() {
+    if (converting_) {
+        converting_ = false;
+        if (const auto answer = Send("getCurr")) {
+            lastVolts_ = ReadingToVolts(answer->value("i").toDouble(), CurrentRange());
+            lastCode_ = VoltsToInputCode(lastVolts_);
+        }
+        sumCodes_ += lastCode_;
+        sumVolts_ += lastVolts_;
+        ++count_;
+    }
+    return lastCode_;
+}
+
+Real6 UsbPotentiostat::AdcReadVolts() {
+    AdcReadRaw();
+    return Real6::of(lastVolts_);
+}
+
+Real6 UsbPotentiostat::AdcRawToVolts(Real6 meanCode) {
+    double volts = ranges::CodeToVolts(meanCode.value(), inputRangeVolts);
+    // The mean of the codes handed out since the last mean: give the readings' own mean.
+    if (count_ > 0 && std::fabs(meanCode.value() - sumCodes_ / static_cast<double>(count_)) < 1e-6)
+        volts = sumVolts_ / static_cast<double>(count_);
+    sumCodes_ = sumVolts_ = 0;
+    count_ = 0;
+    return Real6::of(volts);
+}
+
+// ---- DAC: the output potential ----
+
+bool UsbPotentiostat::DacReady() {
+    return Ready();
+}
+CountedString UsbPotentiostat::DacModuleName() {
+    return CountedString(identity_ ? "USB output, id " + identity_->deviceId
+                                   : std::string("USB output"));
+}
+void UsbPotentiostat::DacSetOwner(const CountedString& owner) {
+    SetOwner(dacOwner_, owner);
+}
+CountedString UsbPotentiostat::DacOwner() {
+    return OwnerOf(dacOwner_);
+}
+std::uint8_t UsbPotentiostat::DacFirstRange() {
+    return 0;
+}
+std::uint8_t UsbPotentiostat::DacLastRange() {
+    return static_cast<std::uint8_t>(PotentialRanges().size() - 1);
+}
+CountedString UsbPotentiostat::DacRangeName(std::uint8_t range) {
+    return range < PotentialRanges().size() ? CountedString(PotentialRanges()[range].name)
+                                            : CountedString();
+}
+Real6 UsbPotentiostat::DacRangeLimit(std::uint8_t range) {
+    return range < PotentialRanges().size() ? Real6::of(PotentialRanges()[range].fullScale)
+                                            : Real6();
+}
+std::uint8_t UsbPotentiostat::DacRangeFor(Real6 volts) {
+    return static_cast<std::uint8_t>(PotentialRangeFor(volts.value()));
+}
+CountedString UsbPotentiostat::DacRangeNameFor(Real6 volts) {
+    return DacRangeName(DacRangeFor(volts));
+}
+void UsbPotentiostat::DacSelectRangeFor(Real6 volts) {
+    DacSelectRange(DacRangeFor(volts));
+}
+
+void UsbPotentiostat::DacSelectRange(std::uint8_t range) {
+    if (!Holding() || range >= PotentialRanges().size())
+        return;
+    voltRange_ = range;
+    if (sentVoltRange_ == range)
+        return;
+    if (Send("setVoltRange",
+             {{"voltRange", QString::fromStdString(PotentialRanges()[range].name)}})) {
+        sentVoltRange_ = range;
+        // The device keeps its converter's code across a range change, so the potential
+        // changed with the range: it is sent again.
+        sentVolts_.reset();
+        ApplyOutput();
+    }
+}
+
+std::uint8_t UsbPotentiostat::DacCurrentRange() {
+    return static_cast<std::uint8_t>(voltRange_);
+}
+std::uint16_t UsbPotentiostat::DacVoltsToCode(Real6 volts) {
+    return ranges::VoltsToCode(volts.value(), PotentialRanges()[voltRange_].fullScale);
+}
+void UsbPotentiostat::DacOutputCode(std::uint16_t code) {
+    DacOutputVolts(Real6::of(ranges::CodeToVolts(code, PotentialRanges()[voltRange_].fullScale)));
+}
+void UsbPotentiostat::DacOutputVolts(Real6 volts) {
+    if (!Holding())
+        return;
+    requestedVolts_ = volts.value();
+    ApplyOutput();
+}
+
+// The program writes the output settings at every step; only a change goes to the device,
+// which keeps its setting, so the step's time goes to conversions.
+void UsbPotentiostat::ApplyOutput() {
+    const double target = on_ && electrodesOn_ ? requestedVolts_ : 0.0;
+    if (sentVolts_ == target)
+        return;
+    if (Send("setVolt", {{"v", target}}))
+        sentVolts_ = target;
+}
+
+// ---- NORB: current ranges, on and off ----
+
+bool UsbPotentiostat::NorbReady() {
+    return Ready();
+}
+CountedString UsbPotentiostat::NorbModuleName() {
+    // The dialogs give a module name about 30 characters of room.
+    if (!identity_)
+        return CountedString("USB potentiostat " + device());
+    return CountedString("USB " + identity_->variant + " fw " + identity_->version + " id " +
+                         identity_->deviceId);
+}
+void UsbPotentiostat::NorbSetOwner(const CountedString& owner) {
+    SetOwner(norbOwner_, owner);
+}
+CountedString UsbPotentiostat::NorbOwner() {
+    return OwnerOf(norbOwner_);
+}
+// A three-electrode potentiostat; two electrodes are its counter and reference joined at
+// the cell, which the device does not see.
+bool UsbPotentiostat::NorbHasElectrodes(std::uint8_t count) {
+    return count == 2 || count == 3;
+}
+void UsbPotentiostat::NorbSetElectrodes(std::uint8_t count) {
+    if (NorbHasElectrodes(count))
+        electrodes_ = count;
+}
+void UsbPotentiostat::NorbOff() {
+    if (!Holding())
+        return;
+    on_ = false;
+    electrodesOn_ = false;
+    ApplyOutput();
+}
+void UsbPotentiostat::NorbOn() {
+    if (!Holding())
+        return;
+    on_ = true;
+    ApplyOutput();
+}
+void UsbPotentiostat::NorbElectrodesOn() {
+    if (!Holding())
+        return;
+    electrodesOn_ = true;
+    ApplyOutput();
+}
+void UsbPotentiostat::NorbElectrodesOff() {
+    if (!Holding())
+        return;
+    electrodesOn_ = false;
+    ApplyOutput();
+}
+std::uint8_t UsbPotentiostat::NorbFirstRange() {
+    return 0;
+}
+std::uint8_t UsbPotentiostat::NorbLastRange() {
+    return static_cast<std::uint8_t>(currentRanges_.size() - 1);
+}
+CountedString UsbPotentiostat::NorbRangeName(std::uint8_t range) {
+    return range < currentRanges_.size() ? CountedString(currentRanges_[range].name)
+                                         : CountedString();
+}
+Real6 UsbPotentiostat::NorbRangeFactorOf(std::uint8_t range) {
+    return range < currentRanges_.size() ? Real6::of(RangeFactor(currentRanges_[range])) : Real6();
+}
+Real6 UsbPotentiostat::NorbRangeFactor() {
+    return Real6::of(RangeFactor(CurrentRange()));
+}
+std::uint8_t UsbPotentiostat::NorbRangeFor(Real6 amperes) {
+    return static_cast<std::uint8_t>(CurrentRangeFor(currentRanges_, amperes.value()));
+}
+CountedString UsbPotentiostat::NorbRangeNameFor(Real6 amperes) {
+    return NorbRangeName(NorbRangeFor(amperes));
+}
+void UsbPotentiostat::NorbSelectRange(std::uint8_t range) {
+    if (!Holding() || range >= currentRanges_.size())
+        return;
+    currRange_ = range;
+    if (sentCurrRange_ == range)
+        return;
+    if (Send("setCurrRange", {{"currRange", QString::fromStdString(currentRanges_[range].name)}}))
+        sentCurrRange_ = range;
+}
+void UsbPotentiostat::NorbSelectRangeFor(Real6 amperes) {
+    NorbSelectRange(NorbRangeFor(amperes));
+}
+Real6 UsbPotentiostat::NorbMaxPotential() {
+    return Real6::of(PotentialRanges().back().fullScale);
+}
+
+const NamedRange& UsbPotentiostat::CurrentRange() const {
+    return currentRanges_[currRange_];
+}
+
+// ---- TIMERS: the computer's clock ----
+
+bool UsbPotentiostat::TimerReady() {
+    return true;
+}
+CountedString UsbPotentiostat::TimerModuleName() {
+    return "Computer clock, 1 ms";
+}
+// The port's lock is the instrument's holder; the clock has one channel for whoever holds it.
+std::uint8_t UsbPotentiostat::TimerFindFree() {
+    return timerChannel;
+}
+void UsbPotentiostat::TimerSetOwner(std::uint8_t channel, const CountedString& owner) {
+    if (channel == timerChannel)
+        SetOwner(timerOwner_, owner);
+}
+std::int32_t UsbPotentiostat::TimerMilliseconds() {
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                        std::chrono::steady_clock::now().time_since_epoch())
+                        .count();
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(ms));
+}
+void UsbPotentiostat::TimerWait(Real6 milliseconds) {
+    if (milliseconds.value() > 0)
+        std::this_thread::sleep_for(
+            std::chrono::duration<double, std::milli>(milliseconds.value()));
+}
+
+} // namespace usbpot

@@ -1,0 +1,135 @@
+// The USB potentiostat's link: identification, holding the port, readiness.
+#include "instrument/usb_potentiostat/usb_potentiostat.h"
+
+#include "instrument/usb_potentiostat/port_lock.h"
+
+namespace usbpot {
+namespace {
+
+// A device id is a number; a version or variant a text. Either may come as the other.
+std::string Text(const QJsonValue& value) {
+    if (value.isDouble())
+        return std::to_string(static_cast<long long>(value.toDouble()));
+    return value.toString().toStdString();
+}
+
+} // namespace
+
+UsbPotentiostat::UsbPotentiostat(std::string device)
+    : link_(std::move(device)), currentRanges_(CurrentRangesOf(defaultVariant)) {}
+
+UsbPotentiostat::~UsbPotentiostat() {
+    if (Holding()) {
+        // A program that ends while measuring leaves the cell at 0 V.
+        link_.Request("setVolt", {{"v", 0.0}});
+    }
+}
+
+std::optional<QJsonObject> UsbPotentiostat::Send(const char* command, const QJsonObject& fields) {
+    if (!Holding() || !healthy_)
+        return std::nullopt;
+    auto response = link_.Request(command, fields);
+    if (!response) {
+        healthy_ = false;
+        problem_ = link_.problem();
+    }
+    return response;
+}
+
+bool UsbPotentiostat::AskIdentity() {
+    const auto variant = link_.Request("getVariant");
+    const auto version = variant ? link_.Request("getVersion") : std::nullopt;
+    const auto id = version ? link_.Request("getDeviceId") : std::nullopt;
+    if (!id) {
+        problem_ = link_.problem();
+        return false;
+    }
+    Identity who{Text(version->value("version")), Text(variant->value("variant")),
+                 Text(id->value("deviceId"))};
+    auto ranges = CurrentRangesOf(who.variant);
+    if (ranges.empty()) {
+        problem_ = "the device is of a variant this driver does not know (\"" + who.variant + "\")";
+        return false;
+    }
+    identity_ = who;
+    currentRanges_ = std::move(ranges);
+    if (currRange_ >= currentRanges_.size())
+        currRange_ = 0;
+    return true;
+}
+
+OpenResult UsbPotentiostat::Identify() {
+    if (Holding()) {
+        healthy_ = AskIdentity();
+        return OpenResult::Opened;
+    }
+    const OpenResult opened = link_.Open();
+    if (opened == OpenResult::Absent)
+        problem_ = "no device answers at " + device();
+    else if (opened == OpenResult::HeldByOther)
+        problem_ = device() + " is used by another program";
+    if (opened != OpenResult::Opened)
+        return opened;
+    const bool answered = AskIdentity();
+    link_.Close();
+    return answered ? OpenResult::Opened : OpenResult::Absent;
+}
+
+bool UsbPotentiostat::Ready() {
+    if (Holding()) {
+        if (!healthy_) {
+            // One more question before the link is given up: a single lost answer should
+            // not end a run the device is still serving.
+            healthy_ = link_.Request("getVersion").has_value();
+            if (!healthy_)
+                problem_ = link_.problem();
+        }
+        return healthy_;
+    }
+    const auto now = std::chrono::steady_clock::now();
+    if (now - lastLook_ < std::chrono::milliseconds(readyCacheMs))
+        return lastLookReady_;
+    const OpenResult result = Identify();
+    lastLook_ = std::chrono::steady_clock::now();
+    lastLookReady_ =
+        result == OpenResult::HeldByOther || (result == OpenResult::Opened && identity_);
+    return lastLookReady_;
+}
+
+// The port is held from the first name set to the last one cleared. A name is kept only
+// when the port could be taken; another program's hold keeps it out.
+void UsbPotentiostat::SetOwner(std::string& slot, const CountedString& owner) {
+    const std::string name = owner.str();
+    if (!name.empty() && !Holding()) {
+        if (link_.Open() != OpenResult::Opened) {
+            problem_ = device() + " could not be taken: " + link_.problem();
+            return;
+        }
+        holding_ = true;
+        // What the device was left at by whoever used it last is not known.
+        sentVoltRange_.reset();
+        sentVolts_.reset();
+        sentCurrRange_.reset();
+        healthy_ = AskIdentity();
+    }
+    if (!Holding())
+        return;
+    slot = name;
+    if (adcOwner_.empty() && dacOwner_.empty() && norbOwner_.empty() && timerOwner_.empty()) {
+        link_.Close();
+        holding_ = false;
+        healthy_ = false;
+        lastLook_ = {};
+    }
+}
+
+CountedString UsbPotentiostat::OwnerOf(const std::string& slot) {
+    if (Holding())
+        return CountedString(slot);
+    if (const auto pid = OtherHolder(device()))
+        return CountedString(*pid > 0 ? "another program (process " + std::to_string(*pid) + ")"
+                                      : std::string("another program"));
+    return {};
+}
+
+} // namespace usbpot

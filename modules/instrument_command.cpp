@@ -1,0 +1,24 @@
+#include "modules/instrument_command.h"
+
+#include "modules/instrument_dialog.h"
+
+namespace modules {
+
+void InstrumentSetup(WindowHost& host, InstrumentSelection* selection, bool idle, Redrawer& graph) {
+    if (!selection)
+        return;
+    if (!idle) {
+        host.messageBox("Stop the measurement before another instrument is chosen.", programTitle,
+                        MessageIcon::Exclamation, MessageButtons::Ok);
+        return;
+    }
+    InstrumentDialog dialog(selection->drivers(), selection->inUse());
+    if (host.runDialog(dialog) != IDOK)
+        return;
+    const std::string problem = selection->Choose(dialog.choice());
+    if (!problem.empty())
+        host.messageBox(problem, programTitle, MessageIcon::Exclamation, MessageButtons::Ok);
+    graph.Redraw();
+}
+
+} // namespace modules

@@ -1,0 +1,30 @@
+#pragma once
+// The emulated USB potentiostat for a test: `velmora-sim usb-potentiostat` run as its own
+// process, its port a link in a private folder, its cell the rig of $VELMORA_SIM_DIR (set
+// that before starting it), and its faults asked for on its standard input.
+
+#include <QProcess>
+#include <QStringList>
+
+#include <string>
+
+class UsbEmulator {
+public:
+    // Starts it and waits until it names its port; port() is empty when that failed.
+    explicit UsbEmulator(const std::string& folder, const QStringList& options = {});
+    ~UsbEmulator();
+
+    const std::string& port() const { return port_; }
+    // One line on its standard input ("fault silent", "unplug", ...).
+    void tell(const std::string& line);
+    // Unplugs it and waits until it says so; plugs it in again and waits for its new port.
+    bool unplug();
+    bool plug();
+
+private:
+    bool WaitForLine(const QString& start, QString* line = nullptr);
+
+    QProcess process_;
+    std::string port_;
+    QByteArray output_;
+};

@@ -1,0 +1,215 @@
+// The USB potentiostat driver on the emulated device: who it is, its ranges, readings that
+// are the device's own, faults that make it not ready, and one program at a time.
+#include <gtest/gtest.h>
+
+#include <QProcess>
+
+#include <cmath>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+#include "instrument/ranges.h"
+#include "instrument/usb_potentiostat/port_lock.h"
+#include "instrument/usb_potentiostat/usb_driver.h"
+#include "instrument/usb_potentiostat/usb_potentiostat.h"
+#include "support/temp_dir.h"
+#include "support/usb_emulator.h"
+
+namespace {
+
+using usbpot::UsbPotentiostat;
+
+class UsbDriver : public testing::Test {
+protected:
+    void SetUp() override { setenv("VELMORA_SIM_DIR", rig.path().c_str(), 1); }
+    void TearDown() override { unsetenv("VELMORA_SIM_DIR"); }
+
+    // Every module claimed, as the program claims them.
+    static void Claim(UsbPotentiostat& d) {
+        d.NorbSetOwner("Velmora");
+        d.AdcSetOwner("Velmora");
+        d.DacSetOwner("Velmora");
+        d.TimerSetOwner(d.TimerFindFree(), "Velmora");
+    }
+    static void Release(UsbPotentiostat& d) {
+        d.DacOutputVolts(Real6::of(0));
+        d.NorbOff();
+        d.NorbSetOwner("");
+        d.AdcSetOwner("");
+        d.DacSetOwner("");
+        d.TimerSetOwner(1, "");
+    }
+    static bool Converts(UsbPotentiostat& d) {
+        d.AdcStartConversion();
+        d.AdcReadRaw();
+        return d.AdcReady() && d.NorbReady();
+    }
+
+    TempDir rig, here;
+};
+
+TEST_F(UsbDriver, NamesTheDeviceItFindsAndRefusesAPortWithoutOne) {
+    UsbEmulator emulator(here.path(), {"--id", "4711", "--variant", "nanoAmpV0.1"});
+    ASSERT_FALSE(emulator.port().empty());
+    const auto driver = MakeUsbPotentiostatDriver();
+    std::string problem;
+    auto instruments = driver->Connect(emulator.port(), &problem);
+    ASSERT_TRUE(instruments) << problem;
+    EXPECT_EQ(instruments->Norb().NorbModuleName().str(), "USB nanoAmpV0.1 fw 0.0.5 id 4711");
+    EXPECT_EQ(instruments->Adc().AdcModuleName().str(), "USB current input, id 4711");
+    EXPECT_TRUE(instruments->Adc().AdcReady());
+    // The variant's own ranges, smallest first.
+    NorbModule& norb = instruments->Norb();
+    ASSERT_EQ(norb.NorbLastRange() - norb.NorbFirstRange(), 3);
+    EXPECT_EQ(norb.NorbRangeName(0).str(), "60nA");
+    EXPECT_EQ(norb.NorbRangeName(3).str(), "10uA");
+
+    EXPECT_FALSE(driver->Connect(here.file("ttyNONE"), &problem));
+    EXPECT_NE(problem.find("no device answers at"), std::string::npos) << problem;
+}
+
+TEST_F(UsbDriver, ChoosesRangesAsTheProgramExpects) {
+    const auto micro = usbpot::CurrentRangesOf("microAmpV0.1");
+    const auto milli = usbpot::CurrentRangesOf("milliAmp"); // older firmware: no suffix
+    struct Case {
+        const std::vector<usbpot::NamedRange>* ranges;
+        double amperes; // half the current axis
+        const char* range;
+    };
+    const Case cases[] = {
+        {&micro, 0.5e-6, "1uA"},   {&micro, 0.51e-6, "10uA"},  {&micro, 5e-6, "10uA"},
+        {&micro, 4e-4, "1000uA"},  {&micro, 1.0, "1000uA"},    {&milli, 0.4e-3, "1000uA"},
+        {&milli, 6e-3, "12000uA"}, {&milli, 12e-3, "24000uA"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ((*c.ranges)[usbpot::CurrentRangeFor(*c.ranges, c.amperes)].name, c.range)
+            << c.amperes;
+    EXPECT_TRUE(usbpot::CurrentRangesOf("picoAmpV9").empty());
+    // Full scale at the input's full scale: 1 uA over 2 V.
+    EXPECT_DOUBLE_EQ(usbpot::RangeFactor(micro[0]), 0.5e-6);
+    const struct {
+        double volts;
+        const char* range;
+    } potentials[] = {{0.11, "1V"}, {1.0, "1V"}, {1.1, "2V"},
+                      {2.75, "5V"}, {-8, "10V"}, {20, "10V"}};
+    for (const auto& p : potentials)
+        EXPECT_EQ(usbpot::PotentialRanges()[usbpot::PotentialRangeFor(p.volts)].name, p.range);
+}
+
+TEST_F(UsbDriver, AMeanOfCodesGivesTheDevicesOwnReadings) {
+    UsbEmulator emulator(here.path());
+    UsbPotentiostat d(emulator.port());
+    Claim(d);
+    d.DacSelectRangeFor(Real6::of(0.11));
+    d.DacOutputCode(d.DacVoltsToCode(Real6::of(0.1)));
+    d.NorbSelectRange(d.NorbRangeFor(Real6::of(0.5e-6)));
+    d.NorbOn();
+    d.NorbElectrodesOn();
+    d.AdcConfigure(2, Real6::of(2.0));
+    d.AdcPrepare();
+    const double factor = d.NorbRangeFactor().value();
+    for (int n : {1, 7}) {
+        double sum = 0;
+        for (int i = 0; i < n; ++i) {
+            d.AdcStartConversion();
+            sum += d.AdcReadRaw();
+        }
+        const double amperes = d.AdcRawToVolts(Real6::of(sum / n)).value() * factor;
+        // Within half a code of the mean code...
+        EXPECT_NEAR(amperes, ranges::CodeToVolts(sum / n, 2.0) * factor,
+                    0.5 * 4.0 / 65536 * factor);
+        // ...and a mean of readings of five decimals of a microampere, as the device sent them.
+        const double microampereUnits = amperes * 1e6 * 1e5 * n;
+        EXPECT_NEAR(microampereUnits, std::round(microampereUnits), 1e-6) << n;
+    }
+    EXPECT_TRUE(d.AdcReady());
+    Release(d);
+}
+
+TEST_F(UsbDriver, FaultsMakeItNotReadyUntilTheDeviceAnswersAgain) {
+    UsbEmulator emulator(here.path());
+    UsbPotentiostat d(emulator.port());
+    Claim(d);
+    ASSERT_TRUE(Converts(d));
+    struct Case {
+        const char* fault;
+        bool ready;
+    };
+    // Each request waits 250 ms for its answer at most.
+    const Case cases[] = {
+        {"fault silent", false},
+        {"fault garbled", false},
+        {"fault slow 600", false},
+        {"fault slow 40", true},
+    };
+    for (const Case& c : cases) {
+        emulator.tell(c.fault);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        EXPECT_EQ(Converts(d), c.ready) << c.fault;
+        emulator.tell("fault none");
+        std::this_thread::sleep_for(std::chrono::milliseconds(700)); // late answers come and go
+        EXPECT_TRUE(Converts(d)) << "after " << c.fault;
+    }
+    ASSERT_TRUE(emulator.unplug());
+    EXPECT_FALSE(Converts(d)) << "unplugged";
+    Release(d);
+    EXPECT_FALSE(d.AdcReady()) << "nothing at the port";
+    ASSERT_TRUE(emulator.plug());
+    std::this_thread::sleep_for(std::chrono::milliseconds(usbpot::readyCacheMs + 50));
+    EXPECT_TRUE(d.AdcReady()) << "plugged in again";
+}
+
+TEST_F(UsbDriver, OneProgramAtATimeAndADeadHoldersLockIsFree) {
+    UsbEmulator emulator(here.path());
+    UsbPotentiostat first(emulator.port());
+    UsbPotentiostat second(emulator.port());
+    Claim(first);
+    // The second sees the device in use: there, and held.
+    EXPECT_TRUE(second.NorbReady());
+    EXPECT_FALSE(second.NorbOwner().str().empty());
+    second.NorbSetOwner("Velmora");
+    EXPECT_TRUE(second.AdcOwner().str().size() > 0) << "its claim was refused";
+    EXPECT_TRUE(Converts(first)) << "the first still measures";
+    Release(first);
+    EXPECT_TRUE(second.NorbOwner().str().empty());
+
+    // A program of the lock-file convention, alive, then dead.
+    const std::string lock = usbpot::LockFilePath(emulator.port());
+    QProcess holder;
+    holder.start("sleep", {"30"});
+    ASSERT_TRUE(holder.waitForStarted());
+    FILE* f = std::fopen(lock.c_str(), "w");
+    ASSERT_TRUE(f) << lock;
+    std::fprintf(f, "%10lld\n", static_cast<long long>(holder.processId()));
+    std::fclose(f);
+    EXPECT_EQ(second.DacOwner().str(),
+              "another program (process " + std::to_string(holder.processId()) + ")");
+    Claim(second);
+    EXPECT_FALSE(Converts(second) && second.AdcOwner().str() == "Velmora") << "not taken";
+    holder.kill();
+    holder.waitForFinished();
+    EXPECT_TRUE(second.DacOwner().str().empty()) << "a dead holder holds nothing";
+    Claim(second);
+    EXPECT_EQ(second.AdcOwner().str(), "Velmora");
+    Release(second);
+    std::remove(lock.c_str());
+
+    // A program that takes flock(2) on the node.
+    QProcess flocker;
+    // -o: the lock stays with flock itself, not with the command it runs.
+    flocker.start(
+        "flock",
+        {"-o", QString::fromStdString(usbpot::ResolvedDevicePath(emulator.port())), "sleep", "30"});
+    ASSERT_TRUE(flocker.waitForStarted());
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(second.NorbOwner().str(), "another program");
+    flocker.kill();
+    flocker.waitForFinished();
+    EXPECT_TRUE(second.NorbOwner().str().empty());
+}
+
+} // namespace
