@@ -34,8 +34,8 @@ void MainWindow::ReportJournalProblem(const std::optional<FileError>& problem) {
     if (!problem || journalProblemShown_)
         return;
     journalProblemShown_ = true;
-    host_.messageBox("The run journal " + problem->path + " cannot be written: " +
-                         problem->reason + ". The run goes on, unprotected against a crash.",
+    host_.messageBox("The run journal " + problem->path + " cannot be written: " + problem->reason +
+                         ". The run goes on, unprotected against a crash.",
                      title, MessageIcon::Exclamation, MessageButtons::Ok);
 }
 

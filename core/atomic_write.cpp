@@ -17,7 +17,9 @@ namespace {
 
 constexpr std::size_t randomLength = 6;
 
-FileError errorFor(const std::string& path, int err) { return {path, std::strerror(err)}; }
+FileError errorFor(const std::string& path, int err) {
+    return {path, std::strerror(err)};
+}
 
 std::string directoryOf(const std::string& path) {
     const auto slash = path.find_last_of('/');
@@ -91,7 +93,9 @@ bool writeAll(int fd, const std::uint8_t* p, std::size_t size, int& err) {
 
 // Syncing a folder is not possible on every file system; where it is not, there is nothing
 // more that could be done for the rename.
-bool SyncUnsupported(int err) { return err == EINVAL || err == ENOTSUP || err == EROFS; }
+bool SyncUnsupported(int err) {
+    return err == EINVAL || err == ENOTSUP || err == EROFS;
+}
 
 } // namespace
 
@@ -126,7 +130,8 @@ void RemoveStaleTemporaries(const std::string& path) {
         const int fd = ::open(stale.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0)
             continue;
-        struct stat opened {}, named {};
+        struct stat opened {
+        }, named{};
         // A save under way holds its lock; only a temporary nobody holds is left over.
         if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) &&
             ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::lstat(stale.c_str(), &named) == 0 &&

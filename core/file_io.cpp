@@ -11,7 +11,9 @@
 
 namespace {
 
-FileError errorFor(const std::string& path, int err) { return {path, std::strerror(err)}; }
+FileError errorFor(const std::string& path, int err) {
+    return {path, std::strerror(err)};
+}
 
 } // namespace
 

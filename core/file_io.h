@@ -20,7 +20,7 @@
 
 struct FileError {
     std::string path;
-    std::string reason;  // e.g. "No space left on device"
+    std::string reason; // e.g. "No space left on device"
     // "PATH: REASON", one sentence for a message box or standard error.
     std::string message() const { return path + ": " + reason; }
 };
@@ -30,7 +30,7 @@ enum class ReadStatus { Ok, Missing, Failed };
 struct ReadResult {
     ReadStatus status = ReadStatus::Failed;
     std::vector<std::uint8_t> bytes;
-    FileError error;  // set when status is Failed
+    FileError error; // set when status is Failed
 };
 
 // Reads the whole file, at most maxBytes of it (the rest is not read). Only regular files
@@ -39,8 +39,7 @@ ReadResult ReadWholeFile(const std::string& path, std::size_t maxBytes = SIZE_MA
 
 // Reads an open descriptor (standard input, a pipe) to its end, at most maxBytes; `name` is
 // what an error calls it.
-ReadResult ReadWholeDescriptor(int fd, const std::string& name,
-                               std::size_t maxBytes = SIZE_MAX);
+ReadResult ReadWholeDescriptor(int fd, const std::string& name, std::size_t maxBytes = SIZE_MAX);
 
 // The reason given for a path that exists but is no regular file ("is a directory").
 std::string NotRegularReason(unsigned mode);

@@ -97,7 +97,9 @@ std::optional<std::string_view> Unsealed(std::string_view line) {
                                                                  : std::nullopt;
 }
 
-FileError ErrorFor(const std::string& path, int error) { return {path, std::strerror(error)}; }
+FileError ErrorFor(const std::string& path, int error) {
+    return {path, std::strerror(error)};
+}
 
 bool IsJournalName(const std::string& name) {
     const std::size_t prefix = std::strlen(journalPrefix), suffix = std::strlen(journalSuffix);
@@ -123,10 +125,13 @@ void RemoveIfNobodyHolds(const std::string& path) {
 
 } // namespace
 
-std::string JournalHeaderLine() { return Sealed(header); }
+std::string JournalHeaderLine() {
+    return Sealed(header);
+}
 
 std::string JournalParametersLine(const ParameterRecord& parameters) {
-    return Sealed("P," + Hex(reinterpret_cast<const std::uint8_t*>(&parameters), sizeof parameters));
+    return Sealed("P," +
+                  Hex(reinterpret_cast<const std::uint8_t*>(&parameters), sizeof parameters));
 }
 
 std::string JournalSampleLine(const DataPoint& point) {
@@ -345,7 +350,7 @@ void RunJournal::Adopt(Orphan& orphan) {
     path_ = orphan.path;
     wholeBytes_ = orphan.contents.wholeBytes;
     lastParameters_ = orphan.contents.parameters;
-    failed_ = ::ftruncate(fd_, static_cast<off_t>(wholeBytes_)) != 0 ||
-              ::lseek(fd_, 0, SEEK_END) < 0;
+    failed_ =
+        ::ftruncate(fd_, static_cast<off_t>(wholeBytes_)) != 0 || ::lseek(fd_, 0, SEEK_END) < 0;
     lastSync_ = std::chrono::steady_clock::now();
 }

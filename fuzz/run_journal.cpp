@@ -17,8 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string again = JournalHeaderLine() + JournalParametersLine(journal->parameters);
     for (const DataPoint& p : journal->points)
         again += JournalSampleLine(p);
-    const auto reread = ParseJournal(reinterpret_cast<const std::uint8_t*>(again.data()),
-                                     again.size(), 64);
+    const auto reread =
+        ParseJournal(reinterpret_cast<const std::uint8_t*>(again.data()), again.size(), 64);
     check(reread && reread->points.size() == journal->points.size());
     for (std::size_t i = 0; i < journal->points.size(); ++i)
         check(reread->points[i].time == journal->points[i].time &&

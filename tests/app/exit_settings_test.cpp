@@ -5,8 +5,8 @@
 
 #include <functional>
 
-#include "framework/command_ids.h"
 #include "core/file_io.h"
+#include "framework/command_ids.h"
 #include "shell_fixture.h"
 
 namespace {
@@ -45,7 +45,9 @@ TEST_F(ExitSettingsTest, ChangedSettingsAreAskedForAndTheAnswerDecides) {
         {"a method inserted", true,
          [](MainWindow&, ScriptedWindowHost& h) { InsertMethod(h, "Glucose"); }},
         {"a working parameter", true,
-         [](MainWindow& w, ScriptedWindowHost&) { w.settings.workingParameters.potentialText.set("250 mV"); }},
+         [](MainWindow& w, ScriptedWindowHost&) {
+             w.settings.workingParameters.potentialText.set("250 mV");
+         }},
         {"an option from the menu", false,
          [](MainWindow&, ScriptedWindowHost& h) { h.chooseMenu(cmd::StopAtMaxTime); }},
     };
@@ -64,8 +66,8 @@ TEST_F(ExitSettingsTest, ChangedSettingsAreAskedForAndTheAnswerDecides) {
             const ReadResult before = ReadWholeFile(file);
             MainWindow& w = session.Start();
             c.make(w, host);
-            const ConfigRecord expected =
-                ConfigRecordToWrite(w.settings.configImage, w.settings.workingParameters, w.settings.workingOptions);
+            const ConfigRecord expected = ConfigRecordToWrite(
+                w.settings.configImage, w.settings.workingParameters, w.settings.workingOptions);
             host.messages.clear();
             host.answers = {a.answer};
             host.chooseMenu(cmd::Exit);

@@ -116,7 +116,7 @@ TEST(AtomicWrite, WhatAnInterruptedSaveLeftIsRemovedByTheNextSaveButNotWhileHeld
     dir.write(prefix + "Stale1", {1, 2, 3});
     dir.write(prefix + "Held22", {4, 5, 6});
     dir.write(TemporaryPrefix("other.fia") + "Other3", {7}); // another file's
-    dir.write(prefix + "toolong", {8});                     // not a name we make
+    dir.write(prefix + "toolong", {8});                      // not a name we make
     // A save of the same file under way in another program holds its temporary locked.
     const int held = ::open(dir.file(prefix + "Held22").c_str(), O_RDONLY);
     ASSERT_GE(held, 0);

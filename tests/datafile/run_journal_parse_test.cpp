@@ -8,7 +8,9 @@
 
 namespace {
 
-DataPoint Point(double t, double a) { return DataPoint{Real6::of(t), Real6::of(a)}; }
+DataPoint Point(double t, double a) {
+    return DataPoint{Real6::of(t), Real6::of(a)};
+}
 
 struct Journal {
     std::string text;
@@ -82,8 +84,8 @@ TEST(JournalText, ADamagedRecordEndsTheJournalThere) {
     }
     EXPECT_FALSE(Parse("not a journal\n" + j.text.substr(j.ends[0])));
     EXPECT_FALSE(Parse(j.text.substr(0, j.ends[0]) + j.text.substr(j.ends[1]))) << "no P first";
-    const auto limited = ParseJournal(reinterpret_cast<const std::uint8_t*>(j.text.data()),
-                                      j.text.size(), 4);
+    const auto limited =
+        ParseJournal(reinterpret_cast<const std::uint8_t*>(j.text.data()), j.text.size(), 4);
     ASSERT_TRUE(limited);
     EXPECT_EQ(limited->points.size(), 4u) << "never more than a run holds";
 }
@@ -93,8 +95,8 @@ TEST(JournalText, ThePointsComeBackExactlyAndTheLineIsReadable) {
     const std::string line = JournalSampleLine(p);
     EXPECT_EQ(line.rfind("S,12.34", 0), 0u) << line;
     EXPECT_NE(line.find(",-1.23456"), std::string::npos) << line;
-    const auto parsed = Parse(JournalHeaderLine() + JournalParametersLine(DefaultParameterRecord()) +
-                              line);
+    const auto parsed =
+        Parse(JournalHeaderLine() + JournalParametersLine(DefaultParameterRecord()) + line);
     ASSERT_TRUE(parsed);
     ASSERT_EQ(parsed->points.size(), 1u);
     EXPECT_EQ(parsed->points[0].time, p.time);

@@ -11,8 +11,8 @@
 #include <QTest>
 #include <unistd.h>
 
-#include "framework/command_ids.h"
 #include "core/file_io.h"
+#include "framework/command_ids.h"
 #include "modal_script.h"
 #include "real_program.h"
 #include "support/temp_dir.h"
@@ -56,7 +56,8 @@ protected:
     std::pair<int, QString> SimUnder(const Fault& f, const QStringList& args) {
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("ASAN_OPTIONS", env.value("ASAN_OPTIONS") + ":detect_leaks=0"); // no LSan under a tracer
+        env.insert("ASAN_OPTIONS",
+                   env.value("ASAN_OPTIONS") + ":detect_leaks=0"); // no LSan under a tracer
         p.setProcessEnvironment(env);
         p.start("strace", QStringList{"-f", "-qq", "-o", "/dev/null", "-P",
                                       QString::fromStdString(statePath()), "-e",
@@ -75,16 +76,16 @@ protected:
 TEST_F(RigStateFaults, VelmoraSimRefusesToChangeAStateItCannotRead) {
     const auto before = Bytes(statePath());
     for (const Fault& f : faults) {
-        for (const QStringList& args : {QStringList{"hold", "all", "Second"},
-                                        QStringList{"release", "all"}, QStringList{"schedule", "5"},
-                                        QStringList{"status"}}) {
+        for (const QStringList& args :
+             {QStringList{"hold", "all", "Second"}, QStringList{"release", "all"},
+              QStringList{"schedule", "5"}, QStringList{"status"}}) {
             SCOPED_TRACE(std::string(f.what) + ", " + args.join(' ').toStdString());
             const auto [exitCode, err] = SimUnder(f, args);
             if (err.contains("ptrace"))
                 GTEST_SKIP() << "tracing is not allowed here";
             EXPECT_EQ(exitCode, 1) << err.toStdString();
-            EXPECT_TRUE(err.contains(QString::fromStdString(statePath()) + ": cannot be read: " +
-                                     f.reason))
+            EXPECT_TRUE(
+                err.contains(QString::fromStdString(statePath()) + ": cannot be read: " + f.reason))
                 << err.toStdString();
             EXPECT_EQ(Bytes(statePath()), before) << "nothing changed";
         }
@@ -125,9 +126,9 @@ TEST_F(RigStateFaults, TheProgramsClaimFailsOnAStateItCannotRead) {
     const auto before = Bytes(statePath());
 
     QProcess tracer;
-    tracer.start("strace", {"-f", "-qq", "-o", "/dev/null", "-p", QString::number(getpid()),
-                            "-P", QString::fromStdString(statePath()), "-e", "trace=openat",
-                            "-e", "inject=openat:error=EACCES"});
+    tracer.start("strace", {"-f", "-qq", "-o", "/dev/null", "-p", QString::number(getpid()), "-P",
+                            QString::fromStdString(statePath()), "-e", "trace=openat", "-e",
+                            "inject=openat:error=EACCES"});
     ASSERT_TRUE(tracer.waitForStarted(10000));
     QFile status("/proc/self/status");
     bool traced = false;

@@ -22,7 +22,8 @@ TEST(FileNames, EveryToolWriterKeepsANonAsciiNameAsTyped) {
     } cases[] = {
         {{"create", data, "--points", "-"}, data},
         {{"export", data, QString::fromUtf8("\u00e9.txt")}, QString::fromUtf8("\u00e9.txt")},
-        {{"render", data, QString::fromUtf8("gr\u00e4ph.png")}, QString::fromUtf8("gr\u00e4ph.png")},
+        {{"render", data, QString::fromUtf8("gr\u00e4ph.png")},
+         QString::fromUtf8("gr\u00e4ph.png")},
         {{"print", data, QString::fromUtf8("\u00e9l\u00e8ve.pdf")},
          QString::fromUtf8("\u00e9l\u00e8ve.pdf")},
         {{"print", data, QString::fromUtf8("\u00e9tude.pdf"), "--report"},

@@ -16,7 +16,8 @@ namespace {
 
 QString Tool() {
     const QByteArray tools = qgetenv("VELMORA_TOOLS_DIR");
-    return (tools.isEmpty() ? QString(VELMORA_BINARY_DIR "/tools") : QString::fromLocal8Bit(tools)) +
+    return (tools.isEmpty() ? QString(VELMORA_BINARY_DIR "/tools")
+                            : QString::fromLocal8Bit(tools)) +
            "/velmora-tool";
 }
 

@@ -18,8 +18,8 @@ namespace {
 
 struct Writer {
     const char* what;
-    bool probe;        // the program's own write through velmora-write-probe, else the tool
-    QStringList args;  // "DIR" stands for the test's folder
+    bool probe;         // the program's own write through velmora-write-probe, else the tool
+    QStringList args;   // "DIR" stands for the test's folder
     const char* target; // the file replaced, or the start of the name of the file made
     // The run journal replaces no earlier file, and is closed only once it is let go.
     bool replaces = true;
@@ -27,7 +27,7 @@ struct Writer {
 
 struct Fault {
     const char* what;
-    const char* calls;  // strace's names of the system calls that fail
+    const char* calls; // strace's names of the system calls that fail
     const char* error;
     const char* reason; // as the writer must name it
     // Only the writer's own call on its temporary file fails: every program loads its
@@ -89,12 +89,13 @@ struct Outcome {
 };
 
 Outcome Traced(const QStringList& straceArgs, const QString& program, const QStringList& args,
-           const QString& cwd, const QString& runtime) {
+               const QString& cwd, const QString& runtime) {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("QT_QPA_PLATFORM", "offscreen");
     env.insert("XDG_RUNTIME_DIR", runtime);
-    env.insert("ASAN_OPTIONS", env.value("ASAN_OPTIONS") + ":detect_leaks=0"); // no LSan under a tracer
+    env.insert("ASAN_OPTIONS",
+               env.value("ASAN_OPTIONS") + ":detect_leaks=0"); // no LSan under a tracer
     p.setProcessEnvironment(env);
     p.setWorkingDirectory(cwd);
     p.start("strace", straceArgs + QStringList{program} + args);
@@ -139,7 +140,8 @@ TEST(WriteFaults, EveryWriterFailsLoudlyAndLeavesTheEarlierFileWhole) {
         GTEST_SKIP() << "strace is needed for the fault injection";
     const QString tool =
         Executable("VELMORA_TOOLS_DIR", VELMORA_BINARY_DIR "/tools") + "/velmora-tool";
-    const QString probe = Executable("VELMORA_PROBE", VELMORA_BINARY_DIR "/tests/velmora-write-probe");
+    const QString probe =
+        Executable("VELMORA_PROBE", VELMORA_BINARY_DIR "/tests/velmora-write-probe");
     ASSERT_TRUE(QFile::exists(tool) && QFile::exists(probe));
 
     for (const Writer& w : writers) {
@@ -172,9 +174,9 @@ TEST(WriteFaults, EveryWriterFailsLoudlyAndLeavesTheEarlierFileWhole) {
                 args << (a == "DIR" ? dir.path() : a);
             QString when;
             if (f.onlyTheWritersOwn) {
-                const Outcome dry = Traced({"-f", "-qq", "-o", log, "-e",
-                                        QString("trace=open,openat,%1").arg(f.calls)},
-                                       program, args, dir.path(), runtime.path());
+                const Outcome dry = Traced(
+                    {"-f", "-qq", "-o", log, "-e", QString("trace=open,openat,%1").arg(f.calls)},
+                    program, args, dir.path(), runtime.path());
                 ASSERT_EQ(dry.exitCode, 0) << dry.err.toStdString();
                 const int ordinal = OrdinalOnTemporary(log, f.calls);
                 ASSERT_GT(ordinal, 0) << "the writer's own " << f.calls << " was not seen";
@@ -186,9 +188,9 @@ TEST(WriteFaults, EveryWriterFailsLoudlyAndLeavesTheEarlierFileWhole) {
                 }
             }
             const Outcome r = Traced({"-f", "-qq", "-s", "4096", "-o", log, "-e",
-                                  QString("trace=%1").arg(f.calls), "-e",
-                                  QString("inject=%1:error=%2%3").arg(f.calls, f.error, when)},
-                                 program, args, dir.path(), runtime.path());
+                                      QString("trace=%1").arg(f.calls), "-e",
+                                      QString("inject=%1:error=%2%3").arg(f.calls, f.error, when)},
+                                     program, args, dir.path(), runtime.path());
             const QString& err = r.err;
             if (err.contains("ptrace"))
                 GTEST_SKIP() << "tracing is not allowed here: " << err.toStdString();

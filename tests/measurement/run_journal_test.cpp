@@ -77,37 +77,51 @@ TEST_F(RunJournalTest, TheJournalGoesExactlyWhenTheDataAreSavedOrDiscarded) {
     };
     const Ending endings[] = {
         {"Stop alone", [](ScriptedWindowHost&, const TempDir&) {}, true},
-        {"saved", [](ScriptedWindowHost& host, const TempDir& dir) {
+        {"saved",
+         [](ScriptedWindowHost& host, const TempDir& dir) {
              host.common.fileAnswers.push_back(
                  FileDialogResult{dir.file("run.fia"), dir.path(), "run.fia", 1});
              host.chooseMenu(cmd::SaveAs);
-         }, false},
-        {"exported as text only", [](ScriptedWindowHost& host, const TempDir& dir) {
+         },
+         false},
+        {"exported as text only",
+         [](ScriptedWindowHost& host, const TempDir& dir) {
              host.common.fileAnswers.push_back(
                  FileDialogResult{dir.file("run.txt"), dir.path(), "run.txt", 2});
              host.chooseMenu(cmd::SaveAs);
-         }, true},
-        {"New, not saved", [](ScriptedWindowHost& host, const TempDir&) {
+         },
+         true},
+        {"New, not saved",
+         [](ScriptedWindowHost& host, const TempDir&) {
              host.answers = {IDNO};
              host.chooseMenu(cmd::New);
-         }, false},
-        {"New, cancelled", [](ScriptedWindowHost& host, const TempDir&) {
+         },
+         false},
+        {"New, cancelled",
+         [](ScriptedWindowHost& host, const TempDir&) {
              host.answers = {IDCANCEL};
              host.chooseMenu(cmd::New);
-         }, true},
-        {"Open, not saved", [](ScriptedWindowHost& host, const TempDir&) {
+         },
+         true},
+        {"Open, not saved",
+         [](ScriptedWindowHost& host, const TempDir&) {
              host.answers = {IDNO};
              host.common.fileAnswers.push_back(std::nullopt);
              host.chooseMenu(cmd::Open);
-         }, false},
-        {"Exit, not saved", [](ScriptedWindowHost& host, const TempDir&) {
+         },
+         false},
+        {"Exit, not saved",
+         [](ScriptedWindowHost& host, const TempDir&) {
              host.answers = {IDNO, IDNO};
              host.chooseMenu(cmd::Exit);
-         }, false},
-        {"Exit, cancelled", [](ScriptedWindowHost& host, const TempDir&) {
+         },
+         false},
+        {"Exit, cancelled",
+         [](ScriptedWindowHost& host, const TempDir&) {
              host.answers = {IDCANCEL};
              host.chooseMenu(cmd::Exit);
-         }, true},
+         },
+         true},
     };
     for (const Ending& e : endings) {
         SCOPED_TRACE(e.what);
@@ -176,7 +190,7 @@ TEST_F(RunJournalTest, AfterACrashTheRunIsOfferedAndYesRestoresItAsUnsavedData) 
 TEST_F(RunJournalTest, WhatAJournalNeverFinishedLeftIsRemovedAtStart) {
     dir.write(".velmora-run-abcdef", {'v'}); // a program ended while making its journal
     dir.write("velmora-run-qwerty.journal", {'x', '\n'}); // no run in it
-    dir.write("run.fia", {1, 2, 3});                       // not a journal at all
+    dir.write("run.fia", {1, 2, 3});                      // not a journal at all
     StartWindow();
     EXPECT_TRUE(host.messages.empty()) << "nothing to offer";
     EXPECT_EQ(dir.entries(), std::vector<std::string>{"run.fia"});

@@ -1,7 +1,7 @@
-// velmora-run-probe: the program as main() wires it when the simulated rig is the instrument, in the
-// current directory, which starts a run at once (key R on its window, as an operator types
-// it) and says "points N" on standard output after every sample, until it is killed. The
-// journal tests kill it at a chosen moment and start the program again where it ran.
+// velmora-run-probe: the program as main() wires it when the simulated rig is the instrument, in
+// the current directory, which starts a run at once (key R on its window, as an operator types it)
+// and says "points N" on standard output after every sample, until it is killed. The journal tests
+// kill it at a chosen moment and start the program again where it ran.
 #include <QApplication>
 #include <QTest>
 #include <QTimer>

@@ -30,8 +30,8 @@ int main(int argc, char** argv) {
         const ParameterRecord parameters = DefaultParameterRecord();
         std::optional<FileError> problem = journal.Start(parameters);
         for (int i = 1; i <= 20 && !problem; ++i)
-            problem = journal.Append(DataPoint{Real6::of(0.1 * i), Real6::of(1e-7 * i)},
-                                     parameters);
+            problem =
+                journal.Append(DataPoint{Real6::of(0.1 * i), Real6::of(1e-7 * i)}, parameters);
         if (!problem)
             problem = journal.Sync();
         if (problem)

@@ -51,4 +51,3 @@ int RunCommandLine(QStringList args) {
 }
 
 } // namespace tool
-
