@@ -158,6 +158,9 @@ private:
     void PotentialChanged() override { acquisition.PotentialChanged(); }
     void DampingChanged() override { acquisition.DampingChanged(); }
     void PeriodChanged() override { acquisition.PeriodChanged(); }
+    bool PotentialWithinReach(double volts) override {
+        return acquisition.PotentialWithinReach(volts);
+    }
     bool ClaimModules() override { return acquisition.ClaimModules(); }
     void DataSavedOrCleared() override { journal.Discard(); }
     // The journal's wiring to the run (app/journal_wiring.cpp).

@@ -3,7 +3,7 @@
 NumPy/SciPy, on the same data files, and prints the ratio.
 
     bench/analyse_vs_scipy.py [--tool PATH] [--repeat N] [--width S] [--cutoff PCT]
-                              [--method maximum|calculated] [FILE.fia ...]
+                              [--method maximum|calculated] [--table-only] [FILE.fia ...]
 
 Runs under Debian's python3 (/usr/bin/python3, with python3-numpy and python3-scipy).
 Without files it writes a full run (16300 points at 0.1 s, 50 injections, default axes
@@ -193,8 +193,16 @@ def main():
     ap.add_argument("--width", type=float, default=10.0)
     ap.add_argument("--cutoff", type=float, default=10.0)
     ap.add_argument("--method", choices=["maximum", "calculated"], default="maximum")
+    ap.add_argument("--table-only", action="store_true",
+                    help="print the NumPy/SciPy table of each file and nothing else (the "
+                         "script as a process, for bench/process_compare.py)")
     ap.add_argument("files", nargs="*")
     args = ap.parse_args()
+    if args.table_only:
+        for path in args.files:
+            sys.stdout.buffer.write(analyse_numpy(path, args.width, args.cutoff,
+                                                  args.method == "calculated").encode("latin-1"))
+        return
 
     with tempfile.TemporaryDirectory() as folder:
         files = args.files or [make_run(args.tool, folder)]

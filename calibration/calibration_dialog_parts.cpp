@@ -9,9 +9,17 @@ void ShowCorrections(DialogHost& host, int zeroId, int gainId, const Real6& zero
     host.setText(gainId, SixDecimals(gain.value()));
 }
 
-void CommitCorrection(const DialogHost& host, int id, Real6& field) {
-    if (const auto value = ReadEditNumber(host.text(id), correctionEditChars))
-        field = Real6::of(*value);  // ReadNumber accepts only values a Real6 holds
+bool CommitCorrections(const DialogHost& host, int zeroId, int gainId, Real6& zero, Real6& gain) {
+    // ReadNumber accepts only values a Real6 holds; the pair is what may not fit.
+    const double newZero =
+        ReadEditNumber(host.text(zeroId), correctionEditChars).value_or(zero.value());
+    const double newGain =
+        ReadEditNumber(host.text(gainId), correctionEditChars).value_or(gain.value());
+    if (!CorrectionsUsable(newZero, newGain))
+        return false;
+    zero = Real6::of(newZero);
+    gain = Real6::of(newGain);
+    return true;
 }
 
 void CheckOneOf(DialogHost& host, int checkedId, int clearedId) {
@@ -56,7 +64,10 @@ void CalibrationDialog::command(DialogHost& host, int id, Notification notificat
 }
 
 bool CalibrationDialog::ok(DialogHost& host) {
-    CommitEdits(host);
+    if (!CommitEdits(host)) {
+        Warn(host, correctionRefused); // the dialog stays open with the typed values
+        return false;
+    }
     return FinishCalibration(host, caption(), workTable_, mainTable_, save_);
 }
 

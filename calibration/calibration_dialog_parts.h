@@ -24,9 +24,14 @@ inline bool HasCalibrationEntry(int range) {
 void ShowCorrections(DialogHost& host, int zeroId, int gainId, const Real6& zero,
                      const Real6& gain);
 
-// A valid number typed into the edit becomes the field; anything else is ignored and the
-// field keeps its value.
-void CommitCorrection(const DialogHost& host, int id, Real6& field);
+// The typed zero and gain of a range: a valid number typed into an edit becomes its field,
+// anything else is ignored and the field keeps its value. A pair that could not correct
+// every input (CorrectionsUsable) is not taken at all: false, and both fields keep their
+// values.
+bool CommitCorrections(const DialogHost& host, int zeroId, int gainId, Real6& zero, Real6& gain);
+
+// The message of a refused zero or gain, typed or found by a step.
+inline constexpr const char* correctionRefused = "Invalid value of correction";
 
 // Marks one radio button of the pair and clears the other.
 void CheckOneOf(DialogHost& host, int checkedId, int clearedId);
@@ -66,8 +71,9 @@ protected:
     virtual const char* caption() const = 0;
     virtual void StepChanged(DialogHost& host, int id) = 0;
     virtual void Execute(DialogHost& host) = 0;
-    // The typed zero and gain of the selected range into the work table.
-    virtual void CommitEdits(DialogHost& host) = 0;
+    // The typed zero and gain of the selected range into the work table; false when they
+    // are refused (see CommitCorrections), after which the caller shows correctionRefused.
+    virtual bool CommitEdits(DialogHost& host) = 0;
     void Warn(DialogHost& host, const std::string& message);
 
     Instruments& modules_;

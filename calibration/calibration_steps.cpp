@@ -1,11 +1,11 @@
 #include "calibration/calibration_steps.h"
 
-#include <cmath>
-#include <cstdio>
-
+#include "calibration/calibration_table.h"
+#include "core/number_text.h"
 #include "core/real6.h"
 #include "core/units.h"
 #include "instrument/modules.h"
+#include <cmath>
 
 namespace {
 
@@ -21,19 +21,10 @@ constexpr double relativeTolerance = 1e-9;
 constexpr double lowestRatio = 0.67;
 constexpr double highestRatio = 1.5;
 
-std::string Fixed(double value, int decimals) {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
-    return buffer;
-}
-
 } // namespace
 
 std::string SixDecimals(double value) {
-    // A Real6 can be as large as 1.7e38; "%.6f" of it needs 46 characters.
-    char buffer[400];
-    std::snprintf(buffer, sizeof buffer, "%.6f", value);
-    return buffer;
+    return PointFixed(value, 6);
 }
 
 std::optional<double> ReadEditNumber(std::string_view text, std::size_t maxChars) {
@@ -43,11 +34,15 @@ std::optional<double> ReadEditNumber(std::string_view text, std::size_t maxChars
     return value.value();
 }
 
-std::string NominalText(bool zeroStep, double rangeLimitVolts) {
+std::string NominalText(bool zeroStep, double nominalVolts) {
     if (zeroStep)
         return "0";
     // Whole millivolts, halves away from zero.
-    return std::to_string(std::llround(rangeLimitVolts * 1000.0));
+    return std::to_string(std::llround(nominalVolts * 1000.0));
+}
+
+double GainStepVolts(double rangeLimitVolts) {
+    return rangeLimitVolts / rangeHeadroom;
 }
 
 std::optional<double> PotentialZeroStep(double zero, double gain, double measuredVolts) {
@@ -79,7 +74,7 @@ std::string SuggestedResistorText(double ohms) {
     const double value = ohms / scale[k];
     const double valueReadAs = readAs / scale[k];
     const int decimals = valueReadAs < 10.0 ? 2 : valueReadAs < 100.0 ? 1 : 0;
-    return Fixed(value, decimals) + suffix[k];
+    return PointFixed(value, decimals) + suffix[k];
 }
 
 double ResistanceRatio(double rangeFactor, double ohms) { return rangeFactor * ohms; }

@@ -32,9 +32,15 @@ std::optional<double> ReadEditNumber(std::string_view text, std::size_t maxChars
 // ---- Potential calibration -------------------------------------------------------------
 
 // The nominal potential in millivolts as the measured-potential edit shows it before the
-// operator types the voltmeter's reading: "0" for the zero step, otherwise the range's full
-// scale as a whole number of millivolts ("1000" for 1.0 V).
-std::string NominalText(bool zeroStep, double rangeLimitVolts);
+// operator types the voltmeter's reading: "0" for the zero step, otherwise the gain step's
+// nominal as a whole number of millivolts ("1000" for 1.0 V).
+std::string NominalText(bool zeroStep, double nominalVolts);
+
+// Where the gain step measures a range: its full scale less the run's tenth of headroom
+// (909 mV on the 1 V range). At the full scale itself an output with a negative zero or gain
+// error would need more than its last code, and the step could never be taken; the run never
+// goes beyond this point of a range anyway.
+double GainStepVolts(double rangeLimitVolts);
 
 // Zero step: with nominal 0 V applied the voltmeter read `measuredVolts`. Moving the zero by
 // measured / gain moves the output by -measured, so that nominal 0 V then reads 0 V.

@@ -1,5 +1,6 @@
 #include "calibration/calibration_table.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "core/file_io.h"
@@ -33,13 +34,32 @@ CalibrationTable DefaultCalibrationTable() {
     return t;
 }
 
+bool CorrectionsUsable(double zero, double gain) {
+    const double largest = (largestCorrectedVolts + std::fabs(zero)) * std::fabs(gain);
+    return std::isfinite(largest) && Real6::fromDouble(largest).has_value();
+}
+
+std::optional<std::string> UnusableCorrections(const CalibrationTable& table) {
+    for (int r = 0; r < CalibrationTable::rangeCount; ++r) {
+        if (!CorrectionsUsable(table.potentialZero[r].value(), table.potentialGain[r].value()))
+            return "the potential corrections of range " + std::to_string(r);
+        if (!CorrectionsUsable(table.currentZero[r].value(), table.currentGain[r].value()))
+            return "the current corrections of range " + std::to_string(r);
+    }
+    return std::nullopt;
+}
+
 CalibrationLoad CalibrationFromBytes(const std::uint8_t* data, std::size_t size,
                                      const std::string& path) {
     if (size < sizeof(CalibrationTable))
         return defaultsBecause(path, ShortRecordReason(size, sizeof(CalibrationTable)));
+    CalibrationTable table;
+    std::memcpy(&table, data, sizeof table);
+    if (const auto unusable = UnusableCorrections(table))
+        return defaultsBecause(path, *unusable + " are out of range");
     CalibrationLoad load;
     load.status = LoadStatus::Loaded;
-    std::memcpy(&load.table, data, sizeof load.table);
+    load.table = table;
     return load;
 }
 

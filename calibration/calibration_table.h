@@ -6,6 +6,8 @@
 // file's rules: a missing file gives the default table silently (every zero 0, every gain 1,
 // so potentials and currents pass unchanged); an unreadable or short file is never used in
 // part and gives the default table and a message; bytes after the first 384 are ignored.
+// A table whose corrections are not usable (see CorrectionsUsable: a damaged file, or one
+// written with values no instrument has) is reported the same way and not used.
 // Saving replaces the file only when the new one is complete; a failure is reported.
 //
 // Range numbers come from the module libraries; only 0 to 7 have an entry. A range number
@@ -67,6 +69,27 @@ CalibrationLoad LoadCalibration(const std::string& directory);
 // Writes norb.cal in the given directory; the message for the operator on failure.
 std::optional<std::string> SaveCalibration(const std::string& directory,
                                            const CalibrationTable& table);
+
+// The largest input the corrections are ever given, in volts: a potential or a converter
+// voltage beyond every instrument's ranges (potentials beyond the potentiostat's limit are
+// refused before they are corrected).
+inline constexpr double largestCorrectedVolts = 1000.0;
+
+// Whether a zero and a gain can correct every input up to largestCorrectedVolts (with range
+// factors up to 1 A/V for currents) without leaving the 6-byte real: |input - zero| x |gain|
+// must be a Real6. Corrections beyond that are no instrument's, and a result beyond it could
+// be neither stored nor given to a module.
+bool CorrectionsUsable(double zero, double gain);
+
+// Why a table cannot be used: the first range whose potential or current corrections are
+// not usable ("the potential corrections of range 3"); nullopt for a usable table. The four
+// reserved arrays are not used and not looked at.
+std::optional<std::string> UnusableCorrections(const CalibrationTable& table);
+
+// The tenth of headroom with which a potential's output range is chosen (the range for
+// E x 1.1); the run puts no more than a range's full scale / 1.1 on it, and the potential
+// calibration takes each range's gain there.
+inline constexpr double rangeHeadroom = 1.1;
 
 // The value in volts given to the analog output on range r so that the electrode sits at E
 // volts: (E - potentialZero[r]) x potentialGain[r].

@@ -43,11 +43,11 @@ void CurrentCalibrationDialog::ShowRange(DialogHost& host) {
                         workTable_.currentGain[selectedRange_]);
 }
 
-void CurrentCalibrationDialog::CommitEdits(DialogHost& host) {
+bool CurrentCalibrationDialog::CommitEdits(DialogHost& host) {
     if (!HasCalibrationEntry(selectedRange_))
-        return;
-    CommitCorrection(host, idZeroEdit, workTable_.currentZero[selectedRange_]);
-    CommitCorrection(host, idGainEdit, workTable_.currentGain[selectedRange_]);
+        return true;
+    return CommitCorrections(host, idZeroEdit, idGainEdit, workTable_.currentZero[selectedRange_],
+                             workTable_.currentGain[selectedRange_]);
 }
 
 void CurrentCalibrationDialog::StepChanged(DialogHost& host, int id) {
@@ -59,7 +59,8 @@ void CurrentCalibrationDialog::StepChanged(DialogHost& host, int id) {
         mode_ = Full;
     }
     // Typed corrections belong to the range shown until now.
-    CommitEdits(host);
+    if (!CommitEdits(host))
+        Warn(host, correctionRefused);
     NorbModule& norb = modules_.Norb();
     const int position = host.listSelection(idRangeList);
     if (position >= 0)
@@ -105,8 +106,11 @@ void CurrentCalibrationDialog::Execute(DialogHost& host) {
     if (mode_ == Full && !AcceptResistor(host, x))
         return;
 
+    if (!CommitEdits(host)) {
+        Warn(host, correctionRefused); // before anything is switched or measured
+        return;
+    }
     host.setText(idTitle, "Processing ...");
-    CommitEdits(host);
 
     AdcModule& adc = modules_.Adc();
     DacModule& dac = modules_.Dac();
@@ -118,21 +122,31 @@ void CurrentCalibrationDialog::Execute(DialogHost& host) {
     norb.NorbOff();
     norb.NorbOn();
     dac.DacSelectRangeFor(Real6::of(0.1));
-    dac.DacOutputVolts(Real6::of(CalibratedPotential(workTable_, 0.0, dac.DacCurrentRange())));
+    dac.DacOutputVolts(
+        Real6::saturated(CalibratedPotential(workTable_, 0.0, dac.DacCurrentRange())));
     WaitMoreThan(zeroSettling);
     Real6& zero = workTable_.currentZero[selectedRange_];
-    zero = Real6::of(AverageVolts(adc, norb));
+    const double measuredZero = AverageVolts(adc, norb);
+    // A converter that answers nonsense gives no zero that could correct anything.
+    if (!CorrectionsUsable(measuredZero, workTable_.currentGain[selectedRange_].value())) {
+        Warn(host, correctionRefused);
+        host.setText(idTitle, title);
+        return;
+    }
+    zero = Real6::of(measuredZero);
 
     if (mode_ == Full) {
         // 1 V across the reference resistor, which stands in place of the cell.
         dac.DacSelectRangeFor(Real6::of(1.1));
-        dac.DacOutputVolts(Real6::of(CalibratedPotential(workTable_, 1.0, dac.DacCurrentRange())));
+        dac.DacOutputVolts(
+            Real6::saturated(CalibratedPotential(workTable_, 1.0, dac.DacCurrentRange())));
         norb.NorbElectrodesOn();
         norb.NorbSetElectrodes(2);
         WaitMoreThan(fullSettling);
         const double v = AverageVolts(adc, norb) - zero.value();
         norb.NorbOff();
-        if (const auto gain = CurrentGainStep(x, v))
+        // The accepted ratios and readings bound the gain far inside a usable correction.
+        if (const auto gain = CurrentGainStep(x, v); gain && CorrectionsUsable(zero.value(), *gain))
             workTable_.currentGain[selectedRange_] = Real6::of(*gain);
         else
             Warn(host, "Reference resistor error");  // the new zero stays

@@ -56,7 +56,7 @@ protected:
     const char* caption() const override { return title; }
     void StepChanged(DialogHost& host, int id) override;
     void Execute(DialogHost& host) override;
-    void CommitEdits(DialogHost& host) override;
+    bool CommitEdits(DialogHost& host) override;
 
 private:
     void ShowRange(DialogHost& host);

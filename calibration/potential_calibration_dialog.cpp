@@ -47,13 +47,14 @@ void PotentialCalibrationDialog::ApplyNominal(double volts) {
     DacModule& dac = modules_.Dac();
     dac.DacSelectRange(selectedRange_);
     appliedVolts_ = CalibratedPotential(workTable_, volts, selectedRange_);
-    dac.DacOutputVolts(Real6::of(appliedVolts_));
+    // Usable corrections keep this a real the module takes; beyond its range it saturates.
+    dac.DacOutputVolts(Real6::saturated(appliedVolts_));
 }
 
 std::string PotentialCalibrationDialog::NominalTextNow() {
     if (mode_ == Zero)
         return NominalText(true, 0.0);
-    return NominalText(false, modules_.Dac().DacRangeLimit(selectedRange_).value());
+    return NominalText(false, GainStepVolts(modules_.Dac().DacRangeLimit(selectedRange_).value()));
 }
 
 void PotentialCalibrationDialog::ApplyNominalText(DialogHost& host) {
@@ -63,11 +64,11 @@ void PotentialCalibrationDialog::ApplyNominalText(DialogHost& host) {
     ApplyNominal(nominalPotential_.value());
 }
 
-void PotentialCalibrationDialog::CommitEdits(DialogHost& host) {
+bool PotentialCalibrationDialog::CommitEdits(DialogHost& host) {
     if (!HasCalibrationEntry(selectedRange_))
-        return;
-    CommitCorrection(host, idZeroEdit, workTable_.potentialZero[selectedRange_]);
-    CommitCorrection(host, idGainEdit, workTable_.potentialGain[selectedRange_]);
+        return true;
+    return CommitCorrections(host, idZeroEdit, idGainEdit, workTable_.potentialZero[selectedRange_],
+                             workTable_.potentialGain[selectedRange_]);
 }
 
 void PotentialCalibrationDialog::ShowRangeCorrections(DialogHost& host) {
@@ -80,7 +81,8 @@ void PotentialCalibrationDialog::ShowRangeCorrections(DialogHost& host) {
 void PotentialCalibrationDialog::StepChanged(DialogHost& host, int id) {
     if (id == idRangeList) {
         // What was typed belongs to the range that was shown: store it before switching.
-        CommitEdits(host);
+        if (!CommitEdits(host))
+            Warn(host, correctionRefused);
         const int position = host.listSelection(idRangeList);
         if (position >= 0)
             selectedRange_ = static_cast<std::uint8_t>(modules_.Dac().DacFirstRange() + position);
@@ -102,7 +104,10 @@ void PotentialCalibrationDialog::Refuse(DialogHost& host, const std::string& mes
 
 void PotentialCalibrationDialog::Execute(DialogHost& host) {
     host.setText(idTitle, "Processing...");
-    CommitEdits(host);
+    if (!CommitEdits(host)) {
+        Refuse(host, correctionRefused);
+        return;
+    }
 
     const auto typed = ReadEditNumber(host.text(idMeasured), valueEditChars);
     const double measured = typed.value_or(0.0) / 1000.0;  // volts
@@ -120,11 +125,16 @@ void PotentialCalibrationDialog::Execute(DialogHost& host) {
             Refuse(host, "Invalid value of gain");
             return;
         }
+        if (!CorrectionsUsable(*newZero, gain.value())) {
+            Refuse(host, correctionRefused);
+            return;
+        }
         zero = Real6::of(*newZero);
     } else {
         // An output asked for more than its full scale stops at the full scale: the reading
         // then belongs to another value than the one the gain step assumes, and every
-        // further step would raise the gain again on the same reading.
+        // further step would raise the gain again on the same reading. With the nominal a
+        // tenth below full scale only a gain far from 1, typed into Cal, gets here.
         if (std::fabs(appliedVolts_) > modules_.Dac().DacRangeLimit(selectedRange_).value()) {
             Refuse(host, "The corrected full scale is beyond the output range");
             return;
@@ -132,6 +142,10 @@ void PotentialCalibrationDialog::Execute(DialogHost& host) {
         const auto newGain = PotentialGainStep(gain.value(), nominalPotential_.value(), measured);
         if (!newGain) {
             Refuse(host, "Invalid value of gain");
+            return;
+        }
+        if (!CorrectionsUsable(zero.value(), *newGain)) {
+            Refuse(host, correctionRefused);
             return;
         }
         gain = Real6::of(*newGain);

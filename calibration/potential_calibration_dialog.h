@@ -47,7 +47,7 @@ protected:
     const char* caption() const override { return title; }
     void StepChanged(DialogHost& host, int id) override;
     void Execute(DialogHost& host) override;
-    void CommitEdits(DialogHost& host) override;
+    bool CommitEdits(DialogHost& host) override;
 
 private:
     void ApplyNominal(double volts);

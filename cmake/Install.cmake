@@ -6,6 +6,8 @@ set(CMAKE_INSTALL_DOCDIR "share/doc/velmora")
 include(GNUInstallDirs)
 
 install(TARGETS velmora velmora-tool velmora-sim RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# velmora-tool loads it from ../lib/velmora for the commands that draw.
+install(TARGETS velmora-tool-draw LIBRARY DESTINATION lib/velmora)
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/velmora.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 # The desktop icon in every hicolor size drawn by packaging/make-icons.

@@ -23,6 +23,8 @@ list(REMOVE_ITEM VELMORA_CORE_SOURCES ${PROJECT_SOURCE_DIR}/app/main.cpp)
 
 add_library(velmora_core STATIC ${VELMORA_CORE_SOURCES})
 target_include_directories(velmora_core PUBLIC ${PROJECT_SOURCE_DIR})
+# velmora-tool's drawing module is a shared object that links it.
+set_target_properties(velmora_core PROPERTIES POSITION_INDEPENDENT_CODE ON)
 target_compile_options(velmora_core PRIVATE ${VELMORA_WARNINGS})
 if(VELMORA_FUZZ)
     # libFuzzer is guided only by code that carries its coverage instrumentation: the loaders

@@ -20,19 +20,15 @@ target_link_libraries(velmora_qt PUBLIC velmora_core Qt6::Widgets Qt6::PrintSupp
 target_link_libraries(velmora_qt PRIVATE Cups::Cups)
 target_compile_options(velmora_qt PRIVATE ${VELMORA_WARNINGS})
 
-# The fuzz build needs the window layer only, not the program and its drivers.
-if(NOT VELMORA_FUZZ)
-    add_executable(velmora ${PROJECT_SOURCE_DIR}/app/main.cpp)
-    target_link_libraries(velmora PRIVATE velmora_qt)
-    target_compile_options(velmora PRIVATE ${VELMORA_WARNINGS})
+add_executable(velmora ${PROJECT_SOURCE_DIR}/app/main.cpp)
+target_link_libraries(velmora PRIVATE velmora_qt)
+target_compile_options(velmora PRIVATE ${VELMORA_WARNINGS})
 
-    # Instrument drivers on Qt Core and Qt Serial Port (not Widgets): the USB potentiostat and
-    # the list of the drivers the program offers.
-    find_package(Qt6 REQUIRED COMPONENTS SerialPort)
-    file(GLOB VELMORA_USB_SOURCES CONFIGURE_DEPENDS
-         ${PROJECT_SOURCE_DIR}/instrument/usb_potentiostat/*.cpp)
-    add_library(velmora_usb_potentiostat STATIC ${VELMORA_USB_SOURCES})
-    target_link_libraries(velmora_usb_potentiostat PUBLIC velmora_core Qt6::Core Qt6::SerialPort)
-    target_compile_options(velmora_usb_potentiostat PRIVATE ${VELMORA_WARNINGS})
-    target_link_libraries(velmora PRIVATE velmora_usb_potentiostat)
-endif()
+# Instrument drivers on Qt Core and Qt Serial Port (not Widgets): the USB potentiostat and the
+# list of the drivers the program offers.
+find_package(Qt6 REQUIRED COMPONENTS SerialPort)
+file(GLOB VELMORA_USB_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/instrument/usb_potentiostat/*.cpp)
+add_library(velmora_usb_potentiostat STATIC ${VELMORA_USB_SOURCES})
+target_link_libraries(velmora_usb_potentiostat PUBLIC velmora_core Qt6::Core Qt6::SerialPort)
+target_compile_options(velmora_usb_potentiostat PRIVATE ${VELMORA_WARNINGS})
+target_link_libraries(velmora PRIVATE velmora_usb_potentiostat)

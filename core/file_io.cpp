@@ -115,3 +115,18 @@ std::optional<std::uint64_t> FreeSpace(const std::string& directory) {
     // not ours to fill.
     return static_cast<std::uint64_t>(fs.f_bavail) * static_cast<std::uint64_t>(fs.f_frsize);
 }
+
+std::string FreeFileName(const std::string& directory, const std::string& stem,
+                         const std::string& extension) {
+    // lstat: a dangling link or anything else of that name counts as taken.
+    const auto taken = [&](const std::string& name) {
+        struct stat info;
+        return ::lstat((directory.empty() ? name : JoinPath(directory, name)).c_str(), &info) ==
+                   0 ||
+               errno != ENOENT;
+    };
+    std::string name = stem + extension;
+    for (int n = 2; taken(name) && n < 100000; ++n)
+        name = stem + " " + std::to_string(n) + extension;
+    return name;
+}

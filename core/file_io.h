@@ -58,6 +58,12 @@ std::string TemporaryPrefix(const std::string& path);
 // with one (the root directory).
 std::string JoinPath(const std::string& dir, const std::string& name);
 
+// The first of "STEM.EXT", "STEM 2.EXT", "STEM 3.EXT", ... that names nothing in the
+// directory ("" for the current one): a file written without a question never replaces an
+// earlier one.
+std::string FreeFileName(const std::string& directory, const std::string& stem,
+                         const std::string& extension);
+
 // The process's current directory, or "" when it cannot be found.
 std::string CurrentDirectory();
 

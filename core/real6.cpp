@@ -52,6 +52,14 @@ Real6 Real6::of(double value) {
     return *r;
 }
 
+Real6 Real6::saturated(double value) {
+    if (std::isnan(value))
+        return Real6();
+    if (const auto r = fromDouble(value))
+        return *r;
+    return *fromDouble(std::copysign(maxValue(), value));
+}
+
 Real6 Real6::fromBytes(const std::uint8_t* bytes) {
     Real6 r;
     for (int i = 0; i < size; ++i)

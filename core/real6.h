@@ -30,6 +30,10 @@ public:
     // As fromDouble, for values the program knows to be in range (constants, clamped
     // results); throws std::range_error otherwise, so a wrong value can never be stored.
     static Real6 of(double value);
+    // The nearest Real6, a magnitude beyond the format giving the largest one of its sign
+    // and NaN giving zero: for values handed to a module that saturates anyway (an output
+    // beyond its range gives its end code), never for a value that is stored.
+    static Real6 saturated(double value);
 
     static Real6 fromBytes(const std::uint8_t* bytes);
     void toBytes(std::uint8_t* out) const;

@@ -42,10 +42,10 @@ std::string TextExportBytes(const PointCollection& points, const ParameterRecord
     line(out, "Time\tCurrent");
     line(out, "[" + timeRange.unitText.str() + "]\t[" + currentRange.unitText.str() + "]");
     for (const DataPoint& point : points.points()) {
-        out += FormatFixed(point.time.value() / timeFactor, timeDecimals, timeWidth);
+        AppendFixed(out, point.time.value() / timeFactor, timeDecimals, timeWidth);
         out += '\t';
-        out += FormatFixed((point.current.value() + shift) / currentFactor, currentDecimals,
-                           currentWidth);
+        AppendFixed(out, (point.current.value() + shift) / currentFactor, currentDecimals,
+                    currentWidth);
         out += lineEnd;
     }
     return out;

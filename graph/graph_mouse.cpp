@@ -154,7 +154,8 @@ void WindowGraph::LeftButtonDoubleClick(const Event& e) {
 }
 
 void WindowGraph::RightButtonDown(const Event& e) {
-    if (!InsidePlot(plotRect, e.x, e.y))
+    rightPressInPlot = InsidePlot(plotRect, e.x, e.y);
+    if (!rightPressInPlot)
         return;
     markRect = BandAt(plotRect, e.y);
     InvertBand();
@@ -179,7 +180,11 @@ void WindowGraph::MouseMove(const Event& e) {
 
 void WindowGraph::RightButtonUp(const Event& e) {
     bandShown = false;
-    if (plotRect.left < e.x && e.x < plotRect.right) {
+    // Only a drag that began on the plot sets the zero: a stray right click on the time
+    // labels or beside the buttons would otherwise move every reading, charge and export.
+    const bool pressedInPlot = rightPressInPlot;
+    rightPressInPlot = false;
+    if (pressedInPlot && plotRect.left < e.x && e.x < plotRect.right) {
         // The current at the release height becomes zero.
         s_.MoveCurrentZeroTo(graph::CurrentAtY(e.y, graph::ToRect(plotRect), s_.currentAxis));
     }

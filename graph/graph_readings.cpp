@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <utility>
 
+#include "core/number_text.h"
 #include "core/rounding.h"
 
 namespace graph {
@@ -81,9 +82,8 @@ std::string ChargeText(double coulombs) {
     // To the twelve significant digits a 6-byte real holds before deciding the decimals, so
     // a charge of exactly 10 or 100 in its unit is not taken for more by the last bit of a
     // division in double (1e-5 / 1e-6 is 10.000000000000002).
-    char digits[32];
-    std::snprintf(digits, sizeof digits, "%.11e", coulombs / unit->factor);
-    const double inUnit = std::strtod(digits, nullptr);
+    const double inUnit =
+        ReadPointNumber(PointScientific(coulombs / unit->factor, 11)).value_or(0.0);
     // Written as an axis value in a unit of factor 1, so the charge is rounded as every
     // other value on screen.
     AxisRange shown;

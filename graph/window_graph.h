@@ -122,6 +122,7 @@ public:
     std::int16_t secondIndex = 0;
     MarkRect markRect;
     bool bandShown = false;
+    bool rightPressInPlot = false; // the right button went down inside the plot
     bool zoomed = false;
     FixedText<21> savedTimeTexts[2]; // timeAxisLower and timeAxisUpper before the first zoom
     FixedText<21> zoomLowerText;

@@ -1,7 +1,8 @@
 #include "instrument/ranges.h"
 
 #include <cmath>
-#include <cstdio>
+
+#include "core/number_text.h"
 
 namespace ranges {
 
@@ -47,9 +48,7 @@ std::string WithPrefix(double value, std::string_view unit) {
                 break;
             }
     }
-    char number[32];
-    std::snprintf(number, sizeof number, "%.3g", value / scale);
-    return std::string(number) + " " + prefix + std::string(unit);
+    return PointGeneral(value / scale, 3) + " " + prefix + std::string(unit);
 }
 
 } // namespace ranges

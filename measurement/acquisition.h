@@ -50,14 +50,18 @@ public:
     bool ClaimModules();
     void ReleaseModules();
     void SetUpHardware();
+    // Writes the range and the code of the potential to the output at once; only while the
+    // modules are held, only for a potential within reach.
     void ComputePotentialSetting();
     std::int32_t AveragingWindowForMeasuring() const;
+    // Whether the instrument can hold the electrode at the volts with this calibration.
+    bool PotentialWithinReach(double volts) const;
 
     // The reactions to changed settings, each at once, during a run or not.
     void CurrentAxisChanged(); // the current range the next sampling step selects
     void PotentialChanged();   // the output setting, while the modules are held
     void DampingChanged();     // the averaging window
-    void PeriodChanged();      // the running timer re-armed at the new period
+    void PeriodChanged();      // the running timer re-armed at the new period, and the window
 
     // Where every finished sample goes. A listener is called after the points have it.
     using SampleListener = std::function<void(const DataPoint&)>;
@@ -86,6 +90,12 @@ private:
     void Tell(RunEvent event);
     // The window timer at the measurement period: the one rule of its interval.
     void ArmTimerAtPeriod();
+    // After a change of damping or period: the window of the measuring steps from both, but
+    // while paused or in standby the window that fits the 300 ms tick.
+    void FollowAveragingWindow();
+    // Run and Pause from Idle: a potential the instrument cannot apply (from a data file or
+    // a configuration written elsewhere) never reaches the output; false after the message.
+    bool PotentialUsableForNewRun();
 
     WindowHost& host_;
     Instruments& instruments_;

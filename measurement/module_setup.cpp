@@ -6,14 +6,12 @@
 
 #include "framework/messages.h"
 #include "measurement/acquisition.h"
+#include "measurement/potential_reach.h"
 #include "measurement/run_timing.h"
 
 namespace {
 // The analog input always works on its 2.0 V range: the NORB's current output spans it.
 constexpr double adcRangeVolts = 2.0;
-// A tenth of headroom in the choice of the output range; the code itself carries the
-// calibrated potential without it.
-constexpr double rangeHeadroom = 1.1;
 
 std::uint16_t PotentialCode(DacModule& dac, const CalibrationTable& calibration, double E,
                             std::uint8_t range) {
@@ -87,13 +85,28 @@ void Acquisition::ReleaseModules() {
     timerChannel = 0;
 }
 
+bool Acquisition::PotentialWithinReach(double volts) const {
+    return run::PotentialWithinReach(instruments_, calibration_, volts);
+}
+
 void Acquisition::ComputePotentialSetting() {
+    // Only potentials within reach get here (the dialogs refuse the others), so the range
+    // volts and the calibrated value are reals the modules can take.
     DacModule& dac = instruments_.Dac();
     const double E = s_.potentialValue.value();
-    const Real6 rangeVolts = Real6::of(E * rangeHeadroom);
-    dac.DacSelectRangeFor(rangeVolts);
-    dacRange = dac.DacRangeFor(rangeVolts);
+    const std::uint8_t range = dac.DacRangeFor(Real6::of(E * rangeHeadroom));
+    // Range and code are written together, now: the code of the old potential on another
+    // range is another voltage (450 mV on the 0.5 V range read on the 5 V range is 4.5 V),
+    // and it would stand on the electrode until the next sampling step, a whole period, or
+    // through a pause. Going over by mid-scale, 0 V on every range, keeps even the moment
+    // between the two calls inside the potentials asked for.
+    if (range != dacRange) {
+        dac.DacOutputCode(dac.DacVoltsToCode(Real6()));
+        dac.DacSelectRange(range);
+        dacRange = range;
+    }
     dacCode = PotentialCode(dac, calibration_, E, dacRange);
+    dac.DacOutputCode(dacCode);
 }
 
 void Acquisition::SetUpHardware() {
@@ -130,4 +143,20 @@ void Acquisition::SetUpHardware() {
 std::int32_t Acquisition::AveragingWindowForMeasuring() const {
     return run::AveragingWindowFor(s_.workingParameters.damping.get(),
                                    s_.workingParameters.period.value());
+}
+
+void Acquisition::FollowAveragingWindow() {
+    // A window computed for the old period would outlast a shortened one (2 s of averaging
+    // in every 0.1 s tick): one point every 2 s and a frozen trace.
+    if (runState == RunState::Standby || runState == RunState::Paused)
+        averagingWindow = run::pausedAveragingWindow;
+    else
+        averagingWindow = AveragingWindowForMeasuring();
+}
+
+bool Acquisition::PotentialUsableForNewRun() {
+    if (PotentialWithinReach(s_.potentialValue.value()))
+        return true;
+    ShowMessage(host_, MessageCode::InvalidPotential);
+    return false;
 }

@@ -6,7 +6,9 @@
 //   Paused   (Pause from Running) as Standby; Run resumes the same run
 //
 // The calibration commands 601 and 602 are grey exactly while the state is not Idle: they
-// drive the modules themselves.
+// drive the modules themselves. So are the method commands (choose, insert, delete): a
+// method chosen during a run would put its texts into the run's record (its potential, date
+// and time) while the electrode and the timer go on with the run's own.
 #include "framework/command_ids.h"
 #include "framework/messages.h"
 #include "measurement/acquisition.h"
@@ -14,9 +16,14 @@
 #include "measurement/run_timing.h"
 
 namespace {
-void GrayCalibrationCommands(Menu& menu, bool grayed) {
+void GrayCommandsOfIdle(Menu& menu, bool grayed) {
     menu.gray(cmd::CurrentCalibration, grayed);
     menu.gray(cmd::PotentialCalibration, grayed);
+    menu.gray(cmd::InsertMethod, grayed);
+    menu.gray(cmd::DeleteMethod, grayed);
+    for (int command = cmd::LastMethod; command <= cmd::FirstMethod; ++command)
+        if (menu.exists(command))
+            menu.gray(command, grayed);
 }
 } // namespace
 
@@ -43,6 +50,8 @@ void Acquisition::Run() {
     }
 
     // A new run, from Idle or Standby.
+    if (runState == RunState::Idle && !PotentialUsableForNewRun())
+        return;
     if (!questions_.ConfirmDiscard()) {
         Stop();
         return;
@@ -51,7 +60,7 @@ void Acquisition::Run() {
         return;  // the state stays Idle; nothing is held
 
     host_.setControlText(status::Activity, "Measuring");
-    GrayCalibrationCommands(host_.menu(), true);
+    GrayCommandsOfIdle(host_.menu(), true);
     s_.StampRunStart();
 
     runState = RunState::Running;
@@ -73,7 +82,7 @@ void Acquisition::Pause() {
     if (runState == RunState::Standby || runState == RunState::Paused)
         return;
     if (runState == RunState::Idle) {
-        if (!ClaimModules())
+        if (!PotentialUsableForNewRun() || !ClaimModules())
             return;
         SetUpHardware();
     } else {
@@ -93,12 +102,12 @@ void Acquisition::Pause() {
     }
 
     runState = runState == RunState::Running ? RunState::Paused : RunState::Standby;
-    GrayCalibrationCommands(host_.menu(), true);
+    GrayCommandsOfIdle(host_.menu(), true);
     host_.setControlText(status::Activity, "   Pause");
 }
 
 void Acquisition::Stop() {
-    GrayCalibrationCommands(host_.menu(), false);
+    GrayCommandsOfIdle(host_.menu(), false);
     graph_.EndLiveTrace();
     // Only a program that holds the modules switches them off: while Idle they may belong
     // to another program.
@@ -129,15 +138,18 @@ void Acquisition::CurrentAxisChanged() {
 }
 
 void Acquisition::PotentialChanged() {
-    // Only the setting is prepared here; the next sampling step puts it on the output.
+    // A run in progress gets the new potential on the output at once.
     if (runState != RunState::Idle)
         ComputePotentialSetting();
 }
 
-void Acquisition::DampingChanged() { averagingWindow = AveragingWindowForMeasuring(); }
+void Acquisition::DampingChanged() {
+    FollowAveragingWindow();
+}
 
 void Acquisition::PeriodChanged() {
     // Starting the running timer again re-arms it at the new period at once.
     if (runState == RunState::Running)
         ArmTimerAtPeriod();
+    FollowAveragingWindow();
 }

@@ -1,6 +1,5 @@
 // The sampling step, run by every tick of the window timer: one averaged measurement of the
 // electrode current, and while Running one new DataPoint with its segment of the trace.
-#include <cmath>
 #include <string>
 
 #include "framework/command_ids.h"
@@ -12,17 +11,6 @@ namespace {
 // A run stops here, short of the collection's capacity, so that the parameter record
 // saving appends always fits behind the points.
 constexpr std::size_t runPointLimit = 16300;
-
-// A current as it is kept: the nearest 6-byte real. A module answering nonsense (a range
-// factor of infinity) must not end the program; such a reading is kept at the format's
-// limit, and an undefined one as 0.
-Real6 StoredCurrent(double amperes) {
-    if (std::isnan(amperes))
-        return Real6();
-    if (const auto r = Real6::fromDouble(amperes))
-        return *r;
-    return Real6::of(std::copysign(Real6::maxValue(), amperes));
-}
 
 std::string WithUnit(double value, const AxisRange& axis) {
     return FormatInAxisUnit(value, axis) + " " + axis.unitText.str();
@@ -73,8 +61,17 @@ void Acquisition::SamplingStep() {
     // The mean goes to the module unrounded.
     const Real6 volts =
         adc.AdcRawToVolts(Real6::of(static_cast<double>(sum) / static_cast<double>(count)));
-    lastCurrent = StoredCurrent(
-        CalibratedCurrent(calibration_, volts.value(), currentRange, norb.NorbRangeFactor().value()));
+    // A current that is no number, or beyond the 6-byte real (a module answering nonsense,
+    // a range factor of infinity), was not measured: storing 0 or the format's limit in its
+    // place would invent a point. The run ends as for a module that stops answering.
+    const auto current = Real6::fromDouble(CalibratedCurrent(
+        calibration_, volts.value(), currentRange, norb.NorbRangeFactor().value()));
+    if (!current) {
+        Stop();
+        ShowMessage(host_, MessageCode::SystemNotReady);
+        return;
+    }
+    lastCurrent = *current;
 
     const double shift = s_.workingParameters.currentShift.value();
     host_.setControlText(status::Current, WithUnit(lastCurrent.value() + shift, s_.currentAxis));

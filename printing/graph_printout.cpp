@@ -102,15 +102,16 @@ void DrawCurve(DrawContext& dc, const Frame& f, const GraphPrintout& g) {
     dc.setClip({f.left, MiddleLineY(f), f.right, f.bottom});
     const CurveMapping m =
         CurveMappingOf(f, g.timeAxis, g.currentAxis, g.parameters.currentShift.value());
-    bool first = true;
-    for (const DataPoint& p : g.points) {
-        const Point q = m.map(p);
-        if (first)
-            dc.moveTo(q.x, q.y);
-        else
-            dc.lineTo(q.x, q.y);
-        first = false;
-    }
+    if (g.points.empty())
+        return;
+    // The first point is a move, every later one a line from the one before: one polyline,
+    // which the page draws as one path.
+    std::vector<Point> line;
+    line.reserve(g.points.size());
+    for (const DataPoint& p : g.points)
+        line.push_back(m.map(p));
+    dc.moveTo(line.front().x, line.front().y);
+    dc.polylineTo(line.data() + 1, line.size() - 1);
 }
 
 } // namespace
@@ -208,9 +209,12 @@ int TextLineY(const Frame& f, int line) {
 FontSpec ScaledPrintFont(const LogFont& font, int dpiY) {
     FontSpec printed;
     printed.face = font.faceName.str();
-    // The stored height is read as hundredths of an inch. A negative height (the character
-    // height, as the font dialog gives it) means the same size.
+    // The stored height is read as hundredths of an inch. A positive height is the
+    // character cell, as the printer driver took it (12 at 300 dpi: a 36-dot cell, a
+    // character of about 32 dots); a negative one (as the font dialog gives it) the
+    // character height itself.
     printed.height = std::abs(Dots(font.height.get() * (dpiY * 0.01)));
+    printed.cellHeight = font.height.get() > 0;
     const int weight = font.weight.get();
     printed.weight = weight <= 0 ? 400 : weight; // 0: the face's normal weight
     printed.italic = font.italic != 0;

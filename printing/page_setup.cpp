@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "core/number_text.h"
 #include "core/rounding.h"
 #include "core/units.h"
 
@@ -35,12 +36,10 @@ void PutPageSetup(OptionsRecord& o, const PageSetupBlock& b) {
 }
 
 std::string OneDecimal(double value) {
-    // Rounded first, halves away from zero as the program rounds everywhere; printf would
+    // Rounded first, halves away from zero as the program rounds everywhere; to_chars would
     // round a tie to the nearest binary neighbour instead.
     const double tenths = std::round(value * 10.0) / 10.0;
-    char text[64];
-    std::snprintf(text, sizeof text, "%.1f", tenths == 0.0 ? 0.0 : tenths);
-    return text;
+    return PointFixed(tenths == 0.0 ? 0.0 : tenths, 1);
 }
 
 FontChoice FontChoiceOf(const LogFont& f, ColorRef color) {

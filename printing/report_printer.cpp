@@ -1,5 +1,7 @@
 #include "printing/report_printer.h"
 
+#include "core/file_io.h"
+
 #include <filesystem>
 
 namespace printing {
@@ -98,8 +100,10 @@ void ReportPrinter::StartJob(const std::string& title) {
     reported_ = false;
     if (job_ && job_->deviceName().empty() && request_.outputFile.empty()) {
         // No printer on this machine: the report goes into a PDF file named after the job in
-        // the current directory, and the operator is told where once it is written.
-        fallbackFile_ = title + ".pdf";
+        // the current directory, and the operator is told where once it is written. An
+        // earlier report there is kept: the new one takes the first free name
+        // ("FIA report 2.pdf"), which the message names.
+        fallbackFile_ = FreeFileName("", title, ".pdf");
         PrintRequest pdf = request_;
         pdf.outputFile = fallbackFile_;
         job_ = host_.defaultPrinter(pdf);

@@ -97,7 +97,8 @@ public:
 class ReportPrinter {
 public:
     // Create: the default printer, or the PDF file request.outputFile names. Without any
-    // printer the job goes into "TITLE.pdf" in the current directory (see StartJob).
+    // printer the job goes into "TITLE.pdf" in the current directory, or the first free
+    // "TITLE 2.pdf", "TITLE 3.pdf", ... when there is one (see StartJob).
     explicit ReportPrinter(PrinterHost& host, PrintRequest request = {});
     ~ReportPrinter();
 

@@ -21,7 +21,22 @@ void SettingsCommands::RebuildMethodsMenu() {
     menu.check(cmd::MethodItem(chosen), true);
     // The chosen method's stored parameters replace the working ones: edits since the last
     // "Config write" or insertion are dropped.
+    const FixedText<21> previousPotentialText = s_.workingParameters.potentialText;
+    const Real6 previousPotential = s_.potentialValue;
     s_.AdoptParameters(s_.configImage.methods[chosen]);
+    // A method whose potential the instrument cannot apply (or that does not parse) keeps
+    // the potential in use, text and value together, so the status strip, the next run and
+    // its data file all name the potential that is on the output.
+    Real6 methodPotential;
+    const bool potentialUsable =
+        ParsePotential(s_.workingParameters.potentialText.str(), methodPotential) &&
+        followUp_.PotentialWithinReach(methodPotential.value());
+    if (!potentialUsable &&
+        s_.workingParameters.potentialText.str() != previousPotentialText.str()) {
+        s_.workingParameters.potentialText = previousPotentialText;
+        s_.potentialValue = previousPotential;
+        ShowMessage(host_, MessageCode::InvalidPotential);
+    }
     host_.setControlText(status::Potential, s_.workingParameters.potentialText.str());
     followUp_.Redraw();
 }

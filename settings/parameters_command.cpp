@@ -21,12 +21,14 @@ void SettingsCommands::ParametersDialog() {
     const auto hasElectrodes = [this](std::uint8_t n) {
         return instruments_.Norb().NorbHasElectrodes(n);
     };
+    const auto withinReach = [this](double volts) { return followUp_.PotentialWithinReach(volts); };
     Menu& menu = host_.menu();
     for (ParameterStep step : parameterSteps) {
         const int previousElectrodes = s_.workingOptions.electrodes;
         // The dialog is closed already; each failure has its own box, and the steps after it
         // still run.
-        if (const MessageCode problem = ApplyParameterStep(step, dialog.texts(), fields, hasElectrodes);
+        if (const MessageCode problem =
+                ApplyParameterStep(step, dialog.texts(), fields, hasElectrodes, withinReach);
             problem != MessageCode::None) {
             ShowMessage(host_, problem);
             continue;
@@ -41,7 +43,7 @@ void SettingsCommands::ParametersDialog() {
             followUp_.PotentialChanged();
             break;
         case ParameterStep::Damping:
-            // With the period still in force: the period step comes after this one.
+            // With the period still in force; the period step after it follows again.
             followUp_.DampingChanged();
             break;
         case ParameterStep::Period:

@@ -21,9 +21,7 @@ const char* yesNo(std::uint8_t flag) {
 // The volts or amperes a range query is asked for, kept inside the 6-byte range: a
 // potential near the largest real, times 1.1, must not stop the dialog from opening.
 Real6 clampedReal(double value) {
-    if (auto r = Real6::fromDouble(value))
-        return *r;
-    return Real6::of(std::copysign(Real6::maxValue(), value));
+    return Real6::saturated(value);
 }
 
 using RangeParser = bool (*)(std::string_view, std::string_view, AxisRange&);
@@ -97,7 +95,8 @@ bool ParametersDialog::ok(DialogHost& host) {
 }
 
 MessageCode ApplyParameterStep(ParameterStep step, const ParameterTexts& t, WorkingSettings s,
-                       const ElectrodeQuery& hasElectrodes) {
+                               const ElectrodeQuery& hasElectrodes,
+                               const PotentialQuery& withinReach) {
     ParameterRecord& p = s.parameters;
     switch (step) {
     case ParameterStep::TimeAxis:
@@ -112,7 +111,7 @@ MessageCode ApplyParameterStep(ParameterStep step, const ParameterTexts& t, Work
                    : MessageCode::InvalidCurrent;
     case ParameterStep::Potential: {
         Real6 volts = s.potentialValue;
-        if (!ParsePotential(t.potential, volts))
+        if (!ParsePotential(t.potential, volts) || !withinReach(volts.value()))
             return MessageCode::InvalidPotential;
         s.potentialValue = volts;
         p.potentialText.set(t.potential);

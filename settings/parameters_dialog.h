@@ -16,6 +16,7 @@
 #include "framework/dialog.h"
 #include "framework/messages.h"
 #include "instrument/modules.h"
+#include "settings/quantity_dialogs.h"
 #include "settings/records.h"
 
 namespace settings {
@@ -110,7 +111,10 @@ using ElectrodeQuery = std::function<bool(std::uint8_t count)>;
 // message to show (time, current, potential, damping, period or electrodes);
 // a step that fails changes nothing. The follow-up work of an applied step (current range,
 // status field, timer, menu marks) is the caller's.
-MessageCode ApplyParameterStep(ParameterStep step, const ParameterTexts& texts, WorkingSettings settings,
-                       const ElectrodeQuery& hasElectrodes);
+// A potential the instrument cannot apply (`withinReach` false) fails like one that does not
+// parse.
+MessageCode ApplyParameterStep(ParameterStep step, const ParameterTexts& texts,
+                               WorkingSettings settings, const ElectrodeQuery& hasElectrodes,
+                               const PotentialQuery& withinReach);
 
 } // namespace settings

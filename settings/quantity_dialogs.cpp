@@ -39,8 +39,8 @@ bool AxisDialog::ok(DialogHost& host) {
     return true;
 }
 
-PotentialDialog::PotentialDialog(std::string text, Real6 volts)
-    : text_(std::move(text)), volts_(volts) {}
+PotentialDialog::PotentialDialog(std::string text, Real6 volts, PotentialQuery withinReach)
+    : text_(std::move(text)), volts_(volts), withinReach_(std::move(withinReach)) {}
 
 void PotentialDialog::setup(DialogHost& host) {
     host.setText(idPotentialText, text_);
@@ -49,7 +49,7 @@ void PotentialDialog::setup(DialogHost& host) {
 bool PotentialDialog::ok(DialogHost& host) {
     const std::string text = FirstChars(host.text(idPotentialText), valueTextLength);
     Real6 volts = volts_;
-    if (!ParsePotential(text, volts)) {
+    if (!ParsePotential(text, volts) || !withinReach_(volts.value())) {
         host.messageBox("Invalid value of potential", "Potential", MessageIcon::Exclamation,
                         MessageButtons::Ok);
         return false;

@@ -7,6 +7,7 @@
 // dialog stays open, so an invalid value is never handed back. After OK the new texts and
 // the derived value are read from the dialog.
 
+#include <functional>
 #include <string>
 
 #include "core/text.h"
@@ -42,9 +43,13 @@ private:
     AxisRange range_;
 };
 
+// Whether the instrument can hold the electrode at the volts (its limit, an output range
+// that covers them); a potential it cannot apply is refused like one that does not parse.
+using PotentialQuery = std::function<bool(double volts)>;
+
 class PotentialDialog : public Dialog {
 public:
-    PotentialDialog(std::string text, Real6 volts);
+    PotentialDialog(std::string text, Real6 volts, PotentialQuery withinReach);
 
     std::string templateName() const override { return "POTENTIAL"; }
     void setup(DialogHost& host) override;
@@ -56,6 +61,7 @@ public:
 private:
     std::string text_;
     Real6 volts_;
+    PotentialQuery withinReach_;
 };
 
 // Runs an axis dialog on the pair of texts and the range; on OK takes all three back. No

@@ -44,7 +44,10 @@ void Settings::StampRunStart() {
 }
 
 void Settings::MoveCurrentZeroTo(double amperes) {
-    workingParameters.currentShift = Real6::of(workingParameters.currentShift.value() - amperes);
+    // A shift near the largest real and an axis near it could sum beyond the format; such
+    // a zero leaves the shift alone.
+    if (const auto shift = Real6::fromDouble(workingParameters.currentShift.value() - amperes))
+        workingParameters.currentShift = *shift;
 }
 
 void Settings::StoreIntoChosenMethod() {

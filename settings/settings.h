@@ -44,7 +44,8 @@ struct Settings {
     // The date and time of a run's start.
     void StampRunStart();
     // The current at this level becomes zero: every current shown, drawn, integrated,
-    // exported or printed afterwards carries the new shift.
+    // exported or printed afterwards carries the new shift (unless it would lie beyond the
+    // 6-byte real; the shift then stays).
     void MoveCurrentZeroTo(double amperes);
     // The working parameters copied into the chosen method (in memory only; "Config write"
     // takes them to the file).

@@ -22,8 +22,12 @@ public:
     virtual void PotentialChanged() = 0;
     // The damping: the averaging window.
     virtual void DampingChanged() = 0;
-    // The period: the running timer.
+    // The period: the running timer and the averaging window.
     virtual void PeriodChanged() = 0;
+    // Whether the instrument can hold the electrode at the volts (its limit, an output range
+    // that covers them, the calibration): a potential it cannot apply is refused like one
+    // that does not parse.
+    virtual bool PotentialWithinReach(double volts) = 0;
 
 protected:
     ~SettingsFollowUp() = default;

@@ -37,13 +37,15 @@ void SettingsCommands::CurrentAxisDialog() {
 }
 
 void SettingsCommands::PotentialDialog() {
-    settings::PotentialDialog dialog(s_.workingParameters.potentialText.str(), s_.potentialValue);
+    settings::PotentialDialog dialog(
+        s_.workingParameters.potentialText.str(), s_.potentialValue,
+        [this](double volts) { return followUp_.PotentialWithinReach(volts); });
     if (host_.runDialog(dialog) == IDOK) {
         s_.workingParameters.potentialText.set(dialog.text());
         s_.potentialValue = dialog.volts();
     }
     host_.setControlText(status::Potential, s_.workingParameters.potentialText.str());
-    // Only the setting is prepared here; the next sampling step puts it on the output.
+    // A run in progress gets the new potential on the output at once.
     followUp_.PotentialChanged();
 }
 

@@ -70,7 +70,7 @@ void PainterDrawContext::lineTo(int x, int y) {
     position_ = {x, y};
     if (penStyle_ == PenStyle::Null)
         return;
-    if (penWidth_ == 1 && dpiX() <= screenResolutionLimit) {
+    if (screenPixels()) {
         thinLine(from, position_);
         return;
     }
@@ -84,6 +84,42 @@ void PainterDrawContext::lineTo(int x, int y) {
     }
     painter_.setPen(linePen(true));
     painter_.drawLine(line);
+}
+
+bool PainterDrawContext::screenPixels() const {
+    return penWidth_ == 1 && dpiX() <= screenResolutionLimit;
+}
+
+void PainterDrawContext::polylineTo(const Point* points, std::size_t n) {
+    if (n == 0)
+        return;
+    if (penStyle_ != PenStyle::Solid || penWidth_ != 1) {
+        DrawContext::polylineTo(points, n);
+        return;
+    }
+    const Point start = position_;
+    position_ = points[n - 1];
+    if (screenPixels()) {
+        // Every line's pixels without its end pixel, as thinLine sets them, in one call.
+        QList<QPoint> ink;
+        const Size s = deviceSize();
+        Point from = start;
+        for (std::size_t i = 0; i < n; ++i) {
+            RasteriseLine(from, points[i], {0, 0, s.width, s.height},
+                          [&](int px, int py, std::int64_t) { ink.push_back(QPoint(px, py)); });
+            from = points[i];
+        }
+        painter_.setPen(QPen(ToQColor(penColor_), 1));
+        painter_.drawPoints(ink.constData(), static_cast<int>(ink.size()));
+        return;
+    }
+    QPolygonF line;
+    line.reserve(static_cast<qsizetype>(n) + 1);
+    line << QPointF(start.x, start.y);
+    for (std::size_t i = 0; i < n; ++i)
+        line << QPointF(points[i].x, points[i].y);
+    painter_.setPen(linePen(true));
+    painter_.drawPolyline(line);
 }
 
 // At screen resolution the line's pixels are exactly those of the image context.

@@ -35,6 +35,12 @@ public:
         patternPos_ = 0;
     }
     void lineTo(int x, int y) override;
+    // A solid one-pixel pen (the curve's) draws the whole polyline in one call: at screen
+    // resolution its pixels in one drawPoints, at printer resolution one path (one
+    // "m l l ... S" in a PDF rather than a path per segment) with the same vertices as the
+    // lines one by one. Styled pens restart their pattern at every line and wide pens have
+    // round ends, so those draw line by line.
+    void polylineTo(const Point* points, std::size_t n) override;
     Point penPosition() const override { return position_; }
     void rectangle(const Rect& r) override;
     void fillRect(const Rect& r, Color color) override;
@@ -50,6 +56,7 @@ public:
 private:
     QPen linePen(bool styled) const;
     void thinLine(Point from, Point to);
+    bool screenPixels() const;
     QFont font() const;
 
     QPainter& painter_;

@@ -1,5 +1,6 @@
 #include "framework/qt/qt_convert.h"
 
+#include <QFontMetricsF>
 #include <array>
 
 QFont DefaultWindowFont(int dpi) {
@@ -13,6 +14,13 @@ QFont ToQFont(const FontSpec& wanted, int dpi) {
         return DefaultWindowFont(dpi);
     QFont font(ToQString(wanted.face));
     font.setPixelSize(wanted.height);
+    if (wanted.cellHeight) {
+        // Qt's pixel size is the em; the cell of this face is larger by its ascent, descent
+        // and leading (Times New Roman: 1.107 em), so the em is scaled to fill the cell.
+        const qreal cell = QFontMetricsF(font).height();
+        if (cell > 0)
+            font.setPixelSize(std::max(1, qRound(wanted.height * wanted.height / cell)));
+    }
     // The stored weights (100..900, 400 normal, 700 bold) are Qt 6's own scale.
     font.setWeight(static_cast<QFont::Weight>(std::clamp(wanted.weight, 100, 900)));
     font.setItalic(wanted.italic);

@@ -27,11 +27,11 @@ constexpr double groundedZeroVolts = 0.0003;
 // codes. True output = nominal x (1 + gain error) + zero error.
 constexpr std::uint8_t firstDacRange = 0;
 constexpr std::array<double, 4> dacLimits{0.5, 1.0, 2.0, 5.0};
-constexpr std::array<double, 4> dacZeroVolts{0.0032, 0.0021, 0.0040, 0.0015};
-// The zero and gain errors are all positive: a range calibrated at its full scale then needs a code
-// below full scale, which every output can give (a negative error would ask for more than
-// the range holds).
-constexpr std::array<double, 4> dacGainError{0.0060, 0.0090, 0.0040, 0.0070};
+// Zero errors of either sign, as real outputs have them: the 1 V range reads 2.1 mV low at 0 V
+// and runs 0.9 % low, so its full scale is out of reach; the calibration takes its gain a
+// tenth below full scale, where every range can be trimmed.
+constexpr std::array<double, 4> dacZeroVolts{0.0032, -0.0021, 0.0040, -0.0015};
+constexpr std::array<double, 4> dacGainError{0.0060, -0.0090, 0.0040, 0.0070};
 
 // NORB current ranges 0 to 7 by decades, 1 nA/V to 10 mA/V: current = converter volts x
 // factor. A range covers the currents up to its factor x 1 V, half the analog input's

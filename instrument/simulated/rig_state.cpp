@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <cstdio>
+#include <locale>
 #include <sstream>
 #include <type_traits>
+
+#include "core/number_text.h"
 
 namespace {
 
@@ -19,10 +21,9 @@ std::string Lower(std::string text) {
     return text;
 }
 
+// Read by every program of the user, whatever the language of its desktop: the point.
 std::string Number(double value) {
-    char buffer[40];
-    std::snprintf(buffer, sizeof buffer, "%.17g", value);
-    return buffer;
+    return PointGeneral(value, 17);
 }
 
 void WriteHolder(std::ostringstream& out, const std::string& key, const RigHolder& holder) {
@@ -192,6 +193,7 @@ std::string CleanHolderName(const std::string& name) {
 
 std::string FormatRigState(const RigState& state) {
     std::ostringstream out;
+    out.imbue(std::locale::classic()); // whatever the process's C++ locale: no grouping
     out << "# velmora-sim shared state\n";
     for (RigModule module : allRigModules)
         out << "ready " << RigModuleName(module) << ' ' << (state.readyOf(module) ? 1 : 0) << '\n';
@@ -227,6 +229,7 @@ RigStateParse ParseRigState(const std::string& text) {
     while (std::getline(lines, line)) {
         ++number;
         std::istringstream in(line);
+        in.imbue(std::locale::classic());
         std::string key;
         if (!(in >> key) || key[0] == '#')
             continue;

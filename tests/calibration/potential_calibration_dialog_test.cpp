@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "calibration/calibration_steps.h"
+#include "core/number_text.h"
 #include "support/recording_instruments.h"
 #include "support/scripted_dialog.h"
 #include "support/temp_dir.h"
@@ -16,7 +17,7 @@ using D = PotentialCalibrationDialog;
 double LastOutputVolts(const RecordingInstruments& rig) {
     for (auto it = rig.calls.rbegin(); it != rig.calls.rend(); ++it)
         if (it->rfind("DacOutputVolts ", 0) == 0)
-            return std::stod(it->substr(15));
+            return ReadPointNumber(it->substr(15)).value_or(0.0); // as the double wrote it
     ADD_FAILURE() << "no DacOutputVolts call";
     return 0.0;
 }
@@ -96,22 +97,44 @@ TEST_F(PotentialCalibration, ZeroStepFromTheDefaultTable) {
     EXPECT_EQ(mainTable, DefaultCalibrationTable());  // only OK hands the table back
 }
 
+// The gain is taken a tenth below full scale, where the run's potentials end: 909 mV on the
+// 1 V range.
 TEST_F(PotentialCalibration, RangeStepOnTheOneVoltRange) {
     D dialog = MakeDialog();
     host.run(dialog, [&] {
         host.select(D::idRangeList, 1);
         host.click(D::idRangeStep);
-        EXPECT_EQ(host.text(D::idMeasured), "1000");
-        EXPECT_DOUBLE_EQ(LastOutputVolts(rig), 1.0);
-        host.type(D::idMeasured, "990");
+        EXPECT_EQ(host.text(D::idMeasured), "909");
+        EXPECT_DOUBLE_EQ(LastOutputVolts(rig), 0.909);
+        host.type(D::idMeasured, "900");
         host.press(D::idExecute);
     });
     EXPECT_EQ(dialog.selectedRange(), 1);
-    EXPECT_EQ(host.text(D::idGainEdit), "1.010101");
-    EXPECT_EQ(host.text(D::idMeasured), "1000");
+    EXPECT_EQ(host.text(D::idGainEdit), "1.010000");
+    EXPECT_EQ(host.text(D::idMeasured), "909");
     EXPECT_EQ(rig.calls.end()[-2], "DacSelectRange 1");
-    EXPECT_NEAR(LastOutputVolts(rig), 1.010101, 5e-7);
-    EXPECT_EQ(SixDecimals(LastOutputVolts(rig)), "1.010101");
+    EXPECT_NEAR(LastOutputVolts(rig), 0.91809, 5e-7);
+}
+
+// An output whose zero reads low (a negative zero correction) and one that runs low (a gain
+// above 1) can be trimmed, and the steps repeated as often as the operator likes.
+TEST_F(PotentialCalibration, NegativeZeroAndLowOutputCanBeTrimmedAgainAndAgain) {
+    D dialog = MakeDialog();
+    host.run(dialog, [&] {
+        host.select(D::idRangeList, 1);
+        host.type(D::idMeasured, "-3");
+        host.press(D::idExecute); // zero -0.003 V: nominal 0 V is given as +3 mV
+        host.click(D::idRangeStep);
+        for (const char* reading : {"900", "905", "908.9"}) {
+            host.type(D::idMeasured, reading);
+            host.press(D::idExecute);
+        }
+    });
+    EXPECT_TRUE(host.messages.empty()) << host.messages[0].text;
+    EXPECT_EQ(host.text(D::idZeroEdit), "-0.003000");
+    const double gain = 909.0 / 900 * 909.0 / 905 * 909.0 / 908.9;
+    EXPECT_EQ(host.text(D::idGainEdit), SixDecimals(gain));
+    EXPECT_NEAR(LastOutputVolts(rig), (0.909 + 0.003) * gain, 5e-7);
 }
 
 TEST_F(PotentialCalibration, NoGainStepOnAnOutputDrivenBeyondItsFullScale) {
@@ -119,8 +142,8 @@ TEST_F(PotentialCalibration, NoGainStepOnAnOutputDrivenBeyondItsFullScale) {
     host.run(dialog, [&] {
         host.select(D::idRangeList, 1);
         host.click(D::idRangeStep);
-        host.type(D::idMeasured, "990");
-        host.press(D::idExecute);  // the output now gets 1.010101 V on its 1 V range
+        host.type(D::idMeasured, "820");
+        host.press(D::idExecute); // gain 1.108537: the output now gets 1.0077 V on 1 V
         host.type(D::idMeasured, "990");
         host.press(D::idExecute);
     });
@@ -128,7 +151,7 @@ TEST_F(PotentialCalibration, NoGainStepOnAnOutputDrivenBeyondItsFullScale) {
     EXPECT_EQ(host.messages[0].text, "The corrected full scale is beyond the output range");
     EXPECT_EQ(host.messages[0].caption, "Potential calibration");
     EXPECT_EQ(host.messages[0].icon, MessageIcon::Exclamation);
-    EXPECT_EQ(host.text(D::idGainEdit), "1.010101");  // the first step's gain stays
+    EXPECT_EQ(host.text(D::idGainEdit), "1.108537"); // the first step's gain stays
     EXPECT_EQ(host.text(D::idTitle), "Potential calibration");
 }
 
@@ -207,8 +230,8 @@ TEST_F(PotentialCalibration, TheNominalIsAppliedThroughThePresentCorrections) {
         host.select(D::idRangeList, 2);
         EXPECT_DOUBLE_EQ(LastOutputVolts(rig), (0.0 - 0.01) * 1.1);
         host.click(D::idRangeStep);
-        EXPECT_EQ(host.text(D::idMeasured), "2000");
-        EXPECT_NEAR(LastOutputVolts(rig), (2.0 - 0.01) * 1.1, 1e-9);
+        EXPECT_EQ(host.text(D::idMeasured), "1818"); // 2 V / 1.1 in whole millivolts
+        EXPECT_NEAR(LastOutputVolts(rig), (1.818 - 0.01) * 1.1, 1e-9);
         host.click(D::idZeroStep);
         EXPECT_EQ(host.text(D::idMeasured), "0");
     });

@@ -162,36 +162,34 @@ protected:
 TEST_F(RigCalibration, PotentialCalibrationRemovesTheOutputErrors) {
     const CalibrationTable before = DefaultCalibrationTable();
     const CalibrationTable table = CalibratePotential();
+    bool negativeZero = false;
+    bool lowGain = false;
     for (std::uint8_t r = 0; r < 3; ++r) {  // the 5 V range is beyond the potentiostat
+        // The gain is taken where the run's potentials on the range end, a tenth below its
+        // full scale (909 mV on 1 V): reachable by every output, whatever its errors.
         const double F = rig::dacLimits[r];
+        const double top = std::llround(F / 1.1 * 1000.0) / 1000.0;
         const double zeroBefore = TrueOutputFor(before, 0.0, r);
-        const double fullBefore = TrueOutputFor(before, F, r) - F;
+        const double topBefore = TrueOutputFor(before, top, r) - top;
         const double zeroAfter = TrueOutputFor(table, 0.0, r);
-        const double fullAfter = TrueOutputFor(table, F, r) - F;
+        const double topAfter = TrueOutputFor(table, top, r) - top;
+        const double negativeTopAfter = TrueOutputFor(table, -top, r) + top;
         std::printf("DAC range %d (%g V): error at 0 V %+.4f mV -> %+.4f mV, at %g V %+.4f mV -> "
                     "%+.4f mV (resolution %.4f mV), gain %.6f\n",
-                    r, F, zeroBefore * 1e3, zeroAfter * 1e3, F, fullBefore * 1e3,
-                    fullAfter * 1e3, Resolution(F) * 1e3, table.potentialGain[r].value());
-        // The errors are really there, and the zero is really gone.
+                    r, F, zeroBefore * 1e3, zeroAfter * 1e3, top, topBefore * 1e3, topAfter * 1e3,
+                    Resolution(F) * 1e3, table.potentialGain[r].value());
+        // The errors are really there, and they are really gone, on either side of zero.
         EXPECT_GT(std::fabs(zeroBefore), 10 * Resolution(F));
-        EXPECT_GT(std::fabs(fullBefore), 10 * Resolution(F));
+        EXPECT_GT(std::fabs(topBefore), 10 * Resolution(F));
         EXPECT_LE(std::fabs(zeroAfter), Resolution(F)) << int(r);
-        const bool refused = std::count_if(refusals.begin(), refusals.end(),
-                                           [&](const auto& x) { return x.first == r; }) > 0;
-        if (rig::dacGainError[r] >= 0) {
-            // A range whose output runs high is trimmed down to nominal at full scale.
-            EXPECT_FALSE(refused) << int(r);
-            EXPECT_LE(std::fabs(fullAfter), Resolution(F)) << int(r);
-        } else {
-            // One whose output runs low would need more than its full scale: the output stops
-            // there, the reading says nothing about the gain, and the step is refused instead
-            // of storing a wrong gain.
-            EXPECT_TRUE(refused) << int(r);
-            EXPECT_EQ(table.potentialGain[r], Real6::of(1.0)) << int(r);
-        }
+        EXPECT_LE(std::fabs(topAfter), Resolution(F)) << int(r);
+        EXPECT_LE(std::fabs(negativeTopAfter), 2 * Resolution(F)) << int(r);
+        negativeZero = negativeZero || rig::dacZeroVolts[r] < 0;
+        lowGain = lowGain || rig::dacGainError[r] < 0;
     }
-    for (const auto& [position, text] : refusals)
-        EXPECT_EQ(text, "The corrected full scale is beyond the output range");
+    EXPECT_TRUE(negativeZero && lowGain) << "the rig has an output that reads and runs low";
+    // Every step of both rounds was taken, the second round's gain steps included.
+    EXPECT_TRUE(refusals.empty()) << refusals[0].second;
 }
 
 TEST_F(RigCalibration, CurrentCalibrationAfterThePotentialGivesTheResistorsCurrent) {

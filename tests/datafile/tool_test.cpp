@@ -7,7 +7,9 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <clocale>
 #include <cstdlib>
+#include <locale.h>
 #include <gtest/gtest.h>
 
 #include "core/file_io.h"
@@ -148,6 +150,27 @@ TEST_F(ToolRoundTrip, ExportWritesTheTextExport) {
     const Bytes text = read(path("run.txt"));
     EXPECT_EQ(std::string(text.begin(), text.end()), expected);
     EXPECT_NE(expected.find("   12.5\t    0.223\r\n   25.0\t   -0.400\r\n"), std::string::npos);
+}
+
+// Under a language whose decimal separator is the comma, every command that writes numbers
+// writes the same bytes as under the C locale.
+TEST_F(ToolRoundTrip, NumbersDoNotFollowACommaLocale) {
+    const char* const comma = "de_DE.UTF-8";
+    if (locale_t l = newlocale(LC_ALL_MASK, comma, locale_t{}))
+        freelocale(l);
+    else
+        GTEST_SKIP() << comma << " is not installed (localedef -i de_DE -f UTF-8 de_DE.UTF-8)";
+    const QStringList inComma = {"env", QString("LC_ALL=") + comma};
+    for (const QStringList& args : {QStringList{"analyse", path("run.fia")},
+                                    QStringList{"info", path("run.fia")}}) {
+        const Outcome plain = run(args), german = run(args, {}, inComma);
+        ASSERT_EQ(german.exitCode, 0) << german.err.toStdString();
+        EXPECT_EQ(german.out, plain.out) << args.join(' ').toStdString();
+    }
+    ASSERT_EQ(run({"export", path("run.fia"), path("plain.txt")}).exitCode, 0);
+    const Outcome german = run({"export", path("run.fia"), path("comma.txt")}, {}, inComma);
+    ASSERT_EQ(german.exitCode, 0) << german.err.toStdString();
+    EXPECT_EQ(read(path("comma.txt")), read(path("plain.txt")));
 }
 
 TEST_F(Tool, EveryDamagedFileExitsOneWithOneLine) {

@@ -105,6 +105,41 @@ TEST_F(RightButtonTest, ReleaseLeftOfThePlotOnlyRedraws) {
     EXPECT_EQ(window->settings.workingParameters.currentShift.value(), 0);
 }
 
+// Only a drag that began on the plot sets the shift: a press and release on the time
+// labels, above the plot or on the strip beside the buttons only redraws.
+TEST_F(RightButtonTest, AReleaseAfterAPressOutsideThePlotLeavesTheShift) {
+    struct Stray {
+        int downX, downY, upX, upY;
+    };
+    const QImage before = image.copy();
+    for (const Stray& s : {Stray{400, 590, 400, 590}, Stray{400, 40, 400, 40},
+                           Stray{30, 200, 400, 300}, Stray{400, 20, 400, 300}}) {
+        RightDown(s.downX, s.downY);
+        RightMove(s.upX, s.upY);
+        RightUp(s.upX, s.upY);
+        EXPECT_EQ(window->settings.workingParameters.currentShift.value(), 0)
+            << s.downX << "," << s.downY << " to " << s.upX << "," << s.upY;
+        EXPECT_FALSE(window->graph.bandShown);
+        EXPECT_EQ(ChangedPixels(before), 0);
+    }
+    // A drag from the plot still sets it, also when released beyond its edge.
+    RightDown(400, 200);
+    RightUp(400, 70);
+    EXPECT_DOUBLE_EQ(window->settings.workingParameters.currentShift.value(),
+                     -window->settings.currentAxis.max.value());
+}
+
+// A shift and an axis near the largest real: a release whose new shift would lie beyond it
+// keeps the shift instead of ending the program.
+TEST_F(RightButtonTest, AShiftBeyondTheRealsIsNotTaken) {
+    const Real6 nearMax = Real6::of(-1.7e38);
+    window->settings.workingParameters.currentShift = nearMax;
+    ASSERT_TRUE(ParseCurrentRange("-1e38", "1e38 A", window->settings.currentAxis));
+    RightDown(400, 80);
+    RightUp(400, 80);
+    EXPECT_EQ(window->settings.workingParameters.currentShift, nearMax);
+}
+
 // Right drags work in every run state; a run that holds its drawing context draws the line
 // through it.
 TEST_F(RightButtonTest, DuringARunTheLineIsDrawnThroughTheRunsContext) {

@@ -7,8 +7,11 @@
 #include <cmath>
 #include <limits>
 
+#include "framework/qt/qt_convert.h"
 #include "print_fixture.h"
 #include "printing/graph_printout.h"
+
+#include <QFontMetricsF>
 
 using namespace printing;
 
@@ -197,7 +200,25 @@ class PrinterFontHeight : public testing::TestWithParam<FontCase> {};
 TEST_P(PrinterFontHeight, StoredHeightIsReadAsHundredthsOfAnInch) {
     LogFont f = DefaultOptionsRecord().printFont;
     f.height.set(static_cast<std::int16_t>(GetParam().storedHeight));
-    EXPECT_EQ(ScaledPrintFont(f, GetParam().dpi).height, GetParam().expectedHeight);
+    const FontSpec printed = ScaledPrintFont(f, GetParam().dpi);
+    EXPECT_EQ(printed.height, GetParam().expectedHeight);
+    // A positive height is the character cell, a negative one the character itself.
+    EXPECT_EQ(printed.cellHeight, GetParam().storedHeight > 0);
+}
+
+// The default print font at 300 dpi: a 36-dot cell, as the old printer drivers made it, so
+// the characters themselves are about 32 dots (Times New Roman's cell is 1.107 em), not 36.
+// The graph printout and the report take their font from here.
+TEST(PrinterFont, APositiveHeightFillsTheCellNotTheEm) {
+    for (const int dpi : {300, 600}) {
+        const QFont font = ToQFont(ScaledPrintFont(DefaultOptionsRecord().printFont, dpi), dpi);
+        const double cell = 36.0 * dpi / 300;
+        EXPECT_NEAR(QFontMetricsF(font).height(), cell, 0.02 * cell) << dpi;
+        EXPECT_NEAR(font.pixelSize(), cell / 1.107, 0.03 * cell) << dpi;
+    }
+    LogFont characterHeight = DefaultOptionsRecord().printFont;
+    characterHeight.height.set(-12);
+    EXPECT_EQ(ToQFont(ScaledPrintFont(characterHeight, 300), 300).pixelSize(), 36);
 }
 
 INSTANTIATE_TEST_SUITE_P(Heights, PrinterFontHeight,

@@ -26,7 +26,7 @@ TEST_F(RunTest, RunClaimsTheFourModulesInOrderAndReadsTheNamesBack) {
     StartWindow();
     instruments.ClearCalls();
     host.clickButton(cmd::Run);
-    EXPECT_EQ(Head(instruments.calls, ClaimCalls().size()), ClaimCalls());
+    EXPECT_EQ(Head(CallsAfterReach(), ClaimCalls().size()), ClaimCalls());
     EXPECT_EQ(window->acquisition.runState, RunState::Running);
     EXPECT_EQ(window->acquisition.timerChannel, 1);
     EXPECT_TRUE(host.messages.empty());
@@ -76,7 +76,7 @@ TEST_F(RunTest, AFailingCheckClaimsNothing) {
                 StartWindow();
             instruments.ClearCalls();
             host.clickButton(command);
-            EXPECT_EQ(instruments.calls, c.expectedCalls);
+            EXPECT_EQ(CallsAfterReach(), c.expectedCalls);
             EXPECT_FALSE(AnyClaim(instruments.calls));
             ASSERT_EQ(host.messages.size(), 1u);
             EXPECT_EQ(host.messages[0].text, c.message);
@@ -104,7 +104,7 @@ TEST_F(RunTest, ALostRaceForAModuleGivesBackWhatWasClaimed) {
     Calls expected = ClaimCalls();
     for (const char* giveBack : {"NorbSetOwner \"\"", "AdcSetOwner \"\"", "TimerSetOwner 1 \"\""})
         expected.push_back(giveBack);
-    EXPECT_EQ(instruments.calls, expected);
+    EXPECT_EQ(CallsAfterReach(), expected);
     EXPECT_EQ(instruments.answers.dacOwner, "Rival");
     EXPECT_EQ(instruments.answers.norbOwner, "");
     EXPECT_EQ(instruments.answers.adcOwner, "");
@@ -128,7 +128,7 @@ TEST_F(RunTest, SetUpFollowsTheClaimInItsOrderWithTheCalibratedPotential) {
     instruments.ClearCalls();
     host.clickButton(cmd::Run);
 
-    Calls calls = instruments.calls;
+    Calls calls = CallsAfterReach();
     ASSERT_GE(calls.size(), ClaimCalls().size());
     calls.erase(calls.begin(), calls.begin() + static_cast<long>(ClaimCalls().size()));
     const double E = window->settings.potentialValue.value();
@@ -153,15 +153,30 @@ TEST_F(RunTest, SetUpFollowsTheClaimInItsOrderWithTheCalibratedPotential) {
         << "the code carries the calibration";
 }
 
-TEST_F(RunTest, ComputePotentialSettingChoosesTheRangeWithHeadroom) {
+TEST_F(RunTest, ComputePotentialSettingWritesRangeAndCodeTogether) {
     StartWindow();
-    // 0.48 V fits the 0.5 V range, but not with a tenth of headroom.
+    host.clickButton(cmd::Pause); // standby at 100 mV on range 0
+    ASSERT_EQ(window->acquisition.dacRange, 0);
+    // 0.48 V fits the 0.5 V range, but not with a tenth of headroom. The output goes over
+    // by mid-scale: the old code is never on the new range.
     window->settings.potentialValue = Real6::of(0.48);
     instruments.ClearCalls();
     window->acquisition.ComputePotentialSetting();
-    EXPECT_EQ(instruments.calls,
-              (Calls{"DacSelectRangeFor 0.528", "DacRangeFor 0.528", "DacVoltsToCode 0.48"}));
+    const std::uint16_t code = window->acquisition.dacCode;
+    EXPECT_EQ(
+        instruments.calls,
+        (Calls{"DacRangeFor 0.528", "DacVoltsToCode 0", "DacOutputCode 32768", "DacSelectRange 1",
+               "DacVoltsToCode 0.48", "DacOutputCode " + std::to_string(code)}));
     EXPECT_EQ(window->acquisition.dacRange, 1);
+    EXPECT_EQ(instruments.outputCode(), code);
+
+    // On the same range only the code changes.
+    window->settings.potentialValue = Real6::of(0.6);
+    instruments.ClearCalls();
+    window->acquisition.ComputePotentialSetting();
+    EXPECT_EQ(instruments.calls,
+              (Calls{"DacRangeFor 0.66", "DacVoltsToCode 0.6",
+                     "DacOutputCode " + std::to_string(window->acquisition.dacCode)}));
 }
 
 TEST_F(RunTest, StopReleasesInOrderAndStopWhileIdleTouchesNoModule) {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
 
@@ -41,6 +43,22 @@ protected:
                host.menu().isGrayed(cmd::CurrentCalibration);
     }
 
+    // Before a new run claims anything it asks whether the instrument can apply the
+    // potential (100 mV: the potentiostat's limit, then the output range for 0.11 V).
+    static std::vector<std::string> ReachCalls() {
+        return {"NorbMaxPotential", "DacRangeFor 0.11", "DacRangeLimit 0"};
+    }
+    // The calls since the last ClearCalls after those queries, which must come first.
+    std::vector<std::string> CallsAfterReach() const {
+        const auto reach = ReachCalls();
+        auto calls = instruments.calls;
+        const bool first =
+            calls.size() >= reach.size() && std::equal(reach.begin(), reach.end(), calls.begin());
+        EXPECT_TRUE(first) << "the potential is checked before the claim";
+        if (first)
+            calls.erase(calls.begin(), calls.begin() + static_cast<long>(reach.size()));
+        return calls;
+    }
     // The claim of all four modules on timer channel 1, as the double answers.
     static std::vector<std::string> ClaimCalls() {
         return {"AdcReady",         "NorbReady",          "DacReady",

@@ -112,6 +112,10 @@ TEST_F(RunStates, EveryStateUnderEveryCommand) {
         EXPECT_EQ(CalibrationGrayed(), row.to != RunState::Idle);
         EXPECT_EQ(host.menu().isGrayed(cmd::PotentialCalibration),
                   host.menu().isGrayed(cmd::CurrentCalibration));
+        // So are the method commands: a method chosen during a run would change what the
+        // run claims to be.
+        for (int command : {cmd::InsertMethod, cmd::DeleteMethod, cmd::MethodItem(0)})
+            EXPECT_EQ(host.menu().isGrayed(command), row.to != RunState::Idle) << command;
         // The run's drawing context is held exactly while a run has points to draw on.
         EXPECT_EQ(window->graph.runDC != nullptr,
                   row.to == RunState::Running || row.to == RunState::Paused);
@@ -281,6 +285,44 @@ TEST_F(RunTest, CancelInTheUnsavedDataQuestionStopsAndReleases) {
     EXPECT_EQ(w.acquisition.runState, RunState::Idle);
     EXPECT_EQ(instruments.calls, ReleaseCalls());
     EXPECT_EQ(TimerInterval(), 0);
+}
+
+} // namespace
+
+namespace {
+
+// Choosing a method while the run holds the modules does nothing: the run keeps its
+// potential (on the electrode and in the status strip), its date and time, its period.
+TEST_F(RunStates, NoMethodIsChosenInsertedOrDeletedDuringARun) {
+    StartWindow();
+    window->settings.configImage.lastMethod = 1;
+    window->settings.configImage.methods[1] = window->settings.configImage.methods[0];
+    window->settings.configImage.methods[0].potentialText.set("0.5 V");
+    window->settings.configImage.methods[0].dateText.set("1999.01.01");
+    window->settings.configImage.methods[0].period = Real6::of(5.0);
+    window->settings.configImage.currentMethod = 1; // the standard method, 100 mV
+    host.menu().insertBefore(cmd::MethodItem(0), cmd::MethodItem(1), "");
+    window->settingsCommands.RebuildMethodsMenu();
+    for (const Command start : {Command::Run, Command::Pause}) {
+        Perform(start);
+        const ParameterRecord before = window->settings.workingParameters;
+        host.dialogScripts["METHOD_INSERT"] = [](ScriptedDialog& d) {
+            d.type(101, "during the run");
+            d.press(IDOK);
+        };
+        for (int command :
+             {cmd::MethodItem(0), cmd::MethodItem(1), cmd::InsertMethod, cmd::DeleteMethod})
+            EXPECT_FALSE(host.chooseMenu(command)) << command;
+        EXPECT_TRUE(host.dialogs.empty());
+        EXPECT_EQ(window->settings.configImage.lastMethod, 1);
+        EXPECT_EQ(window->settings.workingParameters, before);
+        EXPECT_EQ(Field(status::Potential), "100 mV");
+        Perform(Command::Stop);
+        EXPECT_FALSE(host.menu().isGrayed(cmd::MethodItem(0)));
+    }
+    // Idle, the method is chosen as ever.
+    EXPECT_TRUE(host.chooseMenu(cmd::MethodItem(0)));
+    EXPECT_EQ(Field(status::Potential), "0.5 V");
 }
 
 } // namespace

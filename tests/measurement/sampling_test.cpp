@@ -146,6 +146,28 @@ TEST_F(RunTest, TheCurrentIsCalibratedShownWithTheShiftAndStoredWithout) {
     EXPECT_EQ(Field(status::Points), "1");
 }
 
+// A module that answers a range factor no current can have (1e38 A/V): the current is
+// beyond the 6-byte real, was not measured, and is not stored as the format's limit or as 0;
+// the run ends as for a module that stops answering, its points kept.
+TEST_F(RunTest, ACurrentBeyondTheRealsEndsTheRunAndIsNotStored) {
+    StartWindow();
+    host.clickButton(cmd::Run);
+    instruments.answers.rawCode = 40960; // 0.5 V at the input
+    Tick();
+    Tick();
+    ASSERT_EQ(window->document.points.pointCount(), 2u);
+    const std::uint8_t range = window->acquisition.currentRange;
+    instruments.answers.norbRangeFactors.assign(8, 1e38);
+    instruments.answers.rawCode = 65535; // 2 V: 2e38 A
+    Tick();
+    EXPECT_EQ(window->document.points.pointCount(), 2u);
+    EXPECT_EQ(window->acquisition.runState, RunState::Idle);
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0].text, "System not ready");
+    EXPECT_EQ(instruments.answers.norbOwner, "") << "the modules are given back";
+    EXPECT_EQ(window->acquisition.currentRange, range);
+}
+
 // The first point lies one period after time zero, not at 0.
 TEST_F(RunTest, TheFirstPointComesAPeriodAfterTimeZero) {
     StartWindow();

@@ -3,8 +3,10 @@
 // cleans up.
 #include <gtest/gtest.h>
 
+#include "core/file_io.h"
 #include "fake_print_job.h"
 #include "printing/report_printer.h"
+#include "support/temp_dir.h"
 
 using namespace printing;
 
@@ -223,6 +225,31 @@ TEST(ReportPrinter, WithoutAnyPrinterTheReportGoesIntoAPdfNamedAfterTheJob) {
     ASSERT_EQ(host.messages.size(), 1u);
     EXPECT_EQ(host.messages[0].icon, MessageIcon::Information);
     EXPECT_NE(host.messages[0].text.find("FIA report.pdf"), std::string::npos);
+}
+
+// An earlier report in the folder is never replaced without a word: the new one takes the
+// first free name, and the message names it.
+TEST(ReportPrinter, WithoutAnyPrinterAnEarlierReportIsKept) {
+    TempDir dir;
+    const std::string before = CurrentDirectory();
+    ASSERT_FALSE(ChangeDirectory(dir.path()).has_value());
+    for (const char* earlier : {"FIA report.pdf", "FIA report 2.pdf"}) {
+        const std::string text = std::string("earlier ") + earlier;
+        ASSERT_FALSE(WriteFileAtomically(dir.file(earlier), text.data(), text.size()));
+    }
+    FakePrinterHost host;
+    JobScript none;
+    none.deviceName = "";
+    host.jobs = {none, JobScript{"PDF file FIA report 3.pdf", {}, {}, {}, {}, {}}};
+    RunJob(host);
+    ASSERT_FALSE(ChangeDirectory(before).has_value());
+    ASSERT_EQ(host.records.size(), 2u);
+    EXPECT_EQ(host.records[1].outputFile, "FIA report 3.pdf");
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0].text, "There is no printer: the report was written to the file " +
+                                         dir.file("FIA report 3.pdf") + ".");
+    const ReadResult first = ReadWholeFile(dir.file("FIA report.pdf"));
+    EXPECT_EQ(std::string(first.bytes.begin(), first.bytes.end()), "earlier FIA report.pdf");
 }
 
 TEST(ReportPrinter, AFileTheCallerNamedIsNotAnnounced) {

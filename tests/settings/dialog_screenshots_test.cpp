@@ -106,7 +106,10 @@ INSTANTIATE_TEST_SUITE_P(
                                                      Range("-1", "1 uA", false));
              }},
         Shot{"POTENTIAL",
-             [] { return std::make_unique<PotentialDialog>("100 mV", Real6::of(0.1)); }},
+             [] {
+                 return std::make_unique<PotentialDialog>("100 mV", Real6::of(0.1),
+                                                          [](double) { return true; });
+             }},
         Shot{"SHIFT",
              [] {
                  return std::make_unique<ShiftDialog>(Real6::of(-2.5e-7),

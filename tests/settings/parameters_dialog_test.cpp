@@ -1,6 +1,7 @@
 // The measurement parameters dialog: the texts it opens with, and the processing of its
 // texts after OK, step by step in the fixed order.
 
+#include <cmath>
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -40,7 +41,8 @@ protected:
         EXPECT_TRUE(d.messages.empty()) << "the dialog itself shows nothing";
         std::vector<int> codes;
         for (ParameterStep step : parameterSteps)
-            if (const MessageCode problem = ApplyParameterStep(step, dialog.texts(), settings(), hasElectrodes);
+            if (const MessageCode problem = ApplyParameterStep(step, dialog.texts(), settings(),
+                                                               hasElectrodes, withinReach);
                 problem != MessageCode::None)
                 codes.push_back(static_cast<int>(problem));
         return codes;
@@ -51,6 +53,8 @@ protected:
     AxisRange timeAxis, currentAxis;
     Real6 potentialValue;
     ElectrodeQuery hasElectrodes = [](std::uint8_t n) { return n >= 2 && n <= 4; };
+    // A potentiostat that stops at 2.5 V.
+    PotentialQuery withinReach = [](double volts) { return std::fabs(volts) <= 2.5; };
 };
 
 TEST_F(ParametersTest, OpensWithTheWorkingValuesAndTheHardwareLines) {
@@ -135,7 +139,12 @@ INSTANTIATE_TEST_SUITE_P(
                     FieldCase{idElectrodes, "3", 0}, FieldCase{idElectrodes, "three", 6},
                     FieldCase{idCurrentShift, "0.5", 5}, FieldCase{idCurrentShift, "-3 nA", 0},
                     FieldCase{idTimeMax, "100", 7}, FieldCase{idCurrentMax, "1 uV", 5},
-                    FieldCase{idPotential, "0.3", 9}, FieldCase{idPotential, "V0.3", 0}));
+                    FieldCase{idPotential, "0.3", 9}, FieldCase{idPotential, "V0.3", 0},
+                    // Beyond what the instrument applies: refused like a text that does not
+                    // parse, the limit itself accepted.
+                    FieldCase{idPotential, "3 V", 9}, FieldCase{idPotential, "-2.6 V", 9},
+                    FieldCase{idPotential, "1.6e38 V", 9}, FieldCase{idPotential, "2.5 V", 0},
+                    FieldCase{idPotential, "-2500 mV", 0}));
 
 TEST_F(ParametersTest, DampingIsRoundedToWholePercent) {
     confirm({{idDamping, "50.4"}});

@@ -1,6 +1,7 @@
 // The axis and potential dialogs: what OK accepts, what it refuses with which box, and that
 // a refused text keeps the dialog open and hands nothing back.
 
+#include <cmath>
 #include <gtest/gtest.h>
 
 #include "settings/quantity_dialogs.h"
@@ -9,6 +10,11 @@
 namespace {
 
 using namespace settings;
+
+// A potentiostat that stops at 2.5 V.
+bool withinReach(double volts) {
+    return std::fabs(volts) <= 2.5;
+}
 
 AxisRange Parsed(const char* lower, const char* upper, bool time) {
     AxisRange r;
@@ -116,27 +122,33 @@ TEST(AxisDialog, ReadsOnlyTheFirstTwentyCharacters) {
 TEST(PotentialDialog, RefusesUntilTheTextParses) {
     Real6 volts;
     ASSERT_TRUE(ParsePotential("100 mV", volts));
-    PotentialDialog dialog("100 mV", volts);
+    PotentialDialog dialog("100 mV", volts, withinReach);
     ScriptedDialog d;
     const int result = d.run(dialog, [&] {
         EXPECT_EQ(d.text(101), "100 mV");
-        d.type(101, "0.25");
-        d.press(IDOK);
-        EXPECT_FALSE(d.ended());
-        EXPECT_EQ(dialog.text(), "100 mV");
+        // Not a potential, and potentials the instrument cannot apply: the dialog stays.
+        for (const char* refused : {"0.25", "3 V", "-2501 mV", "1.6e38 V"}) {
+            d.type(101, refused);
+            d.press(IDOK);
+            EXPECT_FALSE(d.ended()) << refused;
+            EXPECT_EQ(dialog.text(), "100 mV");
+            EXPECT_EQ(dialog.volts(), volts);
+        }
         d.type(101, "0.25 V");
         d.press(IDOK);
     });
     EXPECT_EQ(result, IDOK);
-    ASSERT_EQ(d.messages.size(), 1u);
-    EXPECT_EQ(d.messages[0].text, "Invalid value of potential");
-    EXPECT_EQ(d.messages[0].caption, "Potential");
+    ASSERT_EQ(d.messages.size(), 4u);
+    for (const auto& message : d.messages) {
+        EXPECT_EQ(message.text, "Invalid value of potential");
+        EXPECT_EQ(message.caption, "Potential");
+    }
     EXPECT_EQ(dialog.text(), "0.25 V");
     EXPECT_DOUBLE_EQ(dialog.volts().value(), 0.25);
 }
 
 TEST(PotentialDialog, CancelHandsBackWhatCameIn) {
-    PotentialDialog dialog("100 mV", Real6::of(0.1));
+    PotentialDialog dialog("100 mV", Real6::of(0.1), withinReach);
     ScriptedDialog d;
     const int result = d.run(dialog, [&] {
         d.type(101, "2 V");

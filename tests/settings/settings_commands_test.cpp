@@ -117,12 +117,14 @@ TEST_F(SettingsCommands, PotentialDuringAPausedRun) {
     EXPECT_EQ(window->settings.workingParameters.potentialText.str(), "0.25 V");
     EXPECT_DOUBLE_EQ(window->settings.potentialValue.value(), 0.25);
     EXPECT_EQ(window->acquisition.runState, RunState::Paused);
-    // Only the setting is prepared (the range for the potential with its headroom, and the
-    // code); nothing is written to the output before the next sampling step.
-    EXPECT_EQ(instruments.CountOf("DacSelectRangeFor"), 1u);
-    for (const std::string& call : instruments.calls)
-        EXPECT_TRUE(call.rfind("DacOutput", 0) != 0 && call.rfind("DacSelectRange ", 0) != 0)
-            << call;
+    // The new code goes on the output at once (0.275 V keeps the 0.5 V range, so the range
+    // is not switched); the run's next step writes the same again.
+    EXPECT_EQ(instruments.CountOf("DacSelectRangeFor"), 0u);
+    EXPECT_EQ(instruments.CountOf("DacSelectRange"), 0u);
+    ASSERT_FALSE(instruments.calls.empty());
+    EXPECT_EQ(instruments.calls.back(),
+              "DacOutputCode " + std::to_string(window->acquisition.dacCode));
+    EXPECT_EQ(instruments.outputCode(), window->acquisition.dacCode);
 }
 
 TEST_F(SettingsCommands, PotentialRefusedWithItsCaption) {

@@ -4,7 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
+
+#include "core/number_text.h"
 
 namespace {
 
@@ -13,9 +14,7 @@ std::string Quoted(const CountedString& text) {
 }
 
 std::string Number(double value) {
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%.10g", value);
-    return buffer;
+    return PointGeneral(value, 10);
 }
 
 std::string Number(Real6 value) {

@@ -1,5 +1,6 @@
 #include "sim_commands.h"
 
+#include "core/number_text.h"
 #include "instrument/ranges.h"
 #include "instrument/simulated/rig_figures.h"
 #include "instrument/simulated/state_file.h"
@@ -48,10 +49,8 @@ int UnknownModule(const std::string& word) {
 std::optional<double> ParseNumber(const std::string& text) {
     if (text.empty() || std::isspace(static_cast<unsigned char>(text[0])))
         return std::nullopt;
-    char* end = nullptr;
-    errno = 0;
-    const double value = std::strtod(text.c_str(), &end);
-    if (errno != 0 || end != text.c_str() + text.size() || !std::isfinite(value))
+    const auto value = ReadPointNumber(text);
+    if (!value || !std::isfinite(*value))
         return std::nullopt;
     return value;
 }

@@ -6,7 +6,6 @@
 //
 // Defaults are the program's: 10 s, 10 %, maximum value. Width and cut-off are read as the
 // report dialog reads its fields: a decimal number greater than zero, nothing after it.
-#include <QString>
 #include <cstdio>
 
 #include "analysis/peak_analysis.h"
@@ -18,17 +17,16 @@ namespace {
 
 // A positive decimal number, as the report dialog accepts it. The dialog's fields hold at
 // most 19 characters; a longer argument is refused rather than cut.
-bool ReadPositive(const QString& text, Real6& value) {
-    return text.size() <= static_cast<qsizetype>(analysis::settingFieldLength) &&
-           analysis::ReadReportSetting(text.toLatin1().toStdString(), value);
+bool ReadPositive(const std::string& text, Real6& value) {
+    return text.size() <= analysis::settingFieldLength && analysis::ReadReportSetting(text, value);
 }
 
-int runAnalyse(const QStringList& args) {
-    QString file;
+int runAnalyse(const tool::Args& args) {
+    std::string file;
     Real6 width = Real6::of(10), cutOff = Real6::of(10);
     std::uint16_t method = analysis::maximumValueMethod;
-    for (int i = 0; i < args.size(); ++i) {
-        const QString& a = args[i];
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
         const bool hasValue = i + 1 < args.size();
         if (a == "--width") {
             if (!hasValue || !ReadPositive(args[++i], width))
@@ -38,20 +36,20 @@ int runAnalyse(const QStringList& args) {
             if (!hasValue || !ReadPositive(args[++i], cutOff) || cutOff.value() > 100)
                 return tool::UsageError("--cutoff takes a percentage above zero, at most 100");
         } else if (a == "--method") {
-            const QString m = hasValue ? args[++i] : QString();
+            const std::string m = hasValue ? args[++i] : std::string();
             if (m == "maximum")
                 method = analysis::maximumValueMethod;
             else if (m == "calculated")
                 method = analysis::calculatedMethod;
             else
                 return tool::UsageError("--method is 'maximum' or 'calculated'");
-        } else if (a.startsWith("--") || !file.isEmpty()) {
+        } else if (a.starts_with("--") || !file.empty()) {
             return tool::UsageError("analyse: unexpected '" + a + "'");
         } else {
             file = a;
         }
     }
-    if (file.isEmpty())
+    if (file.empty())
         return tool::UsageError("analyse takes a data file");
 
     std::optional<tool::LoadedRun> run;

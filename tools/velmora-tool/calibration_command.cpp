@@ -6,22 +6,22 @@
 
 namespace {
 
-int show(const QStringList& args) {
-    QString file;
+int show(const tool::Args& args) {
+    std::string file;
     if (const auto status =
             tool::ShowFileArgument(args, calibrationFileName, "calibration show", file))
         return *status;
-    const CalibrationLoad load = LoadCalibrationPath(file.toStdString());
+    const CalibrationLoad load = LoadCalibrationPath(file);
     if (load.status == LoadStatus::Failed)
-        return tool::InputError(file + ": " + QString::fromStdString(load.reason));
+        return tool::InputError(file + ": " + load.reason);
     tool::PrintJson(tool::CalibrationTableJson(load.table));
     return tool::exitOk;
 }
 
-int runCalibration(const QStringList& args) {
-    if (args.isEmpty() || args[0] != "show")
+int runCalibration(const tool::Args& args) {
+    if (args.empty() || args[0] != "show")
         return tool::UsageError("calibration needs show");
-    return show(args.mid(1));
+    return show({args.begin() + 1, args.end()});
 }
 
 const bool registered = tool::Register({"calibration", "calibration show [FILE]", &runCalibration});

@@ -8,13 +8,13 @@
 
 namespace {
 
-int show(const QStringList& args) {
-    QString file;
+int show(const tool::Args& args) {
+    std::string file;
     if (const auto status = tool::ShowFileArgument(args, configFileName, "config show", file))
         return *status;
-    const ConfigLoad load = LoadConfigPath(file.toStdString());
+    const ConfigLoad load = LoadConfigPath(file);
     if (load.status == LoadStatus::Failed)
-        return tool::InputError(file + ": " + QString::fromStdString(load.reason));
+        return tool::InputError(file + ": " + load.reason);
     // Repaired method indexes: shown as the program would use them, with its warning.
     if (!load.message.empty())
         std::fprintf(stderr, "velmora-tool: %s\n", load.message.c_str());
@@ -22,22 +22,23 @@ int show(const QStringList& args) {
     return tool::exitOk;
 }
 
-int writeDefaults(const QStringList& args) {
+int writeDefaults(const tool::Args& args) {
     if (args.size() != 1)
         return tool::UsageError("config defaults needs the output file");
-    if (const auto error = WriteConfigPath(args[0].toStdString(), DefaultConfigRecord()))
-        return tool::InputError(QString::fromStdString(*error));
+    if (const auto error = WriteConfigPath(args[0], DefaultConfigRecord()))
+        return tool::InputError(*error);
     return tool::exitOk;
 }
 
-int runConfig(const QStringList& args) {
-    if (args.isEmpty())
+int runConfig(const tool::Args& args) {
+    if (args.empty())
         return tool::UsageError("config needs show or defaults");
-    const QString sub = args[0];
+    const std::string& sub = args[0];
+    const tool::Args rest(args.begin() + 1, args.end());
     if (sub == "show")
-        return show(args.mid(1));
+        return show(rest);
     if (sub == "defaults")
-        return writeDefaults(args.mid(1));
+        return writeDefaults(rest);
     return tool::UsageError("unknown config command '" + sub + "'");
 }
 

@@ -1,67 +1,64 @@
 // velmora-tool's data-file commands: info, create and export. They use the program's own
 // reader, writer and text export, so their output is what the program writes.
-#include <QFile>
-#include <QJsonObject>
-#include <QRegularExpression>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <functional>
 #include <map>
+#include <memory>
 
 #include "command.h"
-#include "core/real6.h"
 #include "core/file_io.h"
+#include "core/real6.h"
 #include "datafile/data_file.h"
 #include "datafile/point_lines.h"
-#include "datafile/text_export.h"
 #include "record_json.h"
 #include "settings/records.h"
+#include "text.h"
 
 namespace {
 
-std::string fileName(const QString& path) {
-    return path.toLocal8Bit().toStdString();
-}
-
 int loadError(const DataFileLoad& load) {
-    return tool::InputError(QString::fromLocal8Bit(load.error.message()) + ".");
+    return tool::InputError(load.error.message() + ".");
 }
 
 // ---- info ----------------------------------------------------------------------------------
 
-int runInfo(const QStringList& args) {
+int runInfo(const tool::Args& args) {
     if (args.size() != 1)
         return tool::UsageError("info takes one data file");
-    const DataFileLoad load = LoadDataFile(fileName(args[0]));
+    const DataFileLoad load = LoadDataFile(args[0]);
     if (!load.ok())
         return loadError(load);
     const DataFileContents& c = *load.contents;
-    QJsonObject o = tool::ParameterRecordJson(c.parameters);
-    o["points"] = static_cast<qint64>(c.points.pointCount());
-    o["limit"] = c.storedLimit;
-    o["delta"] = c.storedDelta;
+    tool::Json o = tool::ParameterRecordJson(c.parameters);
+    o.set("points", static_cast<int>(c.points.pointCount()));
+    o.set("limit", static_cast<int>(c.storedLimit));
+    o.set("delta", static_cast<int>(c.storedDelta));
     tool::PrintJson(o);
     return tool::exitOk;
 }
 
 // ---- create --------------------------------------------------------------------------------
 
-std::optional<Real6> realOf(const QString& text) {
-    bool ok = false;
-    const double v = text.toDouble(&ok); // C locale: the point is the separator
-    if (!ok)
+std::optional<Real6> realOf(std::string_view text) {
+    const auto v = tool::DecimalNumber(text);
+    if (!v)
         return std::nullopt;
-    return Real6::fromDouble(v);
+    return Real6::fromDouble(*v);
 }
 
 // Replaces one field of the record by its name; gives the reason when it cannot.
-QString setField(ParameterRecord& p, const QString& field, const QString& value) {
-    const QByteArray bytes = value.toLatin1();
-    auto text = [&](auto& target) -> QString {
-        if (static_cast<std::size_t>(bytes.size()) > target.capacity)
-            return QString("%1 holds at most %2 characters").arg(field).arg(target.capacity);
-        target.set(bytes.toStdString());
+std::string setField(ParameterRecord& p, const std::string& field, const std::string& value) {
+    const std::string bytes = tool::Utf8ToLatin1(value);
+    auto text = [&](auto& target) -> std::string {
+        if (bytes.size() > target.capacity)
+            return field + " holds at most " + std::to_string(target.capacity) + " characters";
+        target.set(bytes);
         return {};
     };
-    const std::map<QString, std::function<QString()>> texts = {
+    const std::map<std::string, std::function<std::string()>> texts = {
         {"dateText", [&] { return text(p.dateText); }},
         {"timeText", [&] { return text(p.timeText); }},
         {"nameText", [&] { return text(p.nameText); }},
@@ -74,72 +71,73 @@ QString setField(ParameterRecord& p, const QString& field, const QString& value)
     };
     if (auto it = texts.find(field); it != texts.end())
         return it->second();
-    static const QRegularExpression descriptionLine(R"(^descriptionLines\[([0-5])\]$)");
-    if (const auto m = descriptionLine.match(field); m.hasMatch())
-        return text(p.descriptionLines[m.captured(1).toInt()]);
+    // descriptionLines[0] to descriptionLines[5]
+    constexpr std::string_view line = "descriptionLines[";
+    if (field.size() == line.size() + 2 && field.starts_with(line) && field.back() == ']' &&
+        field[line.size()] >= '0' && field[line.size()] <= '5')
+        return text(p.descriptionLines[field[line.size()] - '0']);
     if (field == "currentShift" || field == "period") {
         const auto real = realOf(value);
         if (!real)
-            return QString("%1 needs a number, not '%2'").arg(field, value);
+            return field + " needs a number, not '" + value + "'";
         (field == "period" ? p.period : p.currentShift) = *real;
         return {};
     }
     if (field == "damping") {
-        bool ok = false;
-        const int v = value.toInt(&ok);
-        if (!ok || v < INT16_MIN || v > INT16_MAX)
-            return QString("damping needs a whole number, not '%1'").arg(value);
-        p.damping.set(static_cast<std::int16_t>(v));
+        const auto v = tool::WholeNumber(value);
+        if (!v || *v < INT16_MIN || *v > INT16_MAX)
+            return "damping needs a whole number, not '" + value + "'";
+        p.damping.set(static_cast<std::int16_t>(*v));
         return {};
     }
-    return QString("there is no field '%1'").arg(field);
+    return "there is no field '" + field + "'";
 }
 
-int runCreate(const QStringList& args) {
-    QString out, pointsPath;
+int runCreate(const tool::Args& args) {
+    std::string out, pointsPath;
     ParameterRecord parameters = DefaultParameterRecord();
-    for (int i = 0; i < args.size(); ++i) {
-        const QString& a = args[i];
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
         if (a == "--points" || a == "--set") {
             if (i + 1 >= args.size())
                 return tool::UsageError(a + " needs a value");
-            const QString value = args[++i];
+            const std::string& value = args[++i];
             if (a == "--points") {
                 pointsPath = value;
                 continue;
             }
-            const auto eq = value.indexOf('=');
-            if (eq <= 0)
+            const auto eq = value.find('=');
+            if (eq == std::string::npos || eq == 0)
                 return tool::UsageError("--set needs FIELD=VALUE, not '" + value + "'");
-            if (const QString problem = setField(parameters, value.left(eq), value.mid(eq + 1));
-                !problem.isEmpty())
+            if (const std::string problem =
+                    setField(parameters, value.substr(0, eq), value.substr(eq + 1));
+                !problem.empty())
                 return tool::UsageError("--set: " + problem);
-        } else if (a.startsWith("--") || !out.isEmpty()) {
+        } else if (a.starts_with("--") || !out.empty()) {
             return tool::UsageError("create: unexpected '" + a + "'");
         } else {
             out = a;
         }
     }
-    if (out.isEmpty())
+    if (out.empty())
         return tool::UsageError("create needs the name of the data file to write");
 
     // The whole input is read before anything is written: an input that cannot be read
     // (a FIFO, a folder, a device) leaves an earlier file of that name as it was.
-    const bool fromStdin = pointsPath.isEmpty() || pointsPath == "-";
+    const bool fromStdin = pointsPath.empty() || pointsPath == "-";
     const ReadResult input = fromStdin ? ReadWholeDescriptor(0, "standard input")
-                                       : ReadWholeFile(fileName(pointsPath));
-    const QString sourceName = fromStdin ? QString("standard input") : pointsPath;
+                                       : ReadWholeFile(pointsPath);
+    const std::string sourceName = fromStdin ? "standard input" : pointsPath;
     if (input.status == ReadStatus::Missing)
         return tool::InputError(pointsPath + ": cannot be opened: No such file or directory.");
     if (input.status != ReadStatus::Ok)
-        return tool::InputError(sourceName + ": cannot be read: " +
-                                QString::fromLocal8Bit(input.error.reason) + ".");
+        return tool::InputError(sourceName + ": cannot be read: " + input.error.reason + ".");
     PointCollection points;
     const std::string text(input.bytes.begin(), input.bytes.end());
     if (const std::string problem = ReadPointLines(text, points); !problem.empty())
-        return tool::InputError(sourceName + ": " + QString::fromUtf8(problem) + ".");
-    if (const auto error = WriteDataFile(fileName(out), points, parameters))
-        return tool::InputError(QString::fromLocal8Bit(error->message()) + ".");
+        return tool::InputError(sourceName + ": " + problem + ".");
+    if (const auto error = WriteDataFile(out, points, parameters))
+        return tool::InputError(error->message() + ".");
     return tool::exitOk;
 }
 

@@ -1,40 +1,37 @@
 #include "record_json.h"
 
-#include <QJsonDocument>
-#include <cstdio>
-
 namespace tool {
 
 namespace {
 
-template <std::size_t N> QJsonValue text(const FixedText<N>& t) {
-    return QString::fromLatin1(t.str().data(), static_cast<qsizetype>(t.str().size()));
+template <std::size_t N> Json text(const FixedText<N>& t) {
+    return Json::Text(t.str());
 }
 
-QJsonValue real(const Real6& r) {
+Json real(const Real6& r) {
     return r.value();
 }
 
-QJsonValue colour(const ColorRef& c) {
-    return QJsonObject{{"red", c.red}, {"green", c.green}, {"blue", c.blue}};
+Json colour(const ColorRef& c) {
+    return Json::Object({{"red", c.red}, {"green", c.green}, {"blue", c.blue}});
 }
 
-QJsonArray reals(const Real6 (&values)[CalibrationTable::rangeCount]) {
-    QJsonArray a;
+Json reals(const Real6 (&values)[CalibrationTable::rangeCount]) {
+    Json a = Json::Array();
     for (const auto& v : values)
         a.append(real(v));
     return a;
 }
 
-template <std::size_t N> QJsonArray byteArray(const std::uint8_t (&bytes)[N]) {
-    QJsonArray a;
+template <std::size_t N> Json byteArray(const std::uint8_t (&bytes)[N]) {
+    Json a = Json::Array();
     for (auto b : bytes)
         a.append(b);
     return a;
 }
 
-QJsonObject logFont(const LogFont& f) {
-    return {
+Json logFont(const LogFont& f) {
+    return Json::Object({
         {"height", f.height.get()},
         {"width", f.width.get()},
         {"escapement", f.escapement.get()},
@@ -49,16 +46,16 @@ QJsonObject logFont(const LogFont& f) {
         {"quality", f.quality},
         {"pitchAndFamily", f.pitchAndFamily},
         {"faceName", text(f.faceName)},
-    };
+    });
 }
 
 } // namespace
 
-QJsonObject ParameterRecordJson(const ParameterRecord& p) {
-    QJsonArray lines;
+Json ParameterRecordJson(const ParameterRecord& p) {
+    Json lines = Json::Array();
     for (const auto& line : p.descriptionLines)
         lines.append(text(line));
-    return {
+    return Json::Object({
         {"dateText", text(p.dateText)},
         {"timeText", text(p.timeText)},
         {"nameText", text(p.nameText)},
@@ -72,14 +69,14 @@ QJsonObject ParameterRecordJson(const ParameterRecord& p) {
         {"currentShift", real(p.currentShift)},
         {"damping", p.damping.get()},
         {"period", real(p.period)},
-    };
+    });
 }
 
-QJsonObject OptionsRecordJson(const OptionsRecord& o) {
-    QJsonArray custom;
+Json OptionsRecordJson(const OptionsRecord& o) {
+    Json custom = Json::Array();
     for (const auto& c : o.customColors)
         custom.append(colour(c));
-    return {
+    return Json::Object({
         {"electrodes", o.electrodes},
         {"electrodeOffOnPause", o.electrodeOffOnPause},
         {"stopAtMaxTime", o.stopAtMaxTime},
@@ -103,37 +100,35 @@ QJsonObject OptionsRecordJson(const OptionsRecord& o) {
         {"peakWidth", real(o.peakWidth)},
         {"cutOffLevel", real(o.cutOffLevel)},
         {"peakHeightMethod", o.peakHeightMethod.get()},
-    };
+    });
 }
 
-QJsonObject ConfigRecordJson(const ConfigRecord& c) {
-    QJsonArray methods, names;
+Json ConfigRecordJson(const ConfigRecord& c) {
+    Json methods = Json::Array(), names = Json::Array();
     for (const auto& m : c.methods)
         methods.append(ParameterRecordJson(m));
     for (const auto& n : c.methodNames)
         names.append(text(n));
-    return {
+    return Json::Object({
         {"methods", methods},
         {"methodNames", names},
         {"lastMethod", c.lastMethod},
         {"currentMethod", c.currentMethod},
         {"options", OptionsRecordJson(c.options)},
-    };
+    });
 }
 
-QJsonObject CalibrationTableJson(const CalibrationTable& t) {
-    return {
-        {"potentialZero", reals(t.potentialZero)}, {"potentialGain", reals(t.potentialGain)},
-        {"currentZero", reals(t.currentZero)},     {"currentGain", reals(t.currentGain)},
-        {"reservedZero1", reals(t.reservedZero1)}, {"reservedGain1", reals(t.reservedGain1)},
-        {"reservedZero2", reals(t.reservedZero2)}, {"reservedGain2", reals(t.reservedGain2)},
-    };
-}
-
-void PrintJson(const QJsonObject& object) {
-    const QByteArray json = QJsonDocument(object).toJson(QJsonDocument::Indented);
-    std::fwrite(json.constData(), 1, static_cast<std::size_t>(json.size()), stdout);
-    std::fflush(stdout);
+Json CalibrationTableJson(const CalibrationTable& t) {
+    return Json::Object({
+        {"potentialZero", reals(t.potentialZero)},
+        {"potentialGain", reals(t.potentialGain)},
+        {"currentZero", reals(t.currentZero)},
+        {"currentGain", reals(t.currentGain)},
+        {"reservedZero1", reals(t.reservedZero1)},
+        {"reservedGain1", reals(t.reservedGain1)},
+        {"reservedZero2", reals(t.reservedZero2)},
+        {"reservedGain2", reals(t.reservedGain2)},
+    });
 }
 
 } // namespace tool

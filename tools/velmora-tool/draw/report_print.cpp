@@ -4,8 +4,8 @@
 
 #include "analysis/peak_analysis.h"
 #include "analysis/report_dialog.h"
-#include "command.h"
 #include "data_file_input.h"
+#include "draw_command.h"
 #include "framework/qt/qt_print_job.h"
 #include "printing/report_printout.h"
 
@@ -47,7 +47,7 @@ private:
 
 int PrintReportFile(const QString& dataFile, const QString& pdfFile) {
     std::optional<LoadedRun> run;
-    if (const auto failed = LoadRun(dataFile, run))
+    if (const auto failed = LoadRun(dataFile.toLocal8Bit().toStdString(), run))
         return *failed;
     const OptionsRecord options = DefaultOptionsRecord();
 

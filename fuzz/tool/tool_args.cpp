@@ -2,9 +2,6 @@
 // every command line ends in one of the three exit statuses, without a fault. The commands
 // run in a private folder that holds a small data file and a configuration; names with a
 // folder in them are made plain names, so nothing outside that folder is ever written.
-#include <QDir>
-#include <QGuiApplication>
-#include <QStringList>
 #include <cstdint>
 #include <cstdlib>
 #include <fcntl.h>
@@ -16,7 +13,7 @@
 #include "datafile/data_file.h"
 #include "settings/config_file.h"
 #include "settings/records.h"
-#include "tools/velmora-tool/command.h"
+#include "command.h"
 
 namespace {
 
@@ -30,9 +27,7 @@ void RemoveFolder() {
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QGuiApplication app(*argc, *argv);
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
     char made[] = "/tmp/velmora-fuzz-tool-XXXXXX";
     check(::mkdtemp(made) != nullptr);
     folder = made;
@@ -53,7 +48,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    QStringList args;
+    tool::Args args;
     std::string arg;
     for (std::size_t i = 0; i <= size && args.size() < 10; ++i) {
         if (i == size || data[i] == 0) {
@@ -61,13 +56,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             for (char& c : arg)
                 if (c == '/')
                     c = '_';
-            args << QString::fromLocal8Bit(arg.c_str());
+            args.push_back(arg);
             arg.clear();
         } else {
             arg += static_cast<char>(data[i]);
         }
     }
-    for (int i = 0; i + 1 < args.size(); ++i)
+    for (std::size_t i = 0; i + 1 < args.size(); ++i)
         if (args[i] == "--size" && args[i + 1].size() > 7)
             return 0;
     const int status = tool::RunCommandLine(args);

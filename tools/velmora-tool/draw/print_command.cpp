@@ -5,12 +5,12 @@
 #include <QFileInfo>
 #include <QStringList>
 
-#include "command.h"
 #include "core/units.h"
 #include "datafile/data_file.h"
+#include "draw_command.h"
 #include "framework/qt/qt_print_job.h"
-#include "report_print.h"
 #include "printing/graph_printout.h"
+#include "report_print.h"
 #include "settings/config_file.h"
 
 namespace {
@@ -50,7 +50,11 @@ int PrintGraphToPdf(const QString& fiaPath, const QString& pdfPath) {
     return tool::exitOk;
 }
 
-int runPrint(const QStringList& args) {
+} // namespace
+
+namespace tool {
+
+int RunPrint(const QStringList& args) {
     QStringList files;
     bool report = false;
     for (const QString& a : args) {
@@ -68,6 +72,4 @@ int runPrint(const QStringList& args) {
     return PrintGraphToPdf(files[0], files[1]);
 }
 
-const bool registered = tool::Register({"print", "print FILE.fia OUT.pdf [--report]", &runPrint});
-
-} // namespace
+} // namespace tool
