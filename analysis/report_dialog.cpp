@@ -102,7 +102,7 @@ void ReportDialog::command(DialogHost& host, int id, Notification notification) 
         Print(host);
         break;
     case report::helpButton:
-        host.common().showHelpIndex("QUENTARO.HLP");
+        host.common().showHelpPage("report.html");
         break;
     case report::closeButton: {
         OptionsRecord& o = s_.workingOptions;

@@ -38,6 +38,7 @@ void MainWindow::CreateControls() {
     for (const auto& field : statusFieldLayout) {
         host_.createFrame(field.frame);
         host_.createStatic(field.id, field.text, "");
+        host_.setControlToolTip(field.id, field.toolTip);
     }
     for (const auto& button : toolButtonLayout)
         host_.createButton(button.id,

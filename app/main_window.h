@@ -65,7 +65,9 @@ public:
 
     // The central message routine: the box of the code (caption "Velmora") and the button
     // pressed, or 0 without any box for a code outside 1..10.
-    int ShowMessage(int code) { return ::ShowMessage(host_, code); }
+    int ShowMessage(int code, const std::string& detail = {}) {
+        return ::ShowMessage(host_, code, detail);
+    }
 
     // The handlers of the dispatch table are virtual so that a test can watch which one an
     // event reaches; nothing else overrides them. Each hands the event to its subsystem.

@@ -56,7 +56,7 @@ void CalibrationDialog::command(DialogHost& host, int id, Notification notificat
         break;
     case idHelp:
         if (notification == Notification::Clicked)
-            host.common().showHelpIndex(calibrationHelpFile);
+            host.common().showHelpPage(helpPage());
         break;
     default:
         break;

@@ -44,8 +44,6 @@ bool FinishCalibration(DialogHost& host, const std::string& caption,
                        const CalibrationTable& workTable, CalibrationTable& mainTable,
                        const CalibrationSaver& save);
 
-inline constexpr const char* calibrationHelpFile = "NORBCAL.HLP";
-
 // What both calibration dialogs are: the same controls for the two steps, the range list,
 // Execute and Help; a working copy of the main window's table that OK hands back.
 class CalibrationDialog : public Dialog {
@@ -69,6 +67,8 @@ public:
 
 protected:
     virtual const char* caption() const = 0;
+    // The help page of the dialog, with the anchor of its section.
+    virtual const char* helpPage() const = 0;
     virtual void StepChanged(DialogHost& host, int id) = 0;
     virtual void Execute(DialogHost& host) = 0;
     // The typed zero and gain of the selected range into the work table; false when they

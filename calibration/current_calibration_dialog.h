@@ -54,6 +54,7 @@ public:
 
 protected:
     const char* caption() const override { return title; }
+    const char* helpPage() const override { return "calibration.html#current"; }
     void StepChanged(DialogHost& host, int id) override;
     void Execute(DialogHost& host) override;
     bool CommitEdits(DialogHost& host) override;

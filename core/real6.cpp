@@ -1,7 +1,7 @@
 #include "core/real6.h"
 
 #include <bit>
-
+#include <charconv>
 #include <cmath>
 
 namespace {
@@ -91,3 +91,22 @@ double Real6::maxValue() {
 }
 
 double Real6::minPositive() { return std::ldexp(1.0, 1 - exponentBias); }
+
+std::string ShortestDecimal(Real6 value) {
+    const double exact = value.value();
+    char text[32];
+    for (int digits = 1; digits <= 17; ++digits) {
+        const auto written = std::to_chars(text, text + sizeof text, exact,
+                                           std::chars_format::general, digits);
+        double back = 0;
+        std::from_chars(text, written.ptr, back);
+        if (const auto r = Real6::fromDouble(back); r && *r == value) {
+            // The double of those digits in its own shortest form: "100", not "1e+02".
+            const auto shortest = std::to_chars(text, text + sizeof text, back);
+            return std::string(text, shortest.ptr);
+        }
+    }
+    // 17 digits give the double itself, which is the Real6 exactly; not reached.
+    const auto written = std::to_chars(text, text + sizeof text, exact);
+    return std::string(text, written.ptr);
+}

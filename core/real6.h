@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
+#include <string>
 
 class Real6 {
 public:
@@ -58,5 +59,11 @@ public:
 private:
     std::array<std::uint8_t, size> bytes_{};
 };
+
+// The shortest decimal text (at most 17 significant digits, the point as separator, an
+// exponent where it is shorter: "0.1", "1e-07") that reads back through the program's own
+// reading (nearest double, then nearest Real6) to the same 6-byte value. The stored value
+// itself is 0.1000000000000227...; a person or a script wants the 0.1 that was typed.
+std::string ShortestDecimal(Real6 value);
 
 static_assert(sizeof(Real6) == 6 && alignof(Real6) == 1, "Real6 must stay a plain 6-byte field");

@@ -60,4 +60,7 @@ public:
     // Opens a help file at its index: "QUENTARO.HLP" (the program), "NORBCAL.HLP"
     // (calibration).
     virtual void showHelpIndex(const std::string& helpFile) = 0;
+    // Opens the help at the page of one dialog ("report.html", "calibration.html#current"),
+    // in front of the one asking and usable while a modal dialog asks.
+    virtual void showHelpPage(const std::string& page) = 0;
 };

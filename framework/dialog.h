@@ -49,6 +49,14 @@ public:
     // A message box owned by the dialog; gives the button pressed (IDOK, IDYES, ...).
     virtual int messageBox(const std::string& text, const std::string& caption, MessageIcon icon,
                            MessageButtons buttons) = 0;
+    // The same with one line of detail under the text: what the program knows more (which
+    // module, who holds it). The box's own text stays as it is; without a detail line of
+    // its own a host shows the detail as the text's second line.
+    virtual int detailedMessageBox(const std::string& text, const std::string& detail,
+                                   const std::string& caption, MessageIcon icon,
+                                   MessageButtons buttons) {
+        return messageBox(detail.empty() ? text : text + "\n" + detail, caption, icon, buttons);
+    }
 
     // Dialog timers by number; each tick calls Dialog::timer.
     virtual void setTimer(int id, int milliseconds) = 0;

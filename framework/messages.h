@@ -28,10 +28,17 @@ enum class MessageCode : int {
 };
 
 // The box of the code and the button pressed, or 0 without any box for a code outside 1..10.
-int ShowMessage(WindowHost& host, int code);
-inline int ShowMessage(WindowHost& host, MessageCode message) {
-    return ShowMessage(host, static_cast<int>(message));
+// `detail`: one line under the message's text, what the program knows more (which module,
+// who holds it); a code with a line of its own (the potential's unit) shows that when none
+// is given.
+int ShowMessage(WindowHost& host, int code, const std::string& detail = {});
+inline int ShowMessage(WindowHost& host, MessageCode message, const std::string& detail = {}) {
+    return ShowMessage(host, static_cast<int>(message), detail);
 }
+
+// The line under "Invalid value of potential", wherever a potential is refused: the mistake
+// made most, a number without its unit.
+inline constexpr const char* potentialUnitHint = "A potential needs its unit, e.g. 200 mV.";
 
 // A file or folder problem in the program's own words, with an OK button.
 void ReportProblem(WindowHost& host, const std::string& message);

@@ -59,6 +59,9 @@ struct PrintRequest {
     bool allowSelection = true;
     int copies = 1;
     std::string outputFile;       // non-empty: print into this PDF file
+    // The PDF file a print dialog proposes where it offers one, in the current directory;
+    // empty: "velmora.pdf".
+    std::string proposedFileName;
     // The printer and paper chosen in the dialog last, so that the next dialog opens with
     // them; empty and zero until the operator has chosen.
     std::string printerName;

@@ -30,6 +30,8 @@ public:
     virtual void createButton(int id, const Rect& r, const std::string& text) = 0;
     virtual void setControlText(int id, const std::string& text) = 0;
     virtual std::string controlText(int id) const = 0;
+    // The text shown when the mouse rests on a control: what the control shows.
+    virtual void setControlToolTip(int id, const std::string& text) = 0;
 
     // The menu bar, built from the menu resource when the window was made.
     virtual Menu& menu() = 0;
@@ -44,6 +46,14 @@ public:
 
     virtual int messageBox(const std::string& text, const std::string& caption, MessageIcon icon,
                            MessageButtons buttons) = 0;
+    // The same with one line of detail under the text: what the program knows more (which
+    // module, who holds it). The box's own text stays as it is; without a detail line of
+    // its own a host shows the detail as the text's second line.
+    virtual int detailedMessageBox(const std::string& text, const std::string& detail,
+                                   const std::string& caption, MessageIcon icon,
+                                   MessageButtons buttons) {
+        return messageBox(detail.empty() ? text : text + "\n" + detail, caption, icon, buttons);
+    }
     // Runs the dialog modally; gives the result it ended with.
     virtual int runDialog(Dialog& dialog) = 0;
     virtual std::unique_ptr<ModelessDialog> openModeless(Dialog& dialog) = 0;

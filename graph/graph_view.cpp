@@ -122,9 +122,11 @@ void DrawFrame(DrawContext& dc, const Rect& plot, const AxisRange& timeAxis,
     dc.setBackgroundColor(style.backgroundColor);
 
     // The strip right of the nine tool buttons, in the button colour.
-    dc.setPen(PenStyle::Solid, 1, colors::black);
-    dc.setBrush(colors::buttonFace);
-    dc.rectangle({540, 22, 1300, 47});
+    if (style.buttonStrip) {
+        dc.setPen(PenStyle::Solid, 1, colors::black);
+        dc.setBrush(colors::buttonFace);
+        dc.rectangle(buttonStripRect);
+    }
 
     dc.setBrush(style.backgroundColor);
     dc.rectangle(plot);

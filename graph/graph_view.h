@@ -44,8 +44,14 @@ int ZeroY(const Rect& plot, const AxisRange& currentAxis, const Scales& s);
 std::vector<int> VerticalGridLines(const Rect& plot, int zeroX, int partition);
 std::vector<int> HorizontalGridLines(const Rect& plot, int zeroY, int partition);
 
+// The strip right of the nine tool buttons in a window's client area.
+inline constexpr Rect buttonStripRect{540, 22, 1300, 47};
+
 // Everything the frame shows.
 struct FrameStyle {
+    // The strip right of the window's tool buttons; a picture of the graph alone has no
+    // buttons and no strip.
+    bool buttonStrip = true;
     PenStyle gridStyle = PenStyle::Dot;
     int axisPartition = 10;
     Color markColor{128, 128, 128};
@@ -56,7 +62,7 @@ struct AxisTexts {
     std::string timeLower, timeUpper, currentLower, currentUpper;
 };
 
-// Draws the strip right of the tool buttons, the plot area, the zero lines, the grid and the
+// Draws the strip right of the tool buttons (where style.buttonStrip), the plot area, the zero lines, the grid and the
 // four axis labels (the texts as typed, padded so they paint over longer earlier labels).
 void DrawFrame(DrawContext& dc, const Rect& plot, const AxisRange& timeAxis,
                const AxisRange& currentAxis, const Scales& s, const FrameStyle& style,

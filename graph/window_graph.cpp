@@ -33,6 +33,7 @@ Scales DrawWindowGraph(DrawContext* frameDc, DrawContext* traceDc, const Rect& p
     const Scales s = ComputeScales(plot, c.timeAxis, c.currentAxis);
     if (frameDc) {
         FrameStyle style;
+        style.buttonStrip = c.buttonStrip;
         style.gridStyle = PenStyleOf(c.options.gridStyle.get());
         style.axisPartition = c.options.axisPartition.get();
         style.markColor = ToColor(c.options.markColor);

@@ -61,6 +61,9 @@ struct GraphContent {
     const AxisRange& currentAxis;
     std::span<const DataPoint> points;
     std::optional<PenSpec> curvePen;
+    // The strip right of the tool buttons: the window's; a picture of the graph alone has
+    // no buttons beside it.
+    bool buttonStrip = true;
 };
 
 // Draws the window's graph in the plot area: the frame (strip, plot area, zero lines, grid,

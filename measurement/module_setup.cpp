@@ -7,6 +7,7 @@
 #include "framework/messages.h"
 #include "measurement/acquisition.h"
 #include "measurement/potential_reach.h"
+#include "measurement/module_messages.h"
 #include "measurement/run_timing.h"
 
 namespace {
@@ -26,17 +27,31 @@ bool Acquisition::ClaimModules() {
     NorbModule& norb = instruments_.Norb();
 
     // Every check comes before the first claim, so a failing check leaves no module held.
-    if (!adc.AdcReady() || !norb.NorbReady() || !dac.DacReady() || !timers.TimerReady()) {
-        ShowMessage(host_, MessageCode::SystemNotReady);
+    // The checks stop at the first failure; its module is named under the message.
+    const char* silent = !adc.AdcReady()        ? "ADC"
+                         : !norb.NorbReady()    ? "NORB"
+                         : !dac.DacReady()      ? "DAC"
+                         : !timers.TimerReady() ? "TIMERS"
+                                                : nullptr;
+    if (silent) {
+        ShowMessage(host_, MessageCode::SystemNotReady, run::NotAnsweringDetail(silent));
         return false;
     }
-    if (!adc.AdcOwner().empty() || !dac.DacOwner().empty() || !norb.NorbOwner().empty()) {
-        ShowMessage(host_, MessageCode::SystemInUse);
+    if (const CountedString holder = adc.AdcOwner(); !holder.empty()) {
+        ShowMessage(host_, MessageCode::SystemInUse, run::HeldDetail("ADC", holder.str()));
+        return false;
+    }
+    if (const CountedString holder = dac.DacOwner(); !holder.empty()) {
+        ShowMessage(host_, MessageCode::SystemInUse, run::HeldDetail("DAC", holder.str()));
+        return false;
+    }
+    if (const CountedString holder = norb.NorbOwner(); !holder.empty()) {
+        ShowMessage(host_, MessageCode::SystemInUse, run::HeldDetail("NORB", holder.str()));
         return false;
     }
     timerChannel = timers.TimerFindFree();
     if (timerChannel == 0) {
-        ShowMessage(host_, MessageCode::SystemInUse);
+        ShowMessage(host_, MessageCode::SystemInUse, run::noFreeTimerChannel);
         return false;
     }
 
@@ -50,9 +65,12 @@ bool Acquisition::ClaimModules() {
     // libraries keep the first holder's name then, and ours is silently not set. Reading
     // the names back finds such a lost race: the run does not start, and the modules we
     // did get are given back, so neither program is left half-claimed.
-    const bool norbOurs = norb.NorbOwner() == name;
-    const bool adcOurs = adc.AdcOwner() == name;
-    const bool dacOurs = dac.DacOwner() == name;
+    const CountedString norbHolder = norb.NorbOwner();
+    const CountedString adcHolder = adc.AdcOwner();
+    const CountedString dacHolder = dac.DacOwner();
+    const bool norbOurs = norbHolder == name;
+    const bool adcOurs = adcHolder == name;
+    const bool dacOurs = dacHolder == name;
     if (norbOurs && adcOurs && dacOurs)
         return true;
 
@@ -66,7 +84,12 @@ bool Acquisition::ClaimModules() {
     // The timer channel's holder cannot be read back; emptying it is what Stop would do.
     timers.TimerSetOwner(timerChannel, none);
     timerChannel = 0;
-    ShowMessage(host_, MessageCode::SystemInUse);
+    // The module lost, and who has it now (a name that was emptied meanwhile says nothing).
+    const auto& [lostModule, lostTo] = !norbOurs  ? std::pair{"NORB", norbHolder.str()}
+                                       : !adcOurs ? std::pair{"ADC", adcHolder.str()}
+                                                  : std::pair{"DAC", dacHolder.str()};
+    ShowMessage(host_, MessageCode::SystemInUse,
+                lostTo.empty() ? std::string() : run::HeldDetail(lostModule, lostTo));
     return false;
 }
 

@@ -5,6 +5,7 @@
 #include "framework/command_ids.h"
 #include "framework/messages.h"
 #include "measurement/acquisition.h"
+#include "measurement/module_messages.h"
 #include "measurement/run_timing.h"
 
 namespace {
@@ -29,9 +30,11 @@ void Acquisition::SamplingStep() {
     // A module that has stopped answering would give readings that mean nothing; recording
     // them would put false currents into the run. The run stops (its points stay) and the
     // operator is told, as at a run start.
-    if (!adc.AdcReady() || !norb.NorbReady()) {
+    const char* silent = !adc.AdcReady() ? "ADC" : !norb.NorbReady() ? "NORB" : nullptr;
+    if (silent) {
         Stop();
-        ShowMessage(host_, MessageCode::SystemNotReady);
+        ShowMessage(host_, MessageCode::SystemNotReady,
+                    run::StoppedRunDetail(silent, d_.points.pointCount()));
         return;
     }
 
@@ -44,8 +47,8 @@ void Acquisition::SamplingStep() {
 
     // The point's time is taken before the averaging, from the module's clock, so late or
     // merged ticks show as uneven spacing, never as a wrong time.
-    elapsedTime = Real6::of(run::SecondsBetween(
-        runStartTime.value(), run::ClockSeconds(timers.TimerMilliseconds())));
+    elapsedTime = Real6::of(
+        run::SecondsBetween(runStartTime.value(), run::ClockSeconds(timers.TimerMilliseconds())));
 
     // As many conversions as the window allows, at least one. 64 bits: a 2 s window at the
     // module's conversion rate sums far more than 16-bit codes fit in 32 bits.
@@ -76,7 +79,7 @@ void Acquisition::SamplingStep() {
     const double shift = s_.workingParameters.currentShift.value();
     host_.setControlText(status::Current, WithUnit(lastCurrent.value() + shift, s_.currentAxis));
     if (runState != RunState::Running)
-        return;  // paused or standby: shown, not recorded
+        return; // paused or standby: shown, not recorded
 
     host_.setControlText(status::Time, WithUnit(elapsedTime.value(), s_.timeAxis));
     RecordSample(DataPoint{elapsedTime, lastCurrent});

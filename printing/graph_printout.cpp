@@ -116,6 +116,15 @@ void DrawCurve(DrawContext& dc, const Frame& f, const GraphPrintout& g) {
 
 } // namespace
 
+std::string ProposedPdfName(bool noFileName, const std::string& documentName) {
+    const std::string name = NameAndExtension(documentName);
+    if (noFileName || name.empty())
+        return "velmora.pdf";
+    // Only the last extension goes: "run.2.fia" gives "run.2.pdf".
+    const std::size_t dot = name.rfind('.');
+    return (dot == std::string::npos || dot == 0 ? name : name.substr(0, dot)) + ".pdf";
+}
+
 int Dots(double value) {
     if (std::isnan(value))
         return 0;

@@ -64,6 +64,10 @@ int TextLineY(const Frame& f, int line);
 // The stored print font at the printer: the stored height read as hundredths of an inch.
 FontSpec ScaledPrintFont(const LogFont& font, int dpiY);
 
+// The PDF file the print dialog proposes for the graph: named after the data file
+// ("first.fia" gives "first.pdf"), "velmora.pdf" while the data have no file name.
+std::string ProposedPdfName(bool noFileName, const std::string& documentName);
+
 // What the printout shows, as it stands when Print is pressed.
 struct GraphPrintout {
     std::span<const DataPoint> points;

@@ -1,8 +1,8 @@
 // The File menu's "Page set&up" and "&Print" (also the key F5 and the tool button "Print").
+#include "printing/print_commands.h"
 #include "framework/command_ids.h"
 #include "printing/graph_printout.h"
 #include "printing/page_setup.h"
-#include "printing/print_commands.h"
 
 namespace printing {
 
@@ -19,6 +19,7 @@ void PrintCommands::PageSetup() {
 void PrintCommands::PrintGraph() {
     // The dialog's choices (printer, its settings, the selection range) stay in
     // printRequest from one print to the next while the program runs.
+    printRequest.proposedFileName = printing::ProposedPdfName(d_.noFileName, d_.documentName.str());
     std::unique_ptr<PrintJob> job = host_.printDialog(printRequest);
     if (!job)
         return;
@@ -48,8 +49,8 @@ void PrintCommands::PrintGraph() {
     host_.setWaitCursor(false);
     // A printout that did not come out is said so, not passed over in silence.
     if (!printed)
-        host_.messageBox(failure.empty() ? "The graph could not be printed." : failure, programTitle,
-                          MessageIcon::Stop, MessageButtons::Ok);
+        host_.messageBox(failure.empty() ? "The graph could not be printed." : failure,
+                         programTitle, MessageIcon::Stop, MessageButtons::Ok);
 }
 
 } // namespace printing

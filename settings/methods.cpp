@@ -55,6 +55,15 @@ bool DeleteMethodRecord(ConfigRecord& config, std::string_view numberText) {
     return true;
 }
 
+std::string NoSuchMethodText(std::string_view numberText) {
+    const auto first = numberText.find_first_not_of(' ');
+    if (first == std::string_view::npos)
+        return {};
+    const auto last = numberText.find_last_not_of(' ');
+    return "There is no method number " +
+           std::string(numberText.substr(first, last - first + 1)) + ".";
+}
+
 std::string MethodTextDialog::templateName() const {
     return purpose_ == Purpose::Insert ? "METHOD_INSERT" : "METHOD_DELETE";
 }

@@ -33,6 +33,10 @@ bool InsertMethodRecord(ConfigRecord& config, const ParameterRecord& working,
 // only one method exists or the text is no whole number from 0 to lastMethod.
 bool DeleteMethodRecord(ConfigRecord& config, std::string_view numberText);
 
+// What a deletion that found no method says: "There is no method number 12." with the text
+// as typed (without its outer spaces); empty for a text of spaces alone.
+std::string NoSuchMethodText(std::string_view numberText);
+
 // "METHOD_INSERT" (name) and "METHOD_DELETE" (number): one empty edit field of at most 20
 // characters; OK hands back its text unchecked.
 class MethodTextDialog : public Dialog {

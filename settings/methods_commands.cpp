@@ -4,8 +4,8 @@
 #include <algorithm>
 
 #include "framework/command_ids.h"
-#include "settings/settings_commands.h"
 #include "settings/methods.h"
+#include "settings/settings_commands.h"
 
 namespace settings {
 
@@ -70,10 +70,15 @@ void SettingsCommands::DeleteMethod() {
     MethodTextDialog dialog(MethodTextDialog::Purpose::Delete);
     if (host_.runDialog(dialog) != IDOK)
         return;
-    // A text that is no method number does nothing and shows nothing.
+    // A number that names no method deletes nothing and says so; an empty text says nothing.
     const int lastMethod = s_.configImage.lastMethod;
-    if (!DeleteMethodRecord(s_.configImage, dialog.text()))
+    if (!DeleteMethodRecord(s_.configImage, dialog.text())) {
+        if (const std::string message = NoSuchMethodText(dialog.text()); !message.empty())
+            host_.detailedMessageBox(
+                message, "The methods are numbered 0 to " + std::to_string(lastMethod) + ".",
+                programTitle, MessageIcon::Exclamation, MessageButtons::Ok);
         return;
+    }
     // The items are relabelled from the moved records, so the top one is the one to go.
     host_.menu().remove(cmd::MethodItem(lastMethod));
     RebuildMethodsMenu();

@@ -1,5 +1,6 @@
 #include "settings/quantity_dialogs.h"
 
+#include "framework/messages.h"
 #include "settings/dialog_texts.h"
 
 namespace settings {
@@ -49,7 +50,12 @@ void PotentialDialog::setup(DialogHost& host) {
 bool PotentialDialog::ok(DialogHost& host) {
     const std::string text = FirstChars(host.text(idPotentialText), valueTextLength);
     Real6 volts = volts_;
-    if (!ParsePotential(text, volts) || !withinReach_(volts.value())) {
+    if (!ParsePotential(text, volts)) {
+        host.detailedMessageBox("Invalid value of potential", potentialUnitHint, "Potential",
+                                MessageIcon::Exclamation, MessageButtons::Ok);
+        return false;
+    }
+    if (!withinReach_(volts.value())) {
         host.messageBox("Invalid value of potential", "Potential", MessageIcon::Exclamation,
                         MessageButtons::Ok);
         return false;

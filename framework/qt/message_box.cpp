@@ -5,10 +5,12 @@
 #include "framework/qt/qt_convert.h"
 
 int RunMessageBox(QWidget* owner, const std::string& text, const std::string& caption,
-                  MessageIcon icon, MessageButtons buttons) {
+                  MessageIcon icon, MessageButtons buttons, const std::string& detail) {
     QMessageBox box(owner);
     box.setWindowTitle(ToQString(caption));
     box.setText(ToQString(text));
+    if (!detail.empty())
+        box.setInformativeText(ToQString(detail));
     switch (icon) {
     case MessageIcon::None:
         break;

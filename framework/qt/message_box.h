@@ -8,4 +8,4 @@
 #include "framework/dialog.h"
 
 int RunMessageBox(QWidget* owner, const std::string& text, const std::string& caption,
-                  MessageIcon icon, MessageButtons buttons);
+                  MessageIcon icon, MessageButtons buttons, const std::string& detail = {});

@@ -13,9 +13,12 @@
 #include <QPrintDialog>
 #include <QPrinterInfo>
 #include <QPushButton>
-#include <QTextBrowser>
+#include <QRegularExpression>
 #include <QVBoxLayout>
 
+#include <functional>
+
+#include "framework/qt/help_window.h"
 #include "framework/qt/message_box.h"
 #include "framework/qt/print_service.h"
 #include "framework/qt/qt_convert.h"
@@ -41,6 +44,28 @@ QString NameFilter(const FileFilter& f) {
     return description + " (" + patterns + ")";
 }
 
+// The extension a file type's pattern names ("*.txt" gives "txt"); the default one for a
+// pattern that names none ("*", "*.*") or several.
+QString DefaultSuffix(const FileFilter& f, const std::string& fallback) {
+    const QString pattern = ToQString(f.pattern);
+    static const QRegularExpression single("^\\*\\.([A-Za-z0-9_]+)$");
+    const auto match = single.match(pattern);
+    return match.hasMatch() ? match.captured(1) : ToQString(fallback);
+}
+
+// The file dialog, with a last look at the chosen type when the name is confirmed: the
+// type may be chosen after the name is typed.
+class FileDialog : public QFileDialog {
+public:
+    using QFileDialog::QFileDialog;
+    std::function<void()> beforeAccept;
+    void accept() override {
+        if (beforeAccept)
+            beforeAccept();
+        QFileDialog::accept();
+    }
+};
+
 void SetSwatch(QPushButton* button, const QColor& color) {
     QPixmap swatch(40, 14);
     swatch.fill(color);
@@ -49,10 +74,6 @@ void SetSwatch(QPushButton* button, const QColor& color) {
 }
 
 } // namespace
-
-QtCommonDialogs::~QtCommonDialogs() {
-    closeHelp();
-}
 
 std::optional<FileDialogResult> QtCommonDialogs::openFileDialog(const FileDialogRequest& r) {
     return fileDialog(r, false);
@@ -64,7 +85,7 @@ std::optional<FileDialogResult> QtCommonDialogs::saveFileDialog(const FileDialog
 
 std::optional<FileDialogResult> QtCommonDialogs::fileDialog(const FileDialogRequest& request,
                                                             bool save) {
-    QFileDialog dialog(owner_, ToQString(request.caption), FromPath(request.initialDirectory));
+    FileDialog dialog(owner_, ToQString(request.caption), FromPath(request.initialDirectory));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     QStringList filters;
     for (const FileFilter& f : request.filters)
@@ -78,6 +99,17 @@ std::optional<FileDialogResult> QtCommonDialogs::fileDialog(const FileDialogRequ
         dialog.selectNameFilter(filters[index]);
     }
     if (save) {
+        // A name typed without an extension gets that of the chosen type, so a text export
+        // becomes "NAME.txt" and never a data file's name.
+        // It runs when the name is confirmed, after this block has ended: it takes only what
+        // outlives the dialog.
+        dialog.beforeAccept = [&dialog, &filters, &request] {
+            const int row = std::max(0, int(filters.indexOf(dialog.selectedNameFilter())));
+            dialog.setDefaultSuffix(
+                row < int(request.filters.size())
+                    ? DefaultSuffix(request.filters[row], request.defaultExtension)
+                    : ToQString(request.defaultExtension));
+        };
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setFileMode(QFileDialog::AnyFile);
         dialog.setOption(QFileDialog::DontConfirmOverwrite, !request.confirmOverwrite);
@@ -174,7 +206,10 @@ std::unique_ptr<PrintJob> QtCommonDialogs::printDialog(PrintRequest& request) {
         // Without a printer the dialog offers what there is: a PDF file.
         printer->setOutputFormat(QPrinter::PdfFormat);
         printer->setFullPage(true); // margins from the sheet's edges, as in QtPrintJob::pdf
-        printer->setOutputFileName(QDir::current().absoluteFilePath("velmora.pdf"));
+        const QString proposal = request.proposedFileName.empty()
+                                     ? QStringLiteral("velmora.pdf")
+                                     : FromPath(request.proposedFileName);
+        printer->setOutputFileName(QDir::current().absoluteFilePath(proposal));
         options |= QAbstractPrintDialog::PrintToFile;
     }
     printer->setCopyCount(std::max(1, request.copies));
@@ -235,32 +270,14 @@ QString QtCommonDialogs::helpIndexPage(const std::string& helpFile) {
 }
 
 void QtCommonDialogs::showHelpIndex(const std::string& helpFile) {
-    QPointer<QTextBrowser>& window = help_[helpFile];
-    if (!window) {
-        window = new QTextBrowser;
-        window->setAttribute(Qt::WA_DeleteOnClose);
-        window->setWindowTitle(QObject::tr("Velmora help"));
-        window->setOpenExternalLinks(true);
-        window->resize(640, 560);
-    }
     const QString page = helpIndexPage(helpFile);
-    if (!page.isEmpty() && QFile::exists(page))
-        window->setSource(QUrl("qrc" + page));
-    else
-        window->setPlainText(QObject::tr("There is no help file %1.").arg(ToQString(helpFile)));
-    window->show();
-    window->raise();
-    window->activateWindow();
+    HelpWindow::show(page.isEmpty() ? ":/help/" + ToQString(helpFile) : page, owner_);
+}
+
+void QtCommonDialogs::showHelpPage(const std::string& page) {
+    HelpWindow::show(":/help/" + ToQString(page), owner_);
 }
 
 void QtCommonDialogs::closeHelp() {
-    for (auto& [name, window] : help_)
-        if (window)
-            window->close();
-    help_.clear();
-}
-
-QTextBrowser* QtCommonDialogs::helpWindow(const std::string& helpFile) const {
-    const auto it = help_.find(helpFile);
-    return it == help_.end() ? nullptr : it->second.data();
+    HelpWindow::closeAll();
 }

@@ -6,18 +6,14 @@
 // The file dialogs make the chosen folder the current directory, as the old ones did: the
 // program addresses its files by bare name in the current directory.
 
-#include <QPointer>
 #include <QWidget>
-#include <map>
 
 #include "framework/common_dialogs.h"
-
-class QTextBrowser;
 
 class QtCommonDialogs : public CommonDialogs {
 public:
     explicit QtCommonDialogs(QWidget* owner) : owner_(owner) {}
-    ~QtCommonDialogs() override;
+    ~QtCommonDialogs() override = default;
 
     std::optional<FileDialogResult> openFileDialog(const FileDialogRequest& request) override;
     std::optional<FileDialogResult> saveFileDialog(const FileDialogRequest& request) override;
@@ -26,14 +22,15 @@ public:
     // With request.outputFile set no dialog is shown: the job prints into that PDF file.
     std::unique_ptr<PrintJob> printDialog(PrintRequest& request) override;
     std::unique_ptr<PrintJob> defaultPrinter(const PrintRequest& request) override;
-    // "QUENTARO.HLP" opens :/help/index.html, "NORBCAL.HLP" :/help/calibration.html, each in
-    // a help window of its own that stays open beside the program.
+    // "QUENTARO.HLP" opens :/help/index.html, "NORBCAL.HLP" :/help/calibration.html, in the
+    // program's help window (framework/qt/help_window.h), which stays open beside it.
     void showHelpIndex(const std::string& helpFile) override;
+    // A page of :/help/ in the same window.
+    void showHelpPage(const std::string& page) override;
 
-    // Closes the help windows (the main window does so when it is destroyed).
-    void closeHelp();
-    // The help window of a help file, while it is open (tests look at it).
-    QTextBrowser* helpWindow(const std::string& helpFile) const;
+    // Closes the help window (the main window does so when it is destroyed; a dialog going
+    // leaves it open).
+    static void closeHelp();
 
     // The page a help file opens at.
     static QString helpIndexPage(const std::string& helpFile);
@@ -42,5 +39,4 @@ private:
     std::optional<FileDialogResult> fileDialog(const FileDialogRequest& request, bool save);
 
     QWidget* owner_;
-    std::map<std::string, QPointer<QTextBrowser>> help_;
 };

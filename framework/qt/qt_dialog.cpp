@@ -222,8 +222,25 @@ void QtDialog::end(int result) {
     QDialog::done(result);
 }
 
+int QtDialog::CaptionWidth(const QString& caption) const {
+    // A caption that the title bar would cut ("ADC 4 x 1...mulated)") widens the dialog
+    // just enough, its controls kept centred. Title bars write in bold (as the usual window
+    // managers do) and also hold the window's icon and three buttons.
+    constexpr int titleBarRoom = 150;
+    QFont bold = font();
+    bold.setBold(true);
+    return QFontMetrics(bold).horizontalAdvance(caption) + titleBarRoom;
+}
+
 void QtDialog::setCaption(const std::string& caption) {
     setWindowTitle(ToQString(caption));
+    const int wanted = CaptionWidth(windowTitle());
+    if (wanted <= width())
+        return;
+    const int shift = (wanted - width()) / 2;
+    for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        child->move(child->pos() + QPoint(shift, 0));
+    setFixedSize(wanted, height());
 }
 
 std::string QtDialog::text(int id) const {
@@ -315,6 +332,11 @@ void QtDialog::setListSelection(int id, int index) {
 int QtDialog::messageBox(const std::string& text, const std::string& caption, MessageIcon icon,
                          MessageButtons buttons) {
     return RunMessageBox(this, text, caption, icon, buttons);
+}
+int QtDialog::detailedMessageBox(const std::string& text, const std::string& detail,
+                                 const std::string& caption, MessageIcon icon,
+                                 MessageButtons buttons) {
+    return RunMessageBox(this, text, caption, icon, buttons, detail);
 }
 
 void QtDialog::setTimer(int id, int milliseconds) {

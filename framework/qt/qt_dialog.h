@@ -34,6 +34,8 @@ public:
     // The widget of a control id, nullptr when there is none (tests look at it).
     QWidget* control(int id) const;
     bool ended() const { return ended_; }
+    // The width a dialog needs for its title bar to show the whole caption.
+    int CaptionWidth(const QString& caption) const;
 
     // DialogHost
     void setCaption(const std::string& caption) override;
@@ -49,6 +51,9 @@ public:
     void setListSelection(int id, int index) override;
     int messageBox(const std::string& text, const std::string& caption, MessageIcon icon,
                    MessageButtons buttons) override;
+    int detailedMessageBox(const std::string& text, const std::string& detail,
+                           const std::string& caption, MessageIcon icon,
+                           MessageButtons buttons) override;
     void setTimer(int id, int milliseconds) override;
     void killTimer(int id) override;
     void repaint(int id) override;

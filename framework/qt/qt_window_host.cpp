@@ -283,6 +283,11 @@ std::string QtWindowHost::controlText(int id) const {
     return WidgetText(control(id));
 }
 
+void QtWindowHost::setControlToolTip(int id, const std::string& text) {
+    if (QWidget* widget = control(id))
+        widget->setToolTip(ToQString(text));
+}
+
 // ---- the client area's image
 
 std::unique_ptr<DrawContext> QtWindowHost::windowDC() {
@@ -426,6 +431,11 @@ int QtWindowHost::messageBox(const std::string& text, const std::string& caption
                              MessageButtons buttons) {
     return RunMessageBox(this, text, caption, icon, buttons);
 }
+int QtWindowHost::detailedMessageBox(const std::string& text, const std::string& detail,
+                                 const std::string& caption, MessageIcon icon,
+                                 MessageButtons buttons) {
+    return RunMessageBox(this, text, caption, icon, buttons, detail);
+}
 
 int QtWindowHost::runDialog(Dialog& dialog) {
     return RunTemplateDialog(this, dialog);
@@ -496,4 +506,7 @@ std::unique_ptr<PrintJob> QtWindowHost::defaultPrinter(const PrintRequest& reque
 }
 void QtWindowHost::showHelpIndex(const std::string& helpFile) {
     common_.showHelpIndex(helpFile);
+}
+void QtWindowHost::showHelpPage(const std::string& page) {
+    common_.showHelpPage(page);
 }

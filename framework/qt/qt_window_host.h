@@ -57,12 +57,16 @@ public:
     void createButton(int id, const Rect& r, const std::string& text) override;
     void setControlText(int id, const std::string& text) override;
     std::string controlText(int id) const override;
+    void setControlToolTip(int id, const std::string& text) override;
     Menu& menu() override { return menu_; }
     std::unique_ptr<DrawContext> windowDC() override;
     void setTimer(int id, int milliseconds) override;
     void killTimer(int id) override;
     int messageBox(const std::string& text, const std::string& caption, MessageIcon icon,
                    MessageButtons buttons) override;
+    int detailedMessageBox(const std::string& text, const std::string& detail,
+                           const std::string& caption, MessageIcon icon,
+                           MessageButtons buttons) override;
     int runDialog(Dialog& dialog) override;
     std::unique_ptr<ModelessDialog> openModeless(Dialog& dialog) override;
     void setWaitCursor(bool waiting) override;
@@ -78,6 +82,7 @@ public:
     std::unique_ptr<PrintJob> printDialog(PrintRequest& request) override;
     std::unique_ptr<PrintJob> defaultPrinter(const PrintRequest& request) override;
     void showHelpIndex(const std::string& helpFile) override;
+    void showHelpPage(const std::string& page) override;
 
     // For tests and the tool: the client area, its image, a child control, a timer.
     QWidget* clientArea() const;

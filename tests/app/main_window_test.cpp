@@ -58,6 +58,16 @@ TEST_F(MainWindowTest, StatusStripAndToolButtonsSitAtTheirPixels) {
     EXPECT_EQ(host.caption, "Velmora");
 }
 
+TEST_F(MainWindowTest, EveryStatusFieldSaysWhatItShowsUnderTheMouse) {
+    Start();
+    for (const auto& [id, shows] : {std::pair{901, "Activity"}, {902, "Potential"}, {903, "Time"},
+                                    {904, "Current"}, {905, "Points"}, {906, "Charge"}}) {
+        ASSERT_NE(host.control(id), nullptr) << id;
+        EXPECT_EQ(host.control(id)->toolTip.rfind(shows, 0), 0u) << id << ": "
+                                                               << host.control(id)->toolTip;
+    }
+}
+
 TEST_F(MainWindowTest, WithoutConfigurationTheDefaultsAndTheirMarks) {
     MainWindow& w = Start();
     EXPECT_EQ(w.settings.workingOptions.electrodes, 2);

@@ -285,7 +285,7 @@ TEST_F(CurrentCalibration, OkAndHelp) {
         host.press(IDOK);
     });
     EXPECT_EQ(result, IDOK);
-    EXPECT_EQ(host.commonDialogs.helpShown, std::vector<std::string>{"NORBCAL.HLP"});
+    EXPECT_EQ(host.commonDialogs.helpShown, std::vector<std::string>{"calibration.html#current"});
     ASSERT_EQ(host.messages.size(), 1u);
     EXPECT_EQ(host.messages[0].text, "Save the calibration file NORB.CAL?");
     EXPECT_EQ(host.messages[0].caption, "Current calibration");

@@ -238,10 +238,10 @@ TEST_F(PotentialCalibration, TheNominalIsAppliedThroughThePresentCorrections) {
     EXPECT_EQ(dialog.nominalPotential(), 0.0);
 }
 
-TEST_F(PotentialCalibration, HelpOpensTheCalibrationHelp) {
+TEST_F(PotentialCalibration, HelpOpensTheCalibrationHelpAtItsSection) {
     D dialog = MakeDialog();
     host.run(dialog, [&] { host.press(D::idHelp); });
-    EXPECT_EQ(host.commonDialogs.helpShown, std::vector<std::string>{"NORBCAL.HLP"});
+    EXPECT_EQ(host.commonDialogs.helpShown, std::vector<std::string>{"calibration.html#potential"});
     EXPECT_FALSE(host.ended());
 }
 

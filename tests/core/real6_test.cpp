@@ -29,15 +29,20 @@ TEST(Real6, KnownEncodings) {
     }
 }
 
+// A stored value of random bytes (never zero), so values that need every bit are met.
+Real6 RandomStoredValue(std::mt19937_64& rng) {
+    std::uint8_t b[6];
+    for (auto& x : b)
+        x = static_cast<std::uint8_t>(rng());
+    if (b[0] == 0)
+        b[0] = 1;
+    return Real6::fromBytes(b);
+}
+
 TEST(Real6, EveryStoredValueReadsBackTheSame) {
     std::mt19937_64 rng(7);
     for (int i = 0; i < 100000; ++i) {
-        std::uint8_t b[6];
-        for (auto& x : b)
-            x = static_cast<std::uint8_t>(rng());
-        if (b[0] == 0)
-            b[0] = 1;
-        const Real6 r = Real6::fromBytes(b);
+        const Real6 r = RandomStoredValue(rng);
         const auto back = Real6::fromDouble(r.value());
         ASSERT_TRUE(back.has_value());
         ASSERT_EQ(back->bytes(), r.bytes());
@@ -77,6 +82,35 @@ TEST(Real6, ZeroIsAnyExponentZero) {
     EXPECT_FALSE(r.isNegative());
     EXPECT_EQ(r.value(), 0.0);
     EXPECT_EQ(r, Real6());
+}
+
+} // namespace
+
+namespace {
+
+TEST(Real6ShortestDecimal, GivesTheTypedNumberBackForStoredValues) {
+    const struct {
+        double typed;
+        const char* text;
+    } cases[] = {
+        {0.1, "0.1"},     {1.0, "1"},         {0.0, "0"},         {-1e-6, "-1e-06"},
+        {100.0, "100"},   {0.05, "0.05"},     {1.5e-7, "1.5e-07"}, {123456.789, "123456.789"},
+        {-2.5, "-2.5"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ShortestDecimal(Real6::of(c.typed)), c.text) << c.typed;
+}
+
+TEST(Real6ShortestDecimal, EveryStoredValueReadsBackToItsOwnBytes) {
+    std::mt19937_64 rng(23);
+    for (int i = 0; i < 100000; ++i) {
+        const Real6 r = RandomStoredValue(rng);
+        const std::string text = ShortestDecimal(r);
+        ASSERT_LE(text.size(), 24u) << text;
+        const auto back = Real6::fromDouble(std::strtod(text.c_str(), nullptr));
+        ASSERT_TRUE(back.has_value()) << text;
+        ASSERT_EQ(back->bytes(), r.bytes()) << text;
+    }
 }
 
 } // namespace

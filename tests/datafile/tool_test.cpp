@@ -7,7 +7,9 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <charconv>
 #include <clocale>
+#include <cmath>
 #include <cstdlib>
 #include <locale.h>
 #include <gtest/gtest.h>
@@ -130,9 +132,11 @@ TEST_F(ToolRoundTrip, InfoShowsWhatCreateWrote) {
     EXPECT_EQ(o["currentAxisLower"].toString(), "-1");
     EXPECT_EQ(o["potentialText"].toString(), "100 mV");
     EXPECT_EQ(o["descriptionLines"].toArray().size(), 6);
-    // The exact values of the stored reals, not the typed decimals.
-    EXPECT_EQ(o["currentShift"].toDouble(), Real6::of(1e-7).value());
-    EXPECT_EQ(o["period"].toDouble(), Real6::of(0.1).value());
+    // The shortest decimals that read back to the stored reals: the numbers as typed.
+    EXPECT_EQ(Real6::fromDouble(o["currentShift"].toDouble())->bytes(), Real6::of(1e-7).bytes());
+    EXPECT_EQ(Real6::fromDouble(o["period"].toDouble())->bytes(), Real6::of(0.1).bytes());
+    EXPECT_TRUE(info.out.contains("\"period\": 0.1,")) << info.out.toStdString();
+    EXPECT_TRUE(info.out.contains("\"currentShift\": 1e-07,")) << info.out.toStdString();
     EXPECT_EQ(o["damping"].toInt(), 50);
     for (const char* field :
          {"dateText", "timeText", "nameText", "currentAxisUpper", "timeAxisLower"})
@@ -152,6 +156,83 @@ TEST_F(ToolRoundTrip, ExportWritesTheTextExport) {
     EXPECT_NE(expected.find("   12.5\t    0.223\r\n   25.0\t   -0.400\r\n"), std::string::npos);
 }
 
+// Every point of a run for a script: CSV and JSON read back to the very 6-byte values of the
+// file, with the shifted current as the program adds it; under a comma locale too.
+TEST_F(Tool, ExportAsCsvAndJsonGivesEveryPointsSixByteValues) {
+    std::vector<DataPoint> points;
+    for (int i = 0; i < 300; ++i) {
+        // Times and currents that need many digits (0.1 s steps, odd currents).
+        const double t = i * 0.1;
+        points.push_back({Real6::of(t), Real6::of(1e-7 * std::sin(i * 0.37) / 3.0)});
+    }
+    PointCollection collection;
+    for (const DataPoint& p : points)
+        ASSERT_TRUE(collection.append(p));
+    ParameterRecord parameters = DefaultParameterRecord();
+    parameters.currentShift = Real6::of(-2.5e-8);
+    ASSERT_FALSE(WriteDataFile(path("run.fia").toStdString(), collection, parameters));
+    const auto sixBytes = [](const QString& text) {
+        const QByteArray latin = text.toLatin1();
+        double value = std::nan("");
+        std::from_chars(latin.data(), latin.data() + latin.size(), value);
+        const auto r = Real6::fromDouble(value);
+        return r ? r->bytes() : std::array<std::uint8_t, 6>{};
+    };
+    const auto shifted = [&](const DataPoint& p) {
+        return Real6::of(p.current.value() + parameters.currentShift.value()).bytes();
+    };
+
+    for (const QStringList& prefix : {QStringList{}, QStringList{"env", "LC_ALL=de_DE.UTF-8"}}) {
+        SCOPED_TRACE(prefix.join(' ').toStdString());
+        ASSERT_EQ(run({"export", path("run.fia"), path("run.csv"), "--format", "csv"}, {}, prefix)
+                      .exitCode,
+                  0);
+        const Bytes csvBytes = read(path("run.csv"));
+        const QStringList lines =
+            QString::fromLatin1(reinterpret_cast<const char*>(csvBytes.data()),
+                                static_cast<qsizetype>(csvBytes.size()))
+                .split('\n', Qt::SkipEmptyParts);
+        ASSERT_EQ(lines.size(), 301);
+        EXPECT_EQ(lines[0], "time [s],current [A],current with shift [A]");
+        for (std::size_t i = 0; i < points.size(); ++i) {
+            const QStringList cells = lines[static_cast<qsizetype>(i + 1)].split(',');
+            ASSERT_EQ(cells.size(), 3) << lines[static_cast<qsizetype>(i + 1)].toStdString();
+            EXPECT_EQ(sixBytes(cells[0]), points[i].time.bytes()) << i;
+            EXPECT_EQ(sixBytes(cells[1]), points[i].current.bytes()) << i;
+            EXPECT_EQ(sixBytes(cells[2]), shifted(points[i])) << i;
+        }
+        EXPECT_EQ(lines[2].section(',', 0, 0), "0.1"); // the time as typed, not 0.1000000000000227
+
+        ASSERT_EQ(run({"export", path("run.fia"), path("run.json"), "--format", "json"}, {}, prefix)
+                      .exitCode,
+                  0);
+        QFile json(path("run.json"));
+        ASSERT_TRUE(json.open(QIODevice::ReadOnly));
+        const QJsonObject o = QJsonDocument::fromJson(json.readAll()).object();
+        EXPECT_EQ(o["units"].toObject()["time"].toString(), "s");
+        EXPECT_EQ(o["units"].toObject()["current"].toString(), "A");
+        EXPECT_EQ(Real6::fromDouble(o["currentShift"].toDouble())->bytes(),
+                  parameters.currentShift.bytes());
+        const QJsonArray rows = o["points"].toArray();
+        ASSERT_EQ(rows.size(), 300);
+        for (std::size_t i = 0; i < points.size(); ++i) {
+            const QJsonObject row = rows[static_cast<qsizetype>(i)].toObject();
+            EXPECT_EQ(Real6::fromDouble(row["time"].toDouble())->bytes(), points[i].time.bytes());
+            EXPECT_EQ(Real6::fromDouble(row["current"].toDouble())->bytes(),
+                      points[i].current.bytes());
+            EXPECT_EQ(Real6::fromDouble(row["currentWithShift"].toDouble())->bytes(),
+                      shifted(points[i]));
+        }
+    }
+    // The text export stays the default; an unknown format is a usage error.
+    ASSERT_EQ(run({"export", path("run.fia"), path("run.txt")}).exitCode, 0);
+    const Bytes text = read(path("run.txt"));
+    EXPECT_EQ(std::string(text.begin(), text.end()),
+              TextExportBytes(collection, parameters, fixtures::Seconds(), fixtures::Microamperes()));
+    EXPECT_EQ(run({"export", path("run.fia"), path("run.xls"), "--format", "xls"}).exitCode, 2);
+    EXPECT_FALSE(QFile::exists(path("run.xls")));
+}
+
 // Under a language whose decimal separator is the comma, every command that writes numbers
 // writes the same bytes as under the C locale.
 TEST_F(ToolRoundTrip, NumbersDoNotFollowACommaLocale) {
@@ -167,10 +248,16 @@ TEST_F(ToolRoundTrip, NumbersDoNotFollowACommaLocale) {
         ASSERT_EQ(german.exitCode, 0) << german.err.toStdString();
         EXPECT_EQ(german.out, plain.out) << args.join(' ').toStdString();
     }
-    ASSERT_EQ(run({"export", path("run.fia"), path("plain.txt")}).exitCode, 0);
-    const Outcome german = run({"export", path("run.fia"), path("comma.txt")}, {}, inComma);
-    ASSERT_EQ(german.exitCode, 0) << german.err.toStdString();
-    EXPECT_EQ(read(path("comma.txt")), read(path("plain.txt")));
+    // The text export (the default), and every point as CSV and as JSON.
+    for (const QStringList& format :
+         {QStringList{}, QStringList{"--format", "csv"}, QStringList{"--format", "json"}}) {
+        ASSERT_EQ(run(QStringList{"export", path("run.fia"), path("plain.out")} + format).exitCode,
+                  0);
+        const Outcome german =
+            run(QStringList{"export", path("run.fia"), path("comma.out")} + format, {}, inComma);
+        ASSERT_EQ(german.exitCode, 0) << german.err.toStdString();
+        EXPECT_EQ(read(path("comma.out")), read(path("plain.out"))) << format.join(' ').toStdString();
+    }
 }
 
 TEST_F(Tool, EveryDamagedFileExitsOneWithOneLine) {

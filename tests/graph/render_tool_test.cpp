@@ -9,6 +9,7 @@
 #include "app/shell_fixture.h"
 #include "datafile/data_file.h"
 #include "framework/qt/image_draw_context.h"
+#include "graph/graph_view.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -63,10 +64,16 @@ TEST_F(RenderTool, DrawsTheGraphAsTheMainWindowPaintsIt) {
         ASSERT_TRUE(w.document.points.append(d));
     w.Redraw();
 
+    // Pixel for pixel the window's, but for the strip beside the window's tool buttons: the
+    // picture has no buttons, and shows the window's colour there.
+    const QRgb windowColour = qRgb(colors::window.red, colors::window.green, colors::window.blue);
+    const QRect strip(QPoint(graph::buttonStripRect.left, graph::buttonStripRect.top),
+                      QPoint(graph::buttonStripRect.right - 1, graph::buttonStripRect.bottom - 1));
     int differing = 0;
     for (int y = 0; y < 500; ++y)
         for (int x = 0; x < 700; ++x)
-            if ((rendered.pixel(x, y) & 0xFFFFFF) != (painted.pixel(x, y) & 0xFFFFFF)) {
+            if (const QRgb expected = strip.contains(x, y) ? windowColour : painted.pixel(x, y);
+                (rendered.pixel(x, y) & 0xFFFFFF) != (expected & 0xFFFFFF)) {
                 if (differing < 8)
                     ADD_FAILURE() << "first differences at " << x << "," << y << " tool "
                                   << std::hex << rendered.pixel(x, y) << " window "

@@ -129,3 +129,35 @@ TEST_F(PrintCommand, PrintsTheRunsPointsWithTheWorkingShift) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(PrintCommand, ThePrintDialogProposesAPdfNamedAfterTheDataFile) {
+    Start();
+    AnswerWithJob();
+    ASSERT_TRUE(host.chooseMenu(cmd::Print));
+    window->document.documentName.set("first.fia");
+    window->document.noFileName = false;
+    ASSERT_TRUE(host.chooseMenu(cmd::Print));
+    ASSERT_EQ(requestsSeen.size(), 2u);
+    EXPECT_EQ(requestsSeen[0].proposedFileName, "velmora.pdf"); // no file name yet
+    EXPECT_EQ(requestsSeen[1].proposedFileName, "first.pdf");
+}
+
+TEST(ProposedPdfName, TakesTheDataFilesNameWithoutItsLastExtension) {
+    const struct {
+        bool noFileName;
+        const char* documentName;
+        const char* proposed;
+    } cases[] = {
+        {false, "first.fia", "first.pdf"},   {false, "first", "first.pdf"},
+        {false, "run.2.fia", "run.2.pdf"},   {false, "FIRST.FIA", "FIRST.pdf"},
+        {false, ".fia", ".fia.pdf"},         {true, "first.fia", "velmora.pdf"},
+        {false, "", "velmora.pdf"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(printing::ProposedPdfName(c.noFileName, c.documentName), c.proposed)
+            << c.documentName;
+}
+
+} // namespace

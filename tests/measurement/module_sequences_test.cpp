@@ -36,26 +36,48 @@ TEST_F(RunTest, AFailingCheckClaimsNothing) {
     struct Case {
         const char* name;
         std::function<void(RecordedAnswers&)> arrange;
-        Calls expectedCalls;  // everything the command asks of the modules
+        Calls expectedCalls; // everything the command asks of the modules
         std::string message;
+        std::string detail; // the line under it: which module, who holds it
     };
     const std::string notReady = "System not ready";
     const std::string used = "System is used by other program";
     const Case cases[] = {
-        {"ADC not ready", [](RecordedAnswers& a) { a.adcReady = false; }, {"AdcReady"}, notReady},
-        {"NORB not ready", [](RecordedAnswers& a) { a.norbReady = false; },
-         {"AdcReady", "NorbReady"}, notReady},
-        {"DAC not ready", [](RecordedAnswers& a) { a.dacReady = false; },
-         {"AdcReady", "NorbReady", "DacReady"}, notReady},
-        {"timers not ready", [](RecordedAnswers& a) { a.timerReady = false; },
-         {"AdcReady", "NorbReady", "DacReady", "TimerReady"}, notReady},
-        {"ADC held", [](RecordedAnswers& a) { a.adcOwner = "Other"; },
-         {"AdcReady", "NorbReady", "DacReady", "TimerReady", "AdcOwner"}, used},
-        {"DAC held", [](RecordedAnswers& a) { a.dacOwner = "Other"; },
-         {"AdcReady", "NorbReady", "DacReady", "TimerReady", "AdcOwner", "DacOwner"}, used},
-        {"NORB held", [](RecordedAnswers& a) { a.norbOwner = "Other"; },
+        {"ADC not ready",
+         [](RecordedAnswers& a) { a.adcReady = false; },
+         {"AdcReady"},
+         notReady,
+         "The ADC module does not answer."},
+        {"NORB not ready",
+         [](RecordedAnswers& a) { a.norbReady = false; },
+         {"AdcReady", "NorbReady"},
+         notReady,
+         "The NORB module does not answer."},
+        {"DAC not ready",
+         [](RecordedAnswers& a) { a.dacReady = false; },
+         {"AdcReady", "NorbReady", "DacReady"},
+         notReady,
+         "The DAC module does not answer."},
+        {"timers not ready",
+         [](RecordedAnswers& a) { a.timerReady = false; },
+         {"AdcReady", "NorbReady", "DacReady", "TimerReady"},
+         notReady,
+         "The TIMERS module does not answer."},
+        {"ADC held",
+         [](RecordedAnswers& a) { a.adcOwner = "Velmora (process 4242)"; },
+         {"AdcReady", "NorbReady", "DacReady", "TimerReady", "AdcOwner"},
+         used,
+         "The ADC module is held by Velmora (process 4242)."},
+        {"DAC held",
+         [](RecordedAnswers& a) { a.dacOwner = "Other"; },
+         {"AdcReady", "NorbReady", "DacReady", "TimerReady", "AdcOwner", "DacOwner"},
+         used,
+         "The DAC module is held by Other."},
+        {"NORB held",
+         [](RecordedAnswers& a) { a.norbOwner = "Other"; },
          {"AdcReady", "NorbReady", "DacReady", "TimerReady", "AdcOwner", "DacOwner", "NorbOwner"},
-         used},
+         used,
+         "The NORB module is held by Other."},
         {"no free timer channel",
          [](RecordedAnswers& a) {
              for (int c = 1; c <= 4; ++c)
@@ -63,7 +85,8 @@ TEST_F(RunTest, AFailingCheckClaimsNothing) {
          },
          {"AdcReady", "NorbReady", "DacReady", "TimerReady", "AdcOwner", "DacOwner", "NorbOwner",
           "TimerFindFree"},
-         used},
+         used,
+         "No channel of the TIMERS module is free."},
     };
     for (const Case& c : cases) {
         for (int command : {cmd::Run, cmd::Pause}) {
@@ -80,6 +103,7 @@ TEST_F(RunTest, AFailingCheckClaimsNothing) {
             EXPECT_FALSE(AnyClaim(instruments.calls));
             ASSERT_EQ(host.messages.size(), 1u);
             EXPECT_EQ(host.messages[0].text, c.message);
+            EXPECT_EQ(host.messages[0].detail, c.detail);
             EXPECT_EQ(host.messages[0].caption, "Velmora");
             EXPECT_EQ(window->acquisition.runState, RunState::Idle);
             EXPECT_EQ(TimerInterval(), 0);
@@ -95,9 +119,9 @@ TEST_F(RunTest, ALostRaceForAModuleGivesBackWhatWasClaimed) {
     bool rivalHolds = false;
     instruments.onCall = [&](const std::string& call) {
         if (call == "TimerFindFree")
-            rivalHolds = true;  // the rival's claim lands now
+            rivalHolds = true; // the rival's claim lands now
         if (rivalHolds)
-            instruments.answers.dacOwner = "Rival";  // and no claim of ours overwrites it
+            instruments.answers.dacOwner = "Rival"; // and no claim of ours overwrites it
     };
     instruments.ClearCalls();
     host.clickButton(cmd::Run);
@@ -111,6 +135,7 @@ TEST_F(RunTest, ALostRaceForAModuleGivesBackWhatWasClaimed) {
     EXPECT_EQ(instruments.answers.timerOwners[1], "");
     ASSERT_EQ(host.messages.size(), 1u);
     EXPECT_EQ(host.messages[0].text, "System is used by other program");
+    EXPECT_EQ(host.messages[0].detail, "The DAC module is held by Rival.");
     EXPECT_EQ(window->acquisition.runState, RunState::Idle);
     EXPECT_EQ(window->acquisition.timerChannel, 0);
     EXPECT_EQ(TimerInterval(), 0);
@@ -136,20 +161,29 @@ TEST_F(RunTest, SetUpFollowsTheClaimInItsOrderWithTheCalibratedPotential) {
     char code[64];
     std::snprintf(code, sizeof code, "DacVoltsToCode %.10g", Real6::of(calibrated).value());
     const Calls expected = {
-        "DacSelectRangeFor 0.11", "NorbRangeFor 5e-07",  // half of the 1 uA axis limit
-        "DacRangeFor 0.11",       code,
-        "DacSelectRange 0",       "DacOutputCode " + std::to_string(window->acquisition.dacCode),
-        "NorbOff",                "NorbSelectRange 3",
-        "NorbOn",                 "TimerWait 10",
-        "NorbElectrodesOn",       "TimerWait 5",
-        "NorbSetElectrodes 3",    "AdcConfigure 2 2",
-        "AdcPrepare",             "TimerMilliseconds",  // time zero of the run
+        "DacSelectRangeFor 0.11",
+        "NorbRangeFor 5e-07", // half of the 1 uA axis limit
+        "DacRangeFor 0.11",
+        code,
+        "DacSelectRange 0",
+        "DacOutputCode " + std::to_string(window->acquisition.dacCode),
+        "NorbOff",
+        "NorbSelectRange 3",
+        "NorbOn",
+        "TimerWait 10",
+        "NorbElectrodesOn",
+        "TimerWait 5",
+        "NorbSetElectrodes 3",
+        "AdcConfigure 2 2",
+        "AdcPrepare",
+        "TimerMilliseconds", // time zero of the run
     };
     EXPECT_EQ(calls, expected);
     EXPECT_EQ(window->acquisition.dacRange, 0);
     EXPECT_EQ(window->acquisition.currentRange, 3);
     EXPECT_EQ(window->acquisition.dacCode, instruments.outputCode());
-    EXPECT_NE(window->acquisition.dacCode, RecordingInstruments().DacVoltsToCode(window->settings.potentialValue))
+    EXPECT_NE(window->acquisition.dacCode,
+              RecordingInstruments().DacVoltsToCode(window->settings.potentialValue))
         << "the code carries the calibration";
 }
 
@@ -209,11 +243,11 @@ TEST_F(RunTest, EverySampleWritesTheOutputSettingsAgainBeforeItsTime) {
     window->acquisition.currentRange = 5;
     instruments.ClearCalls();
     Tick();
-    const Calls expected = {"AdcReady", "NorbReady",
-                            "DacSelectRange 2",  "DacOutputCode 40000", "NorbSelectRange 5",
-                            "NorbSetElectrodes 2", "TimerMilliseconds",   "TimerMilliseconds",
-                            "AdcStartConversion", "AdcReadRaw",          "TimerMilliseconds",
-                            "AdcRawToVolts 32768", "NorbRangeFactor"};
+    const Calls expected = {
+        "AdcReady",           "NorbReady",           "DacSelectRange 2",  "DacOutputCode 40000",
+        "NorbSelectRange 5",  "NorbSetElectrodes 2", "TimerMilliseconds", "TimerMilliseconds",
+        "AdcStartConversion", "AdcReadRaw",          "TimerMilliseconds", "AdcRawToVolts 32768",
+        "NorbRangeFactor"};
     EXPECT_EQ(instruments.calls, expected);
     // The same in a paused step, which records nothing.
     host.clickButton(cmd::Pause);
@@ -247,6 +281,10 @@ TEST_F(RunTest, AModuleThatStopsAnsweringEndsTheRunAndKeepsItsPoints) {
         EXPECT_EQ(instruments.calls.back(), "TimerSetOwner 1 \"\"") << "released";
         ASSERT_EQ(host.messages.size(), 1u);
         EXPECT_EQ(host.messages[0].text, "System not ready");
+        EXPECT_EQ(host.messages[0].detail,
+                  std::string("The ") + (adcFails ? "ADC" : "NORB") +
+                      " module stopped answering; the run was stopped and the 2 points "
+                      "measured so far are kept.");
         instruments.answers.adcReady = instruments.answers.norbReady = true;
     }
 }

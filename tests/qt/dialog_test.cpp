@@ -169,3 +169,45 @@ TEST(DialogTemplate, RejectsBrokenTemplatesWithTheReason) {
 }
 
 } // namespace
+
+namespace {
+
+// The ADC setup titles its dialog with the module's name, which may be long.
+class TitledDialog : public TestDialog {
+public:
+    explicit TitledDialog(std::string caption) : caption_(std::move(caption)) {}
+    void setup(DialogHost& host) override {
+        TestDialog::setup(host);
+        host.setCaption(caption_);
+    }
+
+private:
+    std::string caption_;
+};
+
+TEST(TemplateDialog, ACaptionTooLongForTheTitleBarWidensTheDialogWithItsControlsCentred) {
+    for (const std::string caption : {"ADC", "ADC 4 x 16 bit (simulated) on the second rack"}) {
+        TitledDialog logic(caption);
+        WhenOpen([&](QtDialog& d) {
+            const int templateWidth = 260;
+            const int okCentreInTemplate = 40 + 80 / 2;
+            const int needed = d.CaptionWidth(d.windowTitle());
+            EXPECT_EQ(d.windowTitle().toStdString(), caption);
+            // The title bar's own text is wider than the dialog's, for the same letters.
+            EXPECT_GT(needed, d.fontMetrics().horizontalAdvance(d.windowTitle()) + 100);
+            if (needed <= templateWidth) {
+                EXPECT_EQ(d.width(), templateWidth) << caption;
+            } else {
+                EXPECT_EQ(d.width(), needed) << caption;
+                // Each control moved by half the growth, so the layout stays centred.
+                EXPECT_NEAR(d.control(1)->geometry().center().x() - okCentreInTemplate,
+                            (d.width() - templateWidth) / 2, 1)
+                    << caption;
+            }
+            d.reject();
+        });
+        RunTemplateDialog(nullptr, logic);
+    }
+}
+
+} // namespace

@@ -147,6 +147,8 @@ TEST_F(WindowHostTest, ControlsSitAtTheirClientPixels) {
     EXPECT_EQ(host.control(901)->geometry(), QRect(10, 3, 75, 18));
     EXPECT_EQ(host.control(901)->parentWidget(), host.clientArea());
     EXPECT_GE(host.clientArea()->y(), host.menuBar()->height()); // below the menu bar
+    host.setControlToolTip(901, "Activity");
+    EXPECT_EQ(host.control(901)->toolTip(), "Activity");
 }
 
 TEST_F(WindowHostTest, TimersTickByNumberAndSettingAgainReArms) {

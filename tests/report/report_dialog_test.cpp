@@ -145,9 +145,9 @@ TEST_F(ReportDialogTest, TheWaitCursorIsShownWhileTheTableIsMadeAndTakenAwayAfte
     EXPECT_FALSE(host.waitCursor);
 }
 
-TEST_F(ReportDialogTest, HelpOpensTheProgramsHelpAtItsIndex) {
+TEST_F(ReportDialogTest, HelpOpensTheHelpAtTheReportsPage) {
     Run([](ScriptedDialog& d) { d.press(report::helpButton); });
-    EXPECT_EQ(d.commonDialogs.helpShown, std::vector<std::string>{"QUENTARO.HLP"});
+    EXPECT_EQ(d.commonDialogs.helpShown, std::vector<std::string>{"report.html"});
     EXPECT_FALSE(d.ended());
 }
 

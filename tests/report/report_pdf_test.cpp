@@ -217,6 +217,29 @@ TEST_F(ReportPdf, VelmoraToolAnalyseAndPrintReportUseTheSameTable) {
     }
 }
 
+TEST_F(ReportPdf, VelmoraToolPrintReportTakesThePeakSettingsOfAnalyse) {
+    PointCollection points;
+    for (const DataPoint& p : Trace())
+        ASSERT_TRUE(points.append(p));
+    ASSERT_FALSE(WriteDataFile(Path("RUN1.FIA").toStdString(), points, Description()).has_value());
+    const QStringList settings{"--width", "2", "--cutoff", "50", "--method", "calculated"};
+
+    const Outcome analysed = RunProgram(tool, QStringList{"analyse", Path("RUN1.FIA")} + settings);
+    ASSERT_EQ(analysed.exitCode, 0) << analysed.err.toStdString();
+    const Outcome byDefault = RunProgram(tool, {"analyse", Path("RUN1.FIA")});
+    ASSERT_NE(analysed.out, byDefault.out) << "the settings must change the table";
+
+    const Outcome printed = RunProgram(
+        tool, QStringList{"print", Path("RUN1.FIA"), Path("out.pdf"), "--report"} + settings);
+    ASSERT_EQ(printed.exitCode, 0) << printed.err.toStdString();
+    const QString text = Text(Path("out.pdf"));
+    EXPECT_TRUE(text.contains("Method of peak height analysis: calculation"));
+    for (const QByteArray& line : analysed.out.split('\n')) {
+        const QString cells = QString::fromLatin1(line).split('\t').join(' ').simplified();
+        EXPECT_TRUE(text.contains(cells)) << line.toStdString();
+    }
+}
+
 TEST_F(ReportPdf, VelmoraToolPrintRefusesBadInput) {
     struct Case {
         QStringList args;
@@ -233,6 +256,10 @@ TEST_F(ReportPdf, VelmoraToolPrintRefusesBadInput) {
         {{"print", Path("junk.fia"), Path("a.pdf"), "--reprot"}, 2},
         {{"analyse", Path("junk.fia"), "--cutoff", "0"}, 2},
         {{"analyse", Path("junk.fia"), "--width", "2 s"}, 2},
+        {{"print", Path("junk.fia"), Path("a.pdf"), "--report", "--cutoff", "-1"}, 2},
+        {{"print", Path("junk.fia"), Path("a.pdf"), "--report", "--method", "area"}, 2},
+        // The peak settings belong to the report, not to the graph.
+        {{"print", Path("junk.fia"), Path("a.pdf"), "--width", "4"}, 2},
     };
     for (const auto& c : cases) {
         const Outcome o = RunProgram(tool, c.args);

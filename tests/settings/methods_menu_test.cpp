@@ -19,6 +19,8 @@ struct MethodStep {
     std::vector<std::string> items; // method items, top to bottom
     std::string marked;
     std::string workingPotential; // identifies the working parameters' method
+    // The one message the step shows, with its detail line; empty: none.
+    std::string message = {}, detail = {};
 };
 
 class MethodsMenu : public ShellTest<> {
@@ -82,7 +84,16 @@ protected:
         EXPECT_EQ(w.settings.workingParameters.potentialText.str(), s.workingPotential);
         EXPECT_EQ(w.settings.workingParameters, w.settings.configImage.methods[w.settings.configImage.currentMethod]);
         EXPECT_EQ(host.controlText(status::Potential), s.workingPotential);
-        EXPECT_TRUE(host.messages.empty()) << "the Methods commands show no messages";
+        if (s.message.empty()) {
+            EXPECT_TRUE(host.messages.empty()) << "the step shows no message";
+        } else {
+            ASSERT_EQ(host.messages.size(), 1u);
+            EXPECT_EQ(host.messages[0].text, s.message);
+            EXPECT_EQ(host.messages[0].detail, s.detail);
+            EXPECT_EQ(host.messages[0].caption, "Velmora");
+            EXPECT_EQ(host.messages[0].icon, MessageIcon::Exclamation);
+        }
+        host.messages.clear();
     }
 };
 
@@ -103,8 +114,12 @@ TEST_F(MethodsMenu, InsertChooseAndDeleteInOneSequence) {
         {Act::Choose, "1", "", false, {"&0 - Standard", "&1 - B", "&2 - A"}, "&1 - B", "2 V"},
         // B (index 1) chosen, delete A (index 0): B moves to 0, Standard to 1, which is chosen.
         {Act::Delete, "2", "", true, {"&0 - Standard", "&1 - B"}, "&0 - Standard", "100 mV"},
-        {Act::Delete, "12", "", true, {"&0 - Standard", "&1 - B"}, "&0 - Standard", "100 mV"},
-        {Act::Delete, "x", "", true, {"&0 - Standard", "&1 - B"}, "&0 - Standard", "100 mV"},
+        // A number that names no method deletes nothing and says so.
+        {Act::Delete, "12", "", true, {"&0 - Standard", "&1 - B"}, "&0 - Standard", "100 mV",
+         "There is no method number 12.", "The methods are numbered 0 to 1."},
+        {Act::Delete, " x ", "", true, {"&0 - Standard", "&1 - B"}, "&0 - Standard", "100 mV",
+         "There is no method number x.", "The methods are numbered 0 to 1."},
+        {Act::Delete, "  ", "", true, {"&0 - Standard", "&1 - B"}, "&0 - Standard", "100 mV"},
         {Act::DeleteCancelled,
          "1",
          "",

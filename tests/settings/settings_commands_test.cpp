@@ -137,6 +137,8 @@ TEST_F(SettingsCommands, PotentialRefusedWithItsCaption) {
     ASSERT_EQ(LastDialog().host->messages.size(), 1u);
     EXPECT_EQ(LastDialog().host->messages[0].text, "Invalid value of potential");
     EXPECT_EQ(LastDialog().host->messages[0].caption, "Potential");
+    // "0.25" lacks its unit; the line under the message says so.
+    EXPECT_EQ(LastDialog().host->messages[0].detail, "A potential needs its unit, e.g. 200 mV.");
     EXPECT_EQ(host.controlText(status::Potential), "100 mV");
 }
 
@@ -232,6 +234,9 @@ TEST_F(SettingsCommands, ParametersReportEachFailureInOrderAndApplyTheRest) {
               (std::vector<std::string>{"Invalid value of time", "Invalid value of potential",
                                         "Invalid value of current", "Invalid value of period",
                                         "Invalid electrode number"}));
+    // Only the potential's message has a line under it: the unit it needs.
+    EXPECT_EQ(host.messages[1].detail, "A potential needs its unit, e.g. 200 mV.");
+    EXPECT_EQ(host.messages[0].detail, "");
     const MainWindow& w = *window;
     EXPECT_EQ(w.settings.workingParameters.timeAxisUpper.str(), "100 s");
     EXPECT_EQ(w.settings.workingParameters.currentAxisUpper.str(), "10 nA");

@@ -23,7 +23,17 @@ struct ShownMessage {
     std::string text, caption;
     MessageIcon icon;
     MessageButtons buttons;
+    std::string detail = {}; // the line under the text, empty for a box without one
 };
+
+// A box with a detail line, as the scripted hosts record it: the box, then its detail.
+template <typename Host>
+int RecordDetailedBox(Host& host, const std::string& text, const std::string& detail,
+                      const std::string& caption, MessageIcon icon, MessageButtons buttons) {
+    const int answer = host.messageBox(text, caption, icon, buttons);
+    host.messages.back().detail = detail;
+    return answer;
+}
 
 class ScriptedCommonDialogs : public CommonDialogs {
 public:
@@ -49,6 +59,8 @@ public:
     std::unique_ptr<PrintJob> printDialog(PrintRequest& request) override;
     std::unique_ptr<PrintJob> defaultPrinter(const PrintRequest& request) override;
     void showHelpIndex(const std::string& helpFile) override { helpShown.push_back(helpFile); }
+    // A dialog's page is recorded by its page name.
+    void showHelpPage(const std::string& page) override { helpShown.push_back(page); }
 };
 
 class ScriptedDialog : public DialogHost {
@@ -96,6 +108,11 @@ public:
     void setListSelection(int id, int index) override { selections[id] = index; }
     int messageBox(const std::string& text, const std::string& caption, MessageIcon icon,
                    MessageButtons buttons) override;
+    int detailedMessageBox(const std::string& text, const std::string& detail,
+                           const std::string& caption, MessageIcon icon,
+                           MessageButtons buttons) override {
+        return RecordDetailedBox(*this, text, detail, caption, icon, buttons);
+    }
     void setTimer(int id, int ms) override { timers[id] = ms; }
     void killTimer(int id) override { timers.erase(id); }
     void repaint(int id) override { repaints.push_back(id); }

@@ -31,6 +31,7 @@ struct RecordedControl {
     int id; // -1 for a frame
     Rect rect;
     std::string text;
+    std::string toolTip;
 };
 
 struct DialogRun {
@@ -126,12 +127,21 @@ public:
     void createButton(int id, const Rect& r, const std::string& text) override;
     void setControlText(int id, const std::string& text) override;
     std::string controlText(int id) const override;
+    void setControlToolTip(int id, const std::string& text) override {
+        if (auto* c = findControl(id))
+            c->toolTip = text;
+    }
     Menu& menu() override { return menu_; }
     std::unique_ptr<DrawContext> windowDC() override;
     void setTimer(int id, int milliseconds) override { timers[id] = milliseconds; }
     void killTimer(int id) override { timers.erase(id); }
     int messageBox(const std::string& text, const std::string& caption, MessageIcon icon,
                    MessageButtons buttons) override;
+    int detailedMessageBox(const std::string& text, const std::string& detail,
+                           const std::string& caption, MessageIcon icon,
+                           MessageButtons buttons) override {
+        return RecordDetailedBox(*this, text, detail, caption, icon, buttons);
+    }
     int runDialog(Dialog& dialog) override;
     std::unique_ptr<ModelessDialog> openModeless(Dialog& dialog) override;
     void setWaitCursor(bool waiting) override;
@@ -159,6 +169,7 @@ public:
         return common.defaultPrinter(request);
     }
     void showHelpIndex(const std::string& helpFile) override { common.showHelpIndex(helpFile); }
+    void showHelpPage(const std::string& page) override { common.showHelpPage(page); }
 
 private:
     RecordedControl* findControl(int id);

@@ -4,6 +4,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QStringList>
+#include <charconv>
 #include <gtest/gtest.h>
 
 #include "calibration/calibration_table.h"
@@ -65,13 +66,17 @@ QJsonObject parse(const ToolRun& r) {
     return doc.object();
 }
 
-// The JSON number reads back as exactly the stored 6-byte real.
+// The JSON number reads back as exactly the stored 6-byte real, and is its shortest
+// decimal.
 void expectSameReal(const QJsonValue& v, const Real6& stored, const char* what) {
     ASSERT_TRUE(v.isDouble()) << what;
     const auto back = Real6::fromDouble(v.toDouble());
     ASSERT_TRUE(back.has_value()) << what;
     EXPECT_EQ(back->bytes(), stored.bytes()) << what;
-    EXPECT_EQ(v.toDouble(), stored.value()) << what;
+    const std::string shortest = ShortestDecimal(stored);
+    double typed = 0;
+    std::from_chars(shortest.data(), shortest.data() + shortest.size(), typed);
+    EXPECT_EQ(v.toDouble(), typed) << what;
 }
 
 QStringList keysOf(const QJsonObject& o) {

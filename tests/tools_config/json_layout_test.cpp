@@ -7,6 +7,7 @@
 #include <bit>
 #include <cfloat>
 #include <cmath>
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <random>
 
@@ -61,12 +62,39 @@ TEST(ToolJson, NumbersAsQtWritesThem) {
     EXPECT_EQ(tool::JsonNumber(NAN), "null");
 }
 
-// The document as Qt writes it after reading it.
+// Every number of a value read by Qt as the double it is. Qt's reader keeps a whole number
+// of the 64-bit range as an integer, even one written as 6.82340795337e+18, and writes it
+// again with all its digits; a tool that builds its document of doubles, as Qt's writer is
+// given them, writes the double's own shortest form.
+QJsonValue AsDoubles(const QJsonValue& v) {
+    if (v.isDouble())
+        return QJsonValue(v.toDouble());
+    if (v.isArray()) {
+        QJsonArray a;
+        for (const QJsonValue& item : v.toArray())
+            a.append(AsDoubles(item));
+        return a;
+    }
+    if (v.isObject()) {
+        QJsonObject o;
+        const QJsonObject in = v.toObject();
+        for (auto it = in.begin(); it != in.end(); ++it)
+            o.insert(it.key(), AsDoubles(it.value()));
+        return o;
+    }
+    return v;
+}
+
+// The document as Qt writes it after reading it, its numbers as doubles.
 std::string QtRewritten(const std::string& json) {
     QJsonParseError error;
     const QJsonDocument doc = QJsonDocument::fromJson(QByteArray::fromStdString(json), &error);
     EXPECT_EQ(error.error, QJsonParseError::NoError) << error.errorString().toStdString();
-    return doc.toJson(QJsonDocument::Indented).toStdString();
+    const QJsonValue numbers =
+        AsDoubles(doc.isArray() ? QJsonValue(doc.array()) : QJsonValue(doc.object()));
+    const QJsonDocument again =
+        numbers.isArray() ? QJsonDocument(numbers.toArray()) : QJsonDocument(numbers.toObject());
+    return again.toJson(QJsonDocument::Indented).toStdString();
 }
 
 template <std::size_t N> void Fill(FixedText<N>& t, std::mt19937_64& rng) {
@@ -97,7 +125,12 @@ TEST(ToolJson, RecordsAsQtWritesThem) {
         EXPECT_EQ(o["nameText"].toString().toLatin1().toStdString(), p.nameText.str());
         EXPECT_EQ(o["descriptionLines"].toArray()[3].toString().toLatin1().toStdString(),
                   p.descriptionLines[3].str());
-        EXPECT_EQ(o["currentShift"].toDouble(), p.currentShift.value());
+        // A real is the shortest decimal that reads back to the stored 6-byte value (the
+        // same bytes, or any zero for a zero).
+        const double shift = o["currentShift"].toDouble();
+        ASSERT_TRUE(Real6::fromDouble(shift).has_value()) << shift;
+        EXPECT_TRUE(*Real6::fromDouble(shift) == p.currentShift) << shift;
+        EXPECT_EQ(shift, std::strtod(ShortestDecimal(p.currentShift).c_str(), nullptr));
     }
 }
 

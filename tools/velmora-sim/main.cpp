@@ -25,7 +25,8 @@ const char* const usage =
     "  seed N|random              fixed seed of noise and drift, or a new one per program\n"
     "\n"
     "MODULE is ADC, DAC, NORB or TIMERS (any case). The shared state lives in\n"
-    "$VELMORA_SIM_DIR, else $XDG_RUNTIME_DIR/velmora-sim, else /tmp/velmora-sim-UID.\n"
+    "$VELMORA_SIM_DIR, else $XDG_RUNTIME_DIR/velmora-sim, else /dev/shm/velmora-sim-UID\n"
+    "(/tmp/velmora-sim-UID where there is no /dev/shm).\n"
     "Exit status: 0 done, 1 state file not readable or writable, 2 bad input.\n";
 
 struct Command {

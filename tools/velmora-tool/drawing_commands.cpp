@@ -67,7 +67,10 @@ int RunDrawing(const char* name, const tool::Args& args) {
 }
 
 const bool registeredPrint =
-    tool::Register({"print", "print FILE.fia OUT.pdf [--report]",
+    tool::Register({"print",
+                    "print FILE.fia OUT.pdf [--report]\n"
+                    "print FILE.fia OUT.pdf --report [--width S] [--cutoff PCT] "
+                    "[--method maximum|calculated]",
                     [](const tool::Args& args) { return RunDrawing("print", args); }});
 const bool registeredRender =
     tool::Register({"render", "render FILE.fia OUT.png [--size WxH]",

@@ -1,5 +1,7 @@
 #include "record_json.h"
 
+#include <charconv>
+
 namespace tool {
 
 namespace {
@@ -8,8 +10,14 @@ template <std::size_t N> Json text(const FixedText<N>& t) {
     return Json::Text(t.str());
 }
 
+// The shortest decimal that reads back to the stored value ("period": 0.1), as the number
+// the operator typed; the JSON writer gives a double its shortest form, which these digits
+// are.
 Json real(const Real6& r) {
-    return r.value();
+    const std::string text = ShortestDecimal(r);
+    double shortest = 0;
+    std::from_chars(text.data(), text.data() + text.size(), shortest);
+    return shortest;
 }
 
 Json colour(const ColorRef& c) {

@@ -1,8 +1,8 @@
 #pragma once
-// The stored records as JSON, every field by its name. Real values are the exact values of
-// their stored 6-byte reals: each converts to a double exactly, and is written with the
-// shortest digits that read back to that same double, so reading the JSON gives back the
-// same 6-byte real. Texts are the record's single-byte characters read as Latin-1.
+// The stored records as JSON, every field by its name. Real values are the shortest
+// decimals that read back to their stored 6-byte reals ("period": 0.1, where the stored
+// value is 0.1000000000000227...): reading the JSON and storing the number again gives the
+// same six bytes. Texts are the record's single-byte characters read as Latin-1.
 
 #include "calibration/calibration_table.h"
 #include "json.h"

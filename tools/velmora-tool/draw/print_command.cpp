@@ -1,5 +1,6 @@
 // velmora-tool print FILE.fia OUT.pdf [--report]: the graph printout of a data file, or with
-// --report its one-page report, as PDF. The graph is drawn by the program's own printout on
+// --report its one-page report, as PDF; the report takes the peak settings of `analyse`
+// (peak_options.h). The graph is drawn by the program's own printout on
 // the program's PDF print job, with the page setup of quentaro.ini in the current directory
 // (the defaults when there is none), as Open followed by Print would give it.
 #include <QFileInfo>
@@ -55,20 +56,35 @@ int PrintGraphToPdf(const QString& fiaPath, const QString& pdfPath) {
 namespace tool {
 
 int RunPrint(const QStringList& args) {
+    // The peak settings are read by the code of `analyse`, on the arguments as the tool got
+    // them.
+    Args raw;
+    for (const QString& a : args)
+        raw.push_back(a.toLocal8Bit().toStdString());
     QStringList files;
     bool report = false;
-    for (const QString& a : args) {
-        if (a == "--report")
+    bool peakSettings = false;
+    PeakOptions peaks;
+    for (std::size_t i = 0; i < raw.size(); ++i) {
+        const QString& a = args[static_cast<qsizetype>(i)];
+        if (const auto taken = TakePeakOption(raw, i, peaks)) {
+            if (*taken != exitOk)
+                return *taken;
+            peakSettings = true;
+        } else if (a == "--report") {
             report = true;
-        else if (a.startsWith("--"))
-            return tool::UsageError("print does not know " + a);
-        else
+        } else if (a.startsWith("--")) {
+            return UsageError("print does not know " + a);
+        } else {
             files << a;
+        }
     }
     if (files.size() != 2)
-        return tool::UsageError("print needs a data file and the PDF file to write");
+        return UsageError("print needs a data file and the PDF file to write");
+    if (peakSettings && !report)
+        return UsageError("--width, --cutoff and --method belong to the report (--report)");
     if (report)
-        return tool::PrintReportFile(files[0], files[1]);
+        return PrintReportFile(files[0], files[1], peaks);
     return PrintGraphToPdf(files[0], files[1]);
 }
 

@@ -1,7 +1,8 @@
 // velmora-tool render FILE.fia OUT.png [--size WxH]: the graph of a data file as the main
 // window draws it in a client area of that size (default 800x600): frame, zero lines, grid,
 // axis labels and trace, with the graph options of quentaro.ini in the current directory
-// (the defaults when there is none). The status strip and the buttons are not part of it.
+// (the defaults when there is none). The status strip, the buttons and the strip beside them
+// are not part of it: there the picture shows the window's colour.
 #include <QImage>
 #include <QRegularExpression>
 

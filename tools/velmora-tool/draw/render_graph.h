@@ -1,7 +1,8 @@
 #pragma once
 // The graph of a stored run as the main window draws it in a client area of a given size:
-// frame, zero lines, grid, axis labels and trace, in the graph options given. What
-// velmora-tool render writes, and what its benchmark draws.
+// frame, zero lines, grid, axis labels and trace, in the graph options given; the strip
+// beside the tool buttons is left out, the window's colour there. What velmora-tool render
+// writes, and what its benchmark draws.
 #include <QImage>
 #include <span>
 

@@ -45,20 +45,12 @@ private:
 
 } // namespace
 
-int PrintReportFile(const QString& dataFile, const QString& pdfFile) {
+int PrintReportFile(const QString& dataFile, const QString& pdfFile, const PeakOptions& peaks) {
     std::optional<LoadedRun> run;
     if (const auto failed = LoadRun(dataFile.toLocal8Bit().toStdString(), run))
         return *failed;
     const OptionsRecord options = DefaultOptionsRecord();
-
-    analysis::PeakInputs in;
-    in.points = run->contents.points.points();
-    in.currentShift = run->contents.parameters.currentShift;
-    in.timeRange = run->timeAxis;
-    in.currentRange = run->currentAxis;
-    in.peakWidth = options.peakWidth;
-    in.cutOffLevel = options.cutOffLevel;
-    in.method = static_cast<std::uint16_t>(options.peakHeightMethod.get());
+    const analysis::PeakInputs in = PeakInputsFor(*run, peaks);
 
     printing::ReportPage page;
     // The caption the program shows once this file is open.

@@ -1,0 +1,23 @@
+#include "measurement/module_messages.h"
+
+namespace run {
+
+std::string NotAnsweringDetail(const std::string& module) {
+    return "The " + module + " module does not answer.";
+}
+
+std::string HeldDetail(const std::string& module, const std::string& holder) {
+    return "The " + module + " module is held by " + holder + ".";
+}
+
+std::string StoppedRunDetail(const std::string& module, std::size_t points) {
+    const std::string stopped =
+        "The " + module + " module stopped answering; the run was stopped and ";
+    if (points == 0)
+        return stopped + "no point had been measured.";
+    if (points == 1)
+        return stopped + "the 1 point measured so far is kept.";
+    return stopped + "the " + std::to_string(points) + " points measured so far are kept.";
+}
+
+} // namespace run

@@ -1,0 +1,27 @@
+#pragma once
+// The line of detail under "System not ready" and "System is used by other program": which
+// module does not answer, who holds it, and what became of a run that a silent module
+// ended. Modules are named as their libraries are: ADC, DAC, TIMERS, NORB. The checks stop
+// at the first module that fails them (nothing more is asked of the modules than before),
+// so the line names that one.
+
+#include <cstddef>
+#include <string>
+
+namespace run {
+
+// "The ADC module does not answer."
+std::string NotAnsweringDetail(const std::string& module);
+
+// "The NORB module is held by Velmora (process 4242)." with the holder name as its library
+// keeps it.
+std::string HeldDetail(const std::string& module, const std::string& holder);
+
+// A timer module without a free channel.
+inline constexpr const char* noFreeTimerChannel = "No channel of the TIMERS module is free.";
+
+// "The NORB module stopped answering; the run was stopped and the 120 points measured so
+// far are kept."
+std::string StoppedRunDetail(const std::string& module, std::size_t points);
+
+} // namespace run
