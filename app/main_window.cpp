@@ -5,6 +5,7 @@
 #include "framework/command_ids.h"
 #include "analysis/report_dialog.h"
 #include "app/status_strip.h"
+#include "core/file_io.h"
 #include "modules/instrument_command.h"
 #include "modules/module_commands.h"
 #include "settings/config_file.h"
@@ -16,7 +17,7 @@ MainWindow::MainWindow(WindowHost& host, Instruments& instruments, std::string s
       acquisition(host, instruments, settings, calibration, document, graph, *this),
       printing(host, settings, document, graph), quantification(host, settings, document),
       peakTable(host, settings, document),
-      host_(host), instruments_(instruments) {
+      journal(startDir), host_(host), instruments_(instruments) {
     // The window's caption; the menu bar "MENU_1" is the host's from the start, and the
     // window always receives double clicks (the graph zooms on them). The empty point
     // collection exists already (a member, capacity for a whole run, never growing).
@@ -39,6 +40,7 @@ MainWindow::MainWindow(WindowHost& host, Instruments& instruments, std::string s
         page.peakMarks = graph.ShownPeakMarks();
         page.numberedGrid = graph.options.numberedGrid;
     };
+    ConnectJournal();
 }
 
 MainWindow::~MainWindow() = default;
@@ -57,7 +59,10 @@ void MainWindow::CreateControls() {
 
 void MainWindow::LoadStartupFiles(const std::string& directory) {
     // Both loaders fall back to the defaults by themselves; a file that exists but cannot be
-    // used whole is reported here, before the program goes on with the defaults.
+    // used whole is reported here, before the program goes on with the defaults. What an
+    // interrupted save of either file left beside it goes first: it is never the file.
+    RemoveStaleTemporaries(JoinPath(directory, configFileName));
+    RemoveStaleTemporaries(JoinPath(directory, calibrationFileName));
     ConfigLoad config = LoadConfigFile(directory);
     if (!config.message.empty())
         ReportProblem(host_, config.message);
@@ -86,6 +91,8 @@ void MainWindow::SetupWindow() {
     settingsCommands.RebuildMethodsMenu();
 
     host_.setControlText(status::Potential, settings.workingParameters.potentialText.str());
+    // Last: a run that a crash ended comes back into the window as it was set up.
+    OfferJournalledRun();
 }
 
 void MainWindow::PrepareMenu() {

@@ -21,6 +21,7 @@
 #include "calibration/calibration_table.h"
 #include "datafile/document.h"
 #include "datafile/file_commands.h"
+#include "datafile/run_journal.h"
 #include "framework/events.h"
 #include "framework/messages.h"
 #include "framework/window_host.h"
@@ -158,6 +159,9 @@ public:
     printing::PrintCommands printing;
     quantification::QuantificationCommands quantification;
     analysis::LivePeakTable peakTable;
+    // Every sample of a run until its data are saved or discarded; offered back at the next
+    // start after a crash.
+    RunJournal journal;
 
 private:
     void CreateControls();
@@ -174,6 +178,12 @@ private:
         return acquisition.PotentialWithinReach(volts);
     }
     bool ClaimModules() override { return acquisition.ClaimModules(); }
+    void DataSavedOrCleared() override { journal.Discard(); }
+    // The journal's wiring to the run (app/journal_wiring.cpp).
+    void ConnectJournal();
+    void OfferJournalledRun();
+    void ReportJournalProblem(const std::optional<FileError>& problem);
+    bool journalProblemShown_ = false;
     void ReleaseModules() override { acquisition.ReleaseModules(); }
     void DataOpened() override { quantification.DataOpened(); }
     void DataSaved() override { quantification.DataSaved(); }

@@ -7,13 +7,18 @@ void MainWindow::Exit() {
     // The operator may keep the data: Cancel on the question leaves everything running.
     if (!ConfirmDiscard())
         return;
+    // The same for methods and settings typed in since the last "Config write".
+    if (!settingsCommands.ConfirmConfigKept())
+        return;
+    // The data are saved or knowingly let go: their journal is no longer needed.
+    journal.Discard();
     // A run in progress ends exactly as with Stop: output to 0 V, potentiostat off, the
     // modules given back to other programs.
     Stop();
     document.Close();
     graph.ReleasePen();
     host_.killTimer(Acquisition::runTimer);
-    // The configuration is not written at exit; only "Config write" stores it.
+    // The configuration is never written at exit without the question above.
     host_.destroyWindow();
 }
 

@@ -4,42 +4,64 @@
 #include <cstring>
 #include <fcntl.h>
 #include <limits.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace {
 
-FileError errorFor(const std::string& path, int err) { return {path, std::strerror(err)}; }
-
-std::string directoryOf(const std::string& path) {
-    const auto slash = path.find_last_of('/');
-    if (slash == std::string::npos)
-        return ".";
-    if (slash == 0)
-        return "/";
-    return path.substr(0, slash);
-}
-
-bool writeAll(int fd, const std::uint8_t* p, std::size_t size) {
-    while (size > 0) {
-        const ssize_t n = ::write(fd, p, size);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        p += n;
-        size -= static_cast<std::size_t>(n);
-    }
-    return true;
+FileError errorFor(const std::string& path, int err) {
+    return {path, std::strerror(err)};
 }
 
 } // namespace
 
+std::string NotRegularReason(unsigned mode) {
+    if (S_ISDIR(mode))
+        return "is a directory";
+    if (S_ISFIFO(mode))
+        return "is a pipe (FIFO), not a file";
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return "is a device, not a file";
+    if (S_ISSOCK(mode))
+        return "is a socket, not a file";
+    return "is not a regular file";
+}
+
+ReadResult ReadWholeDescriptor(int fd, const std::string& name, std::size_t maxBytes) {
+    ReadResult r;
+    std::uint8_t buffer[65536];
+    while (r.bytes.size() < maxBytes) {
+        const std::size_t want = std::min<std::size_t>(sizeof buffer, maxBytes - r.bytes.size());
+        const ssize_t n = ::read(fd, buffer, want);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            if (errno == EAGAIN || errno == EWOULDBLOCK) {
+                // A pipe opened without blocking: wait for its writer rather than take the
+                // bytes seen so far for the whole input.
+                pollfd p{fd, POLLIN, 0};
+                if (::poll(&p, 1, -1) >= 0 || errno == EINTR)
+                    continue;
+            }
+            r.error = errorFor(name, errno);
+            r.bytes.clear();
+            return r;
+        }
+        if (n == 0)
+            break;
+        r.bytes.insert(r.bytes.end(), buffer, buffer + n);
+    }
+    r.status = ReadStatus::Ok;
+    return r;
+}
+
 ReadResult ReadWholeFile(const std::string& path, std::size_t maxBytes) {
     ReadResult r;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // O_NONBLOCK: opening a FIFO must not wait for a writer that may never come; the kind of
+    // file is checked before anything is read.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) {
         if (errno == ENOENT) {
             r.status = ReadStatus::Missing;
@@ -49,72 +71,19 @@ ReadResult ReadWholeFile(const std::string& path, std::size_t maxBytes) {
         return r;
     }
     struct stat st {};
-    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    if (::fstat(fd, &st) != 0) {
+        r.error = errorFor(path, errno);
         ::close(fd);
-        r.error = {path, "is a directory"};
         return r;
     }
-    std::uint8_t buffer[65536];
-    while (r.bytes.size() < maxBytes) {
-        const std::size_t want = std::min<std::size_t>(sizeof buffer, maxBytes - r.bytes.size());
-        const ssize_t n = ::read(fd, buffer, want);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            r.error = errorFor(path, errno);
-            r.bytes.clear();
-            ::close(fd);
-            return r;
-        }
-        if (n == 0)
-            break;
-        r.bytes.insert(r.bytes.end(), buffer, buffer + n);
-    }
-    ::close(fd);
-    r.status = ReadStatus::Ok;
-    return r;
-}
-
-std::optional<FileError> WriteFileAtomically(const std::string& path, const void* data,
-                                             std::size_t size) {
-    const std::string dir = directoryOf(path);
-    std::string tmpl = path + ".XXXXXX";
-    std::vector<char> name(tmpl.begin(), tmpl.end());
-    name.push_back('\0');
-    const int fd = ::mkstemp(name.data());
-    if (fd < 0)
-        return errorFor(path, errno);
-    const std::string tmp(name.data());
-
-    auto fail = [&](int err) -> std::optional<FileError> {
+    if (!S_ISREG(st.st_mode)) {
         ::close(fd);
-        ::unlink(tmp.c_str());
-        return errorFor(path, err);
-    };
-    // mkstemp creates 0600; a record file is an ordinary file for its owner and group.
-    if (::fchmod(fd, 0644) != 0)
-        return fail(errno);
-    if (!writeAll(fd, static_cast<const std::uint8_t*>(data), size))
-        return fail(errno);
-    if (::fsync(fd) != 0)
-        return fail(errno);
-    if (::close(fd) != 0) {
-        const int err = errno;
-        ::unlink(tmp.c_str());
-        return errorFor(path, err);
+        r.error = {path, NotRegularReason(st.st_mode)};
+        return r;
     }
-    if (::rename(tmp.c_str(), path.c_str()) != 0) {
-        const int err = errno;
-        ::unlink(tmp.c_str());
-        return errorFor(path, err);
-    }
-    // The rename is only durable once the directory itself is on disk.
-    const int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd >= 0) {
-        ::fsync(dfd);
-        ::close(dfd);
-    }
-    return std::nullopt;
+    r = ReadWholeDescriptor(fd, path, maxBytes);
+    ::close(fd);
+    return r;
 }
 
 std::string JoinPath(const std::string& dir, const std::string& name) {

@@ -67,6 +67,23 @@ void FileCommands::ClearData() {
     d_.dataNotSaved = false;
     d_.noFileName = true;
     host_.setCaption(programTitle);
+    followUp_.DataSavedOrCleared();
+}
+
+void FileCommands::RestoreRun(const ParameterRecord& parameters,
+                              const std::vector<DataPoint>& points) {
+    followUp_.Stop();
+    d_.points.clear();
+    for (const DataPoint& point : points)
+        if (!d_.points.append(point))
+            break; // the journal holds no more than a run does; the collection cannot either
+    // The run's own axes, shift and potential, as when it was measured.
+    s_.AdoptParameters(parameters);
+    host_.setCaption(programTitle);
+    host_.setControlText(status::Potential, s_.workingParameters.potentialText.str());
+    d_.dataNotSaved = true;
+    d_.noFileName = true;
+    followUp_.Redraw();
 }
 
 void FileCommands::NewData() {
@@ -186,6 +203,7 @@ FileCommands::SaveOutcome FileCommands::WriteDataFile() {
     d_.dataNotSaved = false;
     // The data are saved whatever becomes of the files that go with them.
     followUp_.DataSaved();
+    followUp_.DataSavedOrCleared();
     followUp_.Redraw();
     return SaveOutcome::Saved;
 }

@@ -20,6 +20,9 @@ public:
     virtual void Stop() = 0;
     virtual void DataOpened() = 0; // documentName names the file just read
     virtual void DataSaved() = 0;  // documentName names the file just written
+    // The data are saved, or cleared after the unsaved-data question: whatever kept them
+    // safe until then (the run journal) may let them go.
+    virtual void DataSavedOrCleared() {}
 
 protected:
     ~DocumentFollowUp() = default;
@@ -38,6 +41,9 @@ public:
     // The unsaved-data question. Yes/No: true, Cancel: false.
     bool ConfirmDiscard();
     void ClearData();
+    // A run the journal kept after the program ended: its points and parameters become the
+    // window's data, unsaved and without a name, as they were when the program ended.
+    void RestoreRun(const ParameterRecord& parameters, const std::vector<DataPoint>& points);
 
 private:
     // A save ends one of three ways, and the unsaved-data question must tell a cancelled

@@ -73,6 +73,13 @@ public:
     using StopListener = std::function<void()>;
     void AddStopListener(StopListener listener) { stopListeners_.push_back(std::move(listener)); }
 
+    // The moments of a run that its listeners hear of besides the samples: a new run has
+    // begun (its parameters stamped, its points emptied), a run is paused, a run or standby
+    // has ended.
+    enum class RunEvent { Started, Paused, Stopped };
+    using RunListener = std::function<void(RunEvent)>;
+    void AddRunListener(RunListener listener) { runListeners_.push_back(std::move(listener)); }
+
     RunState runState = RunState::Idle;
     Real6 runStartTime;               // seconds on the millisecond clock at the run's time zero
     Real6 elapsedTime;                // seconds since time zero of the latest sampling step
@@ -86,6 +93,7 @@ public:
 
 private:
     void RecordSample(const DataPoint& point);
+    void Tell(RunEvent event);
     // The window timer at the measurement period: the one rule of its interval.
     void ArmTimerAtPeriod();
     // After a change of damping or period: the window of the measuring steps from both, but
@@ -104,4 +112,5 @@ private:
     RunQuestions& questions_;
     std::vector<SampleListener> listeners_;
     std::vector<StopListener> stopListeners_;
+    std::vector<RunListener> runListeners_;
 };

@@ -75,6 +75,7 @@ void Acquisition::Run() {
     averagingWindow = AveragingWindowForMeasuring();
     // Time zero of the run: the modules are set up, the first point follows a period later.
     runStartTime = Real6::of(run::ClockSeconds(timers.TimerMilliseconds()));
+    Tell(RunEvent::Started);
 }
 
 void Acquisition::Pause() {
@@ -86,6 +87,7 @@ void Acquisition::Pause() {
         SetUpHardware();
     } else {
         pauseTime = Real6::of(run::ClockSeconds(instruments_.Timers().TimerMilliseconds()));
+        Tell(RunEvent::Paused);
     }
 
     averagingWindow = run::pausedAveragingWindow;
@@ -109,15 +111,23 @@ void Acquisition::Stop() {
     graph_.EndLiveTrace();
     // Only a program that holds the modules switches them off: while Idle they may belong
     // to another program.
-    if (runState != RunState::Idle)
+    const bool held = runState != RunState::Idle;
+    if (held)
         ReleaseModules();
     runState = RunState::Idle;
+    if (held)
+        Tell(RunEvent::Stopped);
     host_.killTimer(runTimer);
     // The trace, the points and the potential field stay for saving, analysis and printing.
     for (int id : {status::Activity, status::Time, status::Current, status::Points})
         host_.setControlText(id, "");
     for (const StopListener& listener : stopListeners_)
         listener();
+}
+
+void Acquisition::Tell(RunEvent event) {
+    for (const RunListener& listener : runListeners_)
+        listener(event);
 }
 
 void Acquisition::ArmTimerAtPeriod() {

@@ -96,14 +96,35 @@ std::optional<std::string> WriteConfigPath(const std::string& path, const Config
     return std::nullopt;
 }
 
-std::optional<std::string> WriteConfigFile(const std::string& startDirectory, ConfigRecord& image,
-                                           const ParameterRecord& parameters,
-                                           const OptionsRecord& options) {
-    // Built in a copy: a failed write leaves the image as it was, like the file.
+ConfigRecord ConfigRecordToWrite(const ConfigRecord& image, const ParameterRecord& parameters,
+                                 const OptionsRecord& options) {
     ConfigRecord record = image;
     RepairMethodIndexes(record);
     record.methods[record.currentMethod] = parameters;
     record.options = options;
+    return record;
+}
+
+bool ConfigDiffersFromFile(const std::string& startDirectory, const ConfigRecord& record) {
+    const RecordRead read = ReadFirstRecord(JoinPath(startDirectory, configFileName),
+                                            sizeof(ConfigRecord));
+    if (read.status == LoadStatus::Failed)
+        return true;
+    const ConfigRecord stored =
+        read.status == LoadStatus::Missing ? DefaultConfigRecord() : [&] {
+            ConfigRecord r;
+            std::memcpy(&r, read.bytes.data(), sizeof r);
+            RepairMethodIndexes(r); // as written: a repair alone is no change of settings
+            return r;
+        }();
+    return std::memcmp(&stored, &record, sizeof record) != 0;
+}
+
+std::optional<std::string> WriteConfigFile(const std::string& startDirectory, ConfigRecord& image,
+                                           const ParameterRecord& parameters,
+                                           const OptionsRecord& options) {
+    // Built in a copy: a failed write leaves the image as it was, like the file.
+    const ConfigRecord record = ConfigRecordToWrite(image, parameters, options);
     if (auto error = WriteConfigPath(JoinPath(startDirectory, configFileName), record))
         return error;
     image = record;

@@ -56,5 +56,14 @@ std::optional<std::string> WriteConfigFile(const std::string& startDirectory, Co
                                            const ParameterRecord& parameters,
                                            const OptionsRecord& options);
 
+// The record "Config write" would store now: the image with the working records in place.
+ConfigRecord ConfigRecordToWrite(const ConfigRecord& image, const ParameterRecord& parameters,
+                                 const OptionsRecord& options);
+
+// True when writing `record` would change what the program reads from quentaro.ini in
+// startDirectory at its next start: the file's first record differs byte for byte, or there
+// is no file and the record is not the defaults, or the file cannot be read whole.
+bool ConfigDiffersFromFile(const std::string& startDirectory, const ConfigRecord& record);
+
 // Writes the record as it is (indexes repaired) to path.
 std::optional<std::string> WriteConfigPath(const std::string& path, const ConfigRecord& image);

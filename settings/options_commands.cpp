@@ -1,4 +1,5 @@
-// The Options menu (401..405) and "Config write" (108).
+// The Options menu (401..405), "Config write" (108) and the question at exit before methods
+// or settings are lost.
 #include "framework/command_ids.h"
 #include "settings/config_file.h"
 #include "settings/settings_commands.h"
@@ -34,6 +35,33 @@ void SettingsCommands::WriteConfig() {
                             s_.workingOptions))
         host_.messageBox(*problem, programTitle, MessageIcon::Exclamation, MessageButtons::Ok);
     followUp_.Redraw();
+}
+
+// Asked at exit when the methods or settings in memory are not what quentaro.ini holds.
+constexpr const char* configNotWritten =
+    "Methods or settings not written. Write the configuration?";
+
+bool SettingsCommands::ConfirmConfigKept() {
+    if (!ConfigDiffersFromFile(s_.startDirectory,
+                               ConfigRecordToWrite(s_.configImage, s_.workingParameters,
+                                                   s_.workingOptions)))
+        return true;
+    switch (host_.messageBox(configNotWritten, programTitle, MessageIcon::Question,
+                             MessageButtons::YesNoCancel)) {
+    case IDYES:
+        // A write that fails keeps the program open: the settings are not lost unasked.
+        if (auto problem = WriteConfigFile(s_.startDirectory, s_.configImage,
+                                           s_.workingParameters, s_.workingOptions)) {
+            host_.messageBox(*problem, programTitle, MessageIcon::Exclamation,
+                             MessageButtons::Ok);
+            return false;
+        }
+        return true;
+    case IDNO:
+        return true;
+    default:
+        return false;
+    }
 }
 
 } // namespace settings

@@ -55,6 +55,10 @@ public:
     void ToggleElectrodeOffOnPause();
     void ToggleStopAtMaxTime();
     void WriteConfig();
+    // At exit: asks whether to write methods and settings that differ from quentaro.ini
+    // (Yes writes, No leaves the file); false when the program is to stay (Cancel, or the
+    // write failed). Asks nothing when nothing would be lost.
+    bool ConfirmConfigKept();
 
 private:
     WindowHost& host_;

@@ -1,32 +1,32 @@
 #include "framework/qt/qt_print_job.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QPageLayout>
-#include <cstdio>
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
 
+#include "core/file_io.h"
 #include "framework/qt/print_service.h"
 #include "framework/qt/qt_convert.h"
-
-namespace {
-QString PartialName(const std::string& target) {
-    return ToQString(target) + ".part";
-}
-} // namespace
 
 QtPrintJob::QtPrintJob(std::unique_ptr<QPrinter> printer) : printer_(std::move(printer)) {
     if (!printer_)
         return;
-    if (printer_->outputFormat() == QPrinter::PdfFormat) {
-        pdfTarget_ = FromQString(printer_->outputFileName());
-        printer_->setOutputFileName(PartialName(pdfTarget_));
-    }
     if (!printer_->fullPage()) {
         // Qt's default margins (10 pt) would move the whole page right and down inside the
         // printable area; the origin is the printable area's corner, as the page setup means.
         QPageLayout layout = printer_->pageLayout();
         layout.setMargins(layout.minimumMargins());
         printer_->setPageLayout(layout);
+    }
+    if (printer_->outputFormat() == QPrinter::PdfFormat) {
+        // The printer's own PDF output would drop a write error; it only lends its layout.
+        pdfTarget_ = QFile::encodeName(printer_->outputFileName()).toStdString();
+        pdfWriter_ = std::make_unique<QPdfWriter>(&pdfBytes_);
+        pdfWriter_->setPageLayout(printer_->pageLayout());
+        pdfWriter_->setResolution(printer_->resolution());
+        pdfWriter_->setCreator(printer_->creator());
     }
 }
 
@@ -44,7 +44,7 @@ std::unique_ptr<QtPrintJob> QtPrintJob::pdf(const std::string& path) {
     // the page setup's margins are measured from the paper's edges, not from Qt's default
     // margins inside them.
     printer->setFullPage(true);
-    printer->setOutputFileName(ToQString(path));
+    printer->setOutputFileName(QFile::decodeName(path.c_str()));
     // A PDF page has no unprintable border: its dots count from the paper's corner, where
     // the page setup's margins are measured from.
     printer->setFullPage(true);
@@ -55,7 +55,7 @@ std::string QtPrintJob::deviceName() const {
     if (!printer_)
         return {};
     if (!pdfTarget_.empty())
-        return "PDF file " + pdfTarget_;
+        return "PDF file " + FromQString(QFile::decodeName(pdfTarget_.c_str()));
     return FromQString(printer_->printerName());
 }
 
@@ -67,6 +67,17 @@ PrinterState QtPrintJob::printerState() const {
     if (!onQueue())
         return {};
     return print_service::QueueState(FromQString(printer_->printerName())).value_or(PrinterState{});
+}
+
+QPagedPaintDevice* QtPrintJob::device() const {
+    if (pdfWriter_)
+        return pdfWriter_.get();
+    return printer_.get();
+}
+
+// "Cannot write the file NAME: REASON." with the name as the file system has it.
+bool QtPrintJob::failToWrite(const std::string& reason) {
+    return fail("Cannot write the file " + pdfTarget_ + ": " + reason + ".");
 }
 
 bool QtPrintJob::fail(const std::string& text) {
@@ -86,9 +97,27 @@ bool QtPrintJob::startDocument(const std::string& title) {
     failure_ = PrintFailure::General;
     if (onQueue())
         newestJobBefore_ = print_service::NewestJob(FromQString(printer_->printerName()));
-    if (!painter_.begin(printer_.get())) {
-        if (!pdfTarget_.empty())
-            return fail("Cannot write the file " + pdfTarget_ + ".");
+    if (pdfWriter_) {
+        // A folder that is not there is known before anything is drawn.
+        const auto slash = pdfTarget_.find_last_of('/');
+        const std::string folder = slash == std::string::npos ? "."
+                                   : slash == 0               ? "/"
+                                                              : pdfTarget_.substr(0, slash);
+        struct stat st {};
+        if (::stat(folder.c_str(), &st) != 0)
+            return failToWrite(std::strerror(errno));
+        if (!S_ISDIR(st.st_mode))
+            return failToWrite(std::strerror(ENOTDIR));
+        pdfWriter_->setTitle(ToQString(title));
+        pdfBytes_.setData(QByteArray());
+        if (!pdfBytes_.open(QIODevice::WriteOnly))
+            return failToWrite("the document cannot be held in memory");
+    }
+    if (!painter_.begin(device())) {
+        if (pdfWriter_) {
+            pdfBytes_.close();
+            return failToWrite("the PDF document cannot be started");
+        }
         return fail("The printer " + deviceName() + " cannot be opened.");
     }
     started_ = true;
@@ -112,7 +141,7 @@ DrawContext& QtPrintJob::page() {
 bool QtPrintJob::newPage() {
     if (!started_)
         return fail("No document has been started.");
-    if (!printer_->newPage())
+    if (!device()->newPage())
         return fail("The printer refused a new page.");
     return true;
 }
@@ -136,19 +165,19 @@ bool QtPrintJob::endDocument() {
         serviceReport_ = outcome.report;
         return fail(outcome.report);
     }
-    const bool written = ended && printer_->printerState() != QPrinter::Error;
-    if (pdfTarget_.empty())
-        return written || fail("The document could not be printed.");
-    const QString partial = PartialName(pdfTarget_);
-    if (!written || QFileInfo(partial).size() == 0) {
-        discardPartialFile();
-        return fail("Cannot write the file " + pdfTarget_ + ".");
-    }
-    // rename() replaces an older file of that name in one step.
-    if (std::rename(QFile::encodeName(partial).constData(),
-                    QFile::encodeName(ToQString(pdfTarget_)).constData()) != 0) {
-        discardPartialFile();
-        return fail("Cannot write the file " + pdfTarget_ + ".");
+    if (!pdfWriter_)
+        return (ended && printer_->printerState() != QPrinter::Error) ||
+               fail("The document could not be printed.");
+    pdfBytes_.close();
+    const QByteArray& bytes = pdfBytes_.data();
+    if (!ended || bytes.isEmpty())
+        return failToWrite("the PDF document could not be completed");
+    if (const auto error = WriteFileAtomically(pdfTarget_, bytes.constData(),
+                                               static_cast<std::size_t>(bytes.size()))) {
+        // The report names a full disk as the print service did: "No disk space for spooling".
+        if (error->reason == std::strerror(ENOSPC))
+            failure_ = PrintFailure::NoDiskSpace;
+        return failToWrite(error->reason);
     }
     return true;
 }
@@ -158,14 +187,11 @@ void QtPrintJob::abortDocument() {
         return;
     started_ = false;
     page_.reset();
-    printer_->abort();
+    if (!pdfWriter_)
+        printer_->abort();
     if (painter_.isActive())
         painter_.end();
-    discardPartialFile();
+    pdfBytes_.close();
+    pdfBytes_.setData(QByteArray()); // nothing of it reaches the disk
     fail("Printing Terminated by User");
-}
-
-void QtPrintJob::discardPartialFile() {
-    if (!pdfTarget_.empty())
-        QFile::remove(PartialName(pdfTarget_));
 }

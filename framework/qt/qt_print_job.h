@@ -1,7 +1,8 @@
 #pragma once
-// A print job over a QPrinter: a real printer (CUPS) or a PDF file. A PDF is written to a
-// temporary file beside its target and takes the target's name only when the document is
-// complete, so a failed or cancelled printout never leaves half a file behind.
+// A print job over a QPrinter: a real printer (CUPS) or a PDF file. A PDF is drawn into
+// memory with the printer's page layout and resolution and written by the program's atomic
+// writer only when the document is complete, so a failed or cancelled printout never leaves
+// half a file behind, and a full disk or a failed sync is reported, never taken for success.
 //
 // A job on a printer is not done when Qt has handed the document to the print service: the
 // service is asked whether it took the job (print_service.h), and a refusal, a lost job or
@@ -12,8 +13,10 @@
 // measured from the same place on paper and in PDF: the page layout's margins are the
 // printer's own minimum, never Qt's default ones inside them.
 
+#include <QBuffer>
 #include <QImage>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QPrinter>
 #include <memory>
 
@@ -46,17 +49,21 @@ public:
 
 private:
     bool fail(const std::string& text);
-    void discardPartialFile();
+    bool failToWrite(const std::string& reason);
+    QPagedPaintDevice* device() const;
     // A queue of the print service, as opposed to a PDF file.
     bool onQueue() const;
 
     std::unique_ptr<QPrinter> printer_;
+    // A PDF's pages go here first, then through WriteFileAtomically into pdfTarget_.
+    QBuffer pdfBytes_;
+    std::unique_ptr<QPdfWriter> pdfWriter_;
     QImage nowhereImage_; // page() outside a document draws here
     QPainter nowherePainter_;
     std::unique_ptr<PainterDrawContext> nowhere_;
     QPainter painter_;
     std::unique_ptr<PainterDrawContext> page_;
-    std::string pdfTarget_; // the PDF file's final name, empty for a printer
+    std::string pdfTarget_; // the PDF file's name in the file system's encoding; empty: printer
     std::string error_;
     std::string title_;
     std::string serviceReport_;

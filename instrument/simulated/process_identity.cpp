@@ -21,7 +21,7 @@ struct ProcStat {
 ProcStat ReadProcStat(int pid) {
     ProcStat stat;
     std::string line;
-    if (!ReadSmallFile("/proc/" + std::to_string(pid) + "/stat", line))
+    if (ReadSmallFile("/proc/" + std::to_string(pid) + "/stat", line) != 0)
         return stat;
     const std::size_t close = line.rfind(')');
     if (close == std::string::npos)

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <locale>
 #include <sstream>
+#include <type_traits>
 
 #include "core/number_text.h"
 
@@ -32,37 +33,147 @@ void WriteHolder(std::ostringstream& out, const std::string& key, const RigHolde
         << holder.name << '\n';
 }
 
-bool ReadFinite(std::istringstream& in, double& value) {
-    double read = 0;
-    if (!(in >> read) || !std::isfinite(read))
-        return false;
-    value = read;
-    return true;
-}
+// The words of one line after its key, read strictly: every one must be there and whole,
+// and none may be left over.
+class Words {
+public:
+    explicit Words(std::istringstream& in) : in_(in) {}
+    template <typename T> bool next(T& value) {
+        std::string word;
+        if (!(in_ >> word))
+            return false;
+        // A stream reads "-3" into an unsigned number as a huge one; no count is negative.
+        if constexpr (std::is_unsigned_v<T>)
+            if (word.front() == '-')
+                return false;
+        std::istringstream one(word);
+        T read{};
+        if (!(one >> read) || !(one >> std::ws).eof())
+            return false;
+        value = read;
+        return true;
+    }
+    bool finite(double& value) { return next(value) && std::isfinite(value); }
+    bool done() { return (in_ >> std::ws).eof(); }
+    // The rest of the line after one space: a holder's name may hold spaces.
+    std::string rest() {
+        std::string text;
+        std::getline(in_, text);
+        if (!text.empty() && text.front() == ' ')
+            text.erase(0, 1);
+        return text;
+    }
+
+private:
+    std::istringstream& in_;
+};
 
 // "holder KEY PID START NAME..." with the name running to the end of the line.
-void ReadHolder(RigState& state, std::istringstream& in) {
+bool ReadHolder(RigState& state, std::istringstream& in) {
+    Words words(in);
     std::string key;
     ProcessIdentity process;
-    if (!(in >> key >> process.pid >> process.startTime))
-        return;
-    std::string name;
-    std::getline(in, name);
-    if (!name.empty() && name.front() == ' ')
-        name.erase(0, 1);
-    name = CleanHolderName(name);
-    if (name.empty())
-        return;
+    if (!(in >> key) || !words.next(process.pid) || !words.next(process.startTime) ||
+        process.pid <= 0 || process.startTime < 0)
+        return false;
+    const std::string name = words.rest();
+    if (name.empty() || name != CleanHolderName(name))
+        return false;
     RigHolder* holder = nullptr;
     if (key.size() == 6 && key.rfind("TIMER", 0) == 0) {
         const int channel = key[5] - '0';
         if (channel >= 1 && channel <= rigTimerChannels)
             holder = &state.timerHolders[static_cast<std::size_t>(channel - 1)];
-    } else if (const auto module = RigModuleFromName(key)) {
+    } else if (const auto module = RigModuleFromName(key); module && key == RigModuleName(*module)) {
         holder = state.holderOf(*module);
     }
-    if (holder)
-        *holder = RigHolder{name, process};
+    if (!holder)
+        return false;
+    *holder = RigHolder{name, process};
+    return true;
+}
+
+// One line into the state; false when it is not a line FormatRigState writes.
+bool ReadLine(RigState& state, const std::string& key, std::istringstream& in) {
+    Words words(in);
+    if (key == "ready") {
+        std::string name;
+        int flag = 0;
+        const auto module = (in >> name) ? RigModuleFromName(name) : std::nullopt;
+        if (!module || name != RigModuleName(*module) || !words.next(flag) ||
+            (flag != 0 && flag != 1))
+            return false;
+        state.readyOf(*module) = flag != 0;
+        return words.done();
+    }
+    if (key == "holder")
+        return ReadHolder(state, in);
+    if (key == "injections")
+        return words.next(state.injections) && words.done();
+    // A number in the range velmora-sim accepts for it, and nothing after it.
+    auto allowed = [&](bool (*accepts)(double), double& target) {
+        double value = 0;
+        if (!words.finite(value) || !accepts(value))
+            return false;
+        target = value;
+        return words.done();
+    };
+    if (key == "schedule")
+        return allowed(RigScheduleAllowed, state.scheduleSeconds);
+    if (key == "resistor")
+        return allowed(RigResistorAllowed, state.resistorOhms);
+    if (key == "seed") {
+        std::uint64_t seed = 0;
+        if (!words.next(seed))
+            return false;
+        state.seed = seed;
+        return words.done();
+    }
+    if (key == "series") {
+        // "series START C1 C2 ...": the concentrations of a schedule of standards, each at
+        // least zero; a damaged or empty list is no list.
+        double start = 0, c = 0;
+        std::vector<double> series;
+        if (!words.finite(start))
+            return false;
+        while (!words.done()) {
+            if (series.size() >= maxSeriesLength || !words.finite(c) || c < 0)
+                return false;
+            series.push_back(c);
+        }
+        if (series.empty())
+            return false;
+        state.seriesStart = start;
+        state.series = std::move(series);
+        return true;
+    }
+    if (key == "replay") {
+        // "replay GENERATION SPEED LOOP PATH..." with the path running to the line's end.
+        std::uint64_t generation = 0;
+        double speed = 0;
+        int loop = 0;
+        if (!words.next(generation) || !words.finite(speed) || speed <= 0 || !words.next(loop) ||
+            (loop != 0 && loop != 1))
+            return false;
+        const std::string path = words.rest();
+        if (path.empty())
+            return false;
+        state.replayGeneration = generation;
+        state.replaySpeed = speed;
+        state.replayLoop = loop != 0;
+        state.replayFile = path;
+        return true;
+    }
+    if (key == "output") {
+        double volts = 0;
+        ProcessIdentity process;
+        if (!words.finite(volts) || !words.next(process.pid) || !words.next(process.startTime))
+            return false;
+        state.outputVolts = volts;
+        state.outputProcess = process;
+        return words.done();
+    }
+    return false;
 }
 
 } // namespace
@@ -146,71 +257,34 @@ std::string FormatRigState(const RigState& state) {
     return out.str();
 }
 
-RigState ParseRigState(const std::string& text) {
+bool RigScheduleAllowed(double seconds) {
+    return seconds == 0 || (seconds >= 1 && seconds <= rigMaxScheduleSeconds);
+}
+
+bool RigResistorAllowed(double ohms) {
+    return ohms == 0 || (ohms >= rigMinResistorOhms && ohms <= rigMaxResistorOhms);
+}
+
+RigStateParse ParseRigState(const std::string& text) {
     RigState state;
     std::istringstream lines(text);
     std::string line;
+    int number = 0;
     while (std::getline(lines, line)) {
+        ++number;
         std::istringstream in(line);
         in.imbue(std::locale::classic());
         std::string key;
         if (!(in >> key) || key[0] == '#')
             continue;
-        if (key == "ready") {
-            std::string name;
-            int flag = 0;
-            if (in >> name >> flag)
-                if (const auto module = RigModuleFromName(name))
-                    state.readyOf(*module) = flag != 0;
-        } else if (key == "holder") {
-            ReadHolder(state, in);
-        } else if (key == "injections") {
-            std::uint64_t count = 0;
-            if (in >> count)
-                state.injections = count;
-        } else if (key == "schedule") {
-            double seconds = 0;
-            if (ReadFinite(in, seconds) && seconds >= 0)
-                state.scheduleSeconds = seconds;
-        } else if (key == "series") {
-            double start = 0, c = 0;
-            std::vector<double> series;
-            if (ReadFinite(in, start)) {
-                while (series.size() < maxSeriesLength && ReadFinite(in, c) && c >= 0)
-                    series.push_back(c);
-                // A list damaged at its first value is no list.
-                state.seriesStart = series.empty() ? 0.0 : start;
-                state.series = std::move(series);
-            }
-        } else if (key == "resistor") {
-            double ohms = 0;
-            if (ReadFinite(in, ohms) && ohms >= 0)
-                state.resistorOhms = ohms;
-        } else if (key == "seed") {
-            std::uint64_t seed = 0;
-            if (in >> seed)
-                state.seed = seed;
-        } else if (key == "replay") {
-            // "replay GENERATION SPEED LOOP PATH..." with the path running to the line's end.
-            std::uint64_t generation = 0;
-            double speed = 0;
-            int loop = 0;
-            if (in >> generation && ReadFinite(in, speed) && speed > 0 && in >> loop) {
-                std::string path;
-                std::getline(in >> std::ws, path);
-                state.replayGeneration = generation;
-                state.replaySpeed = speed;
-                state.replayLoop = loop != 0;
-                state.replayFile = path;
-            }
-        } else if (key == "output") {
-            double volts = 0;
-            ProcessIdentity process;
-            if (ReadFinite(in, volts) && in >> process.pid >> process.startTime) {
-                state.outputVolts = volts;
-                state.outputProcess = process;
-            }
+        if (!ReadLine(state, key, in)) {
+            std::string shown = line.substr(0, 60);
+            for (char& c : shown)
+                if (static_cast<unsigned char>(c) < ' ')
+                    c = '?';
+            return {std::nullopt, "line " + std::to_string(number) + " is not a setting of the "
+                                  "rig: '" + shown + "'"};
         }
     }
-    return state;
+    return {state, {}};
 }

@@ -8,8 +8,10 @@
 //   holder ADC 4711 123456 Velmora
 //   ready NORB 0
 //   schedule 30
-// Unknown or damaged lines are skipped, so a damaged file leaves the defaults in place of
-// what it spoiled.
+// The file is only ever written by FormatRigState; a line it would not write (an unknown
+// key, a value velmora-sim refuses, words missing or left over) makes the whole text
+// damaged, and a damaged state is never used in part: the holder rule cannot rest on half a
+// file.
 
 #include "instrument/simulated/process_identity.h"
 
@@ -79,7 +81,19 @@ struct RigState {
 };
 
 std::string FormatRigState(const RigState& state);
-RigState ParseRigState(const std::string& text);
+
+struct RigStateParse {
+    std::optional<RigState> state; // none when the text is damaged
+    std::string problem;           // then why: "line 3: bad schedule '-3'"
+};
+RigStateParse ParseRigState(const std::string& text);
+
+// The ranges velmora-sim accepts, kept by the file as well.
+constexpr double rigMaxScheduleSeconds = 86400;
+constexpr double rigMinResistorOhms = 1;
+constexpr double rigMaxResistorOhms = 1e12;
+bool RigScheduleAllowed(double seconds); // 0 (none) or 1 to 86400 seconds
+bool RigResistorAllowed(double ohms);    // 0 (the cell) or 1 ohm to 1000 Gohm
 
 // A holder name as the file can keep it: one line, at most 255 characters.
 std::string CleanHolderName(const std::string& name);

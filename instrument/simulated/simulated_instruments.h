@@ -78,6 +78,10 @@ private:
     void SetHolder(RigHolder& holder, const CountedString& owner) const;
     CountedString HolderName(const RigHolder& holder) const;
     void SetOwnerOf(RigModule module, const CountedString& owner);
+    // While the shared state cannot be read, no module is free: a claim on a state nobody
+    // knows could take a module from its holder. Says so once on standard error.
+    bool StateUnknown();
+    std::string reportedProblem_;
     CountedString OwnerOf(RigModule module);
 
     // Converter volts at the analog input now, noise included; the reading saturates in

@@ -111,7 +111,7 @@ CountedString SimulatedRig::TimerModuleName() {
 
 std::uint8_t SimulatedRig::TimerFindFree() {
     Refresh(true);
-    if (!state_.readyOf(RigModule::Timers))
+    if (StateUnknown() || !state_.readyOf(RigModule::Timers))
         return 0;
     for (int channel = 1; channel <= rigTimerChannels; ++channel)
         if (!state_.timerHolders[static_cast<std::size_t>(channel - 1)].held())

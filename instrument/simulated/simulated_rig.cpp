@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 
 namespace {
 
@@ -80,7 +81,7 @@ void SimulatedRig::FollowReplay() {
     replayGeneration_ = state_.replayGeneration;
     replay_.reset();
     std::string text;
-    if (!state_.replayFile.empty() && ReadSmallFile(state_.replayFile, text))
+    if (!state_.replayFile.empty() && ReadSmallFile(state_.replayFile, text) == 0)
         replay_ = ReplayTrace::Parse(text);
     replayStart_ = clock_->Seconds();
 }
@@ -117,9 +118,19 @@ void SimulatedRig::SetOwnerOf(RigModule module, const CountedString& owner) {
     Change([&](RigState& state) { SetHolder(*state.holderOf(module), owner); });
 }
 
+bool SimulatedRig::StateUnknown() {
+    const std::string& problem = stateFile_.problem();
+    if (problem != reportedProblem_ && !problem.empty())
+        std::fprintf(stderr, "velmora: the simulated rig's state: %s\n", problem.c_str());
+    reportedProblem_ = problem;
+    return !problem.empty();
+}
+
 CountedString SimulatedRig::OwnerOf(RigModule module) {
     // Owners are always read fresh: a claim must not rest on a look a moment old.
     Refresh(true);
+    if (StateUnknown()) // shown as the holder wherever holders are shown
+        return CountedString(CleanHolderName("unknown: " + stateFile_.problem()));
     return HolderName(*state_.holderOf(module));
 }
 

@@ -2,6 +2,8 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <optional>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -36,24 +38,34 @@ std::string DefaultRigDirectory() {
     return RuntimeDirectory() + "/velmora-sim-" + std::to_string(getuid());
 }
 
-bool ReadSmallFile(const std::string& path, std::string& text) {
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+int ReadSmallFile(const std::string& path, std::string& text) {
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
-        return false;
+        return errno;
     text.clear();
     char buffer[4096];
     for (;;) {
         const ssize_t n = read(fd, buffer, sizeof buffer);
         if (n < 0 && errno == EINTR)
             continue;
-        if (n <= 0)
+        if (n < 0) {
+            // Half a file is no file: a failed read gives nothing, never what came first.
+            const int error = errno;
+            close(fd);
+            text.clear();
+            return error;
+        }
+        if (n == 0)
             break;
         text.append(buffer, static_cast<std::size_t>(n));
-        if (text.size() > 1 << 20)
-            break; // no state is this long; the rest is not ours to read
+        if (text.size() > 1 << 20) {
+            close(fd);
+            text.clear();
+            return EFBIG; // no state or /proc line is this long
+        }
     }
     close(fd);
-    return true;
+    return 0;
 }
 
 RigStateFile::RigStateFile(std::string directory)
@@ -75,47 +87,75 @@ RigStateFile::Stamp RigStateFile::CurrentStamp() const {
                  static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec};
 }
 
-RigState RigStateFile::ReadFile(Stamp& stamp) const {
+bool RigStateFile::ReadFile(RigState& state, Stamp& stamp) {
     // The stamp is taken before the text, so a change during the read is seen next time.
     stamp = CurrentStamp();
     std::string text;
-    if (!ReadSmallFile(statePath_, text))
-        return RigState{};
-    return ParseRigState(text);
+    const int error = ReadSmallFile(statePath_, text);
+    std::optional<RigState> read;
+    if (error == ENOENT) {
+        read = RigState{}; // no program has set anything yet
+    } else if (error != 0) {
+        problem_ = statePath_ + ": cannot be read: " + std::strerror(error);
+    } else if (RigStateParse parse = ParseRigState(text); parse.state) {
+        read = parse.state;
+    } else {
+        problem_ = statePath_ + ": damaged, " + parse.problem +
+                   "; it is kept as it is (remove it to start from the defaults)";
+    }
+    if (!read) {
+        stamp = Stamp{0, -2, 0}; // matches no file: the next look reads again
+        return false;
+    }
+    problem_.clear();
+    state = last_ = *read;
+    return true;
 }
 
 RigState RigStateFile::Read() {
-    return ReadFile(seen_);
+    RigState state = last_;
+    ReadFile(state, seen_);
+    return state;
 }
 
 bool RigStateFile::ReadIfChanged(RigState& state) {
     if (CurrentStamp() == seen_)
         return false;
-    state = ReadFile(seen_);
+    RigState read = state;
+    if (!ReadFile(read, seen_))
+        return false;
+    state = read;
     return true;
 }
 
-bool RigStateFile::WriteFile(const RigState& state) const {
+bool RigStateFile::WriteFile(const RigState& state) {
     const std::string temporary = statePath_ + ".new." + std::to_string(getpid());
     const std::string text = FormatRigState(state);
+    auto fail = [&](int error) {
+        problem_ = statePath_ + ": cannot be written: " + std::strerror(error);
+        return false;
+    };
     const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd < 0)
-        return false;
+        return fail(errno);
     std::size_t done = 0;
     while (done < text.size()) {
         const ssize_t n = write(fd, text.data() + done, text.size() - done);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0) {
+            const int error = n < 0 ? errno : ENOSPC;
             close(fd);
             unlink(temporary.c_str());
-            return false;
+            return fail(error);
         }
         done += static_cast<std::size_t>(n);
     }
+    // Not synced: the state lives on a memory file system and a power cut ends every claim.
     if (close(fd) != 0 || rename(temporary.c_str(), statePath_.c_str()) != 0) {
+        const int error = errno;
         unlink(temporary.c_str());
-        return false;
+        return fail(error);
     }
     return true;
 }
@@ -139,10 +179,19 @@ void RigStateFile::Unlock() {
 RigState RigStateFile::Update(const std::function<void(RigState&)>& change, bool* written) {
     if (written)
         *written = false;
-    if (!Lock())
-        return ReadFile(seen_);
+    if (!Lock()) {
+        problem_ = lockPath_ + ": cannot be locked: " + std::strerror(errno);
+        return last_;
+    }
     Stamp stamp;
-    const RigState before = ReadFile(stamp);
+    RigState before = last_;
+    if (!ReadFile(before, stamp)) {
+        // What cannot be read cannot be changed: a claim on a state we do not know could
+        // take a module from its holder, and writing would reset every other setting.
+        seen_ = stamp;
+        Unlock();
+        return last_;
+    }
     RigState after = before;
     change(after);
     bool ok = true;

@@ -2,6 +2,7 @@
 #include "instrument/simulated/state_file.h"
 
 #include <QTemporaryDir>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -18,15 +19,36 @@ TEST(RigStateText, RoundTripsEverySetting) {
     state.seed = 18446744073709551615ULL;
     state.outputVolts = 0.1012345678901234;
     state.outputProcess = {42, 7};
-    EXPECT_EQ(ParseRigState(FormatRigState(state)), state);
-    EXPECT_EQ(ParseRigState(FormatRigState(RigState{})), RigState{});
+    EXPECT_EQ(ParseRigState(FormatRigState(state)).state, state);
+    EXPECT_EQ(ParseRigState(FormatRigState(RigState{})).state, RigState{});
 }
 
-TEST(RigStateText, DamagedLinesLeaveTheDefaults) {
-    const RigState state = ParseRigState("ready ADC\nready PUMP 0\nschedule -3\nschedule nan\n"
-                                         "resistor x\nholder TIMER9 1 2 X\nholder ADC 1 2 \n"
-                                         "output 1e999 1 2\ngarbage\n\x01\x02\n");
-    EXPECT_EQ(state, RigState{});
+// A damaged file is never used in part: any line that is not one the rig writes, or that
+// holds a value velmora-sim refuses, makes the whole text damaged, with its line number.
+TEST(RigStateText, ADamagedLineRefusesTheWholeText) {
+    const std::string good = FormatRigState(RigState{});
+    const std::string where =
+        "line " + std::to_string(std::count(good.begin(), good.end(), '\n') + 1) +
+        " is not a setting of the rig: '";
+    const char* damaged[] = {
+        "ready ADC",           "ready PUMP 0",        "ready ADC 2",
+        "ready ADC 1 extra",   "schedule -3",         "schedule nan",
+        "schedule 0.5",        "schedule 86401",      "resistor x",
+        "resistor 0.5",        "resistor 2e12",       "holder TIMER9 1 2 X",
+        "holder TIMERS 1 2 X", "holder ADC 1 2 ",     "holder ADC 0 2 X",
+        "holder ADC x 2 X",    "injections -1",       "injections 3x",
+        "seed -5",             "seed 18446744073709551616",
+        "output 1e999 1 2",    "output 0.1 1",        "garbage",
+        "\x01\x02",
+    };
+    for (const char* line : damaged) {
+        SCOPED_TRACE(line);
+        const RigStateParse parse = ParseRigState(good + line + "\n" + "injections 5\n");
+        EXPECT_FALSE(parse.state);
+        EXPECT_EQ(parse.problem.rfind(where, 0), 0u) << parse.problem;
+    }
+    // Comments and blank lines are no damage.
+    EXPECT_EQ(ParseRigState("# a note\n\n   \nschedule 0\n").state->scheduleSeconds, 0.0);
 }
 
 TEST(RigStateText, AListOfInjectionsRoundTripsAndADamagedOneIsDropped) {
@@ -34,12 +56,13 @@ TEST(RigStateText, AListOfInjectionsRoundTripsAndADamagedOneIsDropped) {
     state.scheduleSeconds = 20;
     state.series = {2, 4.5, 0, 1e-3};
     state.seriesStart = 123456.789012345;
-    EXPECT_EQ(ParseRigState(FormatRigState(state)), state);
+    EXPECT_EQ(ParseRigState(FormatRigState(state)).state, state);
     // A list without one is not written, so the text of the default state stays as it was.
     EXPECT_EQ(FormatRigState(RigState{}).find("series"), std::string::npos);
-    EXPECT_EQ(ParseRigState("series x 1 2\nseries 5 -1 2\n"), RigState{});
-    // A value that is not a concentration ends the list there.
-    EXPECT_EQ(ParseRigState("series 5 1 2 x 3\n").series, (std::vector<double>{1, 2}));
+    // A list whose start or any value is not a concentration is a damaged file, not a
+    // shorter list.
+    for (const char* line : {"series x 1 2\n", "series 5 -1 2\n", "series 5 1 2 x 3\n", "series 5\n"})
+        EXPECT_FALSE(ParseRigState(line).state) << line;
 }
 
 TEST(RigStateText, HolderNamesAreOneLineOfAtMost255Characters) {

@@ -104,7 +104,9 @@ TEST_F(VelmoraSim, ScheduleWithAListOfConcentrations) {
     auto rig = MakeRig();
     ASSERT_EQ(RunSim({"schedule", "20", "2,4,6.5,0"}).exitCode, 0);
     rig->SyncSharedState();
-    const RigState state = ParseRigState(StateText());
+    const auto parsed = ParseRigState(StateText());
+    ASSERT_TRUE(parsed.state) << parsed.problem;
+    const RigState& state = *parsed.state;
     EXPECT_EQ(state.scheduleSeconds, 20.0);
     EXPECT_EQ(state.series, (std::vector<double>{2, 4, 6.5, 0}));
     // The first injection one period after the command, on the clock every program shares.
@@ -118,7 +120,7 @@ TEST_F(VelmoraSim, ScheduleWithAListOfConcentrations) {
     EXPECT_NE(status.out.find("list: 2 4 6.5 0\n"), std::string::npos) << status.out;
     // A schedule without a list brings the repeating standards back.
     ASSERT_EQ(RunSim({"schedule", "30"}).exitCode, 0);
-    EXPECT_TRUE(ParseRigState(StateText()).series.empty());
+    EXPECT_TRUE(ParseRigState(StateText()).state->series.empty());
 }
 
 TEST_F(VelmoraSim, HelpListsTheCommands) {

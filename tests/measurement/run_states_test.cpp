@@ -92,6 +92,9 @@ TEST_F(RunStates, EveryStateUnderEveryCommand) {
     };
     for (const Row& row : table) {
         SCOPED_TRACE(std::string(NameOf(row.from)) + " + " + NameOf(row.command));
+        // Each row is a program of its own; the run of the row before is not one to offer back.
+        if (window)
+            window->journal.Discard();
         window.reset();
         instruments = RecordingInstruments{};
         host = ScriptedWindowHost{};

@@ -107,7 +107,7 @@ int ReplayCommand(const Words& words) {
 void PrintReplayStatus(const RigState& state) {
     std::string text;
     std::optional<ReplayTrace> trace;
-    if (!state.replayFile.empty() && ReadSmallFile(state.replayFile, text))
+    if (!state.replayFile.empty() && ReadSmallFile(state.replayFile, text) == 0)
         trace = ReplayTrace::Parse(text);
     if (state.replayFile.empty()) {
         std::printf("replay: none\n");

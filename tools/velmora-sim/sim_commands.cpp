@@ -16,8 +16,12 @@
 
 namespace {
 
+// A state that could not be read or written: the file and the reason, and nothing changed.
 int CannotWrite(const RigStateFile& file) {
-    std::fprintf(stderr, "velmora-sim: cannot write %s\n", file.statePath().c_str());
+    if (!file.problem().empty())
+        std::fprintf(stderr, "velmora-sim: %s; nothing changed\n", file.problem().c_str());
+    else
+        std::fprintf(stderr, "velmora-sim: cannot write %s\n", file.statePath().c_str());
     return 1;
 }
 
@@ -94,6 +98,10 @@ int StatusCommand(const Words& words) {
         return UsageError("status takes no arguments");
     RigStateFile file;
     RigState state = file.Read();
+    if (!file.problem().empty()) {
+        std::fprintf(stderr, "velmora-sim: %s\n", file.problem().c_str());
+        return 1;
+    }
     std::printf("state file: %s\n", file.statePath().c_str());
     for (RigModule module : allRigModules) {
         std::printf("%-7s %-10s ", RigModuleName(module),

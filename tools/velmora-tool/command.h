@@ -40,4 +40,9 @@ int UsageError(const std::string& problem = {});
 // One line on standard error, "velmora-tool: MESSAGE", and exitBadInput.
 int InputError(const std::string& message);
 
+// The command line after the program's name: the command and its arguments; gives the exit
+// status.
+int RunCommandLine(Args args);
+
+
 } // namespace tool

@@ -9,8 +9,10 @@
 #include <memory>
 
 #include "command.h"
+#include "core/file_io.h"
 #include "core/real6.h"
 #include "datafile/data_file.h"
+#include "datafile/point_lines.h"
 #include "record_json.h"
 #include "settings/records.h"
 #include "text.h"
@@ -91,51 +93,6 @@ std::string setField(ParameterRecord& p, const std::string& field, const std::st
     return "there is no field '" + field + "'";
 }
 
-// The next line of a stream without its "\n"; false at the end.
-bool readLine(std::FILE* in, std::string& line) {
-    line.clear();
-    int c;
-    while ((c = std::getc(in)) != EOF && c != '\n')
-        line += static_cast<char>(c);
-    return c != EOF || !line.empty();
-}
-
-// Reads lines "time current" (seconds, amperes) into the collection; gives the reason, with
-// the line number, for the first line that is not a point. Fields are separated by spaces,
-// tabs or commas; '#' starts a comment.
-std::string readPoints(std::FILE* in, PointCollection& points) {
-    int lineNumber = 0;
-    std::string line;
-    while (readLine(in, line)) {
-        ++lineNumber;
-        std::erase(line, '\r'); // read as text: carriage returns are not part of a line
-        if (const auto hash = line.find('#'); hash != std::string::npos)
-            line.resize(hash);
-        std::vector<std::string> fields;
-        for (std::size_t at = 0; (at = line.find_first_not_of(" \t,", at)) != std::string::npos;) {
-            const auto end = std::min(line.find_first_of(" \t,", at), line.size());
-            fields.push_back(line.substr(at, end - at));
-            at = end;
-        }
-        if (fields.empty())
-            continue;
-        const auto where = "line " + std::to_string(lineNumber) + ": ";
-        if (fields.size() != 2)
-            return where + "expected a time and a current";
-        const auto time = realOf(fields[0]);
-        const auto current = realOf(fields[1]);
-        if (!time || !current)
-            return where + "'" + fields[0] + " " + fields[1] + "' is not a time and a current";
-        // One item stays free for the parameters that travel at the end of the file.
-        if (points.count() + 1 >= points.limit() || !points.append(DataPoint{*time, *current}))
-            return where + "more points than a data file of a run holds (" +
-                   std::to_string(points.limit() - 1) + ")";
-    }
-    if (std::ferror(in))
-        return "cannot be read";
-    return {};
-}
-
 int runCreate(const tool::Args& args) {
     std::string out, pointsPath;
     ParameterRecord parameters = DefaultParameterRecord();
@@ -165,18 +122,19 @@ int runCreate(const tool::Args& args) {
     if (out.empty())
         return tool::UsageError("create needs the name of the data file to write");
 
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(nullptr, &std::fclose);
-    std::FILE* source = stdin;
-    if (!pointsPath.empty()) {
-        file.reset(std::fopen(pointsPath.c_str(), "rb"));
-        if (!file)
-            return tool::InputError(pointsPath + ": cannot be opened: " + std::strerror(errno) +
-                                    ".");
-        source = file.get();
-    }
+    // The whole input is read before anything is written: an input that cannot be read
+    // (a FIFO, a folder, a device) leaves an earlier file of that name as it was.
+    const bool fromStdin = pointsPath.empty() || pointsPath == "-";
+    const ReadResult input = fromStdin ? ReadWholeDescriptor(0, "standard input")
+                                       : ReadWholeFile(pointsPath);
+    const std::string sourceName = fromStdin ? "standard input" : pointsPath;
+    if (input.status == ReadStatus::Missing)
+        return tool::InputError(pointsPath + ": cannot be opened: No such file or directory.");
+    if (input.status != ReadStatus::Ok)
+        return tool::InputError(sourceName + ": cannot be read: " + input.error.reason + ".");
     PointCollection points;
-    const std::string sourceName = pointsPath.empty() ? "standard input" : pointsPath;
-    if (const std::string problem = readPoints(source, points); !problem.empty())
+    const std::string text(input.bytes.begin(), input.bytes.end());
+    if (const std::string problem = ReadPointLines(text, points); !problem.empty())
         return tool::InputError(sourceName + ": " + problem + ".");
     if (const auto error = WriteDataFile(out, points, parameters))
         return tool::InputError(error->message() + ".");

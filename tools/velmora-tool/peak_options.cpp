@@ -25,8 +25,9 @@ std::optional<int> TakePeakOption(const Args& args, std::size_t& i, PeakOptions&
         if (!hasValue || !ReadPositive(args[++i], options.width))
             return UsageError("--width takes a number of seconds above zero");
     } else if (a == "--cutoff") {
-        if (!hasValue || !ReadPositive(args[++i], options.cutOff))
-            return UsageError("--cutoff takes a percentage above zero");
+        // A level above the peak's own height cuts every peak away: never what was meant.
+        if (!hasValue || !ReadPositive(args[++i], options.cutOff) || options.cutOff.value() > 100)
+            return UsageError("--cutoff takes a percentage above zero, at most 100");
     } else if (a == "--method") {
         const std::string m = hasValue ? args[++i] : std::string();
         if (m == "maximum")

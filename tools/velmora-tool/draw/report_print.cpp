@@ -18,18 +18,29 @@ namespace {
 class ToolPrinterHost : public printing::PrinterHost {
 public:
     std::unique_ptr<PrintJob> defaultPrinter(const PrintRequest& request) override {
-        return QtPrintJob::pdf(request.outputFile);
+        auto job = QtPrintJob::pdf(request.outputFile);
+        job_ = job.get(); // lives as long as the printing it serves
+        return job;
     }
     std::unique_ptr<ModelessDialog> openModeless(Dialog&) override { return nullptr; }
     void pumpMessages() override {}
+    // The printer object's texts are the print service's ("General Printer Error"); the PDF
+    // job knows which file failed and why, and that is what a command line should say.
     void messageBox(const std::string& text, const std::string&, MessageIcon) override {
-        if (!failed)
-            InputError(QString::fromLatin1(text.c_str()) + ".");
+        if (!failed) {
+            if (job_ && !job_->errorText().empty())
+                InputError(QString::fromLocal8Bit(job_->errorText().c_str()));
+            else
+                InputError(QString::fromLatin1(text.c_str()) + ".");
+        }
         failed = true;
     }
     // A PDF file is always ready: there is nothing to ask about.
     bool question(const std::string&, const std::string&) override { return true; }
     bool failed = false;
+
+private:
+    QtPrintJob* job_ = nullptr;
 };
 
 } // namespace

@@ -1,0 +1,61 @@
+// The run journal hung on the run: it hears every sample and the run's start, pause and
+// stop; the document tells it when the data are saved or cleared (DataSavedOrCleared). At
+// start-up a journal that a program left behind is offered back.
+#include "app/main_window.h"
+#include "app/status_strip.h"
+
+namespace {
+
+std::string RestoreQuestion(const JournalContents& run) {
+    const std::string date = run.parameters.dateText.str();
+    const std::string time = run.parameters.timeText.str();
+    return "The run of " + date + " " + time + " with " + std::to_string(run.points.size()) +
+           " points was not saved. Restore it?";
+}
+
+} // namespace
+
+void MainWindow::ConnectJournal() {
+    acquisition.AddSampleListener([this](const DataPoint& point) {
+        ReportJournalProblem(journal.Append(point, settings.workingParameters));
+    });
+    acquisition.AddRunListener([this](Acquisition::RunEvent event) {
+        if (event == Acquisition::RunEvent::Started) {
+            journalProblemShown_ = false;
+            ReportJournalProblem(journal.Start(settings.workingParameters));
+        } else {
+            ReportJournalProblem(journal.Sync()); // Pause and Stop: all of it on disk
+        }
+    });
+}
+
+void MainWindow::ReportJournalProblem(const std::optional<FileError>& problem) {
+    // Once a run: the run goes on, only its protection against a crash has ended.
+    if (!problem || journalProblemShown_)
+        return;
+    journalProblemShown_ = true;
+    host_.messageBox("The run journal " + problem->path + " cannot be written: " + problem->reason +
+                         ". The run goes on, unprotected against a crash.",
+                     title, MessageIcon::Exclamation, MessageButtons::Ok);
+}
+
+void MainWindow::OfferJournalledRun() {
+    std::vector<RunJournal::Orphan> orphans =
+        RunJournal::FindOrphanJournals(settings.startDirectory);
+    bool restored = false;
+    for (RunJournal::Orphan& orphan : orphans) {
+        if (restored) { // one run in the window; the others wait for a later start
+            RunJournal::ReleaseOrphan(orphan, false);
+            continue;
+        }
+        if (host_.messageBox(RestoreQuestion(orphan.contents), title, MessageIcon::Question,
+                             MessageButtons::YesNo) != IDYES) {
+            RunJournal::ReleaseOrphan(orphan, true); // knowingly discarded
+            continue;
+        }
+        fileCommands.RestoreRun(orphan.contents.parameters, orphan.contents.points);
+        // Still unsaved: the journal keeps protecting the run until it is saved.
+        journal.Adopt(orphan);
+        restored = true;
+    }
+}

@@ -1,0 +1,133 @@
+// Exit and the settings typed in: when the methods or settings in memory are not what
+// quentaro.ini holds, Exit asks whether to write them (Yes writes, No leaves the file, Cancel
+// stays); with nothing to lose it asks nothing and writes nothing.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "core/file_io.h"
+#include "framework/command_ids.h"
+#include "shell_fixture.h"
+
+namespace {
+
+const char* const question = "Methods or settings not written. Write the configuration?";
+
+using ExitSettingsTest = ShellTest<>;
+
+// One program session of its own for each case of a table: its folder, host and window.
+struct Session : ShellTest<> {
+    void TestBody() override {}
+    using ShellTest<>::Start;
+    using ShellTest<>::WriteConfigFile;
+    using ShellTest<>::dir;
+    using ShellTest<>::host;
+    using ShellTest<>::window;
+};
+
+void InsertMethod(ScriptedWindowHost& host, const std::string& name) {
+    host.dialogScripts["METHOD_INSERT"] = [name](ScriptedDialog& d) {
+        d.type(101, name);
+        d.press(IDOK);
+    };
+    host.chooseMenu(cmd::InsertMethod);
+}
+
+TEST_F(ExitSettingsTest, ChangedSettingsAreAskedForAndTheAnswerDecides) {
+    struct Change {
+        const char* what;
+        bool withFile; // a quentaro.ini written before the change
+        std::function<void(MainWindow&, ScriptedWindowHost&)> make;
+    };
+    const Change changes[] = {
+        {"a method inserted, no file", false,
+         [](MainWindow&, ScriptedWindowHost& h) { InsertMethod(h, "Glucose"); }},
+        {"a method inserted", true,
+         [](MainWindow&, ScriptedWindowHost& h) { InsertMethod(h, "Glucose"); }},
+        {"a working parameter", true,
+         [](MainWindow& w, ScriptedWindowHost&) {
+             w.settings.workingParameters.potentialText.set("250 mV");
+         }},
+        {"an option from the menu", false,
+         [](MainWindow&, ScriptedWindowHost& h) { h.chooseMenu(cmd::StopAtMaxTime); }},
+    };
+    const struct {
+        int answer;
+        bool destroyed, written;
+    } answers[] = {{IDYES, true, true}, {IDNO, true, false}, {IDCANCEL, false, false}};
+    for (const Change& c : changes) {
+        for (const auto& a : answers) {
+            SCOPED_TRACE(std::string(c.what) + ", answer " + std::to_string(a.answer));
+            Session session;
+            auto& host = session.host;
+            if (c.withFile)
+                session.WriteConfigFile(DefaultConfigRecord());
+            const std::string file = session.dir.file(configFileName);
+            const ReadResult before = ReadWholeFile(file);
+            MainWindow& w = session.Start();
+            c.make(w, host);
+            const ConfigRecord expected = ConfigRecordToWrite(
+                w.settings.configImage, w.settings.workingParameters, w.settings.workingOptions);
+            host.messages.clear();
+            host.answers = {a.answer};
+            host.chooseMenu(cmd::Exit);
+
+            ASSERT_EQ(host.messages.size(), 1u);
+            EXPECT_EQ(host.messages[0].text, question);
+            EXPECT_EQ(host.messages[0].caption, "Velmora");
+            EXPECT_EQ(host.messages[0].buttons, MessageButtons::YesNoCancel);
+            EXPECT_EQ(host.destroyed, a.destroyed);
+            const ReadResult after = ReadWholeFile(file);
+            if (a.written) {
+                EXPECT_EQ(after.bytes, BytesOf(expected));
+            } else {
+                EXPECT_EQ(after.bytes, before.bytes) << "nothing written without a Yes";
+            }
+        }
+    }
+}
+
+TEST_F(ExitSettingsTest, NothingToLoseAsksNothing) {
+    const std::function<void(MainWindow&, ScriptedWindowHost&)> cases[] = {
+        [](MainWindow&, ScriptedWindowHost&) {}, // the defaults and no file
+        [](MainWindow&, ScriptedWindowHost& h) { // written before Exit
+            InsertMethod(h, "Lactate");
+            h.chooseMenu(cmd::ConfigWrite);
+        },
+        [](MainWindow&, ScriptedWindowHost& h) { // changed and changed back
+            h.chooseMenu(cmd::StopAtMaxTime);
+            h.chooseMenu(cmd::StopAtMaxTime);
+        },
+    };
+    for (const auto& make : cases) {
+        Session session;
+        auto& host = session.host;
+        MainWindow& w = session.Start();
+        make(w, host);
+        const auto entries = session.dir.entries();
+        host.messages.clear();
+        host.chooseMenu(cmd::Exit);
+        EXPECT_TRUE(host.messages.empty()) << host.messages[0].text;
+        EXPECT_TRUE(host.destroyed);
+        EXPECT_EQ(session.dir.entries(), entries) << "nothing written";
+    }
+}
+
+TEST_F(ExitSettingsTest, AFailedWriteAtExitIsReportedAndTheProgramStays) {
+    MainWindow& w = Start();
+    InsertMethod(host, "Glucose");
+    // The start directory has gone since the start (another program removed it).
+    w.settings.startDirectory = dir.file("gone");
+    host.messages.clear();
+    host.answers = {IDYES};
+    host.chooseMenu(cmd::Exit);
+    ASSERT_EQ(host.messages.size(), 2u);
+    EXPECT_EQ(host.messages[0].text, question);
+    EXPECT_NE(host.messages[1].text.find("could not be written: No such file or directory"),
+              std::string::npos)
+        << host.messages[1].text;
+    EXPECT_FALSE(host.destroyed);
+    EXPECT_EQ(w.settings.configImage.lastMethod, 1) << "the inserted method is still there";
+}
+
+} // namespace

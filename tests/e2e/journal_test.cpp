@@ -1,0 +1,155 @@
+// The run journal on the real program: a second process measures on the rig and is killed
+// with SIGKILL during its run; the program started again in that folder offers the run
+// back, and Yes gives its points exactly as journalled. A program that is still running
+// keeps its journal: nobody else is offered it.
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QMessageBox>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTest>
+#include <csignal>
+#include <filesystem>
+
+#include "core/file_io.h"
+#include "datafile/run_journal.h"
+#include "modal_script.h"
+#include "real_program.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+// The journal files in a folder.
+std::vector<std::string> Journals(const std::string& dir) {
+    std::vector<std::string> found;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("velmora-run-", 0) == 0 && name.size() > 20 &&
+            name.compare(name.size() - 8, 8, ".journal") == 0)
+            found.push_back(JoinPath(dir, name));
+    }
+    return found;
+}
+
+class Measuring {
+public:
+    // The program in `dir`, measuring from its start; gives the last point count it said.
+    explicit Measuring(const std::string& dir) {
+        const QByteArray probe = qgetenv("VELMORA_RUN_PROBE");
+        process_.setWorkingDirectory(QString::fromStdString(dir));
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        process_.setProcessEnvironment(env);
+        process_.start(probe.isEmpty() ? QString(VELMORA_BINARY_DIR "/tests/velmora-run-probe")
+                                       : QString::fromLocal8Bit(probe));
+    }
+    ~Measuring() {
+        if (process_.state() != QProcess::NotRunning) {
+            process_.kill();
+            process_.waitForFinished(10000);
+        }
+    }
+    // Lets it measure until it has said `points` samples.
+    bool WaitForPoints(int points, int timeoutMs = 30000) {
+        QElapsedTimer clock;
+        clock.start();
+        while (last_ < points && clock.elapsed() < timeoutMs) {
+            process_.waitForReadyRead(200);
+            Read();
+        }
+        return last_ >= points;
+    }
+    int KillNow() {
+        ::kill(static_cast<pid_t>(process_.processId()), SIGKILL);
+        process_.waitForFinished(10000);
+        Read(); // what it said before it died is still in the pipe
+        return last_;
+    }
+
+private:
+    void Read() {
+        static const QRegularExpression said(R"(points (\d+))");
+        for (const QByteArray& line : process_.readAllStandardOutput().split('\n'))
+            if (const auto m = said.match(QString::fromLatin1(line)); m.hasMatch())
+                last_ = m.captured(1).toInt();
+    }
+    QProcess process_;
+    int last_ = 0;
+};
+
+class JournalE2E : public ::testing::Test {
+protected:
+    void SetUp() override { setenv("VELMORA_SIM_DIR", rig.path().c_str(), 1); }
+    void TearDown() override { unsetenv("VELMORA_SIM_DIR"); }
+    TempDir rig;
+    TempDir work;
+};
+
+TEST_F(JournalE2E, AKilledRunIsOfferedAtTheNextStartAndRestoredWhole) {
+    int said = 0;
+    {
+        Measuring program(work.path());
+        // About three seconds of a run at the default period of 0.1 s.
+        ASSERT_TRUE(program.WaitForPoints(30)) << "the measuring program did not measure";
+        said = program.KillNow();
+    }
+    const auto journals = Journals(work.path());
+    ASSERT_EQ(journals.size(), 1u);
+    const ReadResult bytes = ReadWholeFile(journals[0]);
+    const auto journalled = ParseJournal(bytes.bytes.data(), bytes.bytes.size());
+    ASSERT_TRUE(journalled);
+    const int restorable = static_cast<int>(journalled->points.size());
+    // Every sample is written as it is taken: a kill loses none of them (the last one may
+    // even be journalled before the program could say so).
+    const int lost = said - restorable;
+    std::printf("journal: %d points said, %d restorable, %d lost at the default period\n", said,
+                restorable, lost);
+    EXPECT_LE(lost, 10) << "more than a second of the run is lost";
+    EXPECT_GE(restorable, said);
+    EXPECT_LE(restorable, said + 1);
+
+    InDirectory here(work.path());
+    ModalScript script;
+    QString question;
+    script.expect("the restore question", [&](QWidget* box) {
+        question = MessageText(box);
+        Later([box] { AnswerMessage(box, QMessageBox::Yes); });
+    });
+    RealProgram again;
+    EXPECT_TRUE(script.problems().empty()) << script.problems().front();
+    const std::string date = journalled->parameters.dateText.str();
+    const std::string time = journalled->parameters.timeText.str();
+    EXPECT_FALSE(date.empty());
+    EXPECT_EQ(question.toStdString(), "The run of " + date + " " + time + " with " +
+                                          std::to_string(restorable) +
+                                          " points was not saved. Restore it?");
+    MainWindow& w = again.window();
+    const auto points = w.document.points.points();
+    ASSERT_EQ(points.size(), journalled->points.size());
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        ASSERT_EQ(points[i].time, journalled->points[i].time) << i;
+        ASSERT_EQ(points[i].current, journalled->points[i].current) << i;
+    }
+    EXPECT_TRUE(w.document.dataNotSaved) << "restored as unsaved data";
+    EXPECT_TRUE(w.document.noFileName);
+    EXPECT_EQ(w.settings.workingParameters.dateText.str(), date);
+    EXPECT_EQ(Journals(work.path()), journals) << "kept until the run is saved or dropped";
+}
+
+TEST_F(JournalE2E, ARunningProgramsJournalIsNotOfferedToAnother) {
+    Measuring first(work.path());
+    ASSERT_TRUE(first.WaitForPoints(3));
+    InDirectory here(work.path());
+    {
+        ModalScript script; // no question expected: the journal is the first program's
+        RealProgram second;
+        QTest::qWait(300);
+        EXPECT_TRUE(script.problems().empty()) << script.problems().front();
+        EXPECT_EQ(second.window().document.points.pointCount(), 0u);
+    }
+    EXPECT_EQ(Journals(work.path()).size(), 1u) << "neither taken nor removed";
+    EXPECT_TRUE(first.WaitForPoints(6)) << "the first program measures on";
+}
+
+} // namespace

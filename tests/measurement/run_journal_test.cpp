@@ -1,0 +1,199 @@
+// The run journal in the window: it holds every sample of the run from Run until the data
+// are saved or knowingly discarded, and a program started where one ended without closing its
+// run offers that run back, as it was at its last sample.
+#include <cstring>
+#include <deque>
+#include <filesystem>
+#include <functional>
+
+#include "core/file_io.h"
+#include "datafile/run_journal.h"
+#include "run_fixture.h"
+
+namespace {
+
+class RunJournalTest : public RunTest {
+protected:
+    void SetUp() override { cwd_ = CurrentDirectory(); }
+    void TearDown() override { ChangeDirectory(cwd_); }
+
+    // Run, `ticks` samples, Stop: a finished, unsaved run.
+    void MeasureAndStop(int ticks) {
+        host.clickButton(cmd::Run);
+        for (int i = 0; i < ticks; ++i)
+            Tick();
+        host.clickButton(cmd::Stop);
+    }
+    std::vector<std::string> JournalFiles() const {
+        std::vector<std::string> found;
+        for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+            if (e.path().extension() == ".journal")
+                found.push_back(e.path().string());
+        return found;
+    }
+    std::optional<JournalContents> Journalled() const {
+        const auto files = JournalFiles();
+        if (files.size() != 1)
+            return std::nullopt;
+        const ReadResult r = ReadWholeFile(files[0]);
+        return ParseJournal(r.bytes.data(), r.bytes.size());
+    }
+    // The program ends without closing its run (a crash) and starts again in its folder.
+    MainWindow& CrashAndStartAgain(std::deque<int> answers) {
+        window.reset();
+        host = ScriptedWindowHost{};
+        host.answers = std::move(answers);
+        return StartWindow();
+    }
+
+    std::string cwd_;
+};
+
+TEST_F(RunJournalTest, EverySampleAndEveryParameterChangeIsJournalled) {
+    MainWindow& w = StartWindow();
+    host.clickButton(cmd::Run);
+    Tick();
+    Tick();
+    // The potential changed during the run: the journal follows what the window holds.
+    w.settings.workingParameters.potentialText.set("250 mV");
+    Tick();
+    const auto j = Journalled();
+    ASSERT_TRUE(j);
+    ASSERT_EQ(j->points.size(), 3u);
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(j->points[i].time, w.document.points.points()[i].time);
+        EXPECT_EQ(j->points[i].current, w.document.points.points()[i].current);
+    }
+    EXPECT_EQ(std::memcmp(&j->parameters, &w.settings.workingParameters, sizeof(ParameterRecord)),
+              0);
+    EXPECT_FALSE(w.settings.workingParameters.dateText.str().empty()) << "stamped before";
+}
+
+TEST_F(RunJournalTest, TheJournalGoesExactlyWhenTheDataAreSavedOrDiscarded) {
+    struct Ending {
+        const char* what;
+        std::function<void(ScriptedWindowHost&, const TempDir&)> act;
+        bool kept;
+    };
+    const Ending endings[] = {
+        {"Stop alone", [](ScriptedWindowHost&, const TempDir&) {}, true},
+        {"saved",
+         [](ScriptedWindowHost& host, const TempDir& dir) {
+             host.common.fileAnswers.push_back(
+                 FileDialogResult{dir.file("run.fia"), dir.path(), "run.fia", 1});
+             host.chooseMenu(cmd::SaveAs);
+         },
+         false},
+        {"exported as text only",
+         [](ScriptedWindowHost& host, const TempDir& dir) {
+             host.common.fileAnswers.push_back(
+                 FileDialogResult{dir.file("run.txt"), dir.path(), "run.txt", 2});
+             host.chooseMenu(cmd::SaveAs);
+         },
+         true},
+        {"New, not saved",
+         [](ScriptedWindowHost& host, const TempDir&) {
+             host.answers = {IDNO};
+             host.chooseMenu(cmd::New);
+         },
+         false},
+        {"New, cancelled",
+         [](ScriptedWindowHost& host, const TempDir&) {
+             host.answers = {IDCANCEL};
+             host.chooseMenu(cmd::New);
+         },
+         true},
+        {"Open, not saved",
+         [](ScriptedWindowHost& host, const TempDir&) {
+             host.answers = {IDNO};
+             host.common.fileAnswers.push_back(std::nullopt);
+             host.chooseMenu(cmd::Open);
+         },
+         false},
+        {"Exit, not saved",
+         [](ScriptedWindowHost& host, const TempDir&) {
+             host.answers = {IDNO, IDNO};
+             host.chooseMenu(cmd::Exit);
+         },
+         false},
+        {"Exit, cancelled",
+         [](ScriptedWindowHost& host, const TempDir&) {
+             host.answers = {IDCANCEL};
+             host.chooseMenu(cmd::Exit);
+         },
+         true},
+    };
+    for (const Ending& e : endings) {
+        SCOPED_TRACE(e.what);
+        window.reset();
+        host = ScriptedWindowHost{};
+        for (const auto& f : std::filesystem::directory_iterator(dir.path()))
+            std::filesystem::remove(f.path());
+        StartWindow();
+        MeasureAndStop(2);
+        ASSERT_EQ(JournalFiles().size(), 1u);
+        e.act(host, dir);
+        EXPECT_EQ(JournalFiles().size(), e.kept ? 1u : 0u);
+        ChangeDirectory(cwd_);
+    }
+}
+
+TEST_F(RunJournalTest, ANewRunReplacesTheJournalOfTheRunBefore) {
+    StartWindow();
+    MeasureAndStop(3);
+    host.answers = {IDNO}; // the earlier run is knowingly discarded
+    host.clickButton(cmd::Run);
+    Tick();
+    const auto j = Journalled();
+    ASSERT_TRUE(j) << JournalFiles().size() << " journals";
+    EXPECT_EQ(j->points.size(), 1u);
+}
+
+TEST_F(RunJournalTest, AfterACrashTheRunIsOfferedAndYesRestoresItAsUnsavedData) {
+    MainWindow& first = StartWindow();
+    host.clickButton(cmd::Run);
+    for (int i = 0; i < 4; ++i)
+        Tick();
+    const std::vector<DataPoint> measured(first.document.points.points().begin(),
+                                          first.document.points.points().end());
+    const ParameterRecord parameters = first.settings.workingParameters;
+    const auto journal = JournalFiles();
+
+    MainWindow& w = CrashAndStartAgain({IDYES});
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0].text, "The run of " + parameters.dateText.str() + " " +
+                                         parameters.timeText.str() +
+                                         " with 4 points was not saved. Restore it?");
+    EXPECT_EQ(host.messages[0].buttons, MessageButtons::YesNo);
+    ASSERT_EQ(w.document.points.pointCount(), measured.size());
+    for (std::size_t i = 0; i < measured.size(); ++i) {
+        EXPECT_EQ(w.document.points.points()[i].time, measured[i].time);
+        EXPECT_EQ(w.document.points.points()[i].current, measured[i].current);
+    }
+    EXPECT_EQ(std::memcmp(&w.settings.workingParameters, &parameters, sizeof parameters), 0);
+    EXPECT_TRUE(w.document.dataNotSaved);
+    EXPECT_TRUE(w.document.noFileName);
+    EXPECT_EQ(host.caption, "Velmora");
+    EXPECT_EQ(w.acquisition.runState, RunState::Idle);
+    EXPECT_EQ(JournalFiles(), journal) << "it protects the restored run until it is saved";
+
+    // Crashing again offers it again; No discards it for good.
+    MainWindow& again = CrashAndStartAgain({IDNO});
+    EXPECT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(again.document.points.pointCount(), 0u);
+    EXPECT_TRUE(JournalFiles().empty());
+    MainWindow& last = CrashAndStartAgain({});
+    EXPECT_TRUE(host.messages.empty()) << "nothing left to offer";
+    EXPECT_FALSE(last.document.dataNotSaved);
+}
+
+TEST_F(RunJournalTest, WhatAJournalNeverFinishedLeftIsRemovedAtStart) {
+    dir.write(".velmora-run-abcdef", {'v'}); // a program ended while making its journal
+    dir.write("velmora-run-qwerty.journal", {'x', '\n'}); // no run in it
+    dir.write("run.fia", {1, 2, 3});                      // not a journal at all
+    StartWindow();
+    EXPECT_TRUE(host.messages.empty()) << "nothing to offer";
+    EXPECT_EQ(dir.entries(), std::vector<std::string>{"run.fia"});
+}
+
+} // namespace
