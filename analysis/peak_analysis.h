@@ -155,7 +155,7 @@ struct Peak {
     // areaFirst to the time of areaLast. Quantification draws its baseline between them.
     std::size_t areaFirst = 0;
     std::size_t areaLast = 0;
-    std::size_t firstSample = 0;   // the point that started it
+    std::size_t firstSample = 0; // the point that started it
     // A point below the end threshold closed it (its trailing edge has passed the cut-off);
     // false for a peak still above it at the last point.
     bool closed = false;

@@ -125,8 +125,7 @@ void ReportDialog::command(DialogHost& host, int id, Notification notification) 
 
 namespace analysis {
 
-void ShowReport(WindowHost& host, Settings& settings, const Document& document,
-                Redrawer& graph) {
+void ShowReport(WindowHost& host, Settings& settings, const Document& document, Redrawer& graph) {
     ReportDialog dialog(host, settings, document);
     host.runDialog(dialog);
     graph.Redraw();

@@ -77,7 +77,6 @@ private:
 };
 
 // The File menu's "&Report" (107): the dialog, then the graph drawn again.
-void ShowReport(WindowHost& host, Settings& settings, const Document& document,
-                Redrawer& graph);
+void ShowReport(WindowHost& host, Settings& settings, const Document& document, Redrawer& graph);
 
 } // namespace analysis

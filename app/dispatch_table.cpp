@@ -1,8 +1,8 @@
 // The main window's one table from event to handler, in the order the window has always
 // searched it. Every menu command, key, tool button and window message of the program is
 // here; anything else goes to the default handling, which does nothing.
-#include "framework/command_ids.h"
 #include "app/main_window.h"
+#include "framework/command_ids.h"
 
 void MainWindow::BuildDispatchTable() {
     DispatchTable& t = dispatchTable_;

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "framework/command_ids.h"
 #include "analysis/report_dialog.h"
 #include "app/status_strip.h"
 #include "core/file_io.h"
+#include "framework/command_ids.h"
 #include "modules/instrument_command.h"
 #include "modules/module_commands.h"
 #include "settings/config_file.h"
@@ -16,8 +16,8 @@ MainWindow::MainWindow(WindowHost& host, Instruments& instruments, std::string s
       fileCommands(host, document, settings, *this),
       acquisition(host, instruments, settings, calibration, document, graph, *this),
       printing(host, settings, document, graph), quantification(host, settings, document),
-      peakTable(host, settings, document),
-      journal(startDir), host_(host), instruments_(instruments) {
+      peakTable(host, settings, document), journal(startDir), host_(host),
+      instruments_(instruments) {
     // The window's caption; the menu bar "MENU_1" is the host's from the start, and the
     // window always receives double clicks (the graph zooms on them). The empty point
     // collection exists already (a member, capacity for a whole run, never growing).
@@ -84,7 +84,8 @@ void MainWindow::SetupWindow() {
 
     // Methods menu: one item per stored method, commands 519 - lastMethod .. 519 from top
     // to bottom; each new item goes in front of the one inserted before it.
-    const int lastMethod = std::min<int>(settings.configImage.lastMethod, ConfigRecord::methodCount - 1);
+    const int lastMethod =
+        std::min<int>(settings.configImage.lastMethod, ConfigRecord::methodCount - 1);
     for (int i = 1; i <= lastMethod; ++i)
         host_.menu().insertBefore(cmd::MethodItem(i - 1), cmd::MethodItem(i), "");
     // The labels, the mark of the chosen method and its parameters (also with one method).
@@ -115,54 +116,122 @@ void MainWindow::PrepareMenu() {
 
 // ---- The routes of the handlers to their subsystems ----
 
-void MainWindow::Run() { acquisition.Run(); }
-void MainWindow::Pause() { acquisition.Pause(); }
-void MainWindow::Stop() { acquisition.Stop(); }
-void MainWindow::SamplingStep() { acquisition.SamplingStep(); }
+void MainWindow::Run() {
+    acquisition.Run();
+}
+void MainWindow::Pause() {
+    acquisition.Pause();
+}
+void MainWindow::Stop() {
+    acquisition.Stop();
+}
+void MainWindow::SamplingStep() {
+    acquisition.SamplingStep();
+}
 
-void MainWindow::WindowSized(int width, int height) { graph.WindowSized(width, height); }
-void MainWindow::WindowActivated(Activation kind) { graph.WindowActivated(kind); }
+void MainWindow::WindowSized(int width, int height) {
+    graph.WindowSized(width, height);
+}
+void MainWindow::WindowActivated(Activation kind) {
+    graph.WindowActivated(kind);
+}
 void MainWindow::LeftButtonDown(const Event& e) {
     graph.LeftButtonDown(e, acquisition.runState != RunState::Idle);
 }
-void MainWindow::LeftButtonDoubleClick(const Event& e) { graph.LeftButtonDoubleClick(e); }
-void MainWindow::RightButtonDown(const Event& e) { graph.RightButtonDown(e); }
-void MainWindow::MouseMove(const Event& e) { graph.MouseMove(e); }
-void MainWindow::RightButtonUp(const Event& e) { graph.RightButtonUp(e); }
-void MainWindow::GraphSetupCommand() { graph.GraphSetupCommand(); }
+void MainWindow::LeftButtonDoubleClick(const Event& e) {
+    graph.LeftButtonDoubleClick(e);
+}
+void MainWindow::RightButtonDown(const Event& e) {
+    graph.RightButtonDown(e);
+}
+void MainWindow::MouseMove(const Event& e) {
+    graph.MouseMove(e);
+}
+void MainWindow::RightButtonUp(const Event& e) {
+    graph.RightButtonUp(e);
+}
+void MainWindow::GraphSetupCommand() {
+    graph.GraphSetupCommand();
+}
 
-void MainWindow::NewData() { fileCommands.NewData(); }
-void MainWindow::OpenData() { fileCommands.OpenData(); }
-void MainWindow::SaveData() { fileCommands.SaveData(); }
-void MainWindow::SaveDataAs() { fileCommands.SaveDataAs(); }
-bool MainWindow::ConfirmDiscard() { return fileCommands.ConfirmDiscard(); }
+void MainWindow::NewData() {
+    fileCommands.NewData();
+}
+void MainWindow::OpenData() {
+    fileCommands.OpenData();
+}
+void MainWindow::SaveData() {
+    fileCommands.SaveData();
+}
+void MainWindow::SaveDataAs() {
+    fileCommands.SaveDataAs();
+}
+bool MainWindow::ConfirmDiscard() {
+    return fileCommands.ConfirmDiscard();
+}
 
-void MainWindow::ParametersDialog() { settingsCommands.ParametersDialog(); }
-void MainWindow::DescriptionDialog() { settingsCommands.DescriptionDialog(); }
-void MainWindow::TimeAxisDialog() { settingsCommands.TimeAxisDialog(); }
-void MainWindow::CurrentAxisDialog() { settingsCommands.CurrentAxisDialog(); }
-void MainWindow::PotentialDialog() { settingsCommands.PotentialDialog(); }
-void MainWindow::CurrentShiftDialog() { settingsCommands.CurrentShiftDialog(); }
-void MainWindow::DampingDialog() { settingsCommands.DampingDialog(); }
-void MainWindow::PeriodDialog() { settingsCommands.PeriodDialog(); }
-void MainWindow::InsertMethod() { settingsCommands.InsertMethod(); }
-void MainWindow::DeleteMethod() { settingsCommands.DeleteMethod(); }
-void MainWindow::ChooseMethod(int index) { settingsCommands.ChooseMethod(index); }
-void MainWindow::SetElectrodes(int electrodes) { settingsCommands.SetElectrodes(electrodes); }
-void MainWindow::ToggleElectrodeOffOnPause() { settingsCommands.ToggleElectrodeOffOnPause(); }
-void MainWindow::ToggleStopAtMaxTime() { settingsCommands.ToggleStopAtMaxTime(); }
-void MainWindow::WriteConfig() { settingsCommands.WriteConfig(); }
+void MainWindow::ParametersDialog() {
+    settingsCommands.ParametersDialog();
+}
+void MainWindow::DescriptionDialog() {
+    settingsCommands.DescriptionDialog();
+}
+void MainWindow::TimeAxisDialog() {
+    settingsCommands.TimeAxisDialog();
+}
+void MainWindow::CurrentAxisDialog() {
+    settingsCommands.CurrentAxisDialog();
+}
+void MainWindow::PotentialDialog() {
+    settingsCommands.PotentialDialog();
+}
+void MainWindow::CurrentShiftDialog() {
+    settingsCommands.CurrentShiftDialog();
+}
+void MainWindow::DampingDialog() {
+    settingsCommands.DampingDialog();
+}
+void MainWindow::PeriodDialog() {
+    settingsCommands.PeriodDialog();
+}
+void MainWindow::InsertMethod() {
+    settingsCommands.InsertMethod();
+}
+void MainWindow::DeleteMethod() {
+    settingsCommands.DeleteMethod();
+}
+void MainWindow::ChooseMethod(int index) {
+    settingsCommands.ChooseMethod(index);
+}
+void MainWindow::SetElectrodes(int electrodes) {
+    settingsCommands.SetElectrodes(electrodes);
+}
+void MainWindow::ToggleElectrodeOffOnPause() {
+    settingsCommands.ToggleElectrodeOffOnPause();
+}
+void MainWindow::ToggleStopAtMaxTime() {
+    settingsCommands.ToggleStopAtMaxTime();
+}
+void MainWindow::WriteConfig() {
+    settingsCommands.WriteConfig();
+}
 
 calibration::CalibrationPlace MainWindow::CalibrationPlaceHere() {
     return {host_, instruments_, calibration, settings.startDirectory, *this};
 }
-void MainWindow::PotentialCalibration() { calibration::PotentialCalibration(CalibrationPlaceHere()); }
+void MainWindow::PotentialCalibration() {
+    calibration::PotentialCalibration(CalibrationPlaceHere());
+}
 void MainWindow::CurrentCalibration() {
     calibration::CurrentCalibration(CalibrationPlaceHere(), settings.workingOptions.adcInput);
 }
 
-void MainWindow::PageSetup() { printing.PageSetup(); }
-void MainWindow::PrintGraph() { printing.PrintGraph(); }
+void MainWindow::PageSetup() {
+    printing.PageSetup();
+}
+void MainWindow::PrintGraph() {
+    printing.PrintGraph();
+}
 void MainWindow::ShowReport() {
     analysis::ShowReport(host_, settings, document, graph);
     // Close may have changed the report's settings, which the peak table uses too.
@@ -178,17 +247,27 @@ void MainWindow::Redraw() {
         peakTable.ShowWholeTable();
 }
 
-void MainWindow::PeakTableCommand() { peakTable.Open(); }
-void MainWindow::ToggleScrollTimeAxis() { graph.ToggleScrollTimeAxis(); }
-void MainWindow::TogglePeakMarkers() { graph.TogglePeakMarkers(); }
+void MainWindow::PeakTableCommand() {
+    peakTable.Open();
+}
+void MainWindow::ToggleScrollTimeAxis() {
+    graph.ToggleScrollTimeAxis();
+}
+void MainWindow::TogglePeakMarkers() {
+    graph.TogglePeakMarkers();
+}
 
 void MainWindow::ShowQuantification() {
     quantification.ShowQuantification();
     graph.Redraw();
 }
 
-void MainWindow::AdcSetup() { modules::AdcSetup(host_, instruments_, settings.workingOptions); }
-void MainWindow::ModuleInfo() { modules::ModuleInfo(host_, instruments_, graph); }
+void MainWindow::AdcSetup() {
+    modules::AdcSetup(host_, instruments_, settings.workingOptions);
+}
+void MainWindow::ModuleInfo() {
+    modules::ModuleInfo(host_, instruments_, graph);
+}
 void MainWindow::InstrumentSetup() {
     modules::InstrumentSetup(host_, instrumentSelection_, acquisition.runState == RunState::Idle,
                              graph);

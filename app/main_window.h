@@ -79,16 +79,18 @@ public:
     virtual void About();     // cm 703
 
     // ---- Module check and ADC input (modules/) ----
-    virtual void ModuleInfo(); // cm 702
-    virtual void AdcSetup();   // cm 603
+    virtual void ModuleInfo();      // cm 702
+    virtual void AdcSetup();        // cm 603
     virtual void InstrumentSetup(); // cm 605
     // The drivers and the kept choice behind "Setup > Instrument..."; without them the
     // command does nothing. The selection outlives the window.
-    void setInstrumentSelection(InstrumentSelection* selection) { instrumentSelection_ = selection; }
+    void setInstrumentSelection(InstrumentSelection* selection) {
+        instrumentSelection_ = selection;
+    }
 
     // ---- Run control and sampling (measurement/) ----
-    virtual void Run();   // id 201
-    virtual void Pause(); // id 202
+    virtual void Run();          // id 201
+    virtual void Pause();        // id 202
     void Stop() override;        // id 203; also at exit, New, Open and at the run's limits
     virtual void SamplingStep(); // wm timer
 
@@ -105,24 +107,24 @@ public:
     virtual void GraphSetupCommand(); // cm 604
 
     // ---- Data file (datafile/) ----
-    virtual void NewData();        // cm 101
-    virtual void OpenData();       // cm 102
-    virtual void SaveData();       // cm 103
-    virtual void SaveDataAs();     // cm 104
+    virtual void NewData();         // cm 101
+    virtual void OpenData();        // cm 102
+    virtual void SaveData();        // cm 103
+    virtual void SaveDataAs();      // cm 104
     bool ConfirmDiscard() override; // Yes/No: true, Cancel: false
 
     // ---- Settings (settings/) ----
-    virtual void ParametersDialog();      // id 204
-    virtual void DescriptionDialog();     // id 205
-    virtual void TimeAxisDialog();        // cm 301
-    virtual void CurrentAxisDialog();     // cm 302
-    virtual void PotentialDialog();       // cm 303
-    virtual void CurrentShiftDialog();    // cm 304
-    virtual void DampingDialog();         // cm 305
-    virtual void PeriodDialog();          // cm 306
-    virtual void InsertMethod();          // cm 501
-    virtual void DeleteMethod();          // cm 502
-    virtual void ChooseMethod(int index); // cm 519 - index
+    virtual void ParametersDialog();            // id 204
+    virtual void DescriptionDialog();           // id 205
+    virtual void TimeAxisDialog();              // cm 301
+    virtual void CurrentAxisDialog();           // cm 302
+    virtual void PotentialDialog();             // cm 303
+    virtual void CurrentShiftDialog();          // cm 304
+    virtual void DampingDialog();               // cm 305
+    virtual void PeriodDialog();                // cm 306
+    virtual void InsertMethod();                // cm 501
+    virtual void DeleteMethod();                // cm 502
+    virtual void ChooseMethod(int index);       // cm 519 - index
     virtual void SetElectrodes(int electrodes); // cm 401..403
     virtual void ToggleElectrodeOffOnPause();   // cm 404
     virtual void ToggleStopAtMaxTime();         // cm 405
@@ -140,7 +142,7 @@ public:
     // ---- Quantification (quantification/) ----
     virtual void ShowQuantification(); // cm 206
     // ---- Beside the original commands ----
-    virtual void PeakTableCommand(); // cm 207
+    virtual void PeakTableCommand();     // cm 207
     virtual void ToggleScrollTimeAxis(); // cm 406
     virtual void TogglePeakMarkers();    // cm 407
     // The program's own settings (velmora.ini) for the options added to the graph; without

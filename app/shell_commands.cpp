@@ -1,7 +1,7 @@
 // The commands too small for a subsystem of their own: exit, help and About.
 #include "app/about_dialog.h"
-#include "framework/command_ids.h"
 #include "app/main_window.h"
+#include "framework/command_ids.h"
 
 void MainWindow::Exit() {
     // The operator may keep the data: Cancel on the question leaves everything running.

@@ -28,16 +28,14 @@ constexpr Rect RectAt(int x, int y, int width, int height) {
 inline constexpr std::array<StatusFieldLayout, 6> statusFieldLayout{{
     {RectAt(-1, -1, 92, 24), 901, RectAt(10, 3, 75, 18),
      "Activity: measuring, paused, loading, saving, writing or printing"},
-    {RectAt(90, -1, 81, 24), 902, RectAt(100, 3, 65, 18),
-     "Potential of the working electrode"},
+    {RectAt(90, -1, 81, 24), 902, RectAt(100, 3, 65, 18), "Potential of the working electrode"},
     {RectAt(170, -1, 81, 24), 903, RectAt(180, 3, 65, 18),
      "Time of the latest point, or of the point at the graph cursor"},
     {RectAt(250, -1, 81, 24), 904, RectAt(260, 3, 65, 18),
      "Current (with the current shift) of the latest point, or at the graph cursor"},
     {RectAt(330, -1, 61, 24), 905, RectAt(340, 3, 48, 18),
      "Points measured, or the number of the point at the graph cursor"},
-    {RectAt(390, -1, 900, 24), 906, RectAt(400, 3, 200, 18),
-     "Charge between the two graph marks"},
+    {RectAt(390, -1, 900, 24), 906, RectAt(400, 3, 200, 18), "Charge between the two graph marks"},
 }};
 
 constexpr int toolButtonTop = 22;

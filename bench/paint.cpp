@@ -67,4 +67,6 @@ BENCHMARK(PaintFullRun)
 
 } // namespace
 
-int main(int argc, char** argv) { return RunBenchmarksWithWidgets(argc, argv); }
+int main(int argc, char** argv) {
+    return RunBenchmarksWithWidgets(argc, argv);
+}

@@ -77,7 +77,8 @@ void SampledStepSpread(benchmark::State& state) {
             // Taken now: quitting closes the window, and closing lets go of the points.
             const auto points = window.document.points.points();
             run.assign(points.begin(), points.end());
-            window.document.dataNotSaved = false;  // nothing to ask on the way out: the run is measured
+            window.document.dataNotSaved =
+                false; // nothing to ask on the way out: the run is measured
             QApplication::quit();
         });
         QApplication::exec();
@@ -106,4 +107,6 @@ BENCHMARK(SampledStepSpread)
 
 } // namespace
 
-int main(int argc, char** argv) { return RunBenchmarksWithWidgets(argc, argv); }
+int main(int argc, char** argv) {
+    return RunBenchmarksWithWidgets(argc, argv);
+}

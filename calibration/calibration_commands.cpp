@@ -18,8 +18,9 @@ std::optional<std::string> EnterDirectory(const std::string& directory) {
     std::error_code error;
     std::filesystem::current_path(directory, error);
     if (error)
-        return "The start directory " + directory + " could not be made current: " +
-               error.message() + ". The calibration is not started.";
+        return "The start directory " + directory +
+               " could not be made current: " + error.message() +
+               ". The calibration is not started.";
     return std::nullopt;
 }
 

@@ -48,7 +48,7 @@ bool FinishCalibration(DialogHost& host, const std::string& caption,
 // Execute and Help; a working copy of the main window's table that OK hands back.
 class CalibrationDialog : public Dialog {
 public:
-    static constexpr int idFirstStep = 101;   // the step radio buttons
+    static constexpr int idFirstStep = 101; // the step radio buttons
     static constexpr int idSecondStep = 102;
     static constexpr int idRangeList = 104;
     static constexpr int idExecute = 110;

@@ -57,7 +57,9 @@ std::optional<double> PotentialGainStep(double gain, double nominalVolts, double
     return Storable(gain * nominalVolts / measuredVolts);
 }
 
-double SuggestedResistor(double rangeFactor) { return 1.0 / rangeFactor; }
+double SuggestedResistor(double rangeFactor) {
+    return 1.0 / rangeFactor;
+}
 
 std::string SuggestedResistorText(double ohms) {
     if (!std::isfinite(ohms) || ohms <= 0.0)
@@ -77,7 +79,9 @@ std::string SuggestedResistorText(double ohms) {
     return PointFixed(value, decimals) + suffix[k];
 }
 
-double ResistanceRatio(double rangeFactor, double ohms) { return rangeFactor * ohms; }
+double ResistanceRatio(double rangeFactor, double ohms) {
+    return rangeFactor * ohms;
+}
 
 ResistanceCheck CheckResistance(double rangeFactor, double ohms) {
     // Both bounds are meant inclusively: a resistor of exactly 0.67 or 1.5 times the

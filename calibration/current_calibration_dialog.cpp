@@ -101,7 +101,7 @@ void CurrentCalibrationDialog::WaitMoreThan(std::uint32_t milliseconds) {
 
 void CurrentCalibrationDialog::Execute(DialogHost& host) {
     if (!HasCalibrationEntry(selectedRange_))
-        return;  // no such range is ever listed
+        return; // no such range is ever listed
     double x = 1.0;
     if (mode_ == Full && !AcceptResistor(host, x))
         return;
@@ -149,7 +149,7 @@ void CurrentCalibrationDialog::Execute(DialogHost& host) {
         if (const auto gain = CurrentGainStep(x, v); gain && CorrectionsUsable(zero.value(), *gain))
             workTable_.currentGain[selectedRange_] = Real6::of(*gain);
         else
-            Warn(host, "Reference resistor error");  // the new zero stays
+            Warn(host, "Reference resistor error"); // the new zero stays
     }
 
     host.setText(idTitle, title);

@@ -25,13 +25,13 @@ std::uint32_t SystemMilliseconds();
 class CurrentCalibrationDialog : public CalibrationDialog {
 public:
     // Controls of CALIBR_CURRENT.
-    static constexpr int idZeroOnly = idFirstStep;  // radio "Only zeroing"
-    static constexpr int idFull = idSecondStep;     // radio "Full calibration"
-    static constexpr int idResistor = 103;     // "Reference resistor", with unit
+    static constexpr int idZeroOnly = idFirstStep; // radio "Only zeroing"
+    static constexpr int idFull = idSecondStep;    // radio "Full calibration"
+    static constexpr int idResistor = 103;         // "Reference resistor", with unit
     // idRangeList: "Current range"
-    static constexpr int idTitle = 105;        // "Current calibration", busy indicator
-    static constexpr int idZeroEdit = 106;     // currentZero of the selected range
-    static constexpr int idGainEdit = 107;     // currentGain of the selected range
+    static constexpr int idTitle = 105;    // "Current calibration", busy indicator
+    static constexpr int idZeroEdit = 106; // currentZero of the selected range
+    static constexpr int idGainEdit = 107; // currentGain of the selected range
 
     static constexpr const char* title = "Current calibration";
 
@@ -68,5 +68,5 @@ private:
     MillisecondClock clock_;
     Mode mode_ = OnlyZeroing;
     std::uint8_t selectedRange_ = 0;
-    Real6 referenceResistance_;  // ohms
+    Real6 referenceResistance_; // ohms
 };

@@ -110,7 +110,7 @@ void PotentialCalibrationDialog::Execute(DialogHost& host) {
     }
 
     const auto typed = ReadEditNumber(host.text(idMeasured), valueEditChars);
-    const double measured = typed.value_or(0.0) / 1000.0;  // volts
+    const double measured = typed.value_or(0.0) / 1000.0; // volts
     if (!typed || (mode_ == Range && measured == 0.0) || !HasCalibrationEntry(selectedRange_)) {
         Refuse(host, "Invalid value of potential");
         return;

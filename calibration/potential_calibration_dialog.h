@@ -19,14 +19,14 @@
 class PotentialCalibrationDialog : public CalibrationDialog {
 public:
     // Controls of CALIBR_POTENTIAL.
-    static constexpr int idZeroStep = idFirstStep;    // radio "Zero"
-    static constexpr int idRangeStep = idSecondStep;  // radio "Range"
-    static constexpr int idMeasured = 103;     // "Real potential" in mV
+    static constexpr int idZeroStep = idFirstStep;   // radio "Zero"
+    static constexpr int idRangeStep = idSecondStep; // radio "Range"
+    static constexpr int idMeasured = 103;           // "Real potential" in mV
     // idRangeList: "Potential range"
-    static constexpr int idNote = 105;         // emptied at opening
-    static constexpr int idTitle = 106;        // "Potential calibration", busy indicator
-    static constexpr int idZeroEdit = 107;     // potentialZero of the selected range
-    static constexpr int idGainEdit = 108;     // potentialGain of the selected range
+    static constexpr int idNote = 105;     // emptied at opening
+    static constexpr int idTitle = 106;    // "Potential calibration", busy indicator
+    static constexpr int idZeroEdit = 107; // potentialZero of the selected range
+    static constexpr int idGainEdit = 108; // potentialGain of the selected range
 
     static constexpr const char* title = "Potential calibration";
 
@@ -60,6 +60,6 @@ private:
 
     Mode mode_ = Zero;
     std::uint8_t selectedRange_ = 0;
-    Real6 nominalPotential_;  // volts, the potential last applied
-    double appliedVolts_ = 0.0;  // what the output was given for it, corrections included
+    Real6 nominalPotential_;    // volts, the potential last applied
+    double appliedVolts_ = 0.0; // what the output was given for it, corrections included
 };

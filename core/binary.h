@@ -17,10 +17,9 @@ struct Le16 {
 struct Le32 {
     std::uint8_t b[4]{};
     std::int32_t get() const {
-        return static_cast<std::int32_t>(static_cast<std::uint32_t>(b[0]) |
-                                         (static_cast<std::uint32_t>(b[1]) << 8) |
-                                         (static_cast<std::uint32_t>(b[2]) << 16) |
-                                         (static_cast<std::uint32_t>(b[3]) << 24));
+        return static_cast<std::int32_t>(
+            static_cast<std::uint32_t>(b[0]) | (static_cast<std::uint32_t>(b[1]) << 8) |
+            (static_cast<std::uint32_t>(b[2]) << 16) | (static_cast<std::uint32_t>(b[3]) << 24));
     }
     void set(std::int32_t v) {
         const auto u = static_cast<std::uint32_t>(v);

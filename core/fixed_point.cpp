@@ -97,7 +97,7 @@ void AppendSignificantFixedPoint(std::string& out, double magnitude, int decimal
     };
     const int total = padding + length, point = total - decimals;
 
-    int first = 0;  // the integer part without its leading zeros, "0" when nothing is left
+    int first = 0; // the integer part without its leading zeros, "0" when nothing is left
     while (first < point && scaledAt(first) == '0')
         ++first;
     if (first == point)

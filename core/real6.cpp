@@ -82,7 +82,8 @@ double Real6::value() const {
     // its 39 fraction bits at the top of the double's 52, its sign as the double's sign.
     // Built directly, since the graph decodes two reals per point on every paint.
     const std::uint64_t sign = static_cast<std::uint64_t>(bytes_[5] & 0x80) << 56;
-    const std::uint64_t exponent = static_cast<std::uint64_t>(bytes_[0] - exponentBias + 1023) << 52;
+    const std::uint64_t exponent = static_cast<std::uint64_t>(bytes_[0] - exponentBias + 1023)
+                                   << 52;
     return std::bit_cast<double>(sign | exponent | (fraction << (52 - fractionBits)));
 }
 
@@ -90,14 +91,16 @@ double Real6::maxValue() {
     return std::ldexp(2.0 - std::ldexp(1.0, -fractionBits), 255 - exponentBias);
 }
 
-double Real6::minPositive() { return std::ldexp(1.0, 1 - exponentBias); }
+double Real6::minPositive() {
+    return std::ldexp(1.0, 1 - exponentBias);
+}
 
 std::string ShortestDecimal(Real6 value) {
     const double exact = value.value();
     char text[32];
     for (int digits = 1; digits <= 17; ++digits) {
-        const auto written = std::to_chars(text, text + sizeof text, exact,
-                                           std::chars_format::general, digits);
+        const auto written =
+            std::to_chars(text, text + sizeof text, exact, std::chars_format::general, digits);
         double back = 0;
         std::from_chars(text, written.ptr, back);
         if (const auto r = Real6::fromDouble(back); r && *r == value) {

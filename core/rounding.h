@@ -8,7 +8,7 @@
 
 inline std::int32_t RoundHalfAway(double v) {
     const double r = std::round(v);
-    if (!(r > std::numeric_limits<std::int32_t>::min()))  // also NaN
+    if (!(r > std::numeric_limits<std::int32_t>::min())) // also NaN
         return std::isnan(r) ? 0 : std::numeric_limits<std::int32_t>::min();
     if (r >= std::numeric_limits<std::int32_t>::max())
         return std::numeric_limits<std::int32_t>::max();

@@ -11,8 +11,8 @@
 struct Document {
     // The samples of the current measurement.
     PointCollection points{PointCollection::runLimit, 0};
-    bool dataNotSaved = false; // from a run's start until its data are saved or dropped
-    bool noFileName = true;    // while the data have no file name
+    bool dataNotSaved = false;        // from a run's start until its data are saved or dropped
+    bool noFileName = true;           // while the data have no file name
     FixedText<80> documentName;       // the data file's name without its folder
     std::int32_t openFormatIndex = 1; // file type chosen last in the open dialog
     std::int32_t saveFormatIndex = 1; // 1 = data file, 2 = text file

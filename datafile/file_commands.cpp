@@ -10,11 +10,11 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "framework/command_ids.h"
 #include "core/file_io.h"
 #include "datafile/data_file.h"
 #include "datafile/file_commands.h"
 #include "datafile/text_export.h"
+#include "framework/command_ids.h"
 
 namespace {
 
@@ -31,7 +31,6 @@ constexpr std::uint64_t textFileReserve = 1000;
 
 // The state field's text is kept across a save, at most this much of it.
 constexpr std::size_t keptStateLength = 20;
-
 
 std::string CaptionFor(const std::string& name) {
     return std::string(programTitle) + " - [" + name + "]";
@@ -209,9 +208,10 @@ FileCommands::SaveOutcome FileCommands::WriteDataFile() {
 }
 
 FileCommands::SaveOutcome FileCommands::ExportText(const FileDialogResult& chosen) {
-    const std::string text = TextExportBytes(d_.points, s_.workingParameters, s_.timeAxis, s_.currentAxis);
-    if (!RoomToWrite(chosen.directory,
-                     std::max<std::uint64_t>(textFileReserve + d_.points.pointCount(), text.size())))
+    const std::string text =
+        TextExportBytes(d_.points, s_.workingParameters, s_.timeAxis, s_.currentAxis);
+    if (!RoomToWrite(chosen.directory, std::max<std::uint64_t>(
+                                           textFileReserve + d_.points.pointCount(), text.size())))
         return SaveOutcome::Failed;
     const std::string kept = host_.controlText(status::Activity).substr(0, keptStateLength);
     host_.setControlText(status::Activity, "  Writting");
@@ -239,14 +239,14 @@ bool FileCommands::EnterChosenFolder(const FileDialogResult& chosen) {
     // A name cut to fit documentName would read or write another file.
     if (chosen.fileName.size() > d_.documentName.capacity) {
         ReportProblem(host_, FileError{chosen.fileName, "the name is longer than the 79 characters "
-                                                     "a data file's name may have"}
-                              .message() +
-                          ".");
+                                                        "a data file's name may have"}
+                                     .message() +
+                                 ".");
         return false;
     }
     if (const auto error = ChangeDirectory(chosen.directory)) {
-        ReportProblem(host_, error->path + ": cannot be made the current folder: " + error->reason +
-                          ".");
+        ReportProblem(host_,
+                      error->path + ": cannot be made the current folder: " + error->reason + ".");
         return false;
     }
     d_.documentName.set(chosen.fileName);

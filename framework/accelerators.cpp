@@ -7,7 +7,8 @@
 namespace {
 bool validKey(std::string_view k) {
     if (k.size() == 1)
-        return std::isupper(static_cast<unsigned char>(k[0])) || std::isdigit(static_cast<unsigned char>(k[0]));
+        return std::isupper(static_cast<unsigned char>(k[0])) ||
+               std::isdigit(static_cast<unsigned char>(k[0]));
     if (k == "Esc")
         return true;
     if (k.size() >= 2 && k.size() <= 3 && k[0] == 'F') {

@@ -8,7 +8,7 @@
 #include <vector>
 
 struct Accelerator {
-    std::string key;  // "R", "Esc", "F2"
+    std::string key; // "R", "Esc", "F2"
     int command = 0;
 };
 

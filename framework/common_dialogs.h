@@ -13,17 +13,17 @@
 #include "framework/print_job.h"
 
 struct FileFilter {
-    std::string description;  // "Data files (*.fia)"
-    std::string pattern;      // "*.fia"
+    std::string description; // "Data files (*.fia)"
+    std::string pattern;     // "*.fia"
 };
 
 struct FileDialogRequest {
     std::string caption;
     std::vector<FileFilter> filters;
-    int filterIndex = 1;       // 1-based, as the program stores it
-    std::string initialDirectory;  // empty: the current directory
-    std::string fileName;      // proposed name
-    bool confirmOverwrite = true;  // save dialog: ask before replacing a file
+    int filterIndex = 1;          // 1-based, as the program stores it
+    std::string initialDirectory; // empty: the current directory
+    std::string fileName;         // proposed name
+    bool confirmOverwrite = true; // save dialog: ask before replacing a file
     // Save dialog: the extension (without its point) given to a name typed without one,
     // before the replace question is asked. When the selected file type's pattern names an
     // extension of its own ("*.txt"), that one is given instead, so a name typed for the
@@ -32,14 +32,14 @@ struct FileDialogRequest {
 };
 
 struct FileDialogResult {
-    std::string path;       // full path
-    std::string directory;  // its folder
-    std::string fileName;   // name without folder
-    int filterIndex = 1;    // 1-based
+    std::string path;      // full path
+    std::string directory; // its folder
+    std::string fileName;  // name without folder
+    int filterIndex = 1;   // 1-based
 };
 
 struct FontChoice {
-    FontSpec font;        // height in points here
+    FontSpec font; // height in points here
     Color color;
 };
 
@@ -50,7 +50,8 @@ public:
     virtual std::optional<FileDialogResult> openFileDialog(const FileDialogRequest& request) = 0;
     virtual std::optional<FileDialogResult> saveFileDialog(const FileDialogRequest& request) = 0;
     // customColors is read and written back (the operator may change them).
-    virtual std::optional<Color> chooseColor(Color initial, std::array<Color, 16>& customColors) = 0;
+    virtual std::optional<Color> chooseColor(Color initial,
+                                             std::array<Color, 16>& customColors) = 0;
     virtual std::optional<FontChoice> chooseFont(const FontChoice& initial) = 0;
     // The print dialog; nullptr when the operator cancels, also when told after the dialog
     // that the chosen printer is stopped or refuses jobs. `request` is read and updated.

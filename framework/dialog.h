@@ -36,7 +36,7 @@ public:
 
     virtual std::string text(int id) const = 0;
     virtual void setText(int id, const std::string& text) = 0;
-    virtual bool isChecked(int id) const = 0;  // radio buttons and check boxes
+    virtual bool isChecked(int id) const = 0; // radio buttons and check boxes
     virtual void setChecked(int id, bool checked) = 0;
     virtual void enable(int id, bool enabled) = 0;
     virtual void setFocus(int id) = 0;
@@ -44,7 +44,7 @@ public:
     // List boxes and drop-down lists.
     virtual void clearList(int id) = 0;
     virtual void addListItem(int id, const std::string& text) = 0;
-    virtual int listSelection(int id) const = 0;  // -1 when nothing is selected
+    virtual int listSelection(int id) const = 0; // -1 when nothing is selected
     virtual void setListSelection(int id, int index) = 0;
 
     // Tables: rows of cell texts (UTF-8) under the template's column headings. An editable

@@ -21,12 +21,12 @@ enum class PenStyle : int { Solid = 0, Dash = 1, Dot = 2, DashDot = 3, DashDotDo
 
 struct FontSpec {
     std::string face = "Liberation Serif";
-    int height = 0;        // character height in device pixels; 0 = the window's default font
+    int height = 0; // character height in device pixels; 0 = the window's default font
     // The height is the character cell (ascent + descent, the leading included) rather than
     // the character height: the font is then as large as fills that cell. A positive stored
     // printer font height has always meant the cell.
     bool cellHeight = false;
-    int weight = 400;      // 400 normal, 700 bold
+    int weight = 400; // 400 normal, 700 bold
     bool italic = false;
     bool underline = false;
     bool strikeOut = false;

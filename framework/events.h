@@ -28,14 +28,14 @@ enum class Activation { Inactive, ByKeyboardOrProgram, ByClick };
 
 struct Event {
     EventKind kind = EventKind::Command;
-    int number = 0;  // command number, control id, or the Message as int
+    int number = 0; // command number, control id, or the Message as int
     // Message details:
-    int x = 0, y = 0;          // mouse position in client pixels; Size: width, height
-    bool shift = false;        // modifier keys held at the moment of the event
+    int x = 0, y = 0;   // mouse position in client pixels; Size: width, height
+    bool shift = false; // modifier keys held at the moment of the event
     bool control = false;
-    bool rightButton = false;  // MouseMove: the right button is held
-    int timerId = 0;           // Timer
-    Activation activation = Activation::Inactive;  // Activate
+    bool rightButton = false;                     // MouseMove: the right button is held
+    int timerId = 0;                              // Timer
+    Activation activation = Activation::Inactive; // Activate
 
     static Event command(int n) { return {EventKind::Command, n}; }
     // A tool button or other child control told the window it was used.

@@ -80,7 +80,8 @@ std::optional<Menu> Menu::parse(std::string_view resource, std::string* error) {
                 if (!readQuoted(rest, item.text))
                     return fail("MENUITEM needs a quoted text");
                 rest = TrimSpaces(rest);
-                if (rest.empty() || rest.front() != ',' || !readNumber(rest.substr(1), item.command))
+                if (rest.empty() || rest.front() != ',' ||
+                    !readNumber(rest.substr(1), item.command))
                     return fail("MENUITEM needs a command number after its text");
             }
             popup->items.push_back(std::move(item));
@@ -101,7 +102,9 @@ const MenuItem* Menu::find(int command) const {
     return nullptr;
 }
 
-MenuItem* Menu::findMutable(int command) { return const_cast<MenuItem*>(find(command)); }
+MenuItem* Menu::findMutable(int command) {
+    return const_cast<MenuItem*>(find(command));
+}
 
 bool Menu::isChecked(int command) const {
     const auto* i = find(command);

@@ -15,7 +15,7 @@
 #include <vector>
 
 struct MenuItem {
-    int command = 0;  // 0 for a separator
+    int command = 0; // 0 for a separator
     std::string text;
     bool separator = false;
     bool checked = false;

@@ -18,9 +18,9 @@ enum class PrintFailure {
 // The printer as the print service sees it just before a job, so that the operator can be
 // told of a queue that will hold or refuse the job before anything is sent.
 struct PrinterState {
-    bool stopped = false;       // the queue is paused: a job waits in it until it is started
-    bool acceptingJobs = true;  // false: the print service refuses every new job
-    std::string message;        // the service's own words on the printer's state, if any
+    bool stopped = false;      // the queue is paused: a job waits in it until it is started
+    bool acceptingJobs = true; // false: the print service refuses every new job
+    std::string message;       // the service's own words on the printer's state, if any
 };
 
 // The question to ask before printing on a printer in `state`; empty when the printer is
@@ -55,10 +55,10 @@ public:
 
 // What the print dialog asks and answers.
 struct PrintRequest {
-    bool selectionRange = false;  // the operator chose "Selection"
+    bool selectionRange = false; // the operator chose "Selection"
     bool allowSelection = true;
     int copies = 1;
-    std::string outputFile;       // non-empty: print into this PDF file
+    std::string outputFile; // non-empty: print into this PDF file
     // The PDF file a print dialog proposes where it offers one, in the current directory;
     // empty: "velmora.pdf".
     std::string proposedFileName;

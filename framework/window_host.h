@@ -16,7 +16,7 @@
 
 class ModelessDialog {
 public:
-    virtual ~ModelessDialog() = default;  // destroying it closes the dialog
+    virtual ~ModelessDialog() = default; // destroying it closes the dialog
 };
 
 class WindowHost : public CommonDialogs {
@@ -26,7 +26,7 @@ public:
 
     // Child controls, positioned in client pixels.
     virtual void createStatic(int id, const Rect& r, const std::string& text) = 0;
-    virtual void createFrame(const Rect& r) = 0;  // a black frame without text
+    virtual void createFrame(const Rect& r) = 0; // a black frame without text
     virtual void createButton(int id, const Rect& r, const std::string& text) = 0;
     virtual void setControlText(int id, const std::string& text) = 0;
     virtual std::string controlText(int id) const = 0;

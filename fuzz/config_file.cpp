@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "settings/config_file.h"
 #include "fuzz_check.h"
+#include "settings/config_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const ConfigLoad load = ConfigFromBytes(data, size, "quentaro.ini");

@@ -25,7 +25,6 @@ MarkRect BandAt(const PlotRect& p, int y) {
     return {p.left, static_cast<std::int16_t>(y), p.right, static_cast<std::int16_t>(y + 1)};
 }
 
-
 std::string WithUnit(const std::string& number, const AxisRange& axis) {
     return number + " " + axis.unitText.str();
 }
@@ -66,7 +65,8 @@ void WindowGraph::LeftButtonDown(const Event& e, bool runActive) {
         zoomed = true;
         const int i = graph::FindSampleAt(samples, tClick, n - 1);
         markerIndex = static_cast<std::int16_t>(i);
-        zoomUpperText.set(WithUnit(FormatInAxisUnit(samples[i].time.value(), s_.timeAxis), s_.timeAxis));
+        zoomUpperText.set(
+            WithUnit(FormatInAxisUnit(samples[i].time.value(), s_.timeAxis), s_.timeAxis));
         // Equal limits (the cursor's own sample) do not parse: the axis keeps its values
         // while the texts show the new ones.
         s_.SetTimeAxisTexts(zoomLowerText, zoomUpperText);
@@ -115,8 +115,9 @@ void WindowGraph::LeftButtonDown(const Event& e, bool runActive) {
     host_.setControlText(status::Time, WithUnit(FormatInAxisUnit(t, s_.timeAxis), s_.timeAxis));
     host_.setControlText(
         status::Current,
-        WithUnit(FormatInAxisUnit(current + s_.workingParameters.currentShift.value(), s_.currentAxis),
-                 s_.currentAxis));
+        WithUnit(
+            FormatInAxisUnit(current + s_.workingParameters.currentShift.value(), s_.currentAxis),
+            s_.currentAxis));
     host_.setControlText(status::Points, std::to_string(i));
 }
 
@@ -135,8 +136,8 @@ void WindowGraph::LeftButtonDoubleClick(const Event& e) {
         // The X axis command's dialog without its redraw: the region over and below the plot
         // redraws next.
         settings::RunAxisDialog(host_, settings::AxisDialog::Axis::Time,
-                                s_.workingParameters.timeAxisLower, s_.workingParameters.timeAxisUpper,
-                                s_.timeAxis);
+                                s_.workingParameters.timeAxisLower,
+                                s_.workingParameters.timeAxisUpper, s_.timeAxis);
         copyIntoMethod();
     }
     if (90 <= x && x <= 170 && y <= 20) {

@@ -33,7 +33,7 @@ public:
     static constexpr int idMarkColor = 108;
     static constexpr int idBackgroundColor = 109;
     static constexpr int idColorGroup = 110;
-    static constexpr int idPreview = 111; // the custom control the preview is drawn over
+    static constexpr int idPreview = 111;      // the custom control the preview is drawn over
     static constexpr int idNumberedGrid = 112; // the graph's own option, kept in velmora.ini
     static constexpr int previewTimer = 1;
     static constexpr int previewDelayMs = 500;

@@ -22,7 +22,7 @@ namespace {
 double StoredScale(int pixels, double low, double high) {
     const double scale = pixels / (high - low);
     if (!std::isfinite(scale))
-        return 0.0;  // equal limits: the axis parser refuses them, a never-parsed axis has them
+        return 0.0; // equal limits: the axis parser refuses them, a never-parsed axis has them
     const auto stored = Real6::fromDouble(scale);
     return stored ? stored->value() : 0.0;
 }
@@ -55,13 +55,15 @@ bool MapSample(const TraceMapping& m, double t, double current, Point& p) {
 } // namespace
 
 Point MapPoint(const TraceMapping& m, double t, double current) {
-    return {std::clamp(MapTime(t, m), -32000, 32000), std::clamp(MapCurrent(current, m), -32000, 32000)};
+    return {std::clamp(MapTime(t, m), -32000, 32000),
+            std::clamp(MapCurrent(current, m), -32000, 32000)};
 }
 
 Scales ComputeScales(const Rect& plot, const AxisRange& timeAxis, const AxisRange& currentAxis) {
     Scales s;
     s.xScale = StoredScale(plot.right - plot.left, timeAxis.min.value(), timeAxis.max.value());
-    s.yScale = StoredScale(plot.bottom - plot.top, currentAxis.min.value(), currentAxis.max.value());
+    s.yScale =
+        StoredScale(plot.bottom - plot.top, currentAxis.min.value(), currentAxis.max.value());
     return s;
 }
 
@@ -176,15 +178,14 @@ void DrawFrame(DrawContext& dc, const Rect& plot, const AxisRange& timeAxis,
                      pad13 + texts.timeUpper, TextAlign::Right);
     dc.opaqueTextBox({0, plot.bottom - 10, plot.left - 2, plot.bottom + 10},
                      pad13 + texts.currentLower, TextAlign::Right);
-    dc.opaqueTextBox({0, plot.top - 10, plot.left - 2, plot.top + 10},
-                     pad13 + texts.currentUpper, TextAlign::Right);
+    dc.opaqueTextBox({0, plot.top - 10, plot.left - 2, plot.top + 10}, pad13 + texts.currentUpper,
+                     TextAlign::Right);
 }
 
-void PlotTracePoint(DrawContext& dc, const TraceMapping& m, double t, double current,
-                    bool& penUp) {
+void PlotTracePoint(DrawContext& dc, const TraceMapping& m, double t, double current, bool& penUp) {
     Point p;
     if (!MapSample(m, t, current, p))
-        return;  // neither drawn nor joined; the next visible point joins the last one
+        return; // neither drawn nor joined; the next visible point joins the last one
     if (penUp) {
         dc.moveTo(p.x, p.y);
         penUp = false;
@@ -202,7 +203,7 @@ void PlotTrace(DrawContext& dc, const TraceMapping& m, std::span<const DataPoint
         Point p;
         if (!MapSample(m, sample.time.value(), sample.current.value(), p))
             continue;
-        if (penUp) {  // nothing is batched yet: the pen is only lifted between calls
+        if (penUp) { // nothing is batched yet: the pen is only lifted between calls
             dc.moveTo(p.x, p.y);
             penUp = false;
             continue;

@@ -19,8 +19,8 @@ namespace graph {
 Rect PlotRectFor(int clientWidth, int clientHeight);
 
 struct Scales {
-    double xScale = 0;  // pixels per second
-    double yScale = 0;  // pixels per ampere
+    double xScale = 0; // pixels per second
+    double yScale = 0; // pixels per ampere
 };
 // (right - left) / (time max - time min) and (bottom - top) / (current max - current min).
 // The program keeps its scales as 6-byte reals, and every drawing maps with the kept value:
@@ -69,8 +69,9 @@ struct AxisTexts {
     std::string timeLower, timeUpper, currentLower, currentUpper;
 };
 
-// Draws the strip right of the tool buttons (where style.buttonStrip), the plot area, the zero lines, the grid and the
-// four axis labels (the texts as typed, padded so they paint over longer earlier labels).
+// Draws the strip right of the tool buttons (where style.buttonStrip), the plot area, the zero
+// lines, the grid and the four axis labels (the texts as typed, padded so they paint over longer
+// earlier labels).
 void DrawFrame(DrawContext& dc, const Rect& plot, const AxisRange& timeAxis,
                const AxisRange& currentAxis, const Scales& s, const FrameStyle& style,
                const AxisTexts& texts);
@@ -93,8 +94,7 @@ Point MapPoint(const TraceMapping& m, double t, double current);
 // One sample of the trace on dc: skipped when its x is not strictly inside the plot (penUp
 // keeps its value, so the next visible point joins the last visible one); y clamped to
 // +-32000; a move when penUp is set (which clears it), a line (end pixel not set) otherwise.
-void PlotTracePoint(DrawContext& dc, const TraceMapping& m, double t, double current,
-                    bool& penUp);
+void PlotTracePoint(DrawContext& dc, const TraceMapping& m, double t, double current, bool& penUp);
 // PlotTracePoint for each stored sample in turn, the lines handed to the context in batches
 // through polylineTo: the same pixels, and a whole trace redrawn many times faster.
 void PlotTrace(DrawContext& dc, const TraceMapping& m, std::span<const DataPoint> samples,

@@ -9,9 +9,9 @@
 #include <algorithm>
 #include <limits>
 
-#include "framework/command_ids.h"
 #include "analysis/peak_marks.h"
 #include "analysis/working_peak_inputs.h"
+#include "framework/command_ids.h"
 #include "graph/graph_appearance.h"
 #include "graph/grid_numbers.h"
 #include "graph/peak_marks_view.h"
@@ -25,7 +25,9 @@ void SelectCurvePen(DrawContext& dc, const std::optional<PenSpec>& curvePen, con
 }
 } // namespace
 
-Rect ToRect(const PlotRect& r) { return Rect{r.left, r.top, r.right, r.bottom}; }
+Rect ToRect(const PlotRect& r) {
+    return Rect{r.left, r.top, r.right, r.bottom};
+}
 
 void PrepareTraceContext(DrawContext& dc, const std::optional<PenSpec>& curvePen,
                          const PlotRect& plot) {
@@ -54,8 +56,8 @@ Scales DrawWindowGraph(DrawContext* frameDc, DrawContext* traceDc, const Rect& p
         // Every stored point goes through the same trace routine as a live point; the mapping
         // is decoded once for the whole trace, since a full run is 16300 points. The scales
         // are exact at the 6-byte real's precision, as the window keeps them.
-        const TraceMapping mapping = MakeTraceMapping(plot, c.timeAxis, c.currentAxis, s,
-                                                      c.parameters.currentShift.value());
+        const TraceMapping mapping =
+            MakeTraceMapping(plot, c.timeAxis, c.currentAxis, s, c.parameters.currentShift.value());
         PlotTrace(*traceDc, mapping, c.points, penUp);
         if (!c.peakMarks.empty()) {
             // The marks go over the trace; the trace's pen and its place are kept for the
@@ -79,8 +81,9 @@ std::int16_t Clamp16(int v) {
 } // namespace
 
 graph::GraphContent WindowGraph::Content() const {
-    graph::GraphContent c{s_.workingParameters, s_.workingOptions, s_.timeAxis, s_.currentAxis,
-                          d_.points.points(), curvePen, {}, options.numberedGrid};
+    graph::GraphContent c{
+        s_.workingParameters, s_.workingOptions, s_.timeAxis, s_.currentAxis,
+        d_.points.points(),   curvePen,          {},          options.numberedGrid};
     c.peakMarks = ShownPeakMarks();
     return c;
 }
@@ -162,7 +165,8 @@ void WindowGraph::MarkClosedPeaks() {
         return;
     std::vector<PeakMark> marks;
     for (std::size_t k = peaksMarked_; k < peaks.size(); ++k)
-        marks.push_back(analysis::MarkOf(in, peaks[k].peak, peaks[k].closedAt, static_cast<int>(k) + 1));
+        marks.push_back(
+            analysis::MarkOf(in, peaks[k].peak, peaks[k].closedAt, static_cast<int>(k) + 1));
     peaksMarked_ = peaks.size();
     const graph::TraceMapping mapping = graph::MakeTraceMapping(
         graph::ToRect(plotRect), s_.timeAxis, s_.currentAxis,

@@ -6,8 +6,8 @@
 
 #include "framework/messages.h"
 #include "measurement/acquisition.h"
-#include "measurement/potential_reach.h"
 #include "measurement/module_messages.h"
+#include "measurement/potential_reach.h"
 #include "measurement/run_timing.h"
 
 namespace {

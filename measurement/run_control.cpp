@@ -12,8 +12,8 @@
 #include "framework/command_ids.h"
 #include "framework/messages.h"
 #include "measurement/acquisition.h"
-#include "settings/parameters_dialog.h"
 #include "measurement/run_timing.h"
+#include "settings/parameters_dialog.h"
 
 namespace {
 void GrayCommandsOfIdle(Menu& menu, bool grayed) {
@@ -57,7 +57,7 @@ void Acquisition::Run() {
         return;
     }
     if (runState == RunState::Idle && !ClaimModules())
-        return;  // the state stays Idle; nothing is held
+        return; // the state stays Idle; nothing is held
 
     host_.setControlText(status::Activity, "Measuring");
     GrayCommandsOfIdle(host_.menu(), true);

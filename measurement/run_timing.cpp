@@ -8,7 +8,9 @@
 
 namespace run {
 
-double ClockSeconds(std::int32_t milliseconds) { return milliseconds / 1000.0; }
+double ClockSeconds(std::int32_t milliseconds) {
+    return milliseconds / 1000.0;
+}
 
 double SecondsBetween(double thenSeconds, double nowSeconds) {
     // The nearest representative of the difference modulo one turn of the clock.
@@ -24,8 +26,8 @@ int TimerIntervalFor(double periodSeconds) {
 }
 
 bool AveragingWindowPassed(std::int32_t t0, std::int32_t now, std::int32_t windowMilliseconds) {
-    const auto elapsed = static_cast<std::int32_t>(static_cast<std::uint32_t>(now) -
-                                                   static_cast<std::uint32_t>(t0));
+    const auto elapsed =
+        static_cast<std::int32_t>(static_cast<std::uint32_t>(now) - static_cast<std::uint32_t>(t0));
     return elapsed > windowMilliseconds;
 }
 

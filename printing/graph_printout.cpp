@@ -134,8 +134,7 @@ void DrawTickNumbers(DrawContext& dc, const Frame& f, const GraphPrintout& g) {
         const int y = currentTicks[k - 1];
         if (y <= middle || y >= f.bottom)
             continue;
-        const std::string number =
-            text(yBaseValue + static_cast<double>(k) * cStep, g.currentAxis);
+        const std::string number = text(yBaseValue + static_cast<double>(k) * cStep, g.currentAxis);
         const Size extent = dc.textExtent(number);
         dc.textOut(f.left + 2 * TickDx(f), y - extent.height / 2, number);
     }

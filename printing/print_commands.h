@@ -5,10 +5,10 @@
 #include <functional>
 
 #include "datafile/document.h"
-#include "printing/graph_printout.h"
 #include "framework/messages.h"
 #include "framework/print_job.h"
 #include "framework/window_host.h"
+#include "printing/graph_printout.h"
 #include "settings/settings.h"
 
 namespace printing {

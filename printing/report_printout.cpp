@@ -40,7 +40,9 @@ Rect ReportTextRect(const OptionsRecord& o, int dpiX, int dpiY) {
     return {f.left, f.top, f.right, f.bottom};
 }
 
-FontSpec PrinterFont(const LogFont& f, int dpiY) { return ScaledPrintFont(f, dpiY); }
+FontSpec PrinterFont(const LogFont& f, int dpiY) {
+    return ScaledPrintFont(f, dpiY);
+}
 
 std::vector<TextRun> LayoutReportLine(std::string_view line, int left, int tabWidth,
                                       const std::function<int(const std::string&)>& width) {

@@ -106,17 +106,16 @@ ConfigRecord ConfigRecordToWrite(const ConfigRecord& image, const ParameterRecor
 }
 
 bool ConfigDiffersFromFile(const std::string& startDirectory, const ConfigRecord& record) {
-    const RecordRead read = ReadFirstRecord(JoinPath(startDirectory, configFileName),
-                                            sizeof(ConfigRecord));
+    const RecordRead read =
+        ReadFirstRecord(JoinPath(startDirectory, configFileName), sizeof(ConfigRecord));
     if (read.status == LoadStatus::Failed)
         return true;
-    const ConfigRecord stored =
-        read.status == LoadStatus::Missing ? DefaultConfigRecord() : [&] {
-            ConfigRecord r;
-            std::memcpy(&r, read.bytes.data(), sizeof r);
-            RepairMethodIndexes(r); // as written: a repair alone is no change of settings
-            return r;
-        }();
+    const ConfigRecord stored = read.status == LoadStatus::Missing ? DefaultConfigRecord() : [&] {
+        ConfigRecord r;
+        std::memcpy(&r, read.bytes.data(), sizeof r);
+        RepairMethodIndexes(r); // as written: a repair alone is no change of settings
+        return r;
+    }();
     return std::memcmp(&stored, &record, sizeof record) != 0;
 }
 

@@ -60,8 +60,8 @@ std::string NoSuchMethodText(std::string_view numberText) {
     if (first == std::string_view::npos)
         return {};
     const auto last = numberText.find_last_not_of(' ');
-    return "There is no method number " +
-           std::string(numberText.substr(first, last - first + 1)) + ".";
+    return "There is no method number " + std::string(numberText.substr(first, last - first + 1)) +
+           ".";
 }
 
 std::string MethodTextDialog::templateName() const {

@@ -30,9 +30,8 @@ void SettingsCommands::ToggleStopAtMaxTime() {
 void SettingsCommands::WriteConfig() {
     // Always into the start directory, even after the file dialogs changed the current one.
     // The image takes the working records only when the file was written whole.
-    if (auto problem =
-            WriteConfigFile(s_.startDirectory, s_.configImage, s_.workingParameters,
-                            s_.workingOptions))
+    if (auto problem = WriteConfigFile(s_.startDirectory, s_.configImage, s_.workingParameters,
+                                       s_.workingOptions))
         host_.messageBox(*problem, programTitle, MessageIcon::Exclamation, MessageButtons::Ok);
     followUp_.Redraw();
 }
@@ -42,18 +41,17 @@ constexpr const char* configNotWritten =
     "Methods or settings not written. Write the configuration?";
 
 bool SettingsCommands::ConfirmConfigKept() {
-    if (!ConfigDiffersFromFile(s_.startDirectory,
-                               ConfigRecordToWrite(s_.configImage, s_.workingParameters,
-                                                   s_.workingOptions)))
+    if (!ConfigDiffersFromFile(
+            s_.startDirectory,
+            ConfigRecordToWrite(s_.configImage, s_.workingParameters, s_.workingOptions)))
         return true;
     switch (host_.messageBox(configNotWritten, programTitle, MessageIcon::Question,
                              MessageButtons::YesNoCancel)) {
     case IDYES:
         // A write that fails keeps the program open: the settings are not lost unasked.
-        if (auto problem = WriteConfigFile(s_.startDirectory, s_.configImage,
-                                           s_.workingParameters, s_.workingOptions)) {
-            host_.messageBox(*problem, programTitle, MessageIcon::Exclamation,
-                             MessageButtons::Ok);
+        if (auto problem = WriteConfigFile(s_.startDirectory, s_.configImage, s_.workingParameters,
+                                           s_.workingOptions)) {
+            host_.messageBox(*problem, programTitle, MessageIcon::Exclamation, MessageButtons::Ok);
             return false;
         }
         return true;

@@ -2,9 +2,9 @@
 // order after OK, each applied or reported on its own, with the follow-up work of each
 // applied field done before the next step runs.
 #include "framework/command_ids.h"
-#include "settings/settings_commands.h"
 #include "settings/dialog_texts.h"
 #include "settings/parameters_dialog.h"
+#include "settings/settings_commands.h"
 
 namespace settings {
 
@@ -12,12 +12,12 @@ void SettingsCommands::ParametersDialog() {
     settings::ParametersDialog dialog(
         ParameterTextsOf(s_.workingParameters, s_.workingOptions, s_.currentAxis),
         ReadHardwareInfo(instruments_, s_.workingOptions.adcInput, s_.potentialValue,
-                                   s_.currentAxis));
+                         s_.currentAxis));
     if (host_.runDialog(dialog) != IDOK)
         return;
 
-    const WorkingSettings fields{s_.workingParameters, s_.workingOptions, s_.timeAxis, s_.currentAxis,
-                                           s_.potentialValue};
+    const WorkingSettings fields{s_.workingParameters, s_.workingOptions, s_.timeAxis,
+                                 s_.currentAxis, s_.potentialValue};
     const auto hasElectrodes = [this](std::uint8_t n) {
         return instruments_.Norb().NorbHasElectrodes(n);
     };

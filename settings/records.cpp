@@ -4,11 +4,16 @@
 
 FixedText<64>& ParameterRecord::descriptionText(std::size_t i) {
     switch (i) {
-    case 0: return dateText;
-    case 1: return timeText;
-    case 2: return nameText;
-    case 3: return operatorText;
-    default: return descriptionLines[i - 4];
+    case 0:
+        return dateText;
+    case 1:
+        return timeText;
+    case 2:
+        return nameText;
+    case 3:
+        return operatorText;
+    default:
+        return descriptionLines[i - 4];
     }
 }
 

@@ -13,19 +13,19 @@
 
 // The parameters and description of one measurement (759 bytes).
 struct ParameterRecord {
-    FixedText<64> dateText;             // date of the run, set at run start
-    FixedText<64> timeText;             // time of the run
-    FixedText<64> nameText;             // "Name:"
-    FixedText<64> operatorText;         // "Operator:"
-    FixedText<64> descriptionLines[6];  // six free lines of description
-    FixedText<21> timeAxisLower;        // "0"
-    FixedText<21> timeAxisUpper;        // "100 s"
-    FixedText<21> currentAxisLower;     // "-1"
-    FixedText<21> currentAxisUpper;     // "1 uA"
-    FixedText<21> potentialText;        // "100 mV"
-    Real6 currentShift;                 // amperes, added wherever a current is shown
-    Le16 damping;                       // percent, 0..100
-    Real6 period;                       // seconds, 0.055..100
+    FixedText<64> dateText;            // date of the run, set at run start
+    FixedText<64> timeText;            // time of the run
+    FixedText<64> nameText;            // "Name:"
+    FixedText<64> operatorText;        // "Operator:"
+    FixedText<64> descriptionLines[6]; // six free lines of description
+    FixedText<21> timeAxisLower;       // "0"
+    FixedText<21> timeAxisUpper;       // "100 s"
+    FixedText<21> currentAxisLower;    // "-1"
+    FixedText<21> currentAxisUpper;    // "1 uA"
+    FixedText<21> potentialText;       // "100 mV"
+    Real6 currentShift;                // amperes, added wherever a current is shown
+    Le16 damping;                      // percent, 0..100
+    Real6 period;                      // seconds, 0.055..100
 
     static constexpr std::size_t descriptionTextCount = 10; // dateText .. last description line
     // The ten description texts in order (dateText, timeText, nameText, operatorText, lines).
@@ -45,29 +45,29 @@ struct LogFont {
 
 // Program-wide options and appearance (254 bytes).
 struct OptionsRecord {
-    std::uint8_t electrodes = 0;           // 2, 3 or 4
-    std::uint8_t electrodeOffOnPause = 0;  // 1 = electrodes off while paused
-    std::uint8_t stopAtMaxTime = 0;        // 1 = stop at the time axis maximum
-    std::uint8_t adcInput = 0;             // analog input channel of the current
-    Le16 gridStyle;                        // pen style of the grid lines (2 = dotted)
-    Le16 axisPartition;                    // grid divisions per axis
-    ColorRef lineColor;                    // measured curve on screen
-    ColorRef markColor;                    // grid lines
-    ColorRef backgroundColor;              // graph background
-    ColorRef customColors[16];             // custom colours of the colour dialog
-    FixedText<68> lastDirectory;           // initial folder of the data-file dialogs
-    Real6 frameWidth;                      // printed frame width, cm
-    Real6 frameHeight;                     // printed frame height, cm
-    Real6 marginLeft;                      // cm
-    Real6 marginTop;                       // cm
-    LogFont printFont;                     // font of printouts
+    std::uint8_t electrodes = 0;          // 2, 3 or 4
+    std::uint8_t electrodeOffOnPause = 0; // 1 = electrodes off while paused
+    std::uint8_t stopAtMaxTime = 0;       // 1 = stop at the time axis maximum
+    std::uint8_t adcInput = 0;            // analog input channel of the current
+    Le16 gridStyle;                       // pen style of the grid lines (2 = dotted)
+    Le16 axisPartition;                   // grid divisions per axis
+    ColorRef lineColor;                   // measured curve on screen
+    ColorRef markColor;                   // grid lines
+    ColorRef backgroundColor;             // graph background
+    ColorRef customColors[16];            // custom colours of the colour dialog
+    FixedText<68> lastDirectory;          // initial folder of the data-file dialogs
+    Real6 frameWidth;                     // printed frame width, cm
+    Real6 frameHeight;                    // printed frame height, cm
+    Real6 marginLeft;                     // cm
+    Real6 marginTop;                      // cm
+    LogFont printFont;                    // font of printouts
     ColorRef printTextColor;
     ColorRef printLineColor;
-    std::uint8_t reserved1[4]{};           // never read
-    std::uint8_t reserved2[2]{};           // never read
-    Real6 peakWidth;                       // seconds
-    Real6 cutOffLevel;                     // percent
-    Le16 peakHeightMethod;                 // 980 = maximum value, 981 = calculated
+    std::uint8_t reserved1[4]{}; // never read
+    std::uint8_t reserved2[2]{}; // never read
+    Real6 peakWidth;             // seconds
+    Real6 cutOffLevel;           // percent
+    Le16 peakHeightMethod;       // 980 = maximum value, 981 = calculated
 
     static constexpr std::int16_t heightByMaximum = 980;
     static constexpr std::int16_t heightCalculated = 981;
@@ -78,8 +78,8 @@ struct ConfigRecord {
     static constexpr int methodCount = 10;
     ParameterRecord methods[methodCount];
     FixedText<21> methodNames[methodCount];
-    std::uint8_t lastMethod = 0;     // number of methods minus one, 0..9
-    std::uint8_t currentMethod = 0;  // chosen method, 0..lastMethod
+    std::uint8_t lastMethod = 0;    // number of methods minus one, 0..9
+    std::uint8_t currentMethod = 0; // chosen method, 0..lastMethod
     OptionsRecord options;
 };
 

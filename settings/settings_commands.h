@@ -1,9 +1,10 @@
 #pragma once
 // The commands that change settings: the Range menu's value dialogs (301..306), the
 // description (205), the measurement parameters (204), the Methods menu (501, 502,
-// 519..510), the Options menu (401..405) and "Config write" (108). Each runs its dialog on copies of the working values, takes the results back on
-// OK, and hands the follow-up work to SettingsFollowUp: a run in progress reacts to its new
-// settings there, and the graph is redrawn there.
+// 519..510), the Options menu (401..405) and "Config write" (108). Each runs its dialog on copies
+// of the working values, takes the results back on OK, and hands the follow-up work to
+// SettingsFollowUp: a run in progress reacts to its new settings there, and the graph is redrawn
+// there.
 
 #include "framework/messages.h"
 #include "framework/window_host.h"

@@ -2,11 +2,11 @@
 // its dialog on copies of the working values, takes the results back on OK, and then does
 // its follow-up work, which acts on a run in progress.
 #include "framework/command_ids.h"
-#include "settings/settings_commands.h"
 #include "settings/dialog_texts.h"
 #include "settings/number_dialogs.h"
 #include "settings/parameters_dialog.h"
 #include "settings/quantity_dialogs.h"
+#include "settings/settings_commands.h"
 
 namespace settings {
 void RunAxisDialog(WindowHost& host, AxisDialog::Axis axis, FixedText<21>& lower,

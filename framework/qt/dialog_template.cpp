@@ -8,9 +8,9 @@
 namespace {
 
 const QSet<QString>& KnownTypes() {
-    static const QSet<QString> types{"label", "static", "edit", "group", "radio",  "check",
-                                     "list",  "combo",  "icon", "frame", "custom", "button",
-                                     "table"};
+    static const QSet<QString> types{"label",  "static", "edit",  "group", "radio",
+                                     "check",  "list",   "combo", "icon",  "frame",
+                                     "custom", "button", "table"};
     return types;
 }
 

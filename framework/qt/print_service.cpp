@@ -30,8 +30,8 @@ bool Failed(ipp_status_t status) {
 bool Answers() {
     // A connection of its own, not the library's shared one: that one may still be open to
     // a service that has since stopped.
-    http_t* http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(),
-                                1, 3000, nullptr);
+    http_t* http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
+                                3000, nullptr);
     if (!http)
         return false;
     httpClose(http);
@@ -41,11 +41,11 @@ bool Answers() {
 std::optional<PrinterState> QueueState(const std::string& printer) {
     ipp_t* request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
     char uri[HTTP_MAX_URI];
-    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost",
-                     ippPort(), "/printers/%s", QueueName(printer).c_str());
+    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(),
+                     "/printers/%s", QueueName(printer).c_str());
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
-    static const std::array<const char*, 3> wanted = {
-        "printer-state", "printer-is-accepting-jobs", "printer-state-message"};
+    static const std::array<const char*, 3> wanted = {"printer-state", "printer-is-accepting-jobs",
+                                                      "printer-state-message"};
     ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
                   static_cast<int>(wanted.size()), nullptr, wanted.data());
     ipp_t* response = cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/");
@@ -56,8 +56,8 @@ std::optional<PrinterState> QueueState(const std::string& printer) {
     PrinterState state;
     if (ipp_attribute_t* a = ippFindAttribute(response, "printer-state", IPP_TAG_ENUM))
         state.stopped = ippGetInteger(a, 0) == IPP_PSTATE_STOPPED;
-    if (ipp_attribute_t* a = ippFindAttribute(response, "printer-is-accepting-jobs",
-                                              IPP_TAG_BOOLEAN))
+    if (ipp_attribute_t* a =
+            ippFindAttribute(response, "printer-is-accepting-jobs", IPP_TAG_BOOLEAN))
         state.acceptingJobs = ippGetBoolean(a, 0) != 0;
     if (ipp_attribute_t* a = ippFindAttribute(response, "printer-state-message", IPP_TAG_TEXT))
         if (const char* text = ippGetString(a, 0, nullptr))
@@ -79,8 +79,7 @@ int NewestJob(const std::string& printer) {
     return newest;
 }
 
-JobOutcome CheckSubmission(const std::string& printer, const std::string& title,
-                           int newestBefore) {
+JobOutcome CheckSubmission(const std::string& printer, const std::string& title, int newestBefore) {
     // The answer to Qt's last request, the job's own, before anything else is asked.
     const ipp_status_t sent = cupsLastError();
     const std::string said = cupsLastErrorString() ? cupsLastErrorString() : "";
@@ -90,8 +89,8 @@ JobOutcome CheckSubmission(const std::string& printer, const std::string& title,
         if (sent == IPP_STATUS_ERROR_NOT_ACCEPTING_JOBS)
             out.report = "The printer " + printer + " refused the job: " + Sentence(said);
         else if (!Answers())
-            out.report = "The print service does not answer: the job for the printer " +
-                         printer + " was lost (" + said + ").";
+            out.report = "The print service does not answer: the job for the printer " + printer +
+                         " was lost (" + said + ").";
         else
             out.report = "The print service did not take the job for the printer " + printer +
                          ": " + Sentence(said);
@@ -118,8 +117,8 @@ JobOutcome CheckSubmission(const std::string& printer, const std::string& title,
         const std::string name = queue + "-" + std::to_string(ours->id);
         if (ours->state == IPP_JSTATE_CANCELED || ours->state == IPP_JSTATE_ABORTED) {
             out.failure = PrintFailure::Halted;
-            out.report = "The print service stopped the job " + name + " on the printer " +
-                         printer + ".";
+            out.report =
+                "The print service stopped the job " + name + " on the printer " + printer + ".";
         } else {
             out.accepted = true;
         }

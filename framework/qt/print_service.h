@@ -35,8 +35,7 @@ struct JobOutcome {
 };
 // Call at once after the document has ended (QPainter::end), before any other request of
 // this thread to the service: the service's answer to the job is read first.
-JobOutcome CheckSubmission(const std::string& printer, const std::string& title,
-                           int newestBefore);
+JobOutcome CheckSubmission(const std::string& printer, const std::string& title, int newestBefore);
 
 // Why the default-printer request found no printer: "No default printer is set" when
 // printers exist, "The print service does not answer", or "There is no printer".

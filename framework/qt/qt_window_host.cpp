@@ -5,11 +5,11 @@
 #include <QCloseEvent>
 #include <QDateTime>
 #include <QFile>
+#include <QKeySequence>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
-#include <QKeySequence>
 #include <QPushButton>
 #include <QTimer>
 #include <cstdio>
@@ -264,7 +264,8 @@ void QtWindowHost::createButton(int id, const Rect& r, const std::string& text) 
     // menu bar ("&Setup", "&Range", "&Methods"), as it did for buttons on a main window.
     button->setShortcut(QKeySequence());
     button->setGeometry(ToQRect(r));
-    connect(button, &QPushButton::clicked, this, [this, id] { dispatch(Event::controlNotification(id)); });
+    connect(button, &QPushButton::clicked, this,
+            [this, id] { dispatch(Event::controlNotification(id)); });
     button->show();
     if (id > 0)
         controls_[id] = button;
@@ -432,8 +433,8 @@ int QtWindowHost::messageBox(const std::string& text, const std::string& caption
     return RunMessageBox(this, text, caption, icon, buttons);
 }
 int QtWindowHost::detailedMessageBox(const std::string& text, const std::string& detail,
-                                 const std::string& caption, MessageIcon icon,
-                                 MessageButtons buttons) {
+                                     const std::string& caption, MessageIcon icon,
+                                     MessageButtons buttons) {
     return RunMessageBox(this, text, caption, icon, buttons, detail);
 }
 

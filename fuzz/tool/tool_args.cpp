@@ -10,10 +10,10 @@
 #include <unistd.h>
 
 #include "../fuzz_check.h"
+#include "command.h"
 #include "datafile/data_file.h"
 #include "settings/config_file.h"
 #include "settings/records.h"
-#include "command.h"
 
 namespace {
 

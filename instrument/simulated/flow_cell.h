@@ -6,10 +6,10 @@
 // a transport delay, and the oxidation current of the plug's analyte rises within about a
 // second and tails off over several seconds as the plug disperses. Injections come on a
 // schedule (every 30 s by default, on the system's monotonic clock, so every program sees
-// them at the same moments) and on request, or as a list of known concentrations. Their heights follow a repeating series of
-// standards, 1, 2, 5 and 10 concentration units, times a sigmoidal voltammetric wave of the
-// potential: nothing well below the half-wave potential, the full limiting current well
-// above it. Beneath the peaks lies a small background current that grows with the
+// them at the same moments) and on request, or as a list of known concentrations. Their heights
+// follow a repeating series of standards, 1, 2, 5 and 10 concentration units, times a sigmoidal
+// voltammetric wave of the potential: nothing well below the half-wave potential, the full limiting
+// current well above it. Beneath the peaks lies a small background current that grows with the
 // potential and a slow baseline drift. White noise belongs to the converter, not here.
 //
 // Figures for the program's defaults (100 mV, current axis -1 to 1 uA): the half-wave

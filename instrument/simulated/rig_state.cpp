@@ -84,7 +84,8 @@ bool ReadHolder(RigState& state, std::istringstream& in) {
         const int channel = key[5] - '0';
         if (channel >= 1 && channel <= rigTimerChannels)
             holder = &state.timerHolders[static_cast<std::size_t>(channel - 1)];
-    } else if (const auto module = RigModuleFromName(key); module && key == RigModuleName(*module)) {
+    } else if (const auto module = RigModuleFromName(key);
+               module && key == RigModuleName(*module)) {
         holder = state.holderOf(*module);
     }
     if (!holder)
@@ -282,8 +283,10 @@ RigStateParse ParseRigState(const std::string& text) {
             for (char& c : shown)
                 if (static_cast<unsigned char>(c) < ' ')
                     c = '?';
-            return {std::nullopt, "line " + std::to_string(number) + " is not a setting of the "
-                                  "rig: '" + shown + "'"};
+            return {std::nullopt, "line " + std::to_string(number) +
+                                      " is not a setting of the "
+                                      "rig: '" +
+                                      shown + "'"};
         }
     }
     return {state, {}};

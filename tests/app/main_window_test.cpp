@@ -60,11 +60,15 @@ TEST_F(MainWindowTest, StatusStripAndToolButtonsSitAtTheirPixels) {
 
 TEST_F(MainWindowTest, EveryStatusFieldSaysWhatItShowsUnderTheMouse) {
     Start();
-    for (const auto& [id, shows] : {std::pair{901, "Activity"}, {902, "Potential"}, {903, "Time"},
-                                    {904, "Current"}, {905, "Points"}, {906, "Charge"}}) {
+    for (const auto& [id, shows] : {std::pair{901, "Activity"},
+                                    {902, "Potential"},
+                                    {903, "Time"},
+                                    {904, "Current"},
+                                    {905, "Points"},
+                                    {906, "Charge"}}) {
         ASSERT_NE(host.control(id), nullptr) << id;
-        EXPECT_EQ(host.control(id)->toolTip.rfind(shows, 0), 0u) << id << ": "
-                                                               << host.control(id)->toolTip;
+        EXPECT_EQ(host.control(id)->toolTip.rfind(shows, 0), 0u)
+            << id << ": " << host.control(id)->toolTip;
     }
 }
 

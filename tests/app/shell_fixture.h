@@ -7,8 +7,8 @@
 #include <memory>
 
 #include "app/main_window.h"
-#include "support/recording_instruments.h"
 #include "settings/config_file.h"
+#include "support/recording_instruments.h"
 #include "support/scripted_window_host.h"
 #include "support/temp_dir.h"
 

@@ -3,10 +3,10 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 
-#include "framework/command_ids.h"
 #include "app/main_window.h"
 #include "calibration/current_calibration_dialog.h"
 #include "calibration/potential_calibration_dialog.h"
+#include "framework/command_ids.h"
 #include "support/recording_instruments.h"
 #include "support/scripted_dialog.h"
 #include "support/scripted_window_host.h"
@@ -72,7 +72,7 @@ TEST_F(CalibrationCommands, PotentialCalibrationRunsInTheStartDirectoryAndSavesT
     window->dispatch(Event::command(cmd::PotentialCalibration));
     ASSERT_TRUE(Claimed()) << "the command claims the modules first";
     EXPECT_EQ(DialogsRun(host), std::vector<std::string>{"CALIBR_POTENTIAL"});
-    EXPECT_EQ(std::filesystem::current_path(), start.file("start"));  // and it stays so
+    EXPECT_EQ(std::filesystem::current_path(), start.file("start")); // and it stays so
     EXPECT_EQ(window->calibration.potentialZero[0], Real6::of(0.005));
     EXPECT_EQ(start.read("start/norb.cal"), BytesOf(window->calibration));
     // Released after the dialog: output to 0 V, potentiostat off, holders emptied.
@@ -103,7 +103,7 @@ TEST_F(CalibrationCommands, AStartDirectoryThatIsGoneIsShownAndNothingRuns) {
     EXPECT_NE(host.messages[0].text.find("could not be made current"), std::string::npos);
     EXPECT_EQ(host.messages[0].caption, "Velmora");
     EXPECT_EQ(std::filesystem::current_path(), start.file("elsewhere"));
-    EXPECT_EQ(rig.answers.dacOwner, "");  // released again
+    EXPECT_EQ(rig.answers.dacOwner, ""); // released again
 }
 
 } // namespace

@@ -9,17 +9,19 @@
 namespace {
 
 // The factor of a range as the module hands it over: a stored real.
-double Factor(double f) { return Real6::of(f).value(); }
+double Factor(double f) {
+    return Real6::of(f).value();
+}
 
 TEST(CalibrationSteps, PotentialZeroStep) {
     struct Case {
         double zero, gain, measured;
         const char* shown;
     } cases[] = {
-        {0.0, 1.0, 0.005, "0.005000"},     // first zeroing with the default table
-        {0.0, 1.0, 0.0, "0.000000"},       // 0 mV measured: accepted, nothing moves
-        {0.005, 1.0, -0.001, "0.004000"},  // a second step adds to the first
-        {0.0, 2.0, 0.010, "0.005000"},     // through the gain: the output moves by -measured
+        {0.0, 1.0, 0.005, "0.005000"},    // first zeroing with the default table
+        {0.0, 1.0, 0.0, "0.000000"},      // 0 mV measured: accepted, nothing moves
+        {0.005, 1.0, -0.001, "0.004000"}, // a second step adds to the first
+        {0.0, 2.0, 0.010, "0.005000"},    // through the gain: the output moves by -measured
         {0.0, -1.0, 0.003, "-0.003000"},
     };
     for (const Case& c : cases) {
@@ -49,9 +51,9 @@ TEST(CalibrationSteps, PotentialGainStep) {
     } cases[] = {
         {1.0, 1.0, 0.990, "1.010101"},
         {1.0, 1.0, 1.0, "1.000000"},
-        {1.010101, 1.0, 1.0, "1.010101"},  // a second step at the right reading keeps it
+        {1.010101, 1.0, 1.0, "1.010101"}, // a second step at the right reading keeps it
         {1.0, 0.5, 0.505, "0.990099"},
-        {1.0, 2.0, -2.0, "-1.000000"},     // leads swapped on the voltmeter
+        {1.0, 2.0, -2.0, "-1.000000"}, // leads swapped on the voltmeter
     };
     for (const Case& c : cases) {
         const auto gain = PotentialGainStep(c.gain, c.nominal, c.measured);
@@ -73,7 +75,7 @@ TEST(CalibrationSteps, NominalText) {
     EXPECT_EQ(NominalText(false, 1.0), "1000");
     EXPECT_EQ(NominalText(false, 0.5), "500");
     EXPECT_EQ(NominalText(false, 2.5), "2500");
-    EXPECT_EQ(NominalText(false, 0.0105), "11");  // whole millivolts, halves away from zero
+    EXPECT_EQ(NominalText(false, 0.0105), "11"); // whole millivolts, halves away from zero
     EXPECT_EQ(NominalText(false, -0.0105), "-11");
 }
 
@@ -125,9 +127,9 @@ TEST(CalibrationSteps, SuggestedResistorText) {
         {10e3, "10.0 k"},
         {100e3, "100 k"},
         {1e9, "1.00 G"},
-        {1e12, "1000 G"},   // nothing above giga
-        {0.5, "0.50 ohm"},  // below 1 ohm the ohm is still the unit
-        {999999999.9995, "1.00 G"},  // the inverse of a stored 1 nA/V
+        {1e12, "1000 G"},           // nothing above giga
+        {0.5, "0.50 ohm"},          // below 1 ohm the ohm is still the unit
+        {999999999.9995, "1.00 G"}, // the inverse of a stored 1 nA/V
         {9.999999999995, "10.0 ohm"},
         {99.99999999995, "100 ohm"},
         {0.0, ""},
@@ -151,22 +153,14 @@ TEST(CalibrationSteps, ResistanceBoundsAreInclusive) {
         const char* resistor;
         ResistanceCheck check;
     } cases[] = {
-        {1e-6, "1M", ResistanceCheck::Accepted},
-        {1e-6, "500k", ResistanceCheck::TooLow},
-        {1e-6, "2M", ResistanceCheck::TooHigh},
-        {1e-6, "670k", ResistanceCheck::Accepted},
-        {1e-6, "669k", ResistanceCheck::TooLow},
-        {1e-6, "1.5M", ResistanceCheck::Accepted},
-        {1e-6, "1.501M", ResistanceCheck::TooHigh},
-        {1e-9, "670M", ResistanceCheck::Accepted},
-        {1e-9, "1.5G", ResistanceCheck::Accepted},
-        {1e-9, "1.51G", ResistanceCheck::TooHigh},
-        {1e-3, "670", ResistanceCheck::Accepted},
-        {1e-3, "1.5k", ResistanceCheck::Accepted},
-        {1e-3, "0", ResistanceCheck::TooLow},
-        {1e-5, "67k", ResistanceCheck::Accepted},
-        {1e-5, "150 kohm", ResistanceCheck::Accepted},
-        {1e-7, "6.7M", ResistanceCheck::Accepted},
+        {1e-6, "1M", ResistanceCheck::Accepted},       {1e-6, "500k", ResistanceCheck::TooLow},
+        {1e-6, "2M", ResistanceCheck::TooHigh},        {1e-6, "670k", ResistanceCheck::Accepted},
+        {1e-6, "669k", ResistanceCheck::TooLow},       {1e-6, "1.5M", ResistanceCheck::Accepted},
+        {1e-6, "1.501M", ResistanceCheck::TooHigh},    {1e-9, "670M", ResistanceCheck::Accepted},
+        {1e-9, "1.5G", ResistanceCheck::Accepted},     {1e-9, "1.51G", ResistanceCheck::TooHigh},
+        {1e-3, "670", ResistanceCheck::Accepted},      {1e-3, "1.5k", ResistanceCheck::Accepted},
+        {1e-3, "0", ResistanceCheck::TooLow},          {1e-5, "67k", ResistanceCheck::Accepted},
+        {1e-5, "150 kohm", ResistanceCheck::Accepted}, {1e-7, "6.7M", ResistanceCheck::Accepted},
         {1e-7, "15M", ResistanceCheck::Accepted},
     };
     for (const Case& c : cases) {
@@ -182,15 +176,11 @@ TEST(CalibrationSteps, CurrentGainStep) {
         double x, v;
         std::optional<const char*> shown;
     } cases[] = {
-        {1.0, 1.012 - 0.002, "0.990099"},
-        {1.0, 1.0, "1.000000"},
-        {0.67, 1.0 / 0.67, "1.000000"},
-        {1.0, 0.6, "1.666667"},  // both ends of the plausible readings are accepted
-        {1.0, 1.7, "0.588235"},
-        {1.0, 0.5, std::nullopt},
-        {1.0, 0.5999, std::nullopt},
-        {1.0, 1.7001, std::nullopt},
-        {1.0, -1.0, std::nullopt},  // resistor connected the wrong way round
+        {1.0, 1.012 - 0.002, "0.990099"}, {1.0, 1.0, "1.000000"},    {0.67, 1.0 / 0.67, "1.000000"},
+        {1.0, 0.6, "1.666667"}, // both ends of the plausible readings are accepted
+        {1.0, 1.7, "0.588235"},           {1.0, 0.5, std::nullopt},  {1.0, 0.5999, std::nullopt},
+        {1.0, 1.7001, std::nullopt},      {1.0, -1.0, std::nullopt}, // resistor connected the wrong
+                                                                     // way round
     };
     for (const Case& c : cases) {
         const auto gain = CurrentGainStep(c.x, c.v);
@@ -210,7 +200,9 @@ TEST(CalibrationSteps, AverageVoltsPacesEachConversionWithTenReadyQueries) {
     EXPECT_DOUBLE_EQ(AverageVolts(rig, rig), 0.0);
     ASSERT_EQ(rig.calls.size(), 2000u * 12u);
     for (std::size_t i = 0; i < 12; ++i)
-        EXPECT_EQ(rig.calls[i], i < 10 ? "NorbReady" : i == 10 ? "AdcStartConversion" : "AdcReadVolts");
+        EXPECT_EQ(rig.calls[i], i < 10    ? "NorbReady"
+                                : i == 10 ? "AdcStartConversion"
+                                          : "AdcReadVolts");
 
     n = 0;
     rig.answers.nextRaw = [&] { return static_cast<std::uint16_t>(n++ % 4 ? 32768 : 32772); };

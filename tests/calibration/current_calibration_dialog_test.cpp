@@ -39,14 +39,19 @@ protected:
         for (auto& b : blocks)
             codes.insert(codes.end(), b.begin(), b.end());
         next = 0;
-        rig.answers.nextRaw = [this] { return next < codes.size() ? codes[next++] : std::uint16_t(32768); };
+        rig.answers.nextRaw = [this] {
+            return next < codes.size() ? codes[next++] : std::uint16_t(32768);
+        };
     }
 
     D MakeDialog() {
-        return D(rig, mainTable, [this](const CalibrationTable& t) -> std::optional<std::string> {
-            saved.push_back(t);
-            return std::nullopt;
-        }, clock);
+        return D(
+            rig, mainTable,
+            [this](const CalibrationTable& t) -> std::optional<std::string> {
+                saved.push_back(t);
+                return std::nullopt;
+            },
+            clock);
     }
 
     // The calls without the averaging loops and the clock.
@@ -77,8 +82,9 @@ TEST_F(CurrentCalibration, OpeningListsEveryRangeAndSelectsTheFirst) {
     EXPECT_EQ(host.text(D::idResistor), "");
     EXPECT_EQ(host.text(D::idZeroEdit), "0.000000");
     EXPECT_EQ(host.text(D::idGainEdit), "1.000000");
-    EXPECT_EQ(rig.CallsExcept({"NorbFirstRange", "NorbLastRange", "NorbRangeName", "NorbRangeFactorOf"}),
-              std::vector<std::string>{"NorbSelectRange 0"});
+    EXPECT_EQ(
+        rig.CallsExcept({"NorbFirstRange", "NorbLastRange", "NorbRangeName", "NorbRangeFactorOf"}),
+        std::vector<std::string>{"NorbSelectRange 0"});
 }
 
 TEST_F(CurrentCalibration, TheSuggestionFollowsStepAndRange) {
@@ -87,7 +93,7 @@ TEST_F(CurrentCalibration, TheSuggestionFollowsStepAndRange) {
         host.click(D::idFull);
         EXPECT_EQ(host.text(D::idResistor), "1.00 G");
         host.type(D::idResistor, "820M");
-        host.select(D::idRangeList, 3);  // a typed resistance gives way to the suggestion
+        host.select(D::idRangeList, 3); // a typed resistance gives way to the suggestion
         EXPECT_EQ(host.text(D::idResistor), "1.00 M");
         EXPECT_EQ(rig.selectedNorbRange(), 3);
         host.click(D::idZeroOnly);
@@ -103,7 +109,7 @@ TEST_F(CurrentCalibration, TypedCorrectionsBelongToTheRangeThatWasShown) {
     D dialog = MakeDialog();
     host.run(dialog, [&] {
         host.type(D::idZeroEdit, "0.0125");
-        host.type(D::idGainEdit, "1.05x");  // ignored
+        host.type(D::idGainEdit, "1.05x"); // ignored
         host.select(D::idRangeList, 4);
     });
     EXPECT_EQ(dialog.workTable().currentZero[0], Real6::of(0.0125));
@@ -112,11 +118,11 @@ TEST_F(CurrentCalibration, TypedCorrectionsBelongToTheRangeThatWasShown) {
 }
 
 TEST_F(CurrentCalibration, OnlyZeroingMeasuresTheOffsetWithTheElectrodesOff) {
-    Readings({Block(65536)});  // 0.002 V
+    Readings({Block(65536)}); // 0.002 V
     D dialog = MakeDialog();
     host.run(dialog, [&] {
         host.select(D::idRangeList, 2);
-        host.type(D::idResistor, "nonsense");  // not read for zeroing
+        host.type(D::idResistor, "nonsense"); // not read for zeroing
         rig.ClearCalls();
         host.press(D::idExecute);
     });
@@ -182,12 +188,11 @@ TEST_F(CurrentCalibration, FullCalibrationFindsTheGain) {
     EXPECT_NEAR(dialog.workTable().currentGain[0].value(), 1.0 / 1.010, 1e-9);
     // With these corrections the reading through the resistor gives exactly 1 V / R.
     EXPECT_NEAR(CalibratedCurrent(dialog.workTable(), 1.012, 0, 1e-9), 1e-9, 1e-18);
-
 }
 
 TEST_F(CurrentCalibration, FullCallOrder) {
     Readings({Block(0), Block(16384LL * 2000)});
-    mainTable.potentialZero[2] = Real6::of(0.01);  // 1.1 V selects the 2 V range, corrected
+    mainTable.potentialZero[2] = Real6::of(0.01); // 1.1 V selects the 2 V range, corrected
     D dialog = MakeDialog();
     host.run(dialog, [&] {
         host.click(D::idFull);
@@ -198,16 +203,15 @@ TEST_F(CurrentCalibration, FullCallOrder) {
     ASSERT_TRUE(host.messages.empty());
     EXPECT_EQ(rig.CallsExcept({"NorbReady", "AdcStartConversion", "AdcReadVolts", "Clock",
                                "NorbRangeFactorOf"}),
-              (std::vector<std::string>{"NorbSelectRange 0", "NorbOff", "NorbOn",
-                                        "DacSelectRangeFor 0.1", "DacCurrentRange",
-                                        "DacOutputVolts 0", "DacSelectRangeFor 1.1",
-                                        "DacCurrentRange", "DacOutputVolts 0.99",
-                                        "NorbElectrodesOn", "NorbSetElectrodes 2", "NorbOff"}));
+              (std::vector<std::string>{
+                  "NorbSelectRange 0", "NorbOff", "NorbOn", "DacSelectRangeFor 0.1",
+                  "DacCurrentRange", "DacOutputVolts 0", "DacSelectRangeFor 1.1", "DacCurrentRange",
+                  "DacOutputVolts 0.99", "NorbElectrodesOn", "NorbSetElectrodes 2", "NorbOff"}));
 }
 
 TEST_F(CurrentCalibration, AnImplausibleReadingKeepsTheGainButTheNewZero) {
     mainTable.currentGain[0] = Real6::of(1.02);
-    Readings({Block(65536), Block(65536 + 16384LL * 1000)});  // v = 0.5 V
+    Readings({Block(65536), Block(65536 + 16384LL * 1000)}); // v = 0.5 V
     D dialog = MakeDialog();
     host.run(dialog, [&] {
         host.click(D::idFull);
@@ -230,12 +234,9 @@ TEST_F(CurrentCalibration, AnUnfitResistorChangesNothing) {
         const char* typed;
         const char* message;
     } cases[] = {
-        {"", "Resistance value error"},
-        {"1 Q", "Resistance value error"},
-        {"-1G", "Resistance value error"},
-        {"500M", "Resistance value to low"},
-        {"669M", "Resistance value to low"},
-        {"2G", "Resistance value to high"},
+        {"", "Resistance value error"},        {"1 Q", "Resistance value error"},
+        {"-1G", "Resistance value error"},     {"500M", "Resistance value to low"},
+        {"669M", "Resistance value to low"},   {"2G", "Resistance value to high"},
         {"1.51G", "Resistance value to high"},
     };
     for (const Case& c : cases) {

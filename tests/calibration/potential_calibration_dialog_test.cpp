@@ -68,14 +68,14 @@ TEST_F(PotentialCalibration, OpeningListsTheRangesBelowTheMaximumAndAppliesZero)
 }
 
 TEST_F(PotentialCalibration, ARangeReachingTheMaximumPotentialIsNotListed) {
-    rig.answers.maxPotential = 2.0;  // the 2 V range is not below it
+    rig.answers.maxPotential = 2.0; // the 2 V range is not below it
     D dialog = MakeDialog();
     host.run(dialog, nullptr);
     EXPECT_EQ(host.lists[D::idRangeList], (std::vector<std::string>{"500 mV", "1 V"}));
 }
 
 TEST_F(PotentialCalibration, RangesWithoutATableEntryAreNotListed) {
-    rig.answers.dacFirstRange = 6;  // ranges 6..9; only 6 and 7 have an entry
+    rig.answers.dacFirstRange = 6; // ranges 6..9; only 6 and 7 have an entry
     rig.answers.maxPotential = 10.0;
     D dialog = MakeDialog();
     host.run(dialog, nullptr);
@@ -91,10 +91,10 @@ TEST_F(PotentialCalibration, ZeroStepFromTheDefaultTable) {
     EXPECT_EQ(host.text(D::idZeroEdit), "0.005000");
     EXPECT_EQ(host.text(D::idTitle), "Potential calibration");
     EXPECT_EQ(host.text(D::idMeasured), "0");
-    EXPECT_DOUBLE_EQ(LastOutputVolts(rig), -0.005);  // live at once
+    EXPECT_DOUBLE_EQ(LastOutputVolts(rig), -0.005); // live at once
     EXPECT_EQ(dialog.workTable().potentialZero[0], Real6::of(0.005));
     EXPECT_TRUE(host.messages.empty());
-    EXPECT_EQ(mainTable, DefaultCalibrationTable());  // only OK hands the table back
+    EXPECT_EQ(mainTable, DefaultCalibrationTable()); // only OK hands the table back
 }
 
 // The gain is taken a tenth below full scale, where the run's potentials end: 909 mV on the
@@ -161,12 +161,9 @@ TEST_F(PotentialCalibration, MeasuredPotentialValidation) {
         const char* typed;
         bool refused;
     } cases[] = {
-        {false, "0", false},  // zero accepted: nothing moves
-        {true, "0", true},    // a full scale that reads 0 gives no gain
-        {false, "abc", true},
-        {true, "", true},
-        {false, "5 mV", true},
-        {true, "-0", true},
+        {false, "0", false}, // zero accepted: nothing moves
+        {true, "0", true},   // a full scale that reads 0 gives no gain
+        {false, "abc", true}, {true, "", true}, {false, "5 mV", true}, {true, "-0", true},
     };
     for (const Case& c : cases) {
         RecordingInstruments fresh;
@@ -188,7 +185,7 @@ TEST_F(PotentialCalibration, MeasuredPotentialValidation) {
             EXPECT_EQ(h.messages[0].text, "Invalid value of potential");
             EXPECT_EQ(h.messages[0].caption, "Potential calibration");
             EXPECT_EQ(h.messages[0].icon, MessageIcon::Exclamation);
-            EXPECT_EQ(h.text(D::idMeasured), c.typed);  // left for the operator to correct
+            EXPECT_EQ(h.text(D::idMeasured), c.typed); // left for the operator to correct
         }
     }
 }
@@ -204,7 +201,7 @@ TEST_F(PotentialCalibration, ZeroStepWithAGainOfZeroIsRefused) {
     EXPECT_EQ(host.messages[0].text, "Invalid value of gain");
     EXPECT_EQ(host.messages[0].caption, "Potential calibration");
     EXPECT_TRUE(dialog.workTable().potentialZero[0].isZero());
-    EXPECT_TRUE(dialog.workTable().potentialGain[0].isZero());  // the typed gain is kept
+    EXPECT_TRUE(dialog.workTable().potentialGain[0].isZero()); // the typed gain is kept
     EXPECT_EQ(host.text(D::idTitle), "Potential calibration");
 }
 
@@ -212,13 +209,13 @@ TEST_F(PotentialCalibration, TypedCorrectionsBelongToTheRangeThatWasShown) {
     D dialog = MakeDialog();
     host.run(dialog, [&] {
         host.type(D::idGainEdit, "1.25");
-        host.type(D::idZeroEdit, "not a number");  // ignored, the zero stays
+        host.type(D::idZeroEdit, "not a number"); // ignored, the zero stays
         host.select(D::idRangeList, 2);
     });
     EXPECT_EQ(dialog.workTable().potentialGain[0], Real6::of(1.25));
     EXPECT_TRUE(dialog.workTable().potentialZero[0].isZero());
     EXPECT_EQ(dialog.workTable().potentialGain[2], Real6::of(1.0));
-    EXPECT_EQ(host.text(D::idGainEdit), "1.000000");  // range 2 shown now
+    EXPECT_EQ(host.text(D::idGainEdit), "1.000000"); // range 2 shown now
     EXPECT_TRUE(host.messages.empty());
 }
 
@@ -258,7 +255,7 @@ TEST_F(PotentialCalibration, OkAsksAndHandsTheTableBackWhetherSavedOrNot) {
         const int result = h.run(dialog, [&] {
             h.type(D::idMeasured, "5");
             h.press(D::idExecute);
-            h.type(D::idGainEdit, "1.5");  // committed by OK
+            h.type(D::idGainEdit, "1.5"); // committed by OK
             h.press(IDOK);
         });
         EXPECT_EQ(result, IDOK);
@@ -308,7 +305,8 @@ TEST_F(PotentialCalibration, SavingWritesTheWholeTableWithTheReservedArraysAsLoa
     ASSERT_EQ(load.status, LoadStatus::Loaded);
     mainTable = load.table;
 
-    D dialog(rig, mainTable, [&](const CalibrationTable& t) { return SaveCalibration(dir.path(), t); });
+    D dialog(rig, mainTable,
+             [&](const CalibrationTable& t) { return SaveCalibration(dir.path(), t); });
     host.answers = {IDYES};
     host.run(dialog, [&] {
         host.type(D::idMeasured, "5");
@@ -328,22 +326,24 @@ TEST_F(PotentialCalibration, AnsweringNoKeepsTheNewCorrectionsButNotTheFile) {
     dir.write("norb.cal", installed);
     mainTable = LoadCalibration(dir.path()).table;
 
-    D dialog(rig, mainTable, [&](const CalibrationTable& t) { return SaveCalibration(dir.path(), t); });
+    D dialog(rig, mainTable,
+             [&](const CalibrationTable& t) { return SaveCalibration(dir.path(), t); });
     host.answers = {IDNO};
     host.run(dialog, [&] {
         host.type(D::idMeasured, "5");
         host.press(D::idExecute);
         host.press(IDOK);
     });
-    EXPECT_EQ(mainTable.potentialZero[0], Real6::of(0.005));  // in use until the program ends
-    EXPECT_EQ(dir.read("norb.cal"), installed);               // the next start loads the old file
+    EXPECT_EQ(mainTable.potentialZero[0], Real6::of(0.005)); // in use until the program ends
+    EXPECT_EQ(dir.read("norb.cal"), installed);              // the next start loads the old file
     EXPECT_EQ(LoadCalibration(dir.path()).table, InstalledTable());
 }
 
 TEST_F(PotentialCalibration, AFailedSaveIsShownAndKeepsTheDialogOpen) {
     TempDir dir;
     const std::string missing = dir.path() + "/no such folder";
-    D dialog(rig, mainTable, [&](const CalibrationTable& t) { return SaveCalibration(missing, t); });
+    D dialog(rig, mainTable,
+             [&](const CalibrationTable& t) { return SaveCalibration(missing, t); });
     host.answers = {IDYES, IDOK, IDNO};
     const int result = host.run(dialog, [&] {
         host.type(D::idMeasured, "5");
@@ -351,7 +351,7 @@ TEST_F(PotentialCalibration, AFailedSaveIsShownAndKeepsTheDialogOpen) {
         host.press(IDOK);
         EXPECT_FALSE(host.ended());
         EXPECT_EQ(mainTable, DefaultCalibrationTable());
-        host.press(IDOK);  // the operator gives up saving
+        host.press(IDOK); // the operator gives up saving
     });
     EXPECT_EQ(result, IDOK);
     ASSERT_EQ(host.messages.size(), 3u);

@@ -153,7 +153,7 @@ protected:
         EXPECT_EQ(host.messages.size(), 1u) << host.messages[0].text;
     }
 
-    std::vector<std::pair<int, std::string>> refusals;  // list position, message
+    std::vector<std::pair<int, std::string>> refusals; // list position, message
     TempDir stateDir;
     std::shared_ptr<ManualRigClock> clock = std::make_shared<ManualRigClock>();
     std::unique_ptr<SimulatedRig> rig;
@@ -164,7 +164,7 @@ TEST_F(RigCalibration, PotentialCalibrationRemovesTheOutputErrors) {
     const CalibrationTable table = CalibratePotential();
     bool negativeZero = false;
     bool lowGain = false;
-    for (std::uint8_t r = 0; r < 3; ++r) {  // the 5 V range is beyond the potentiostat
+    for (std::uint8_t r = 0; r < 3; ++r) { // the 5 V range is beyond the potentiostat
         // The gain is taken where the run's potentials on the range end, a tenth below its
         // full scale (909 mV on 1 V): reachable by every output, whatever its errors.
         const double F = rig::dacLimits[r];
@@ -210,8 +210,9 @@ TEST_F(RigCalibration, CurrentCalibrationAfterThePotentialGivesTheResistorsCurre
         const double after = MeasuredCurrent(table, c.range, 10);
         std::printf("NORB range %d with %s: current error %+.3f %% -> %+.4f %% (zero %.6f V, gain "
                     "%.6f)\n",
-                    c.range, c.resistor, (before / expected - 1) * 100, (after / expected - 1) * 100,
-                    table.currentZero[c.range].value(), table.currentGain[c.range].value());
+                    c.range, c.resistor, (before / expected - 1) * 100,
+                    (after / expected - 1) * 100, table.currentZero[c.range].value(),
+                    table.currentGain[c.range].value());
         EXPECT_GT(std::fabs(before / expected - 1), tolerance) << c.resistor;
         EXPECT_LE(std::fabs(after / expected - 1), tolerance) << c.resistor;
         EXPECT_NEAR(table.currentZero[c.range].value(), rig::converterZeroVolts[c.range], 1e-3);

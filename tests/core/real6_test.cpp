@@ -6,7 +6,9 @@
 
 namespace {
 
-std::array<std::uint8_t, 6> bytesOf(double v) { return Real6::of(v).bytes(); }
+std::array<std::uint8_t, 6> bytesOf(double v) {
+    return Real6::of(v).bytes();
+}
 
 TEST(Real6, KnownEncodings) {
     struct Case {
@@ -93,8 +95,8 @@ TEST(Real6ShortestDecimal, GivesTheTypedNumberBackForStoredValues) {
         double typed;
         const char* text;
     } cases[] = {
-        {0.1, "0.1"},     {1.0, "1"},         {0.0, "0"},         {-1e-6, "-1e-06"},
-        {100.0, "100"},   {0.05, "0.05"},     {1.5e-7, "1.5e-07"}, {123456.789, "123456.789"},
+        {0.1, "0.1"},   {1.0, "1"},     {0.0, "0"},          {-1e-6, "-1e-06"},
+        {100.0, "100"}, {0.05, "0.05"}, {1.5e-7, "1.5e-07"}, {123456.789, "123456.789"},
         {-2.5, "-2.5"},
     };
     for (const auto& c : cases)

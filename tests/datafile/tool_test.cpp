@@ -11,8 +11,8 @@
 #include <clocale>
 #include <cmath>
 #include <cstdlib>
-#include <locale.h>
 #include <gtest/gtest.h>
+#include <locale.h>
 
 #include "core/file_io.h"
 #include "datafile/data_file.h"
@@ -48,7 +48,7 @@ protected:
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("QT_QPA_PLATFORM", "offscreen");
         env.insert("XDG_RUNTIME_DIR", runtime.path()); // keeps Qt quiet on standard error
-        if (!prefix.isEmpty()) // LeakSanitizer cannot work under a tracer
+        if (!prefix.isEmpty())                         // LeakSanitizer cannot work under a tracer
             env.insert("ASAN_OPTIONS", env.value("ASAN_OPTIONS") + ":detect_leaks=0");
         p.setProcessEnvironment(env);
         if (prefix.isEmpty())
@@ -227,8 +227,9 @@ TEST_F(Tool, ExportAsCsvAndJsonGivesEveryPointsSixByteValues) {
     // The text export stays the default; an unknown format is a usage error.
     ASSERT_EQ(run({"export", path("run.fia"), path("run.txt")}).exitCode, 0);
     const Bytes text = read(path("run.txt"));
-    EXPECT_EQ(std::string(text.begin(), text.end()),
-              TextExportBytes(collection, parameters, fixtures::Seconds(), fixtures::Microamperes()));
+    EXPECT_EQ(
+        std::string(text.begin(), text.end()),
+        TextExportBytes(collection, parameters, fixtures::Seconds(), fixtures::Microamperes()));
     EXPECT_EQ(run({"export", path("run.fia"), path("run.xls"), "--format", "xls"}).exitCode, 2);
     EXPECT_FALSE(QFile::exists(path("run.xls")));
 }
@@ -242,8 +243,8 @@ TEST_F(ToolRoundTrip, NumbersDoNotFollowACommaLocale) {
     else
         GTEST_SKIP() << comma << " is not installed (localedef -i de_DE -f UTF-8 de_DE.UTF-8)";
     const QStringList inComma = {"env", QString("LC_ALL=") + comma};
-    for (const QStringList& args : {QStringList{"analyse", path("run.fia")},
-                                    QStringList{"info", path("run.fia")}}) {
+    for (const QStringList& args :
+         {QStringList{"analyse", path("run.fia")}, QStringList{"info", path("run.fia")}}) {
         const Outcome plain = run(args), german = run(args, {}, inComma);
         ASSERT_EQ(german.exitCode, 0) << german.err.toStdString();
         EXPECT_EQ(german.out, plain.out) << args.join(' ').toStdString();
@@ -256,7 +257,8 @@ TEST_F(ToolRoundTrip, NumbersDoNotFollowACommaLocale) {
         const Outcome german =
             run(QStringList{"export", path("run.fia"), path("comma.out")} + format, {}, inComma);
         ASSERT_EQ(german.exitCode, 0) << german.err.toStdString();
-        EXPECT_EQ(read(path("comma.out")), read(path("plain.out"))) << format.join(' ').toStdString();
+        EXPECT_EQ(read(path("comma.out")), read(path("plain.out")))
+            << format.join(' ').toStdString();
     }
 }
 

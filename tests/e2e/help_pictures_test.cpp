@@ -48,11 +48,13 @@ protected:
     // to fill it, then closed with Escape.
     void Photograph(const std::string& name, int settleMs = 300) {
         script.expect(name, [this, name, settleMs](QWidget* d) {
-            Later([this, d, name] {
-                Picture(d, QString::fromStdString(name));
-                photographed.insert(name);
-                QTest::keyClick(d, Qt::Key_Escape);
-            }, settleMs);
+            Later(
+                [this, d, name] {
+                    Picture(d, QString::fromStdString(name));
+                    photographed.insert(name);
+                    QTest::keyClick(d, Qt::Key_Escape);
+                },
+                settleMs);
         });
     }
 
@@ -112,18 +114,23 @@ TEST_F(HelpPictures, EveryDialogOfTheProgramComesUpFromItsCommand) {
     // The Quantification window from the Work menu, and the sample list from its button
     // (the click returns when the sample list has closed).
     script.expect("QUANTIFICATION", [this](QWidget* d) {
-        Later([this, d] {
-            Picture(d, "QUANTIFICATION");
-            photographed.insert("QUANTIFICATION");
-            Photograph("SAMPLE_LIST");
-            ClickButton(ControlOf(d, 104));
-            QTest::keyClick(d, Qt::Key_Escape);
-        }, 300);
+        Later(
+            [this, d] {
+                Picture(d, "QUANTIFICATION");
+                photographed.insert("QUANTIFICATION");
+                Photograph("SAMPLE_LIST");
+                ClickButton(ControlOf(d, 104));
+                QTest::keyClick(d, Qt::Key_Escape);
+            },
+            300);
     });
     p.menu("Work", "Quantification");
-    for (const auto& [key, name] : std::vector<std::pair<Qt::Key, std::string>>{
-             {Qt::Key_Y, "CURRENT_AXIS"}, {Qt::Key_V, "POTENTIAL"}, {Qt::Key_C, "SHIFT"},
-             {Qt::Key_M, "PARAMETERS"}, {Qt::Key_D, "DESCRIPTION"}}) {
+    for (const auto& [key, name] :
+         std::vector<std::pair<Qt::Key, std::string>>{{Qt::Key_Y, "CURRENT_AXIS"},
+                                                      {Qt::Key_V, "POTENTIAL"},
+                                                      {Qt::Key_C, "SHIFT"},
+                                                      {Qt::Key_M, "PARAMETERS"},
+                                                      {Qt::Key_D, "DESCRIPTION"}}) {
         Photograph(name);
         p.key(key);
     }
@@ -132,11 +139,11 @@ TEST_F(HelpPictures, EveryDialogOfTheProgramComesUpFromItsCommand) {
         {"Range", "Measurement period", "PERIOD", 300},
         {"File", "Page setup", "PAGE_SETUP", 300},
         {"Setup", "ADC setup", "ADC_INPUT", 300},
-        {"Setup", "Graph setup", "GRAPH_SETUP", 800},  // its preview follows 500 ms later
+        {"Setup", "Graph setup", "GRAPH_SETUP", 800}, // its preview follows 500 ms later
         {"Setup", "Potential calibration", "CALIBR_POTENTIAL", 300},
         {"Setup", "Current calibration", "CALIBR_CURRENT", 300},
         {"Setup", "Instrument...", "INSTRUMENT", 300},
-        {"Help", "Module info", "DEVICE_TEST_0", 900},  // refreshed every 400 ms
+        {"Help", "Module info", "DEVICE_TEST_0", 900}, // refreshed every 400 ms
         {"Help", "About", "ABOUT", 300},
     };
     for (const auto& [popup, item, name, settle] : fromMenus) {
@@ -173,9 +180,8 @@ TEST_F(HelpPictures, EveryDialogOfTheProgramComesUpFromItsCommand) {
     QProcess holder;
     holder.start(ToolPath("velmora-sim"), {"hold", "all", "Other", "--wait"});
     ASSERT_TRUE(holder.waitForReadyRead(10000)) << "velmora-sim hold did not report";
-    script.expect("the unsaved-data question before the refused run", [](QWidget* box) {
-        Later([box] { AnswerMessage(box, QMessageBox::No); });
-    });
+    script.expect("the unsaved-data question before the refused run",
+                  [](QWidget* box) { Later([box] { AnswerMessage(box, QMessageBox::No); }); });
     script.expect("the busy message", [](QWidget* box) {
         EXPECT_EQ(MessageText(box).toStdString(), "System is used by other program");
         Later([box] {
@@ -191,7 +197,8 @@ TEST_F(HelpPictures, EveryDialogOfTheProgramComesUpFromItsCommand) {
     EXPECT_TRUE(script.problems().empty()) << script.problems().front();
     // Every template of the program has its picture (TEST_DIALOG is the window layer's own
     // test template).
-    for (const QString& file : QDir(VELMORA_SOURCE_DIR "/resources/dialogs").entryList({"*.json"})) {
+    for (const QString& file :
+         QDir(VELMORA_SOURCE_DIR "/resources/dialogs").entryList({"*.json"})) {
         const std::string name = file.chopped(5).toStdString();
         if (name != "TEST_DIALOG") {
             EXPECT_TRUE(photographed.count(name)) << name << " did not come up";

@@ -9,8 +9,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include "framework/command_ids.h"
 #include "core/file_io.h"
+#include "framework/command_ids.h"
 #include "instrument/usb_potentiostat/usb_driver.h"
 
 namespace {
@@ -80,7 +80,8 @@ InDirectory::~InDirectory() {
 
 QString ToolPath(const QString& tool) {
     const QByteArray dir = qgetenv("VELMORA_TOOLS_DIR");
-    return (dir.isEmpty() ? QStringLiteral(VELMORA_BINARY_DIR "/tools") : QString(dir)) + "/" + tool;
+    return (dir.isEmpty() ? QStringLiteral(VELMORA_BINARY_DIR "/tools") : QString(dir)) + "/" +
+           tool;
 }
 
 int VelmoraSim(const QStringList& arguments) {

@@ -2,8 +2,8 @@
 // The real program in the test process, wired exactly as main() wires it: the Qt window
 // layer, velmora.ini of the current directory with the instrument chosen there (the
 // simulated rig, its shared state in $VELMORA_SIM_DIR, unless another is chosen) and the
-// application object started in the current directory, shown on the offscreen platform. A person's keys, tool
-// buttons and menu commands reach it through its widgets.
+// application object started in the current directory, shown on the offscreen platform. A person's
+// keys, tool buttons and menu commands reach it through its widgets.
 #include <QString>
 #include <QStringList>
 #include <Qt>

@@ -155,8 +155,7 @@ TEST_F(EndToEnd, MeasureSaveOpenReportExportAndStartAgain) {
         second.setProcessChannelMode(QProcess::MergedChannels);
         second.start(QCoreApplication::applicationFilePath(),
                      {"--gtest_filter=SecondProgram.IsRefusedTheModulesAnotherProgramHolds"});
-        EXPECT_TRUE(QTest::qWaitFor([&] { return second.state() == QProcess::NotRunning; },
-                                    60000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return second.state() == QProcess::NotRunning; }, 60000));
         const QString secondOutput = QString::fromLocal8Bit(second.readAll());
         EXPECT_EQ(second.exitCode(), 0) << secondOutput.toStdString();
         EXPECT_TRUE(secondOutput.contains("[  PASSED  ] 1 test")) << secondOutput.toStdString();
@@ -175,7 +174,8 @@ TEST_F(EndToEnd, MeasureSaveOpenReportExportAndStartAgain) {
         Shot(p, "e2e-04-paused");
         EXPECT_EQ(w.document.points.pointCount(), atPause) << "nothing recorded while paused";
         Saw("paused 2 s at " + std::to_string(atPause) + " points, status \"" +
-            p.status(status::Activity) + "\", electrodes off and no readings (\"Electr off if "
+            p.status(status::Activity) +
+            "\", electrodes off and no readings (\"Electr off if "
             "pause\" is on by default)");
         p.button(cmd::Run);
         ASSERT_EQ(w.acquisition.runState, RunState::Running);
@@ -183,9 +183,8 @@ TEST_F(EndToEnd, MeasureSaveOpenReportExportAndStartAgain) {
         ASSERT_GT(w.document.points.pointCount(), atPause);
         const double firstAfterPause = w.document.points[atPause].time.value();
         EXPECT_LT(firstAfterPause - lastBeforePause, 1.0) << "the paused time is left out";
-        Saw("resumed: point " + std::to_string(atPause) + " at " +
-            std::to_string(firstAfterPause) + " s after " + std::to_string(lastBeforePause) +
-            " s before the pause");
+        Saw("resumed: point " + std::to_string(atPause) + " at " + std::to_string(firstAfterPause) +
+            " s after " + std::to_string(lastBeforePause) + " s before the pause");
 
         // Stop.
         p.key(Qt::Key_S);
@@ -247,12 +246,14 @@ TEST_F(EndToEnd, MeasureSaveOpenReportExportAndStartAgain) {
             SaveScreenshot(box, "e2e-09-report-printed");
             Later([box] { AnswerMessage(box, QMessageBox::Ok); });
             // Close once the report dialog is the active one again.
-            Later([&] {
-                const bool back = QTest::qWaitFor(
-                    [&] { return QApplication::activeModalWidget() == report; }, 10000);
-                if (back && report)
-                    ClickButton(ControlOf(report, IDOK));
-            }, 50);
+            Later(
+                [&] {
+                    const bool back = QTest::qWaitFor(
+                        [&] { return QApplication::activeModalWidget() == report; }, 10000);
+                    if (back && report)
+                        ClickButton(ControlOf(report, IDOK));
+                },
+                50);
         });
         p.button(cmd::Report);
         ASSERT_EQ(script.pending(), 0u);
@@ -274,9 +275,8 @@ TEST_F(EndToEnd, MeasureSaveOpenReportExportAndStartAgain) {
         p.menu("File", "Save as...");
         ASSERT_EQ(script.pending(), 0u);
         QProcess tool;
-        tool.start(ToolPath("velmora-tool"),
-                   {"export", QString::fromStdString(Path("run1.fia")),
-                    QString::fromStdString(Path("tool.txt"))});
+        tool.start(ToolPath("velmora-tool"), {"export", QString::fromStdString(Path("run1.fia")),
+                                              QString::fromStdString(Path("tool.txt"))});
         ASSERT_TRUE(tool.waitForFinished(20000));
         const QByteArray exported = ReadAll(Path("run1.txt"));
         EXPECT_FALSE(exported.isEmpty());
@@ -307,12 +307,13 @@ TEST_F(EndToEnd, MeasureSaveOpenReportExportAndStartAgain) {
     EXPECT_EQ(w.settings.workingParameters.damping.get(), settingsBefore.damping.get());
     EXPECT_EQ(w.settings.workingParameters.potentialText.str(), settingsBefore.potentialText.str());
     EXPECT_EQ(again.methodItems(), methodsBefore);
-    EXPECT_DOUBLE_EQ(w.settings.workingOptions.peakWidth.value(), 4.0) << "the report's width was kept";
+    EXPECT_DOUBLE_EQ(w.settings.workingOptions.peakWidth.value(), 4.0)
+        << "the report's width was kept";
     EXPECT_EQ(w.document.points.pointCount(), 0u);
     Saw("started again: X axis " + w.settings.workingParameters.timeAxisUpper.str() + ", period " +
         std::to_string(w.settings.workingParameters.period.value()) + " s, damping " +
-        std::to_string(w.settings.workingParameters.damping.get()) + "; Methods menu: " +
-        Joined(again.methodItems()));
+        std::to_string(w.settings.workingParameters.damping.get()) +
+        "; Methods menu: " + Joined(again.methodItems()));
 }
 
 } // namespace

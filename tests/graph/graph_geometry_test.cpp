@@ -28,8 +28,14 @@ public:
     void setFont(const FontSpec&) override {}
     void setTextColor(Color) override {}
     void setBackgroundColor(Color) override {}
-    void moveTo(int x, int y) override { pen_ = {x, y}; moves.push_back(pen_); }
-    void lineTo(int x, int y) override { lines.push_back({pen_, {x, y}}); pen_ = {x, y}; }
+    void moveTo(int x, int y) override {
+        pen_ = {x, y};
+        moves.push_back(pen_);
+    }
+    void lineTo(int x, int y) override {
+        lines.push_back({pen_, {x, y}});
+        pen_ = {x, y};
+    }
     Point penPosition() const override { return pen_; }
     void rectangle(const Rect&) override {}
     void fillRect(const Rect&, Color) override {}
@@ -50,7 +56,7 @@ TEST(GraphGeometry, PlotRectFollowsTheWindowWithAMinimum) {
 }
 
 TEST(GraphGeometry, MappingAtSixPixelsPerSecond) {
-    const Rect plot{60, 70, 660, 470};  // 600 pixels wide
+    const Rect plot{60, 70, 660, 470}; // 600 pixels wide
     const auto t = axis(0, 100), c = axis(-1e-6, 1e-6);
     const auto s = graph::ComputeScales(plot, t, c);
     EXPECT_DOUBLE_EQ(s.xScale, 6.0);
@@ -64,10 +70,10 @@ TEST(GraphGeometry, GridAnchoredAtTheZeroLines) {
     struct Case {
         const char* name;
         double cmin, cmax;
-        int expectedZeroY;        // from the mapping
-        std::vector<int> expectHorizontal;  // first lines, in drawing order
+        int expectedZeroY;                 // from the mapping
+        std::vector<int> expectHorizontal; // first lines, in drawing order
     };
-    const Rect plot{60, 70, 665, 1070};  // 605 wide, 1000 high
+    const Rect plot{60, 70, 665, 1070}; // 605 wide, 1000 high
     const auto t = axis(0, 100);
     const Case cases[] = {
         // Zero in the middle: lines run down from it, then up.
@@ -117,13 +123,13 @@ TEST(GraphGeometry, TraceSkipsPointsOnTheBordersAndClampsY) {
     const auto s = graph::ComputeScales(plot, t, c);
     graph::TracePlotter tracer(plot, t, c, s, 0.0);
     SegmentRecorder dc;
-    tracer.plot(dc, 0, 0);      // x == left: not drawn, pen stays up
+    tracer.plot(dc, 0, 0); // x == left: not drawn, pen stays up
     EXPECT_TRUE(tracer.penUp());
     EXPECT_TRUE(dc.moves.empty());
-    tracer.plot(dc, 10, 0);     // first visible point: move only
-    tracer.plot(dc, 20, 1e-3);  // far above the plot: clamped to -32000
-    tracer.plot(dc, 100, 0);    // x == right: skipped, line not broken
-    tracer.plot(dc, 30, 0);     // joins the last visible point
+    tracer.plot(dc, 10, 0);    // first visible point: move only
+    tracer.plot(dc, 20, 1e-3); // far above the plot: clamped to -32000
+    tracer.plot(dc, 100, 0);   // x == right: skipped, line not broken
+    tracer.plot(dc, 30, 0);    // joins the last visible point
     ASSERT_EQ(dc.moves.size(), 1u);
     EXPECT_EQ(dc.moves[0], (Point{120, 270}));
     ASSERT_EQ(dc.lines.size(), 2u);
@@ -148,9 +154,9 @@ TEST(GridNumbers, ValuesAtTheGridAndZeroLines) {
         times.push_back(std::to_string(n.at) + " " + n.text);
     for (const auto& n : CurrentGridNumbers(plot, current, s, 10))
         currents.push_back(std::to_string(n.at) + " " + n.text);
-    EXPECT_EQ(times, (std::vector<std::string>{"120 10.0", "180 20.0", "240 30.0", "300 40.0",
-                                               "360 50.0", "420 60.0", "480 70.0", "540 80.0",
-                                               "600 90.0"}));
+    EXPECT_EQ(times,
+              (std::vector<std::string>{"120 10.0", "180 20.0", "240 30.0", "300 40.0", "360 50.0",
+                                        "420 60.0", "480 70.0", "540 80.0", "600 90.0"}));
     EXPECT_EQ(currents.size(), 9u);
     EXPECT_EQ(currents[4], "322 0.000"); // the zero line in the middle, never "-0.000"
     EXPECT_EQ(currents.front(), "120 0.800");

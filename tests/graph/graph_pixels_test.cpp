@@ -5,14 +5,14 @@
 #include <QImage>
 #include <set>
 
-#include "framework/command_ids.h"
 #include "app/shell_fixture.h"
+#include "framework/command_ids.h"
 #include "framework/qt/image_draw_context.h"
 
 namespace {
 
-const QRgb red = qRgb(255, 0, 0);    // the default curve colour
-const QRgb mark = qRgb(128, 128, 128);  // zero lines and grid
+const QRgb red = qRgb(255, 0, 0);      // the default curve colour
+const QRgb mark = qRgb(128, 128, 128); // zero lines and grid
 const QRgb white = qRgb(255, 255, 255);
 
 class GraphPixels : public ShellTest<> {
@@ -86,8 +86,8 @@ TEST_F(GraphPixels, ZeroLineAndGridForTheThreeCurrentAxes) {
         const char* low;
         const char* high;
         int height;
-        std::set<int> solid;   // the zero-current line
-        std::set<int> dotted;  // the horizontal grid
+        std::set<int> solid;  // the zero-current line
+        std::set<int> dotted; // the horizontal grid
     };
     const Case cases[] = {
         // Plot 506 high, 50.6 a step: zero in the middle (576 - 253), the grid runs both
@@ -131,10 +131,10 @@ TEST_F(GraphPixels, VerticalGridEvery60AndAHalfPixels) {
 TEST_F(GraphPixels, PointsOnLeftOrRightAreNotDrawn) {
     Show(680, 600);
     Axes("0", "100 s", "-1", "1 uA");
-    Add(0, 0);     // x == left
+    Add(0, 0); // x == left
     Add(50, 0);
     Add(60, 0);
-    Add(100, 0);   // x == right
+    Add(100, 0); // x == right
     window->Redraw();
     // Only the segment from 50 s to 60 s: neither end point joins the trace.
     const int y = 575 - 253;
@@ -150,7 +150,7 @@ TEST_F(GraphPixels, ATraceLeavesThePlotAndComesBack) {
     Show(680, 600);
     Axes("0", "100 s", "-1", "1 uA");
     Add(40, 0);
-    Add(50, 1e-3);  // a thousand times the axis
+    Add(50, 1e-3); // a thousand times the axis
     Add(60, 0);
     Add(70, 0);
     window->Redraw();
@@ -276,7 +276,8 @@ TEST_F(GraphPixels, AScrolledTimeAxisShowsTheNextWidthOfTime) {
             firstX = r.left + static_cast<int>(std::lround((p.time.value() - 100.0) * 6));
             break;
         }
-    const int lastX = r.left + static_cast<int>(std::lround((points.back().time.value() - 100.0) * 6));
+    const int lastX =
+        r.left + static_cast<int>(std::lround((points.back().time.value() - 100.0) * 6));
     EXPECT_EQ(first, firstX);
     EXPECT_EQ(last, lastX - 1);
     EXPECT_EQ(count, lastX - firstX);
@@ -390,7 +391,8 @@ TEST_F(GraphPixels, ANumberedGridWritesTheValueAtEachLine) {
         return n;
     };
     for (int k = 2; k <= 8; ++k)
-        EXPECT_GT(inked(r.left + 60 * k - 20, r.bottom + 2, r.left + 60 * k + 20, r.bottom + 18), 10)
+        EXPECT_GT(inked(r.left + 60 * k - 20, r.bottom + 2, r.left + 60 * k + 20, r.bottom + 18),
+                  10)
             << k;
     EXPECT_EQ(inked(r.left + 61, r.bottom + 2, r.left + 60 * 2 - 28, r.bottom + 18), 0);
     const int y0 = (r.top + r.bottom + 1) / 2; // the zero line, 0 uA

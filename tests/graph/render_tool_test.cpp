@@ -18,8 +18,10 @@ class RenderTool : public ShellTest<> {
 protected:
     int Tool(const QStringList& args, const std::string& cwd) {
         const char* tools = std::getenv("VELMORA_TOOLS_DIR");
-        const QString tool = QFileInfo(QString::fromLocal8Bit(tools ? tools : VELMORA_BINARY_DIR "/tools") +
-                                       "/velmora-tool").absoluteFilePath();
+        const QString tool =
+            QFileInfo(QString::fromLocal8Bit(tools ? tools : VELMORA_BINARY_DIR "/tools") +
+                      "/velmora-tool")
+                .absoluteFilePath();
         QProcess p;
         p.setWorkingDirectory(QString::fromStdString(cwd));
         p.start(tool, args);

@@ -86,7 +86,7 @@ TEST(TraceBatch, SamePixelsAsSampleBySample) {
 // A sample millions of times beyond its axis maps far off the plot on its own side (towards
 // the end of the int range), never wrapped round onto the plot or past it.
 TEST(TraceBatch, SamplesFarBeyondTheAxesHoldAtTheIntRange) {
-    const Rect plot = graph::PlotRectFor(900, 601);  // an even height: zero current mid-plot
+    const Rect plot = graph::PlotRectFor(900, 601); // an even height: zero current mid-plot
     const auto time = Axis(0, 200), current = Axis(-1e-9, 1e-9);
     const auto s = graph::ComputeScales(plot, time, current);
     constexpr int far = 1 << 30;

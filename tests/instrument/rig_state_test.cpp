@@ -27,19 +27,16 @@ TEST(RigStateText, RoundTripsEverySetting) {
 // holds a value velmora-sim refuses, makes the whole text damaged, with its line number.
 TEST(RigStateText, ADamagedLineRefusesTheWholeText) {
     const std::string good = FormatRigState(RigState{});
-    const std::string where =
-        "line " + std::to_string(std::count(good.begin(), good.end(), '\n') + 1) +
-        " is not a setting of the rig: '";
+    const std::string where = "line " +
+                              std::to_string(std::count(good.begin(), good.end(), '\n') + 1) +
+                              " is not a setting of the rig: '";
     const char* damaged[] = {
-        "ready ADC",           "ready PUMP 0",        "ready ADC 2",
-        "ready ADC 1 extra",   "schedule -3",         "schedule nan",
-        "schedule 0.5",        "schedule 86401",      "resistor x",
-        "resistor 0.5",        "resistor 2e12",       "holder TIMER9 1 2 X",
-        "holder TIMERS 1 2 X", "holder ADC 1 2 ",     "holder ADC 0 2 X",
-        "holder ADC x 2 X",    "injections -1",       "injections 3x",
-        "seed -5",             "seed 18446744073709551616",
-        "output 1e999 1 2",    "output 0.1 1",        "garbage",
-        "\x01\x02",
+        "ready ADC",           "ready PUMP 0",    "ready ADC 2",      "ready ADC 1 extra",
+        "schedule -3",         "schedule nan",    "schedule 0.5",     "schedule 86401",
+        "resistor x",          "resistor 0.5",    "resistor 2e12",    "holder TIMER9 1 2 X",
+        "holder TIMERS 1 2 X", "holder ADC 1 2 ", "holder ADC 0 2 X", "holder ADC x 2 X",
+        "injections -1",       "injections 3x",   "seed -5",          "seed 18446744073709551616",
+        "output 1e999 1 2",    "output 0.1 1",    "garbage",          "\x01\x02",
     };
     for (const char* line : damaged) {
         SCOPED_TRACE(line);
@@ -61,7 +58,8 @@ TEST(RigStateText, AListOfInjectionsRoundTripsAndADamagedOneIsDropped) {
     EXPECT_EQ(FormatRigState(RigState{}).find("series"), std::string::npos);
     // A list whose start or any value is not a concentration is a damaged file, not a
     // shorter list.
-    for (const char* line : {"series x 1 2\n", "series 5 -1 2\n", "series 5 1 2 x 3\n", "series 5\n"})
+    for (const char* line :
+         {"series x 1 2\n", "series 5 -1 2\n", "series 5 1 2 x 3\n", "series 5\n"})
         EXPECT_FALSE(ParseRigState(line).state) << line;
 }
 

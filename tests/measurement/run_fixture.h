@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "framework/command_ids.h"
 #include "app/shell_fixture.h"
+#include "framework/command_ids.h"
 
 class RunTest : public ShellTest<> {
 protected:
@@ -61,14 +61,24 @@ protected:
     }
     // The claim of all four modules on timer channel 1, as the double answers.
     static std::vector<std::string> ClaimCalls() {
-        return {"AdcReady",         "NorbReady",          "DacReady",
-                "TimerReady",       "AdcOwner",           "DacOwner",
-                "NorbOwner",        "TimerFindFree",      "NorbSetOwner \"Velmora\"",
-                "AdcSetOwner \"Velmora\"", "DacSetOwner \"Velmora\"",
-                "TimerSetOwner 1 \"Velmora\"", "NorbOwner", "AdcOwner", "DacOwner"};
+        return {"AdcReady",
+                "NorbReady",
+                "DacReady",
+                "TimerReady",
+                "AdcOwner",
+                "DacOwner",
+                "NorbOwner",
+                "TimerFindFree",
+                "NorbSetOwner \"Velmora\"",
+                "AdcSetOwner \"Velmora\"",
+                "DacSetOwner \"Velmora\"",
+                "TimerSetOwner 1 \"Velmora\"",
+                "NorbOwner",
+                "AdcOwner",
+                "DacOwner"};
     }
     static std::vector<std::string> ReleaseCalls() {
-        return {"DacOutputVolts 0",  "NorbOff",          "NorbSetOwner \"\"",
-                "AdcSetOwner \"\"",  "DacSetOwner \"\"", "TimerSetOwner 1 \"\""};
+        return {"DacOutputVolts 0", "NorbOff",          "NorbSetOwner \"\"",
+                "AdcSetOwner \"\"", "DacSetOwner \"\"", "TimerSetOwner 1 \"\""};
     }
 };

@@ -8,19 +8,27 @@ enum class Command { Run, Pause, Stop, Tick };
 
 const char* NameOf(RunState s) {
     switch (s) {
-    case RunState::Idle: return "Idle";
-    case RunState::Running: return "Running";
-    case RunState::Standby: return "Standby";
-    case RunState::Paused: return "Paused";
+    case RunState::Idle:
+        return "Idle";
+    case RunState::Running:
+        return "Running";
+    case RunState::Standby:
+        return "Standby";
+    case RunState::Paused:
+        return "Paused";
     }
     return "?";
 }
 const char* NameOf(Command c) {
     switch (c) {
-    case Command::Run: return "Run";
-    case Command::Pause: return "Pause";
-    case Command::Stop: return "Stop";
-    case Command::Tick: return "tick";
+    case Command::Run:
+        return "Run";
+    case Command::Pause:
+        return "Pause";
+    case Command::Stop:
+        return "Stop";
+    case Command::Tick:
+        return "tick";
     }
     return "?";
 }
@@ -33,8 +41,11 @@ protected:
         window->settings.workingOptions.electrodeOffOnPause = 0;
         window->settings.workingParameters.damping.set(0);
         switch (state) {
-        case RunState::Idle: break;
-        case RunState::Standby: host.clickButton(cmd::Pause); break;
+        case RunState::Idle:
+            break;
+        case RunState::Standby:
+            host.clickButton(cmd::Pause);
+            break;
         case RunState::Running:
             host.clickButton(cmd::Run);
             Tick();
@@ -49,9 +60,15 @@ protected:
     }
     void Perform(Command c) {
         switch (c) {
-        case Command::Run: host.pressKey("R"); break;
-        case Command::Pause: host.pressKey("P"); break;
-        case Command::Stop: host.pressKey("S"); break;
+        case Command::Run:
+            host.pressKey("R");
+            break;
+        case Command::Pause:
+            host.pressKey("P");
+            break;
+        case Command::Stop:
+            host.pressKey("S");
+            break;
         case Command::Tick:
             // With no timer running a tick can only be one that was already on its way.
             if (!host.tickTimer(0))
@@ -66,11 +83,11 @@ TEST_F(RunStates, EveryStateUnderEveryCommand) {
         RunState from;
         Command command;
         RunState to;
-        int timer;        // interval afterwards, 0 = no timer
-        int claims;       // claims made by the command
-        int releases;     // releases made by the command
-        int setUps;       // hardware set-ups made by the command
-        std::size_t points;  // points held afterwards
+        int timer;          // interval afterwards, 0 = no timer
+        int claims;         // claims made by the command
+        int releases;       // releases made by the command
+        int setUps;         // hardware set-ups made by the command
+        std::size_t points; // points held afterwards
     };
     const Row table[] = {
         {RunState::Idle, Command::Run, RunState::Running, 100, 1, 0, 1, 0},
@@ -217,7 +234,7 @@ TEST_F(RunTest, ThePauseIsLeftOutOfTheRunsTime) {
 TEST_F(RunTest, ARunAcrossTheClockWrapKeepsItsTime) {
     StartWindow();
     window->settings.workingParameters.damping.set(0);
-    instruments.answers.milliseconds = 2147483647 - 500;  // half a second before the wrap
+    instruments.answers.milliseconds = 2147483647 - 500; // half a second before the wrap
     host.clickButton(cmd::Run);
     // One second on, the count wraps in 32 bits as the module's does.
     instruments.answers.milliseconds = static_cast<std::int32_t>(
@@ -253,11 +270,11 @@ TEST_F(RunTest, InStandbyTheCurrentIsShownEvery300MsWithoutRecording) {
     host.clickButton(cmd::Pause);
     EXPECT_EQ(TimerInterval(), 300);
     EXPECT_EQ(window->acquisition.averagingWindow, 200);
-    instruments.answers.rawCode = 40960;  // 0.5 V: 0.5 uA on the 1 uA/V range
+    instruments.answers.rawCode = 40960; // 0.5 V: 0.5 uA on the 1 uA/V range
     Tick();
     const std::string first = Field(status::Current);
     EXPECT_FALSE(first.empty());
-    instruments.answers.rawCode = 24576;  // -0.5 V
+    instruments.answers.rawCode = 24576; // -0.5 V
     Tick();
     EXPECT_NE(Field(status::Current), first);
     EXPECT_EQ(Field(status::Time), "");

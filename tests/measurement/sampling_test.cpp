@@ -18,15 +18,12 @@ TEST(AveragingWindow, EdgeCases) {
         std::int32_t expected;
     };
     const Case cases[] = {
-        {50, 2.0, 400},     // four tenths of the period at full damping, half of it here
-        {100, 10.0, 2000},  // the cap
-        {100, 4.99, 1996},  // just below the cap
-        {100, 100.0, 2000},
-        {0, 2.0, 0},        // one conversion or a few per step
-        {25, 1.0, 100},
-        {50, 0.055, 11},
-        {1, 0.125, 1},      // 0.5 ms rounds away from zero
-        {3, 0.125, 2},      // 1.5 ms
+        {50, 2.0, 400},    // four tenths of the period at full damping, half of it here
+        {100, 10.0, 2000}, // the cap
+        {100, 4.99, 1996}, // just below the cap
+        {100, 100.0, 2000}, {0, 2.0, 0},                    // one conversion or a few per step
+        {25, 1.0, 100},     {50, 0.055, 11}, {1, 0.125, 1}, // 0.5 ms rounds away from zero
+        {3, 0.125, 2},                                      // 1.5 ms
     };
     for (const Case& c : cases)
         EXPECT_EQ(run::AveragingWindowFor(c.damping, c.period), c.expected)
@@ -65,7 +62,7 @@ TEST_F(RunTest, TheLoopConvertsUntilTheWindowHasPassed) {
     for (int damping : {0, 25}) {
         window->settings.workingParameters.damping.set(static_cast<std::int16_t>(damping));
         window->settings.workingParameters.period = Real6::of(1.0);
-        window->document.dataNotSaved = false;  // the previous run was saved: no question
+        window->document.dataNotSaved = false; // the previous run was saved: no question
         host.clickButton(cmd::Run);
         instruments.ClearCalls();
         Tick();
@@ -131,18 +128,20 @@ TEST_F(RunTest, TheCurrentIsCalibratedShownWithTheShiftAndStoredWithout) {
     window->settings.workingParameters.currentShift = Real6::of(1e-9);
     host.clickButton(cmd::Run);
     ASSERT_EQ(window->acquisition.currentRange, 1);
-    instruments.answers.rawCode = 40960;  // 0.5 V at the input
+    instruments.answers.rawCode = 40960; // 0.5 V at the input
     Tick();
     // ((0.5 V - 0.1 V) x 10 nA/V) x 0.3086417 = 1.2345668 nA
-    const double factor = Real6::of(1e-8).value();  // as the module gives it
-    const double expected = ((0.5 - table.currentZero[1].value()) * factor) *
-                            table.currentGain[1].value();
+    const double factor = Real6::of(1e-8).value(); // as the module gives it
+    const double expected =
+        ((0.5 - table.currentZero[1].value()) * factor) * table.currentGain[1].value();
     ASSERT_EQ(window->document.points.pointCount(), 1u);
     EXPECT_DOUBLE_EQ(window->document.points[0].current.value(), Real6::of(expected).value());
-    EXPECT_DOUBLE_EQ(window->acquisition.lastCurrent.value(), window->document.points[0].current.value());
+    EXPECT_DOUBLE_EQ(window->acquisition.lastCurrent.value(),
+                     window->document.points[0].current.value());
     EXPECT_EQ(Field(status::Current), "2.23 nA") << "1.23 nA measured plus the 1 nA shift";
     EXPECT_EQ(Field(status::Time),
-              FormatInAxisUnit(window->document.points[0].time.value(), window->settings.timeAxis) + " s");
+              FormatInAxisUnit(window->document.points[0].time.value(), window->settings.timeAxis) +
+                  " s");
     EXPECT_EQ(Field(status::Points), "1");
 }
 
@@ -208,7 +207,7 @@ TEST_F(RunTest, TheRunStopsAtThe16300thPoint) {
     StartWindow();
     window->settings.workingParameters.damping.set(0);
     window->settings.workingOptions.stopAtMaxTime = 0;
-    const std::size_t before = dcs.logs.size();  // the start-up redraw's
+    const std::size_t before = dcs.logs.size(); // the start-up redraw's
     host.clickButton(cmd::Run);
     ASSERT_EQ(dcs.logs.size() - before, 2u) << "the frame's context and the run's";
     int ticks = 0;
@@ -236,11 +235,12 @@ TEST_F(RunTest, TheRunStopsAtThe16300thPoint) {
     EXPECT_EQ(CountPrefix(runLog, "moveTo"), 1u);
     EXPECT_EQ(CountPrefix(runLog, "lineTo"), visible - 1);
     const DataPoint& last = window->document.points.lastPoint();
-    EXPECT_EQ(runLog.back(),
-              "lineTo " + std::to_string(graph::MapX(last.time.value(), plot, window->settings.timeAxis, scales)) +
-                  " " +
-                  std::to_string(graph::MapY(last.current.value(), 0.0, plot, window->settings.currentAxis,
-                                             scales)));
+    EXPECT_EQ(runLog.back(), "lineTo " +
+                                 std::to_string(graph::MapX(last.time.value(), plot,
+                                                            window->settings.timeAxis, scales)) +
+                                 " " +
+                                 std::to_string(graph::MapY(last.current.value(), 0.0, plot,
+                                                            window->settings.currentAxis, scales)));
     // A tick already on its way finds the run stopped.
     window->SamplingStep();
     EXPECT_EQ(window->document.points.pointCount(), 16300u);

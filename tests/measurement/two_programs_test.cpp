@@ -11,8 +11,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "framework/command_ids.h"
 #include "app/main_window.h"
+#include "framework/command_ids.h"
 #include "instrument/simulated/simulated_instruments.h"
 #include "support/scripted_window_host.h"
 #include "support/temp_dir.h"

@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "app/main_window.h"
-#include "support/recording_instruments.h"
 #include "modules/adc_input_dialog.h"
 #include "modules/module_test_dialog.h"
+#include "support/recording_instruments.h"
 #include "support/scripted_dialog.h"
 #include "support/scripted_window_host.h"
 #include "support/temp_dir.h"

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "framework/command_ids.h"
 #include "app/shell_fixture.h"
+#include "framework/command_ids.h"
 
 namespace {
 
@@ -82,7 +82,8 @@ protected:
         EXPECT_EQ(MethodItems(), s.items);
         EXPECT_EQ(MarkedItems(), std::vector<std::string>{s.marked});
         EXPECT_EQ(w.settings.workingParameters.potentialText.str(), s.workingPotential);
-        EXPECT_EQ(w.settings.workingParameters, w.settings.configImage.methods[w.settings.configImage.currentMethod]);
+        EXPECT_EQ(w.settings.workingParameters,
+                  w.settings.configImage.methods[w.settings.configImage.currentMethod]);
         EXPECT_EQ(host.controlText(status::Potential), s.workingPotential);
         if (s.message.empty()) {
             EXPECT_TRUE(host.messages.empty()) << "the step shows no message";
@@ -115,10 +116,24 @@ TEST_F(MethodsMenu, InsertChooseAndDeleteInOneSequence) {
         // B (index 1) chosen, delete A (index 0): B moves to 0, Standard to 1, which is chosen.
         {Act::Delete, "2", "", true, {"&0 - Standard", "&1 - B"}, "&0 - Standard", "100 mV"},
         // A number that names no method deletes nothing and says so.
-        {Act::Delete, "12", "", true, {"&0 - Standard", "&1 - B"}, "&0 - Standard", "100 mV",
-         "There is no method number 12.", "The methods are numbered 0 to 1."},
-        {Act::Delete, " x ", "", true, {"&0 - Standard", "&1 - B"}, "&0 - Standard", "100 mV",
-         "There is no method number x.", "The methods are numbered 0 to 1."},
+        {Act::Delete,
+         "12",
+         "",
+         true,
+         {"&0 - Standard", "&1 - B"},
+         "&0 - Standard",
+         "100 mV",
+         "There is no method number 12.",
+         "The methods are numbered 0 to 1."},
+        {Act::Delete,
+         " x ",
+         "",
+         true,
+         {"&0 - Standard", "&1 - B"},
+         "&0 - Standard",
+         "100 mV",
+         "There is no method number x.",
+         "The methods are numbered 0 to 1."},
         {Act::Delete, "  ", "", true, {"&0 - Standard", "&1 - B"}, "&0 - Standard", "100 mV"},
         {Act::DeleteCancelled,
          "1",

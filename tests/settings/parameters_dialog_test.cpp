@@ -6,8 +6,8 @@
 
 #include <vector>
 
-#include "support/recording_instruments.h"
 #include "settings/parameters_dialog.h"
+#include "support/recording_instruments.h"
 #include "support/scripted_dialog.h"
 
 namespace {

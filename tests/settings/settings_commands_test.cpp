@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "framework/command_ids.h"
 #include "app/shell_fixture.h"
+#include "framework/command_ids.h"
 
 namespace {
 

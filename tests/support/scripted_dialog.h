@@ -37,7 +37,7 @@ int RecordDetailedBox(Host& host, const std::string& text, const std::string& de
 
 class ScriptedCommonDialogs : public CommonDialogs {
 public:
-    std::deque<std::optional<FileDialogResult>> fileAnswers;  // open and save, in order
+    std::deque<std::optional<FileDialogResult>> fileAnswers; // open and save, in order
     std::deque<std::optional<Color>> colorAnswers;
     std::deque<std::optional<FontChoice>> fontAnswers;
     std::vector<FileDialogRequest> fileRequests;
@@ -70,14 +70,14 @@ public:
     int run(Dialog& dialog, const std::function<void()>& script);
 
     // Operator actions (only while run() is in progress).
-    void type(int id, const std::string& text);  // sets the text and notifies Changed
-    void press(int id);                          // a button: notifies Clicked
-    void click(int id) { press(id); }            // a radio button or check box
-    void select(int id, int index);              // a list: notifies SelectionChanged
+    void type(int id, const std::string& text); // sets the text and notifies Changed
+    void press(int id);                         // a button: notifies Clicked
+    void click(int id) { press(id); }           // a radio button or check box
+    void select(int id, int index);             // a list: notifies SelectionChanged
     void escape() { press(IDCANCEL); }
-    void tick(int timerId);                      // one tick of a dialog timer
+    void tick(int timerId); // one tick of a dialog timer
     void editCell(int id, int row, int column, const std::string& text); // notifies Changed
-    void selectRow(int id, int row);             // a table: notifies SelectionChanged
+    void selectRow(int id, int row); // a table: notifies SelectionChanged
 
     bool ended() const { return ended_; }
     int result() const { return result_; }
@@ -94,11 +94,11 @@ public:
     std::map<int, std::vector<std::string>> headings; // set by the logic
     std::map<int, int> tableRowSelections;
     std::string clipboard;
-    std::map<int, int> timers;  // running timers: id -> interval
+    std::map<int, int> timers; // running timers: id -> interval
     std::vector<int> repaints;
     ScriptedCommonDialogs commonDialogs;
 
-    std::string caption;  // set by the dialog's logic; empty when it kept the template's
+    std::string caption; // set by the dialog's logic; empty when it kept the template's
 
     // DialogHost
     void setCaption(const std::string& c) override { caption = c; }
@@ -108,7 +108,10 @@ public:
     void setChecked(int id, bool c) override { checked[id] = c; }
     void enable(int id, bool e) override { enabled[id] = e; }
     void setFocus(int) override {}
-    void clearList(int id) override { lists[id].clear(); selections[id] = -1; }
+    void clearList(int id) override {
+        lists[id].clear();
+        selections[id] = -1;
+    }
     void addListItem(int id, const std::string& t) override { lists[id].push_back(t); }
     int listSelection(int id) const override;
     void setListSelection(int id, int index) override { selections[id] = index; }

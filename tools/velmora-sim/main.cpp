@@ -40,10 +40,11 @@ struct Command {
 };
 
 const Command commands[] = {
-    {"status", StatusCommand},     {"hold", HoldCommand},     {"release", ReleaseCommand},
-    {"ready", ReadyCommand},       {"inject", InjectCommand}, {"schedule", ScheduleCommand},
-    {"resistor", ResistorCommand}, {"seed", SeedCommand},     {"replay", ReplayCommand},
-    {"usb-potentiostat", UsbPotentiostatCommand},
+    {"status", StatusCommand},     {"hold", HoldCommand},
+    {"release", ReleaseCommand},   {"ready", ReadyCommand},
+    {"inject", InjectCommand},     {"schedule", ScheduleCommand},
+    {"resistor", ResistorCommand}, {"seed", SeedCommand},
+    {"replay", ReplayCommand},     {"usb-potentiostat", UsbPotentiostatCommand},
 };
 
 } // namespace

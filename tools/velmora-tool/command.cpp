@@ -60,4 +60,3 @@ int RunCommandLine(Args args) {
 }
 
 } // namespace tool
-

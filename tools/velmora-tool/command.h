@@ -44,5 +44,4 @@ int InputError(const std::string& message);
 // status.
 int RunCommandLine(Args args);
 
-
 } // namespace tool

@@ -125,8 +125,8 @@ int runCreate(const tool::Args& args) {
     // The whole input is read before anything is written: an input that cannot be read
     // (a FIFO, a folder, a device) leaves an earlier file of that name as it was.
     const bool fromStdin = pointsPath.empty() || pointsPath == "-";
-    const ReadResult input = fromStdin ? ReadWholeDescriptor(0, "standard input")
-                                       : ReadWholeFile(pointsPath);
+    const ReadResult input =
+        fromStdin ? ReadWholeDescriptor(0, "standard input") : ReadWholeFile(pointsPath);
     const std::string sourceName = fromStdin ? "standard input" : pointsPath;
     if (input.status == ReadStatus::Missing)
         return tool::InputError(pointsPath + ": cannot be opened: No such file or directory.");

@@ -196,7 +196,7 @@ TEST(WindowHostPaint, APaintRequestStartsFromAnErasedClientArea) {
     host.resize(640, 480);
     QTRY_VERIFY_WITH_TIMEOUT(client.paints > 0 && host.clientSize().width == 640, 2000);
     {
-        auto dc = host.windowDC();  // something drawn all over the window
+        auto dc = host.windowDC(); // something drawn all over the window
         dc->fillRect({0, 0, 640, 480}, {255, 0, 0});
     }
     client.paints = 0;

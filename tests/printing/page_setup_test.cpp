@@ -3,8 +3,8 @@
 // through the transfer block into the working options.
 #include <gtest/gtest.h>
 
-#include "framework/command_ids.h"
 #include "app/shell_fixture.h" // tests/app: a main window on the scripted host
+#include "framework/command_ids.h"
 #include "printing/page_setup.h"
 #include "support/scripted_dialog.h"
 

@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "analysis/report_dialog.h"
-#include "framework/command_ids.h"
 #include "app/shell_fixture.h"
 #include "fake_print_job.h"
+#include "framework/command_ids.h"
 
 using analysis::ReportDialog;
 namespace report = analysis::report;
@@ -74,7 +74,8 @@ TEST_F(ReportDialogTest, EscapeKeepsTheOldSettings) {
     const OptionsRecord defaults = DefaultOptionsRecord();
     EXPECT_EQ(window->settings.workingOptions.peakWidth, defaults.peakWidth);
     EXPECT_EQ(window->settings.workingOptions.cutOffLevel, defaults.cutOffLevel);
-    EXPECT_EQ(window->settings.workingOptions.peakHeightMethod.get(), defaults.peakHeightMethod.get());
+    EXPECT_EQ(window->settings.workingOptions.peakHeightMethod.get(),
+              defaults.peakHeightMethod.get());
 }
 
 // Only a positive number with nothing after it replaces the level; the last good one stays.

@@ -54,8 +54,7 @@ TEST(ReportPrinterState, AStoppedPrinterIsAskedAboutAndNoKeepsTheReportBack) {
         host.answerYes = yes;
         RunJob(host);
         ASSERT_EQ(host.questions.size(), 1u);
-        EXPECT_NE(host.questions[0].find("The printer Office Laser is stopped"),
-                  std::string::npos);
+        EXPECT_NE(host.questions[0].find("The printer Office Laser is stopped"), std::string::npos);
         // No: no document, no cancel dialog, and no message after the operator's own answer.
         const std::vector<std::string> calls =
             yes ? std::vector<std::string>{"start FIA report", "end"} : std::vector<std::string>{};
@@ -101,9 +100,8 @@ TEST(ReportPrinterState, TheFallbackPdfIsAnnouncedWithWhyThereWasNoPrinter) {
         host.jobs = {none, pdf};
         RunJob(host);
         ASSERT_EQ(host.messages.size(), 1u);
-        EXPECT_EQ(host.messages[0].text.rfind(std::string(said) +
-                                                  ": the report was written to the file ",
-                                              0),
+        EXPECT_EQ(host.messages[0].text.rfind(
+                      std::string(said) + ": the report was written to the file ", 0),
                   0u)
             << host.messages[0].text;
         EXPECT_TRUE(host.questions.empty());

@@ -19,8 +19,9 @@ TEST_F(CursorTest, ClickPutsTheLineOnTheSampleAtOrNextTo37Seconds) {
     const double t = window->document.points[i].time.value();
     EXPECT_TRUE(t == 37 || t == 38) << t;
     EXPECT_EQ(Field(status::Time), FormatInAxisUnit(t, window->settings.timeAxis) + " s");
-    EXPECT_EQ(Field(status::Current),
-              FormatInAxisUnit(window->document.points[i].current.value(), window->settings.currentAxis) + " uA");
+    EXPECT_EQ(Field(status::Current), FormatInAxisUnit(window->document.points[i].current.value(),
+                                                       window->settings.currentAxis) +
+                                          " uA");
     EXPECT_EQ(Field(status::Points), std::to_string(i));
     // The time axis 0..100 s shows one decimal: the sample at 37 s reads "37.0 s".
     EXPECT_EQ(Field(status::Time), t == 37 ? "37.0 s" : "38.0 s");

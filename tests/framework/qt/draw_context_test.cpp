@@ -2,8 +2,8 @@
 #include <QImage>
 #include <QPainter>
 #include <cstring>
-#include <ostream>
 #include <gtest/gtest.h>
+#include <ostream>
 #include <random>
 
 #include "framework/qt/image_draw_context.h"

@@ -38,8 +38,8 @@ public:
     // What the service says of one job.
     struct Job {
         int id = 0;
-        int state = 0;   // IPP job state: 3 pending, 4 held, 5 processing, 9 completed, ...
-        int copies = 0;  // as the job asked for them
+        int state = 0;  // IPP job state: 3 pending, 4 held, 5 processing, 9 completed, ...
+        int copies = 0; // as the job asked for them
         std::string name;
     };
     std::vector<Job> Jobs();

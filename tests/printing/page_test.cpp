@@ -194,10 +194,10 @@ TEST(GraphPage, NumberedGridWritesTheTicksValues) {
         if (!text.empty() && text.find_first_not_of("-.0123456789") == std::string::npos)
             numbers.push_back(text);
     }
-    EXPECT_EQ(numbers, (std::vector<std::string>{"90.0", "80.0", "70.0", "60.0", "50.0", "40.0",
-                                                 "30.0", "20.0", "10.0", "-0.800", "-0.600",
-                                                 "-0.400", "-0.200", "0.000", "0.200", "0.400",
-                                                 "0.600", "0.800"}));
+    EXPECT_EQ(numbers,
+              (std::vector<std::string>{"90.0", "80.0", "70.0", "60.0", "50.0", "40.0", "30.0",
+                                        "20.0", "10.0", "-0.800", "-0.600", "-0.400", "-0.200",
+                                        "0.000", "0.200", "0.400", "0.600", "0.800"}));
     // 90 s at x 1937: 32 dots wide on the recorder, its foot at the tick's top (2953 - 11).
     EXPECT_NE(std::find(record.log.begin(), record.log.end(), "textOut 1921 2926 90.0"),
               record.log.end());

@@ -27,8 +27,8 @@ protected:
     }
     // Columns of the plot where the trace (red) is drawn.
     int FirstTraceColumn() const {
-        const int y =
-            window->graph.plotRect.bottom - static_cast<int>(std::lround((5e-7 + 1e-6) * 505 / 2e-6));
+        const int y = window->graph.plotRect.bottom -
+                      static_cast<int>(std::lround((5e-7 + 1e-6) * 505 / 2e-6));
         for (int x = plot().left; x < plot().right; ++x)
             if (Pixel(x, y) == Color{255, 0, 0})
                 return x;

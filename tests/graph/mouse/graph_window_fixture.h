@@ -9,8 +9,8 @@
 #include <memory>
 #include <string>
 
-#include "framework/command_ids.h"
 #include "app/shell_fixture.h"
+#include "framework/command_ids.h"
 #include "framework/qt/image_draw_context.h"
 #include "framework/qt/qt_convert.h"
 #include "graph/graph_readings.h"
@@ -45,7 +45,8 @@ protected:
     // Samples every second from `first` to 100 s; current(t) in amperes.
     template <typename F> void FillTrace(F current, int first = 1) {
         for (int k = first; k <= 100; ++k)
-            ASSERT_TRUE(window->document.points.append(DataPoint{Real6::of(k), Real6::of(current(k))}));
+            ASSERT_TRUE(
+                window->document.points.append(DataPoint{Real6::of(k), Real6::of(current(k))}));
     }
     void FillConstant(double amperes, int first = 1) {
         FillTrace([amperes](int) { return amperes; }, first);
@@ -56,7 +57,8 @@ protected:
     // The client x of a click at time t (for tests that think in seconds).
     int XAt(double t) const {
         const Rect p = plot();
-        const double lo = window->settings.timeAxis.min.value(), hi = window->settings.timeAxis.max.value();
+        const double lo = window->settings.timeAxis.min.value(),
+                     hi = window->settings.timeAxis.max.value();
         return p.left + static_cast<int>(std::lround((t - lo) / (hi - lo) * (p.right - p.left)));
     }
     // A click x that the bisection resolves to the sample at exactly `seconds`, searched

@@ -176,8 +176,8 @@ TEST_F(FileCommandsTest, TextExportLeavesTheDataFileItsNameAndFolder) {
     EXPECT_EQ(window->settings.workingOptions.lastDirectory.str(), exports);
     const auto text = ReadFile(JoinPath(exports, "run.txt"));
     EXPECT_EQ(std::string(text.begin(), text.end()),
-              TextExportBytes(window->document.points, window->settings.workingParameters, window->settings.timeAxis,
-                              window->settings.currentAxis));
+              TextExportBytes(window->document.points, window->settings.workingParameters,
+                              window->settings.timeAxis, window->settings.currentAxis));
 
     // Save writes the data file where it was, never into the text file.
     window->settings.workingParameters.operatorText.set("after the export");

@@ -4,8 +4,8 @@
 // all after a cancelled dialog.
 #include <gtest/gtest.h>
 
-#include "framework/command_ids.h"
 #include "app/shell_fixture.h" // tests/app: a main window on the scripted host
+#include "framework/command_ids.h"
 #include "print_fixture.h"
 
 namespace {
@@ -150,9 +150,9 @@ TEST(ProposedPdfName, TakesTheDataFilesNameWithoutItsLastExtension) {
         const char* documentName;
         const char* proposed;
     } cases[] = {
-        {false, "first.fia", "first.pdf"},   {false, "first", "first.pdf"},
-        {false, "run.2.fia", "run.2.pdf"},   {false, "FIRST.FIA", "FIRST.pdf"},
-        {false, ".fia", ".fia.pdf"},         {true, "first.fia", "velmora.pdf"},
+        {false, "first.fia", "first.pdf"}, {false, "first", "first.pdf"},
+        {false, "run.2.fia", "run.2.pdf"}, {false, "FIRST.FIA", "FIRST.pdf"},
+        {false, ".fia", ".fia.pdf"},       {true, "first.fia", "velmora.pdf"},
         {false, "", "velmora.pdf"},
     };
     for (const auto& c : cases)

@@ -89,7 +89,8 @@ TEST_F(RightButtonTest, ReleaseOnTheTraceBringsItToZero) {
     EXPECT_NEAR(window->settings.workingParameters.currentShift.value(), -atRow, 1e-15);
     EXPECT_NEAR(TraceRow(400),
                 graph::ZeroY(plot(), window->settings.currentAxis,
-                             graph::ComputeScales(plot(), window->settings.timeAxis, window->settings.currentAxis)),
+                             graph::ComputeScales(plot(), window->settings.timeAxis,
+                                                  window->settings.currentAxis)),
                 1);
 }
 

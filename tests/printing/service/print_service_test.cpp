@@ -20,8 +20,8 @@
 
 #include "framework/qt/qt_common_dialogs.h"
 #include "framework/qt/qt_print_job.h"
-#include "graphprint/print_fixture.h" // tests/graphprint: the default axes
 #include "printing/graph_printout.h"
+#include "printing/print_fixture.h" // tests/printing: the default axes
 #include "printing/report_printout.h"
 #include "private_print_service.h"
 #include "settings/records.h"
@@ -289,9 +289,8 @@ TEST_F(PrintService, ARejectingQueueIsSaidBeforeAndItsRefusalAfter) {
     EXPECT_FALSE(PrintGraphThroughTheDialog(request, true, error, &asked));
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_EQ(asked[0], keep.questions[0]);
-    EXPECT_EQ(error,
-              "The printer VirtualPDF refused the job: Destination \"VirtualPDF\" is not "
-              "accepting jobs.");
+    EXPECT_EQ(error, "The printer VirtualPDF refused the job: Destination \"VirtualPDF\" is not "
+                     "accepting jobs.");
     EXPECT_FALSE(PrintGraphThroughTheDialog(request, false, error));
     EXPECT_EQ(error, "(kept back)");
 
@@ -365,7 +364,9 @@ TEST_F(PrintService, WithoutADefaultPrinterTheReportSaysWhyAndWhereThePdfWent) {
          },
          "No default printer is set"},
         {"no queue at all",
-         [](PrivatePrintService& s) { return s.Admin("lpadmin", {"-x", "VirtualPDF"}); },
+         [](PrivatePrintService& s) {
+             return s.Admin("lpadmin", {"-x", "VirtualPDF"});
+         },
          "There is no printer"},
         {"the service stopped",
          [](PrivatePrintService& s) {
@@ -381,7 +382,8 @@ TEST_F(PrintService, WithoutADefaultPrinterTheReportSaysWhyAndWhereThePdfWent) {
         RecordingPrinterHost host;
         printing::PrintReport(host, Report());
         ASSERT_EQ(host.messages.size(), 1u);
-        EXPECT_EQ(host.messages[0], std::string(c.reason) + ": the report was written to the file " +
+        EXPECT_EQ(host.messages[0], std::string(c.reason) +
+                                        ": the report was written to the file " +
                                         work.file("FIA report.pdf") + ".");
         EXPECT_EQ(PageCount(work.file("FIA report.pdf")), 1);
     }

@@ -74,12 +74,11 @@ std::string PrivatePrintService::Start() {
 
     process_ = std::make_unique<QProcess>();
     process_->setProgram(unshare);
-    process_->setArguments(
-        {"--mount", "--propagation", "private", "/bin/sh", "-c",
-         "mount --bind \"$1\" \"$2\" && exec \"$3\" -f -c \"$4\" -s \"$5\"", "sh",
-         QString::fromStdString(root + "/cups-pdf.conf"), cupsPdfSettings, cupsd,
-         QString::fromStdString(root + "/conf/cupsd.conf"),
-         QString::fromStdString(root + "/conf/cups-files.conf")});
+    process_->setArguments({"--mount", "--propagation", "private", "/bin/sh", "-c",
+                            "mount --bind \"$1\" \"$2\" && exec \"$3\" -f -c \"$4\" -s \"$5\"",
+                            "sh", QString::fromStdString(root + "/cups-pdf.conf"), cupsPdfSettings,
+                            cupsd, QString::fromStdString(root + "/conf/cupsd.conf"),
+                            QString::fromStdString(root + "/conf/cups-files.conf")});
     process_->setProcessChannelMode(QProcess::MergedChannels);
     // Should the test die, the service goes with it.
     process_->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
@@ -166,8 +165,8 @@ std::vector<PrivatePrintService::Job> PrivatePrintService::Jobs() {
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
                  cupsUser());
     const char* wanted[] = {"job-id", "job-state", "copies", "job-name"};
-    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 4,
-                  nullptr, wanted);
+    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 4, nullptr,
+                  wanted);
     ipp_t* response = cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/");
     // A job that does not name its copies has the one copy IPP gives by default.
     Job job{0, 0, 1, {}};

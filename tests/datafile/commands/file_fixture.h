@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "framework/command_ids.h"
 #include "app/main_window.h"
 #include "core/file_io.h"
 #include "datafile/fixtures.h"
+#include "framework/command_ids.h"
 #include "support/recording_instruments.h"
 #include "support/scripted_window_host.h"
 #include "support/temp_dir.h"
@@ -66,7 +66,9 @@ protected:
     }
     void TearDown() override { ChangeDirectory(startCwd); }
 
-    DocumentState State() const { return {window->document.dataNotSaved, window->document.noFileName, host.caption}; }
+    DocumentState State() const {
+        return {window->document.dataNotSaved, window->document.noFileName, host.caption};
+    }
 
     // What a finished run leaves for the File commands: its points in the collection and
     // both flags set (the run control itself is not part of these tests).

@@ -54,9 +54,7 @@ public:
         return Answer(script_.endFails);
     }
     void abortDocument() override { record_.calls.push_back("abort"); }
-    std::string errorText() const override {
-        return failure_ ? "failed" : script_.errorText;
-    }
+    std::string errorText() const override { return failure_ ? "failed" : script_.errorText; }
     PrintFailure failure() const override { return failure_.value_or(PrintFailure::General); }
 
 private:

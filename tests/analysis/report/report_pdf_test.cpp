@@ -14,8 +14,8 @@
 #include "core/units.h"
 #include "datafile/data_file.h"
 #include "framework/qt/qt_print_job.h"
-#include "support/pdf_printer_host.h"
 #include "printing/report_printout.h"
+#include "support/pdf_printer_host.h"
 
 namespace {
 
