@@ -20,9 +20,9 @@ void LivePeakTable::setup(DialogHost& host) {
     shownOn_ = &host;
     if (following_) {
         live_.Follow(WorkingPeakInputs(s_, d_));
-        Show(live_.Table(WorkingPeakInputs(s_, d_)));
+        Show(LiveText(WorkingPeakInputs(s_, d_)));
     } else {
-        Show(AnalysePeaks(WorkingPeakInputs(s_, d_)));
+        Show(WholeText(WorkingPeakInputs(s_, d_)));
     }
 }
 
@@ -47,14 +47,43 @@ void LivePeakTable::SampleRecorded() {
     // The text changes only with a new peak or a peak still taking in samples; the window
     // is left alone otherwise, so most samples cost a look at a few points and no more.
     if (in.points.size() == 1 || live_.peaks().size() != before || settling || live_.failed())
-        Show(live_.Table(in));
+        Show(LiveText(in));
 }
 
 void LivePeakTable::ShowWholeTable() {
     following_ = false;
     live_.Clear();
     if (isOpen())
-        Show(AnalysePeaks(WorkingPeakInputs(s_, d_)));
+        Show(WholeText(WorkingPeakInputs(s_, d_)));
+}
+
+std::string LivePeakTable::LiveText(const PeakInputs& in) const {
+    if (labeller_ && !in.points.empty() && !live_.failed()) {
+        std::vector<Peak> peaks;
+        peaks.reserve(live_.peaks().size());
+        for (const LivePeaks::Entry& e : live_.peaks())
+            peaks.push_back(e.peak);
+        if (const auto columns = labeller_->Label(in, peaks))
+            return LabelledPeakTable(in, peaks, *columns);
+    }
+    return live_.Table(in);
+}
+
+std::string LivePeakTable::WholeText(const PeakInputs& in) const {
+    if (labeller_ && !in.points.empty()) {
+        // The report's peaks, found as AnalysePeaks finds them; a calculation error is the
+        // report's text with no columns.
+        std::vector<Peak> peaks;
+        PeakScanner scanner(in);
+        Peak peak;
+        PeakScanner::Step step;
+        while ((step = scanner.Next(peak)) == PeakScanner::Step::peak)
+            peaks.push_back(peak);
+        if (step == PeakScanner::Step::end)
+            if (const auto columns = labeller_->Label(in, peaks))
+                return LabelledPeakTable(in, peaks, *columns);
+    }
+    return AnalysePeaks(in);
 }
 
 void LivePeakTable::Show(const std::string& table) {

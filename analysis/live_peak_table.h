@@ -8,11 +8,17 @@
 // since the last closed peak are looked at again). Outside a run, and at the end of every
 // run, it shows the report's table of the data on screen, made by AnalysePeaks itself. A
 // closed window costs the sampling step nothing: it is brought up to date when it opens.
+//
+// Given a labeller (the quantification's, wired by the main window), the table has each
+// peak's sample name and concentration after the report's columns whenever the labeller
+// has them (a sample list and a calibration that can be computed); otherwise it is the
+// report's table as it is.
 
 #include <memory>
 #include <string>
 
 #include "analysis/live_peaks.h"
+#include "analysis/peak_labels.h"
 #include "analysis/working_peak_inputs.h"
 #include "datafile/document.h"
 #include "framework/dialog.h"
@@ -34,6 +40,8 @@ public:
     // The Work menu's "Peak table": opens the window, or leaves the open one as it is.
     void Open();
     bool isOpen() const { return shownOn_ != nullptr; }
+    // Who names the peaks and gives their concentrations; none (the default): nobody.
+    void UseLabeller(const PeakLabeller* labeller) { labeller_ = labeller; }
 
     // A sample was recorded by the running measurement.
     void SampleRecorded();
@@ -51,11 +59,16 @@ public:
 
 private:
     void Show(const std::string& table);
+    // The text of the peaks followed so far, and the report's text of the whole data; both
+    // with the labeller's columns when it gives them.
+    std::string LiveText(const PeakInputs& inputs) const;
+    std::string WholeText(const PeakInputs& inputs) const;
 
     WindowHost& host_;
     const Settings& s_;
     const Document& d_;
     LivePeaks live_;
+    const PeakLabeller* labeller_ = nullptr;
     bool following_ = false; // a run is being followed sample by sample
     DialogHost* shownOn_ = nullptr;
     std::unique_ptr<ModelessDialog> window_;

@@ -10,8 +10,8 @@
 // settings the table depends on (cut-off, width, method, shift, axes), or a new run, starts
 // the scan over.
 //
-// Sample names and concentrations of the peaks belong to the quantification of a run; when
-// it is there, its columns are added to the table from peaks() (one entry per table line).
+// Sample names and concentrations of the peaks belong to the quantification of a run: the
+// live table adds their columns from peaks() (one entry per table line) through its labeller.
 
 #include <cstddef>
 #include <cstdint>

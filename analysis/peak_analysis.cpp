@@ -404,12 +404,25 @@ PeakTableWriter::PeakTableWriter(const PeakInputs& inputs)
     headerEnd_ = text_.size();
 }
 
-void PeakTableWriter::Add(const Peak& peak) {
+PeakTableWriter::PeakTableWriter(const PeakInputs& inputs, std::string_view concentrationUnit)
+    : PeakTableWriter(inputs) {
+    labelled_ = true;
+    // The report's three header lines, each with the two columns more.
+    const std::size_t first = text_.find("\r\n");
+    text_.insert(first, "\tSample\tConcentration");
+    const std::size_t second = text_.find("\r\n", first + 2 + 21);
+    const std::string unit = "\tname\t[" + std::string(concentrationUnit) + "]";
+    text_.insert(second, unit);
+    text_.insert(text_.size() - 2, "\t---------\t---------");
+    headerEnd_ = text_.size();
+}
+
+bool PeakTableWriter::AddNumbers(const Peak& peak) {
     // Peak lines stop being added once the text has passed the limit, but every peak is
     // still counted.
     ++found_;
     if (text_.size() > resultLimit)
-        return;
+        return false;
     const double area = peak.area / charge_.factor;
     char number[24];
     text_.append(number, std::to_chars(number, number + sizeof number, found_).ptr);
@@ -419,8 +432,33 @@ void PeakTableWriter::Add(const Peak& peak) {
     AppendTableNumber(text_, peak.height / currentFactor_, currentDecimals_);
     text_ += '\t';
     AppendTableNumber(text_, area, AreaDecimals(area));
+    return true;
+}
+
+void PeakTableWriter::EndLine() {
     text_ += "\r\n";
     ++written_;
+}
+
+void PeakTableWriter::Add(const Peak& peak) {
+    if (!AddNumbers(peak))
+        return;
+    if (labelled_)
+        text_ += "\t\t";
+    EndLine();
+}
+
+void PeakTableWriter::Add(const Peak& peak, std::string_view sampleName,
+                          std::string_view concentration) {
+    if (!AddNumbers(peak))
+        return;
+    if (labelled_) {
+        text_ += '\t';
+        text_ += sampleName;
+        text_ += '\t';
+        text_ += concentration;
+    }
+    EndLine();
 }
 
 std::string PeakTableWriter::Finish() {

@@ -45,6 +45,7 @@
 #include <cstring>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/data_point.h"
@@ -261,11 +262,14 @@ std::string FormatTableNumber(double value, int decimals);
 
 // The peak table as text: the header, then one line per peak added, kept within resultLimit
 // with the closing "(N more peaks not shown)" line. The report's table and the live table
-// are both written by it.
+// are both written by it. Given a concentration unit, the table has two more columns after
+// its own, "Sample" and "Concentration" [unit], and each line the texts given with its peak.
 class PeakTableWriter {
 public:
     explicit PeakTableWriter(const PeakInputs& inputs);
+    PeakTableWriter(const PeakInputs& inputs, std::string_view concentrationUnit);
     void Add(const Peak& peak);
+    void Add(const Peak& peak, std::string_view sampleName, std::string_view concentration);
     std::string Finish();
 
 private:
@@ -274,7 +278,11 @@ private:
     double currentFactor_;
     int timeDecimals_;
     int currentDecimals_;
+    bool AddNumbers(const Peak& peak);
+    void EndLine();
+
     std::string text_;
+    bool labelled_ = false;
     std::size_t headerEnd_ = 0;
     std::size_t found_ = 0, written_ = 0;
 };

@@ -36,6 +36,9 @@ MainWindow::MainWindow(WindowHost& host, Instruments& instruments, std::string s
         peakTable.SampleRecorded();
     });
     acquisition.AddStopListener([this] { peakTable.ShowWholeTable(); });
+    // With a sample list and a calibration, the peak table names the peaks as the
+    // Quantification window does.
+    peakTable.UseLabeller(&quantification.peakLabeller);
     printing.graphOptions = [this](printing::GraphPrintout& page) {
         page.peakMarks = graph.ShownPeakMarks();
         page.numberedGrid = graph.options.numberedGrid;
@@ -260,6 +263,10 @@ void MainWindow::TogglePeakMarkers() {
 void MainWindow::ShowQuantification() {
     quantification.ShowQuantification();
     graph.Redraw();
+    // The window may have changed the sample list, the response, the model or the
+    // excluded peaks, which the peak table's names and concentrations follow.
+    if (acquisition.runState == RunState::Idle)
+        peakTable.ShowWholeTable();
 }
 
 void MainWindow::AdcSetup() {

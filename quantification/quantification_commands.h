@@ -8,6 +8,7 @@
 
 #include "datafile/document.h"
 #include "framework/window_host.h"
+#include "quantification/peak_labeller.h"
 #include "quantification/quantify.h"
 #include "quantification/sample_list.h"
 #include "settings/settings.h"
@@ -30,6 +31,8 @@ public:
     // The run's sample list, and how the window quantifies (for this session).
     SampleList sampleList;
     QuantifySettings quantifySettings;
+    // The live peak table's names and concentrations, from the two above.
+    SampleListLabeller peakLabeller{sampleList, quantifySettings};
 
 private:
     bool SaveSampleList();

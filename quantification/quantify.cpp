@@ -182,6 +182,7 @@ std::vector<PeakLabel> LabelPeaks(std::span<const MeasuredPeak> peaks, const Sam
         label.name = l.name;
         label.type = l.type;
         label.excluded = l.excluded;
+        label.flag = l.flag;
         label.concentration = l.type == SampleType::sample ? l.found : l.concentration;
     }
     return labels;

@@ -111,6 +111,7 @@ struct PeakLabel {
     std::optional<SampleType> type;
     std::optional<double> concentration;
     bool excluded = false;
+    std::string flag; // the injection table's flag ("excluded", "no row", "below LOQ", ...)
 };
 std::vector<PeakLabel> LabelPeaks(std::span<const MeasuredPeak> peaks, const SampleList& list,
                                   const QuantifySettings& settings);

@@ -1,0 +1,37 @@
+#pragma once
+// The live peak table's sample and concentration columns: each peak with the name of its
+// row in the run's sample list and its concentration, by the same computation as the
+// Quantification window (the same peaks measured the same way, the window's response,
+// model and excluded peaks). Nothing to show without a sample list, or while the standards
+// give no curve: the table then stays the report's.
+
+#include <optional>
+#include <span>
+
+#include "analysis/peak_labels.h"
+#include "quantification/quantify.h"
+#include "quantification/sample_list.h"
+
+namespace quantification {
+
+class SampleListLabeller : public analysis::PeakLabeller {
+public:
+    // Both are read at every call, so changes made in the window count from the next one.
+    SampleListLabeller(const SampleList& list, const QuantifySettings& settings)
+        : list_(list), settings_(settings) {}
+
+    std::optional<analysis::PeakLabelColumns>
+    Label(const analysis::PeakInputs& inputs,
+          std::span<const analysis::Peak> peaks) const override;
+
+private:
+    const SampleList& list_;
+    const QuantifySettings& settings_;
+};
+
+// The concentration cell of one peak: the figure as the window shows it, "excluded" for an
+// excluded peak or row, the flag alone where there is no figure ("no row"), the figure
+// with its flag in brackets otherwise ("0.0123 (below LOQ)").
+std::string ConcentrationCell(const PeakLabel& label);
+
+} // namespace quantification
