@@ -21,8 +21,7 @@ public:
         : list_(list), settings_(settings) {}
 
     std::optional<analysis::PeakLabelColumns>
-    Label(const analysis::PeakInputs& inputs,
-          std::span<const analysis::Peak> peaks) const override;
+    Label(const analysis::PeakInputs& inputs, std::span<const analysis::Peak> peaks) const override;
 
 private:
     const SampleList& list_;

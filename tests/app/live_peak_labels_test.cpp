@@ -129,8 +129,8 @@ TEST(LivePeakTableWithSampleList, NamesEachPeakWithTheQuantificationWindowsConce
 
     // The last live table is the one after Stop, and its first columns are the report's.
     EXPECT_EQ(lastLive, afterStop);
-    EXPECT_EQ(WithoutLastTwoColumns(afterStop),
-              analysis::AnalysePeaks(analysis::WorkingPeakInputs(window.settings, window.document)));
+    EXPECT_EQ(WithoutLastTwoColumns(afterStop), analysis::AnalysePeaks(analysis::WorkingPeakInputs(
+                                                    window.settings, window.document)));
 
     // The Quantification window's injection table: name, known, found and flag.
     DialogHost::TableRows injections;
