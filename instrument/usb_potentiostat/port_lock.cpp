@@ -1,6 +1,7 @@
 #include "instrument/usb_potentiostat/port_lock.h"
 
 #include <cerrno>
+#include <charconv>
 #include <climits>
 #include <csignal>
 #include <cstdint>
@@ -33,9 +34,11 @@ int PidInLockFile(const std::string& path) {
     const char* p = text.c_str();
     while (*p == ' ' || *p == '\t')
         ++p;
-    char* end = nullptr;
-    const long pid = std::strtol(p, &end, 10);
-    return end != p && pid > 0 && pid <= INT_MAX ? static_cast<int>(pid) : 0;
+    long pid = 0;
+    const char* const last = text.c_str() + text.size();
+    const auto [end, error] = std::from_chars(p, last, pid);
+    return error == std::errc() && end != p && pid > 0 && pid <= INT_MAX ? static_cast<int>(pid)
+                                                                         : 0;
 }
 
 } // namespace
