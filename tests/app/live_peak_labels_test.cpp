@@ -11,6 +11,7 @@
 #include "analysis/peak_analysis.h"
 #include "analysis/working_peak_inputs.h"
 #include "app/main_window.h"
+#include "core/number_text.h"
 #include "framework/command_ids.h"
 #include "instrument/simulated/simulated_instruments.h"
 #include "quantification/quantification_dialog.h"
@@ -164,8 +165,12 @@ TEST(LivePeakTableWithSampleList, NamesEachPeakWithTheQuantificationWindowsConce
         }
     }
     // The samples come back near what was injected (the rig's errors are a few percent).
-    EXPECT_NEAR(std::stod(lines[4][5]), 3.0, 0.3);
-    EXPECT_NEAR(std::stod(lines[5][5]), 5.0, 0.3);
+    // Read with a decimal point whatever the desktop's language, as the table writes it.
+    const auto a = ReadPointNumber(lines[4][5].substr(0, lines[4][5].find(' ')));
+    const auto b = ReadPointNumber(lines[5][5].substr(0, lines[5][5].find(' ')));
+    ASSERT_TRUE(a && b) << lines[4][5] << " / " << lines[5][5];
+    EXPECT_NEAR(*a, 3.0, 0.3);
+    EXPECT_NEAR(*b, 5.0, 0.3);
 }
 
 } // namespace

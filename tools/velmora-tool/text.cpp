@@ -6,20 +6,13 @@
 #include <cstring>
 #include <strings.h>
 
+#include "quantification/csv.h"
+
 namespace tool {
 
 std::string Latin1ToUtf8(std::string_view latin1) {
-    std::string out;
-    out.reserve(latin1.size());
-    for (unsigned char c : latin1) {
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
+    // The program's texts are Latin-1 bytes; one conversion serves the CSV files and the tool.
+    return quantification::Latin1ToUtf8(latin1);
 }
 
 namespace {
