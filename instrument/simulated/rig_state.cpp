@@ -150,15 +150,16 @@ bool ReadLine(RigState& state, const std::string& key, std::istringstream& in) {
     }
     if (key == "replay") {
         // "replay GENERATION SPEED LOOP PATH..." with the path running to the line's end.
+        // Requests count from 1; generation 0 is "no replay", which is never written, so a
+        // line that says it is damaged.
         std::uint64_t generation = 0;
         double speed = 0;
         int loop = 0;
-        if (!words.next(generation) || !words.finite(speed) || speed <= 0 || !words.next(loop) ||
-            (loop != 0 && loop != 1))
+        if (!words.next(generation) || generation == 0 || !words.finite(speed) || speed <= 0 ||
+            !words.next(loop) || (loop != 0 && loop != 1))
             return false;
+        // An empty path is "replay off": the request that ends a replay.
         const std::string path = words.rest();
-        if (path.empty())
-            return false;
         state.replayGeneration = generation;
         state.replaySpeed = speed;
         state.replayLoop = loop != 0;

@@ -56,4 +56,14 @@ TEST_F(ReplayCommand, BadInputIsRefusedAndChangesNothing) {
     EXPECT_NE(RunSim({"status"}).out.find("replay: none"), std::string::npos);
 }
 
+// "replay off" is itself a request the program must see, so it is written to the state;
+// the state stays readable by every later command.
+TEST_F(ReplayCommand, OffLeavesAStateEveryCommandReads) {
+    EXPECT_EQ(RunSim({"replay", "off"}).exitCode, 0);
+    const ToolRun status = RunSim({"status"});
+    EXPECT_EQ(status.exitCode, 0) << status.err;
+    EXPECT_NE(status.out.find("replay: none"), std::string::npos) << status.out;
+    EXPECT_EQ(RunSim({"inject"}).exitCode, 0);
+}
+
 } // namespace

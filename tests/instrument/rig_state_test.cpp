@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -19,8 +20,16 @@ TEST(RigStateText, RoundTripsEverySetting) {
     state.seed = 18446744073709551615ULL;
     state.outputVolts = 0.1012345678901234;
     state.outputProcess = {42, 7};
+    state.replayGeneration = 3;
+    state.replaySpeed = 2.5;
+    state.replayLoop = true;
+    state.replayFile = "/tmp/a run with spaces.trace ";
     EXPECT_EQ(ParseRigState(FormatRigState(state)).state, state);
     EXPECT_EQ(ParseRigState(FormatRigState(RigState{})).state, RigState{});
+    // "replay off" is a new request without a trace.
+    state.replayGeneration = 4;
+    state.replayFile.clear();
+    EXPECT_EQ(ParseRigState(FormatRigState(state)).state, state);
 }
 
 // A damaged file is never used in part: any line that is not one the rig writes, or that
@@ -38,7 +47,12 @@ TEST(RigStateText, ADamagedLineRefusesTheWholeText) {
         "injections -1",       "injections 3x",   "seed -5",          "seed 18446744073709551616",
         "output 1e999 1 2",    "output 0.1 1",    "garbage",          "\x01\x02",
     };
-    for (const char* line : damaged) {
+    // A replay request counts from 1, plays at a speed above 0, loops or not.
+    const char* damagedReplay[] = {"replay 0 3 0 a.tr", "replay 1 0 0 a.tr", "replay 1 2 2 a.tr",
+                                   "replay x 1 0 a.tr"};
+    std::vector<const char*> lines(std::begin(damaged), std::end(damaged));
+    lines.insert(lines.end(), std::begin(damagedReplay), std::end(damagedReplay));
+    for (const char* line : lines) {
         SCOPED_TRACE(line);
         const RigStateParse parse = ParseRigState(good + line + "\n" + "injections 5\n");
         EXPECT_FALSE(parse.state);
