@@ -131,6 +131,17 @@ BENCHMARK(RenderDrawingAlone)
     ->Repetitions(9)
     ->ReportAggregatesOnly(true);
 
+// Drawing and encoding, without the file: what render costs before the disk.
+void RenderToPngBytes(benchmark::State& state) {
+    for (auto _ : state)
+        benchmark::DoNotOptimize(PngBytes(Render()).size());
+}
+BENCHMARK(RenderToPngBytes)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(9)
+    ->ReportAggregatesOnly(true);
+
+// As render does it, through the atomic writer (which syncs the file before the rename).
 void RenderToPngFile(benchmark::State& state) {
     const std::string path = OutputPath("render.png");
     for (auto _ : state) {
@@ -147,8 +158,10 @@ BENCHMARK(RenderToPngFile)
 // The encoder alone, on the drawn image: the floor of any PNG of these pixels.
 void RenderPngEncodingAlone(benchmark::State& state) {
     const QImage image = Render();
+    qsizetype bytes = 0;
     for (auto _ : state)
-        benchmark::DoNotOptimize(PngBytes(image).size());
+        benchmark::DoNotOptimize(bytes = PngBytes(image).size());
+    state.counters["file_bytes"] = double(bytes);
 }
 BENCHMARK(RenderPngEncodingAlone)
     ->Unit(benchmark::kMillisecond)

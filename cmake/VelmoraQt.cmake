@@ -16,8 +16,11 @@ if(VELMORA_RESOURCE_FILES)
 endif()
 # The print service's own client library tells what Qt does not: whether a job was taken.
 find_package(Cups REQUIRED)
+# zlib compresses the rendered graph's PNG in bands on several threads.
+find_package(ZLIB REQUIRED)
+find_package(Threads REQUIRED)
 target_link_libraries(velmora_qt PUBLIC velmora_core Qt6::Widgets Qt6::PrintSupport)
-target_link_libraries(velmora_qt PRIVATE Cups::Cups)
+target_link_libraries(velmora_qt PRIVATE Cups::Cups ZLIB::ZLIB Threads::Threads)
 target_compile_options(velmora_qt PRIVATE ${VELMORA_WARNINGS})
 
 add_executable(velmora ${PROJECT_SOURCE_DIR}/app/main.cpp)

@@ -3,6 +3,9 @@
 #include <QImage>
 #include <gtest/gtest.h>
 #include <random>
+#include <string>
+#include <vector>
+#include <zlib.h>
 
 #include "framework/qt/png_encoding.h"
 
@@ -60,6 +63,69 @@ TEST(PngEncoding, SamePixelsInTheFileForEveryNumberOfColours) {
     }
     EXPECT_FALSE(ExactIndexedImage(QImage()).has_value());
     EXPECT_TRUE(PngBytes(QImage()).isEmpty());
+}
+
+// The palette file is written in bands of rows compressed apart, on threads from 64 000
+// pixels on: images of fewer rows than bands, of one column, and of colours that each band
+// has few of but all bands together too many, small and large, read back as the same pixels.
+TEST(PngEncoding, EveryShapeOfImageReadsBackTheSame) {
+    std::mt19937 rng(4);
+    struct Case {
+        int width, height, colours;
+        bool indexed;
+    };
+    const Case cases[] = {{1, 1, 1, true},       {5, 1, 3, true},       {3, 2, 5, true},
+                          {9, 7, 40, true},      {1, 300, 200, true},   {300, 9, 255, true},
+                          {100, 800, 256, true}, {90, 800, 257, false}, {80, 900, 600, false}};
+    for (const Case& c : cases) {
+        QImage image(c.width, c.height, QImage::Format_RGB32);
+        // Each colour stays in a few neighbouring rows, so the bands meet different ones.
+        for (int y = 0; y < c.height; ++y)
+            for (int x = 0; x < c.width; ++x) {
+                const int k = (y * c.colours / c.height + x % 2 + int(rng() % 2)) % c.colours;
+                image.setPixel(x, y, qRgb(k & 0xFF, k >> 8, 7));
+            }
+        const QImage read = QImage::fromData(PngBytes(image), "PNG");
+        const std::string what = std::to_string(c.width) + "x" + std::to_string(c.height) + ", " +
+                                 std::to_string(c.colours) + " colours";
+        EXPECT_EQ(!read.colorTable().isEmpty(), c.indexed) << what;
+        EXPECT_TRUE(SamePixels(read, image)) << what;
+    }
+}
+
+// Nothing in the file but what the pixels need, and what a reader checks: the chunks' CRCs
+// and the stream's checksum (a reader that checks neither would pass the test above).
+TEST(PngEncoding, TheFileIsWellFormed) {
+    QImage image(120, 50, QImage::Format_ARGB32);
+    image.fill(qRgba(10, 20, 30, 128));
+    image.setPixel(3, 40, qRgba(200, 0, 0, 255));
+    const QByteArray png = PngBytes(image);
+    ASSERT_TRUE(png.startsWith("\x89PNG\r\n\x1a\n"));
+    std::vector<std::string> chunks;
+    qsizetype at = 8;
+    while (at + 12 <= png.size()) {
+        const auto u32 = [&](qsizetype i) {
+            return std::uint32_t(uchar(png[i])) << 24 | std::uint32_t(uchar(png[i + 1])) << 16 |
+                   std::uint32_t(uchar(png[i + 2])) << 8 | std::uint32_t(uchar(png[i + 3]));
+        };
+        const std::uint32_t length = u32(at);
+        ASSERT_LE(at + 12 + qsizetype(length), png.size());
+        const auto* typed = reinterpret_cast<const Bytef*>(png.constData() + at + 4);
+        EXPECT_EQ(u32(at + 8 + length), crc32(0, typed, length + 4));
+        const std::string type(png.constData() + at + 4, 4);
+        chunks.push_back(type);
+        if (type == "IDAT") {
+            // The zlib stream as a whole: header, the bands' pieces, one checksum.
+            std::vector<Bytef> raw(std::size_t(50 * 121));
+            uLongf size = uLongf(raw.size());
+            EXPECT_EQ(uncompress(raw.data(), &size, typed + 4, length), Z_OK);
+            EXPECT_EQ(size, raw.size());
+        }
+        at += 12 + qsizetype(length);
+    }
+    EXPECT_EQ(at, png.size());
+    const std::vector<std::string> expected = {"IHDR", "PLTE", "tRNS", "pHYs", "IDAT", "IEND"};
+    EXPECT_EQ(chunks, expected);
 }
 
 } // namespace
