@@ -60,6 +60,14 @@ void Acquisition::SamplingStep() {
         ++count;
         sum += adc.AdcReadRaw();
     } while (!run::AveragingWindowPassed(t0, timers.TimerMilliseconds(), averagingWindow));
+    // A converter that stopped answering during the window gave codes that were not
+    // measured; this step records nothing and the run ends as above.
+    if (!adc.AdcReady()) {
+        Stop();
+        ShowMessage(host_, MessageCode::SystemNotReady,
+                    run::StoppedRunDetail("ADC", d_.points.pointCount()));
+        return;
+    }
 
     // The mean goes to the module unrounded.
     const Real6 volts =

@@ -17,6 +17,13 @@ constexpr std::uint8_t timerChannel = 1;
 // ---- ADC: the working electrode current ----
 
 bool UsbPotentiostat::AdcReady() {
+    // Conversions since the last mean that all lost their readings measured nothing, even
+    // when the device answers again now: said once, and the mean starts over.
+    if (count_ > 0 && readings_ == 0) {
+        sumCodes_ = sumVolts_ = 0;
+        count_ = 0;
+        return false;
+    }
     return Ready();
 }
 CountedString UsbPotentiostat::AdcModuleName() {
@@ -60,9 +67,10 @@ std::uint16_t UsbPotentiostat::AdcReadRaw() {
         if (const auto answer = Send("getCurr")) {
             lastVolts_ = ReadingToVolts(answer->value("i").toDouble(), CurrentRange());
             lastCode_ = VoltsToInputCode(lastVolts_);
+            sumVolts_ += lastVolts_;
+            ++readings_;
         }
         sumCodes_ += lastCode_;
-        sumVolts_ += lastVolts_;
         ++count_;
     }
     return lastCode_;
@@ -75,11 +83,14 @@ Real6 UsbPotentiostat::AdcReadVolts() {
 
 Real6 UsbPotentiostat::AdcRawToVolts(Real6 meanCode) {
     double volts = ranges::CodeToVolts(meanCode.value(), inputRangeVolts);
-    // The mean of the codes handed out since the last mean: give the readings' own mean.
-    if (count_ > 0 && std::fabs(meanCode.value() - sumCodes_ / static_cast<double>(count_)) < 1e-6)
-        volts = sumVolts_ / static_cast<double>(count_);
+    // The mean of the codes handed out since the last mean: give the mean of the readings the
+    // device gave in that time. A lost reading's repeated code is no measurement (where every
+    // reading was lost, the module is not ready until the next mean).
+    if (count_ > 0 && readings_ > 0 &&
+        std::fabs(meanCode.value() - sumCodes_ / static_cast<double>(count_)) < 1e-6)
+        volts = sumVolts_ / static_cast<double>(readings_);
     sumCodes_ = sumVolts_ = 0;
-    count_ = 0;
+    count_ = readings_ = 0;
     return Real6::of(volts);
 }
 

@@ -92,8 +92,10 @@ private:
     bool converting_ = false;
     std::uint16_t lastCode_ = 32768;
     double lastVolts_ = 0;
+    // Since the last mean: the codes handed out (a lost reading hands out the last code
+    // again), and the readings the device did give.
     double sumCodes_ = 0, sumVolts_ = 0;
-    long long count_ = 0;
+    long long count_ = 0, readings_ = 0;
 
     std::size_t voltRange_ = 0;
     std::optional<std::size_t> sentVoltRange_;

@@ -243,11 +243,20 @@ TEST_F(RunTest, EverySampleWritesTheOutputSettingsAgainBeforeItsTime) {
     window->acquisition.currentRange = 5;
     instruments.ClearCalls();
     Tick();
-    const Calls expected = {
-        "AdcReady",           "NorbReady",           "DacSelectRange 2",  "DacOutputCode 40000",
-        "NorbSelectRange 5",  "NorbSetElectrodes 2", "TimerMilliseconds", "TimerMilliseconds",
-        "AdcStartConversion", "AdcReadRaw",          "TimerMilliseconds", "AdcRawToVolts 32768",
-        "NorbRangeFactor"};
+    const Calls expected = {"AdcReady",
+                            "NorbReady",
+                            "DacSelectRange 2",
+                            "DacOutputCode 40000",
+                            "NorbSelectRange 5",
+                            "NorbSetElectrodes 2",
+                            "TimerMilliseconds",
+                            "TimerMilliseconds",
+                            "AdcStartConversion",
+                            "AdcReadRaw",
+                            "TimerMilliseconds",
+                            "AdcReady",
+                            "AdcRawToVolts 32768",
+                            "NorbRangeFactor"};
     EXPECT_EQ(instruments.calls, expected);
     // The same in a paused step, which records nothing.
     host.clickButton(cmd::Pause);
@@ -287,6 +296,31 @@ TEST_F(RunTest, AModuleThatStopsAnsweringEndsTheRunAndKeepsItsPoints) {
                       "measured so far are kept.");
         instruments.answers.adcReady = instruments.answers.norbReady = true;
     }
+}
+
+// A converter that stops answering within a step's averaging window: the codes it handed
+// out were not measured, so the step records no point from them.
+TEST_F(RunTest, AConverterThatFallsSilentDuringTheWindowRecordsNothing) {
+    StartWindow();
+    window->settings.workingParameters.damping.set(0);
+    host.clickButton(cmd::Run);
+    Tick();
+    ASSERT_EQ(window->document.points.pointCount(), 1u);
+    instruments.answers.nextRaw = [this] {
+        instruments.answers.adcReady = false;
+        return std::uint16_t{40000};
+    };
+    host.messages.clear();
+    Tick();
+    EXPECT_EQ(window->document.points.pointCount(), 1u);
+    EXPECT_EQ(window->acquisition.runState, RunState::Idle);
+    EXPECT_EQ(instruments.CountOf("AdcRawToVolts 40000"), 0u);
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0].text, "System not ready");
+    EXPECT_NE(host.messages[0].detail.find("The ADC module stopped answering"), std::string::npos)
+        << host.messages[0].detail;
+    instruments.answers.nextRaw = nullptr;
+    instruments.answers.adcReady = true;
 }
 
 } // namespace

@@ -9,7 +9,7 @@
 
 namespace {
 
-const char* const usage =
+const char* const usageCommands =
     "usage: velmora-sim COMMAND [ARGUMENTS]\n"
     "\n"
     "  status                     readiness, holders, output potential, cell, schedule\n"
@@ -27,7 +27,9 @@ const char* const usage =
     "  seed N|random              fixed seed of noise and drift, or a new one per program\n"
     "  replay FILE.fia [--speed X] [--loop]\n"
     "                             the cell plays the currents of a recorded run\n"
-    "  replay off                 the flow cell again\n"
+    "  replay off                 the flow cell again\n";
+
+const char* const usageNotes =
     "\n"
     "MODULE is ADC, DAC, NORB or TIMERS (any case). The shared state lives in\n"
     "$VELMORA_SIM_DIR, else $XDG_RUNTIME_DIR/velmora-sim, else /dev/shm/velmora-sim-UID\n"
@@ -47,17 +49,22 @@ const Command commands[] = {
     {"replay", ReplayCommand},     {"usb-potentiostat", UsbPotentiostatCommand},
 };
 
+void PrintUsage(std::FILE* out) {
+    std::fputs(usageCommands, out);
+    std::fputs(usbPotentiostatUsage, out);
+    std::fputs(usageNotes, out);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::fputs(usage, stderr);
+        PrintUsage(stderr);
         return 2;
     }
     const std::string name = argv[1];
     if (name == "--help" || name == "-h" || name == "help") {
-        std::fputs(usage, stdout);
-        std::fputs(usbPotentiostatUsage, stdout);
+        PrintUsage(stdout);
         return 0;
     }
     const Words words(argv + 2, argv + argc);

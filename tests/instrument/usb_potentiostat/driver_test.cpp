@@ -43,6 +43,17 @@ protected:
         d.DacSetOwner("");
         d.TimerSetOwner(1, "");
     }
+    // Claimed and measuring as in a run: 0.1 V, the 1 uA range, the current input.
+    static void StartMeasuring(UsbPotentiostat& d) {
+        Claim(d);
+        d.DacSelectRangeFor(Real6::of(0.11));
+        d.DacOutputCode(d.DacVoltsToCode(Real6::of(0.1)));
+        d.NorbSelectRange(d.NorbRangeFor(Real6::of(0.5e-6)));
+        d.NorbOn();
+        d.NorbElectrodesOn();
+        d.AdcConfigure(2, Real6::of(2.0));
+        d.AdcPrepare();
+    }
     static bool Converts(UsbPotentiostat& d) {
         d.AdcStartConversion();
         d.AdcReadRaw();
@@ -103,14 +114,7 @@ TEST_F(UsbDriver, ChoosesRangesAsTheProgramExpects) {
 TEST_F(UsbDriver, AMeanOfCodesGivesTheDevicesOwnReadings) {
     UsbEmulator emulator(here.path());
     UsbPotentiostat d(emulator.port());
-    Claim(d);
-    d.DacSelectRangeFor(Real6::of(0.11));
-    d.DacOutputCode(d.DacVoltsToCode(Real6::of(0.1)));
-    d.NorbSelectRange(d.NorbRangeFor(Real6::of(0.5e-6)));
-    d.NorbOn();
-    d.NorbElectrodesOn();
-    d.AdcConfigure(2, Real6::of(2.0));
-    d.AdcPrepare();
+    StartMeasuring(d);
     const double factor = d.NorbRangeFactor().value();
     for (int n : {1, 7}) {
         double sum = 0;
@@ -127,6 +131,47 @@ TEST_F(UsbDriver, AMeanOfCodesGivesTheDevicesOwnReadings) {
         EXPECT_NEAR(microampereUnits, std::round(microampereUnits), 1e-6) << n;
     }
     EXPECT_TRUE(d.AdcReady());
+    Release(d);
+}
+
+// A reading the device did not give is no part of a mean: the driver hands out the last code
+// again for it (a caller sums what it gets), and the mean is of the readings it did get; a
+// mean of none at all is said by the converter not being ready, once.
+TEST_F(UsbDriver, LostReadingsAreNoPartOfTheMean) {
+    UsbEmulator emulator(here.path());
+    UsbPotentiostat d(emulator.port());
+    StartMeasuring(d);
+    auto convert = [&] {
+        d.AdcStartConversion();
+        return double(d.AdcReadRaw());
+    };
+    // Two readings far enough apart (the cell's noise) that counting the second twice
+    // would move the mean by several codes.
+    double first = 0, second = 0;
+    for (int tries = 0; tries < 100 && std::fabs(second - first) < 30; ++tries) {
+        d.AdcRawToVolts(Real6::of(0)); // the mean starts over
+        first = convert();
+        second = convert();
+    }
+    ASSERT_GE(std::fabs(second - first), 30);
+    emulator.tell("fault silent");
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(convert(), second) << "a lost reading hands out the last code again";
+    emulator.tell("fault none");
+    std::this_thread::sleep_for(std::chrono::milliseconds(700)); // late answers come and go
+    EXPECT_TRUE(d.AdcReady()) << "one lost answer does not end a run";
+    const double mean = d.AdcRawToVolts(Real6::of((first + 2 * second) / 3)).value();
+    const double code = 2.0 / 32768;
+    EXPECT_NEAR(mean, ranges::CodeToVolts((first + second) / 2, 2.0), 0.5 * code);
+
+    emulator.tell("fault silent");
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    convert();
+    convert();
+    emulator.tell("fault none");
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    EXPECT_FALSE(d.AdcReady()) << "a window of lost readings only";
+    EXPECT_TRUE(d.AdcReady()) << "the device answers again";
     Release(d);
 }
 
