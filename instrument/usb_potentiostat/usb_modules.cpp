@@ -16,12 +16,16 @@ constexpr std::uint8_t timerChannel = 1;
 
 // ---- ADC: the working electrode current ----
 
+void UsbPotentiostat::StartMean() {
+    sumCodes_ = sumVolts_ = 0;
+    count_ = readings_ = 0;
+}
+
 bool UsbPotentiostat::AdcReady() {
     // Conversions since the last mean that all lost their readings measured nothing, even
     // when the device answers again now: said once, and the mean starts over.
     if (count_ > 0 && readings_ == 0) {
-        sumCodes_ = sumVolts_ = 0;
-        count_ = 0;
+        StartMean();
         return false;
     }
     return Ready();
@@ -50,8 +54,7 @@ CountedString UsbPotentiostat::AdcRangeName(std::uint8_t, Real6) {
 }
 // One input, one range: nothing to configure, but a new set-up starts a new mean.
 void UsbPotentiostat::AdcConfigure(std::uint8_t, Real6) {
-    sumCodes_ = sumVolts_ = 0;
-    count_ = 0;
+    StartMean();
 }
 void UsbPotentiostat::AdcPrepare() {
     AdcConfigure(currentInput, Real6::of(inputRangeVolts));
@@ -89,8 +92,7 @@ Real6 UsbPotentiostat::AdcRawToVolts(Real6 meanCode) {
     if (count_ > 0 && readings_ > 0 &&
         std::fabs(meanCode.value() - sumCodes_ / static_cast<double>(count_)) < 1e-6)
         volts = sumVolts_ / static_cast<double>(readings_);
-    sumCodes_ = sumVolts_ = 0;
-    count_ = readings_ = 0;
+    StartMean();
     return Real6::of(volts);
 }
 

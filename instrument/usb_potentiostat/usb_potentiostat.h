@@ -77,6 +77,7 @@ private:
     CountedString OwnerOf(const std::string& slot);
     void ApplyOutput();
     const NamedRange& CurrentRange() const;
+    void StartMean(); // no codes or readings since the last mean
 
     SerialLink link_;
     std::optional<Identity> identity_;

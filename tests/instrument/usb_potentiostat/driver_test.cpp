@@ -164,6 +164,9 @@ TEST_F(UsbDriver, LostReadingsAreNoPartOfTheMean) {
     const double code = 2.0 / 32768;
     EXPECT_NEAR(mean, ranges::CodeToVolts((first + second) / 2, 2.0), 0.5 * code);
 
+    // A reading, then a new start of the converter (a new run), then only lost readings.
+    convert();
+    d.AdcPrepare();
     emulator.tell("fault silent");
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     convert();
