@@ -12,7 +12,8 @@ Floors:
   - the text export within 2x of the same bytes made with std::to_chars and written by the
     same atomic writer (bench_tool_outputs, in process);
   - render at 1280 x 800 within 3x of its drawing alone and at most 12 ms (in process);
-  - the graph printout within 1.2x of Qt's one-polyline floor (in process).
+  - the graph printout within 1.2x of Qt's one-polyline floor, both written through the
+    atomic writer (in process).
 --former PATH adds the same commands of another velmora-tool (an earlier build) beside.
 Every output is checked to be the same bytes as the floor's (the tables) or to exist.
 """
@@ -89,8 +90,11 @@ def main():
     print("tables of analyse, its floor and the SciPy script:",
           "identical" if same else "DIFFERENT")
 
-    result = subprocess.run([bench, "--benchmark_format=json"], capture_output=True, text=True,
-                            env=env, check=True)
+    # Repetitions interleaved at random, so that a burst of load on the shared machine falls
+    # on a benchmark and its floor alike.
+    result = subprocess.run([bench, "--benchmark_format=json",
+                             "--benchmark_enable_random_interleaving=true"],
+                            capture_output=True, text=True, env=env, check=True)
     medians, cpu = {}, {}
     for b in json.loads(result.stdout)["benchmarks"]:
         if b.get("aggregate_name") == "median":

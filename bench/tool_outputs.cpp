@@ -9,6 +9,7 @@
 // bench/process_compare.py compares the whole processes.
 #include <QBuffer>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QPrinter>
 #include <benchmark/benchmark.h>
 #include <charconv>
@@ -209,22 +210,28 @@ void PrintGraphPdf(benchmark::State& state) {
 }
 BENCHMARK(PrintGraphPdf)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
 
-// Qt's floor: the program's PDF printer, the curve's points as one polyline in the curve's
-// pen and clip, nothing else on the page.
+// Qt's floor: the curve's points as one polyline in the curve's pen and clip, nothing else on
+// the page, on a PDF page laid out as the program's PDF printer lays it out, and written as
+// the program writes every file (into memory, then the atomic writer with its sync), as the
+// export's floor is.
 void PrintFloorOnePolyline(benchmark::State& state) {
     const printing::GraphPrintout g = Printout();
     const std::string path = OutputPath("floor.pdf");
+    const auto layoutOf = QtPrintJob::pdf(path);
+    const QPrinter& printer = *layoutOf->printer();
     for (auto _ : state) {
-        QPrinter printer(QPrinter::HighResolution);
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(QString::fromStdString(path));
+        QBuffer bytes;
+        bytes.open(QIODevice::WriteOnly);
+        QPdfWriter writer(&bytes);
+        writer.setPageLayout(printer.pageLayout());
+        writer.setResolution(printer.resolution());
         QPainter painter;
-        if (!painter.begin(&printer)) {
-            state.SkipWithError("no PDF printer");
+        if (!painter.begin(&writer)) {
+            state.SkipWithError("no PDF writer");
             break;
         }
         const printing::Frame f =
-            printing::FrameOf(g.pageSetup, printer.logicalDpiX(), printer.logicalDpiY());
+            printing::FrameOf(g.pageSetup, writer.logicalDpiX(), writer.logicalDpiY());
         const printing::CurveMapping m = printing::CurveMappingOf(
             f, g.timeAxis, g.currentAxis, g.parameters.currentShift.value());
         QPolygonF line;
@@ -240,6 +247,9 @@ void PrintFloorOnePolyline(benchmark::State& state) {
                                   f.bottom - printing::MiddleLineY(f)));
         painter.drawPolyline(line);
         painter.end();
+        const QByteArray& pdf = bytes.data();
+        if (WriteFileAtomically(path, pdf.constData(), std::size_t(pdf.size())))
+            state.SkipWithError("the floor's PDF cannot be written");
     }
 }
 BENCHMARK(PrintFloorOnePolyline)

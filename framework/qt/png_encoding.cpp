@@ -6,6 +6,7 @@
 #include <barrier>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <string>
 #include <system_error>
@@ -96,10 +97,10 @@ constexpr int bandCount = 8;
 
 struct Band {
     int firstRow = 0, endRow = 0;
-    Palette colours;                // the band's own, in the order it first meets them
-    bool unindexed = false;         // too many colours, or no memory for the indices
-    std::vector<uchar> indices;     // into the band's colours, row after row
-    std::array<uchar, 256> toImage; // band index -> the image's palette index
+    Palette colours;                  // the band's own, in the order it first meets them
+    bool unindexed = false;           // too many colours, or no memory for the indices
+    std::unique_ptr<uchar[]> indices; // into the band's colours, row after row
+    std::array<uchar, 256> toImage;   // band index -> the image's palette index
     std::string deflated;
     uLong adler = 0;
     std::size_t rawSize = 0;
@@ -153,8 +154,8 @@ void InTwoPhases(std::size_t count, bool parallel, First&& first, Between&& betw
 
 void IndexBand(const Pixels& pixels, Band& band) {
     const int width = pixels.image.width();
-    band.indices.resize(std::size_t(width) * std::size_t(band.endRow - band.firstRow));
-    uchar* out = band.indices.data();
+    band.indices.reset(new uchar[std::size_t(width) * std::size_t(band.endRow - band.firstRow)]);
+    uchar* out = band.indices.get();
     for (int y = band.firstRow; y < band.endRow; ++y, out += width) {
         if (!IndexRow(pixels.row(y), width, pixels.alpha, out,
                       [&](QRgb c) { return band.colours.indexOf(c); })) {
@@ -172,27 +173,28 @@ void IndexBand(const Pixels& pixels, Band& band) {
 void CompressBand(bool last, int width, Band& band) {
     const std::size_t w = std::size_t(width), stride = w + 1;
     const std::size_t rows = std::size_t(band.endRow - band.firstRow);
-    std::vector<uchar> raw(stride * rows);
-    for (std::size_t r = 0; r < rows; ++r) {
-        const uchar* in = band.indices.data() + w * r;
-        uchar* out = raw.data() + stride * r;
-        out[0] = 0;
-        for (std::size_t x = 0; x < w; ++x)
-            out[x + 1] = band.toImage[in[x]];
-    }
-    band.rawSize = raw.size();
-    band.adler = adler32(adler32(0, nullptr, 0), raw.data(), static_cast<uInt>(raw.size()));
-
-    band.deflated.resize(compressBound(static_cast<uLong>(raw.size())) + 16);
+    band.rawSize = stride * rows;
+    band.deflated.resize(compressBound(static_cast<uLong>(band.rawSize)) + 16);
     z_stream z{};
     if (deflateInit2(&z, 1, Z_DEFLATED, -MAX_WBITS, 8, Z_RLE) != Z_OK)
         return;
-    z.next_in = raw.data();
-    z.avail_in = static_cast<uInt>(raw.size());
     z.next_out = reinterpret_cast<Bytef*>(band.deflated.data());
     z.avail_out = static_cast<uInt>(band.deflated.size());
-    const int result = deflate(&z, last ? Z_FINISH : Z_SYNC_FLUSH);
-    const bool done = last ? result == Z_STREAM_END : result == Z_OK && z.avail_in == 0;
+    // Row by row through one scanline's buffer: the band's scanlines are never all in memory.
+    std::vector<uchar> scanline(stride, 0);
+    band.adler = adler32(0, nullptr, 0);
+    bool done = true;
+    for (std::size_t r = 0; r < rows && done; ++r) {
+        const uchar* in = band.indices.get() + w * r;
+        for (std::size_t x = 0; x < w; ++x)
+            scanline[x + 1] = band.toImage[in[x]];
+        band.adler = adler32(band.adler, scanline.data(), static_cast<uInt>(stride));
+        z.next_in = scanline.data();
+        z.avail_in = static_cast<uInt>(stride);
+        const bool end = r + 1 == rows;
+        const int result = deflate(&z, !end ? Z_NO_FLUSH : last ? Z_FINISH : Z_SYNC_FLUSH);
+        done = z.avail_in == 0 && (end && last ? result == Z_STREAM_END : result == Z_OK);
+    }
     band.deflated.resize(band.deflated.size() - z.avail_out);
     deflateEnd(&z);
     band.ok = done;
