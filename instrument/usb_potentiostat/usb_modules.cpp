@@ -3,6 +3,8 @@
 
 #include "instrument/ranges.h"
 
+#include <QJsonValue>
+
 #include <cmath>
 #include <thread>
 
@@ -68,10 +70,19 @@ std::uint16_t UsbPotentiostat::AdcReadRaw() {
     if (converting_) {
         converting_ = false;
         if (const auto answer = Send("getCurr")) {
-            lastVolts_ = ReadingToVolts(answer->value("i").toDouble(), CurrentRange());
-            lastCode_ = VoltsToInputCode(lastVolts_);
-            sumVolts_ += lastVolts_;
-            ++readings_;
+            // An answer whose "i" is no number, or none a 6-byte real can hold, measured
+            // nothing: it is left out as a lost reading is, never taken for zero.
+            const QJsonValue i = answer->value("i");
+            const double volts =
+                i.isDouble() ? ReadingToVolts(i.toDouble(), CurrentRange()) : std::nan("");
+            if (Real6::fromDouble(volts)) {
+                lastVolts_ = volts;
+                lastCode_ = VoltsToInputCode(lastVolts_);
+                sumVolts_ += lastVolts_;
+                ++readings_;
+            } else {
+                problem_ = device() + " answered getCurr without a current it can mean";
+            }
         }
         sumCodes_ += lastCode_;
         ++count_;

@@ -10,6 +10,7 @@
 //   fault silent        read requests, answer none
 //   fault garbled       answer with bytes that are not JSON
 //   fault slow MS       answer each request MS milliseconds late
+//   fault reading TEXT  answer getCurr with TEXT as its reading (1e300, "x", null)
 //   unplug              the device is gone: the pseudo-terminal closes, the link goes
 //   plug                back again on a new pseudo-terminal (a new "port PATH" line)
 #include "usb_potentiostat_command.h"
@@ -35,7 +36,8 @@ const char* const usbPotentiostatUsage =
     "  usb-potentiostat [--link PATH] [--variant V] [--id N] [--fault F]\n"
     "                             the USB potentiostat on a pseudo-terminal, the rig's\n"
     "                             cell at its electrodes; prints \"port PATH\", then reads\n"
-    "                             \"fault none|silent|garbled|slow MS\", \"unplug\", \"plug\",\n"
+    "                             \"fault none|silent|garbled|slow MS|reading TEXT\",\n"
+    "                             \"unplug\", \"plug\",\n"
     "                             \"quit\" on standard input\n";
 
 namespace {
@@ -47,27 +49,30 @@ double MonotonicSeconds() {
         .count();
 }
 
-enum class Fault { None, Silent, Garbled, Slow };
+enum class Fault { None, Silent, Garbled, Slow, Reading };
 
 struct Faults {
     Fault kind = Fault::None;
     int slowMs = 0;
+    std::string reading; // the JSON text getCurr answers with
 };
 
-// "none", "silent", "garbled" or "slow MS"; nothing for anything else.
+// "none", "silent", "garbled", "slow MS" or "reading TEXT"; nothing for anything else.
 std::optional<Faults> ParseFault(const std::vector<std::string>& words) {
     if (words.size() == 1 && words[0] == "none")
-        return Faults{Fault::None, 0};
+        return Faults{Fault::None, 0, {}};
     if (words.size() == 1 && words[0] == "silent")
-        return Faults{Fault::Silent, 0};
+        return Faults{Fault::Silent, 0, {}};
     if (words.size() == 1 && words[0] == "garbled")
-        return Faults{Fault::Garbled, 0};
+        return Faults{Fault::Garbled, 0, {}};
     if (words.size() == 2 && words[0] == "slow") {
         char* end = nullptr;
         const long ms = std::strtol(words[1].c_str(), &end, 10);
         if (*end == '\0' && end != words[1].c_str() && ms >= 0 && ms <= 60000)
-            return Faults{Fault::Slow, static_cast<int>(ms)};
+            return Faults{Fault::Slow, static_cast<int>(ms), {}};
     }
+    if (words.size() == 2 && words[0] == "reading" && !words[1].empty())
+        return Faults{Fault::Reading, 0, words[1]};
     return std::nullopt;
 }
 
@@ -144,11 +149,11 @@ std::optional<Options> ParseOptions(const Words& words, std::string& problem) {
             o.device.deviceId = static_cast<std::uint32_t>(id);
         } else if (w == "--fault" && hasValue) {
             std::vector<std::string> fault{words[++i]};
-            if (fault[0] == "slow" && i + 1 < words.size())
+            if ((fault[0] == "slow" || fault[0] == "reading") && i + 1 < words.size())
                 fault.push_back(words[++i]);
             const auto parsed = ParseFault(fault);
             if (!parsed) {
-                problem = "bad fault: none, silent, garbled or slow MS";
+                problem = "bad fault: none, silent, garbled, slow MS or reading TEXT";
                 return std::nullopt;
             }
             o.faults = *parsed;
@@ -274,6 +279,9 @@ int UsbPotentiostatCommand(const Words& words) {
                 request.erase(0, end + 1);
                 if (faults.kind == Fault::Silent)
                     continue;
+                device.SetReadingText(faults.kind == Fault::Reading
+                                          ? std::optional<std::string>(faults.reading)
+                                          : std::nullopt);
                 std::string answer = device.Answer(line, now);
                 if (faults.kind == Fault::Garbled)
                     answer = Garbled(answer);

@@ -110,7 +110,7 @@ std::string EmulatedPotentiostat::Answer(const std::string& request, double now)
     if (command == "getVolt")
         return ok(Field("v", usbpot::FormatNumber(OutputVolts(), decimals)));
     if (command == "getCurr")
-        return ok(Field("i", Reading(now)));
+        return ok(Field("i", readingText_ ? *readingText_ : Reading(now)));
     if (command == "getVoltRange")
         return ok(voltRangeField);
     if (command == "getCurrRange")

@@ -12,6 +12,7 @@
 #include "instrument/usb_potentiostat/usb_ranges.h"
 
 #include <cstdint>
+#include <optional>
 #include <random>
 #include <string>
 
@@ -34,6 +35,9 @@ public:
     FlowCell& cell() { return cell_; }
     // The potential at the electrodes as the output code gives it, in volts.
     double OutputVolts() const;
+    // A fault: getCurr answers with this JSON text as its reading ("1e300", "\"x\"", "null")
+    // instead of the cell's current; nothing gives the cell's current again.
+    void SetReadingText(std::optional<std::string> text) { readingText_ = std::move(text); }
 
 private:
     std::string Reading(double now);
@@ -46,4 +50,5 @@ private:
     FlowCell cell_;
     std::mt19937_64 noise_;
     std::normal_distribution<double> gauss_{0.0, 1.0};
+    std::optional<std::string> readingText_;
 };

@@ -178,6 +178,41 @@ TEST_F(UsbDriver, LostReadingsAreNoPartOfTheMean) {
     Release(d);
 }
 
+// A device that answers getCurr with something that is no current (a text, nothing, a value
+// no 6-byte real holds) measured nothing: never a zero or a crash, left out of the mean as a
+// lost reading is, and a window of only such answers makes the converter not ready.
+TEST_F(UsbDriver, AnAnswerThatIsNoCurrentIsNoPartOfTheMean) {
+    UsbEmulator emulator(here.path());
+    UsbPotentiostat d(emulator.port());
+    StartMeasuring(d);
+    auto convert = [&] {
+        d.AdcStartConversion();
+        return double(d.AdcReadRaw());
+    };
+    for (const char* reading : {"1e300", "-1e300", "\"12\"", "null", "true", "[1]"}) {
+        SCOPED_TRACE(reading);
+        d.AdcRawToVolts(Real6::of(0)); // the mean starts over
+        const double good = convert();
+        const double goodVolts = d.AdcReadVolts().value(); // the reading itself
+        emulator.tell(std::string("fault reading ") + reading);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        EXPECT_EQ(convert(), good) << "the code handed out is the last measured one";
+        d.AdcStartConversion();
+        EXPECT_EQ(d.AdcReadVolts().value(), goodVolts) << "so are the volts";
+        EXPECT_TRUE(d.AdcReady()) << "the device still answers";
+        EXPECT_EQ(d.AdcRawToVolts(Real6::of(good)).value(), goodVolts)
+            << "only the measured reading is in the mean";
+
+        convert();
+        convert();
+        EXPECT_FALSE(d.AdcReady()) << "a window of answers that are no current";
+        emulator.tell("fault none");
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        EXPECT_TRUE(Converts(d)) << "the device measures again";
+    }
+    Release(d);
+}
+
 TEST_F(UsbDriver, FaultsMakeItNotReadyUntilTheDeviceAnswersAgain) {
     UsbEmulator emulator(here.path());
     UsbPotentiostat d(emulator.port());
