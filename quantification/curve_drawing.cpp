@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <sstream>
 #include <vector>
 
 #include "quantification/csv.h"
@@ -140,8 +141,27 @@ void DrawCalibrationCurve(DrawContext& dc, const Rect& area, const Quantificatio
     }
     dc.clearClip();
     if (!q.fit.valid) {
-        const std::string why = "No calibration: " + q.fit.reason + ".";
-        TextOut(dc, plot.left + lineHeight, plot.top + lineHeight, why);
+        // Word-wrapped inside the plot: a long reason must not run over the frame.
+        const int room = plot.right - plot.left - 2 * lineHeight;
+        std::string line;
+        int y = plot.top + lineHeight;
+        const auto put = [&] {
+            TextOut(dc, plot.left + lineHeight, y, line);
+            y += lineHeight;
+            line.clear();
+        };
+        std::istringstream words("No calibration: " + q.fit.reason + ".");
+        for (std::string word; words >> word;) {
+            const std::string longer = line.empty() ? word : line + " " + word;
+            if (!line.empty() && dc.textExtent(Utf8ToLatin1(longer)).width > room) {
+                put();
+                line = word;
+            } else {
+                line = longer;
+            }
+        }
+        if (!line.empty())
+            put();
     }
 }
 

@@ -108,6 +108,36 @@ TEST_F(QuantificationPrintout, TheCurvePassesThroughTheStandards) {
     EXPECT_EQ(squares, 4);
 }
 
+TEST_F(QuantificationPrintout, WhyThereIsNoCalibrationIsWrittenInsideThePlot) {
+    // A reason wider than a small plot is wrapped: nothing dark right of the frame's right
+    // side in the plot's upper half, where the reason is written.
+    const Quantification none = Quantify(peaks, SampleList{}, {});
+    ASSERT_FALSE(none.fit.valid);
+    const int w = 260, h = 200;
+    QImage image = ImageDrawContext::makeImage({w, h});
+    ImageDrawContext dc(image);
+    dc.fillRect({0, 0, w, h}, {255, 255, 255});
+    FontSpec font;
+    font.face = "Liberation Sans";
+    font.height = 12;
+    DrawCalibrationCurve(dc, {0, 0, w, h}, none, page.currentAxis, font);
+    const auto dark = [&](int x, int y) { return qGray(image.pixel(x, y)) < 128; };
+    int frameRight = -1;
+    for (int x = w - 1; x >= 0 && frameRight < 0; --x) {
+        int rows = 0;
+        for (int y = h / 3; y < 2 * h / 3; ++y)
+            rows += dark(x, y);
+        if (rows >= h / 3 - 1)
+            frameRight = x;
+    }
+    ASSERT_GT(frameRight, w / 2);
+    int outside = 0;
+    for (int y = 0; y < h / 2; ++y)
+        for (int x = frameRight + 1; x < w; ++x)
+            outside += dark(x, y);
+    EXPECT_EQ(outside, 0) << "the frame's right side at x = " << frameRight;
+}
+
 TEST(NiceScales, TopsAndSteps) {
     struct Case {
         double largest, top, step;
