@@ -1,5 +1,7 @@
 #include "quantification/quantification_commands.h"
 
+#include <filesystem>
+
 #include "analysis/report_dialog.h"
 #include "framework/messages.h"
 #include "quantification/quantification_dialog.h"
@@ -42,6 +44,7 @@ void QuantificationCommands::DataOpened() {
     SampleListLoad load = LoadSampleList(SampleListFileName(d_.documentName.str()));
     // The list of another run does not stay with these data, even when theirs is unusable.
     sampleList = load.list ? std::move(*load.list) : SampleList{};
+    listFile_ = load.list ? SampleListFileName(d_.documentName.str()) : std::string();
     quantifySettings.excludedPeaks.clear();
     if (load.status == ReadStatus::Failed)
         ReportProblem(host_, load.error + " The data are loaded without a sample list.");
@@ -52,13 +55,25 @@ void QuantificationCommands::DataSaved() {
 }
 
 bool QuantificationCommands::SaveSampleList() {
-    if (sampleList.rows.empty())
-        return true;
     const std::string file = SampleListFileName(d_.documentName.str());
+    if (sampleList.rows.empty()) {
+        if (file != listFile_)
+            return true;
+        std::error_code error;
+        std::filesystem::remove(file, error);
+        if (error) {
+            ReportProblem(host_, file + ": the emptied sample list cannot be removed: " +
+                                     error.message() + ".");
+            return false;
+        }
+        listFile_.clear();
+        return true;
+    }
     if (const auto failed = quantification::SaveSampleList(file, sampleList)) {
         ReportProblem(host_, failed->message() + ".");
         return false;
     }
+    listFile_ = file;
     return true;
 }
 

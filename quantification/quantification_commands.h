@@ -26,6 +26,8 @@ public:
     // when there is none; an unusable one is reported and not taken).
     void DataOpened();
     // The data were written to documentName: the list goes beside them when it has rows.
+    // A list the operator emptied takes away the file it was read from or written to, so
+    // that an old list never comes back with the data; any other file is left alone.
     void DataSaved();
 
     // The run's sample list, and how the window quantifies (for this session).
@@ -43,6 +45,8 @@ private:
     // The run the excluded peaks were chosen on (its date, time and size): another run's
     // peak numbers mean other peaks, so its exclusions go.
     std::string quantifiedRun_;
+    // The sidecar this list was last read from or written to ("" when none).
+    std::string listFile_;
 };
 
 } // namespace quantification

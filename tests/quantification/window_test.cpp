@@ -275,6 +275,31 @@ TEST_F(QuantificationWindow, TheSampleListIsSavedWithTheDataAndEditedFromTheWind
     EXPECT_EQ(Read("run2.samples.csv"), Read("run1.samples.csv"));
 }
 
+TEST_F(QuantificationWindow, AListEmptiedByTheOperatorDoesNotComeBackWithTheData) {
+    ASSERT_FALSE(
+        SaveSampleList(dir.file("run1.samples.csv"), fixture::FourStandardsTwoSamplesList()));
+    Open("run1.fia");
+    ASSERT_EQ(window->quantification.sampleList.rows.size(), 6u);
+    host.dialogScripts["SAMPLE_LIST"] = [&](ScriptedDialog& d) {
+        while (!d.tables[samplelist::table].empty()) {
+            d.selectRow(samplelist::table, 0);
+            d.press(samplelist::removeButton);
+        }
+        d.press(IDOK);
+    };
+    host.dialogScripts["QUANTIFICATION"] = [&](ScriptedDialog& d) {
+        d.press(window::samplesButton);
+        d.press(window::closeButton);
+    };
+    ASSERT_TRUE(host.chooseMenu(cmd::Quantification));
+    EXPECT_TRUE(window->quantification.sampleList.rows.empty());
+    EXPECT_FALSE(std::filesystem::exists(dir.file("run1.samples.csv")));
+    ASSERT_TRUE(host.chooseMenu(cmd::Save));
+    Open("run1.fia");
+    EXPECT_TRUE(window->quantification.sampleList.rows.empty()) << "the old list came back";
+    EXPECT_TRUE(host.messages.empty());
+}
+
 TEST_F(QuantificationWindow, ABadSampleListIsReportedAndTheDataStillOpen) {
     dir.write("run1.samples.csv", {'n', 'a', 'm', 'e', '\n'});
     window->quantification.sampleList =
