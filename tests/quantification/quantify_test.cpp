@@ -2,10 +2,13 @@
 // exclusions, the responses with and without the baseline, and the results with their flags.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <set>
 #include <vector>
 
+#include "quantification/csv.h"
 #include "quantification/quantification_text.h"
 #include "quantification/quantify.h"
 
@@ -217,6 +220,58 @@ TEST(ResultsFile, OneRowPerInjectionInBaseUnits) {
                    "1,12.5,1e-07,2e-07,1e-07,S1,standard,1,1,0,,,1,1e-07,,,mg/L\r\n"
                    "2,42.5,2e-07,4e-07,2e-07,S2,standard,2,2,0,,,1,2e-07,,,mg/L\r\n"
                    "3,72.5,1.5e-07,3e-07,1.5e-07,\"A,1\",sample,,1.5,,,,1,1.5,,,mg/L\r\n");
+}
+
+// What a script reads from the results file is what the program holds: every number of every
+// injection reads back to the same double, every name to the same text.
+TEST(ResultsFile, ReadsBackToTheSameNumbers) {
+    SampleList list;
+    list.unit = "\xC2\xB5g/L";
+    list.rows = {Standard("S 1", 1.1), Standard("S2", 2.2),         Standard("S4", 4.4),
+                 Sample("A, \"tap\""),  Sample("A, \"tap\""),       Sample("B\xC3\xA9")};
+    const double heights[] = {1.23456789012345e-7, 2.3456789012345e-7, 4.5678901234567e-7,
+                              3.14159265358979e-7, 3.2e-7,             2.71828182845905e-7};
+    std::vector<MeasuredPeak> peaks;
+    for (int i = 0; i < 6; ++i)
+        peaks.push_back(PeakOf(10.1 + 30.07 * i, heights[i], heights[i] * 3.3333333));
+    const Quantification q = Quantify(peaks, list, {});
+    ASSERT_TRUE(q.fit.valid) << q.fit.reason;
+    std::string error;
+    const auto lines = ParseCsv(ResultsCsv(q), error);
+    ASSERT_TRUE(lines) << error;
+    ASSERT_EQ(lines->size(), q.injections.size() + 1);
+    const CsvRecord& header = lines->front().fields;
+    const auto column = [&](const char* name) {
+        return std::size_t(std::find(header.begin(), header.end(), name) - header.begin());
+    };
+    const auto number = [](const std::string& text) {
+        double v = std::nan("");
+        const auto r = std::from_chars(text.data(), text.data() + text.size(), v);
+        EXPECT_TRUE(r.ec == std::errc() && r.ptr == text.data() + text.size()) << text;
+        return v;
+    };
+    const auto same = [&](const CsvRecord& row, const char* name, std::optional<double> v) {
+        const std::string& text = row.at(column(name));
+        if (v)
+            EXPECT_EQ(number(text), *v) << name << " '" << text << "'";
+        else
+            EXPECT_EQ(text, "") << name;
+    };
+    for (std::size_t i = 0; i < q.injections.size(); ++i) {
+        SCOPED_TRACE(i);
+        const InjectionResult& in = q.injections[i];
+        const CsvRecord& row = (*lines)[i + 1].fields;
+        ASSERT_NE(in.measured, nullptr);
+        same(row, "time", in.measured->time);
+        same(row, "height", in.measured->height);
+        same(row, "area", in.measured->area);
+        same(row, "response", in.response);
+        same(row, "concentration", in.concentration);
+        same(row, "found", in.found);
+        same(row, "residual_percent", in.residualPercent);
+        EXPECT_EQ(row.at(column("name")), in.name);
+        EXPECT_EQ(row.at(column("unit")), list.unit);
+    }
 }
 
 TEST(Figures, SignificantDigitsInFixedPoint) {
