@@ -22,6 +22,7 @@
 #include "framework/qt/qt_window_host.h"
 #include "instrument/simulated/simulated_instruments.h"
 #include "instrument/simulated/state_file.h"
+#include "settings/config_file.h"
 
 namespace {
 
@@ -77,8 +78,11 @@ void SampledStepSpread(benchmark::State& state) {
             // Taken now: quitting closes the window, and closing lets go of the points.
             const auto points = window.document.points.points();
             run.assign(points.begin(), points.end());
-            window.document.dataNotSaved =
-                false; // nothing to ask on the way out: the run is measured
+            // Nothing to ask on the way out: the run is measured, and its settings go to the
+            // benchmark's own folder.
+            window.document.dataNotSaved = false;
+            WriteConfigFile(window.settings.startDirectory, window.settings.configImage,
+                            window.settings.workingParameters, window.settings.workingOptions);
             QApplication::quit();
         });
         QApplication::exec();

@@ -116,7 +116,14 @@ bool ConfigDiffersFromFile(const std::string& startDirectory, const ConfigRecord
         RepairMethodIndexes(r); // as written: a repair alone is no change of settings
         return r;
     }();
-    return std::memcmp(&stored, &record, sizeof record) != 0;
+    // A run stamps its date and time into the working parameters; that is no setting the
+    // operator made, so it alone is nothing to ask about at exit.
+    ConfigRecord compared = record;
+    if (const std::size_t m = compared.currentMethod; m < ConfigRecord::methodCount) {
+        compared.methods[m].dateText = stored.methods[m].dateText;
+        compared.methods[m].timeText = stored.methods[m].timeText;
+    }
+    return std::memcmp(&stored, &compared, sizeof compared) != 0;
 }
 
 std::optional<std::string> WriteConfigFile(const std::string& startDirectory, ConfigRecord& image,

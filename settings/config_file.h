@@ -62,7 +62,8 @@ ConfigRecord ConfigRecordToWrite(const ConfigRecord& image, const ParameterRecor
 
 // True when writing `record` would change what the program reads from quentaro.ini in
 // startDirectory at its next start: the file's first record differs byte for byte, or there
-// is no file and the record is not the defaults, or the file cannot be read whole.
+// is no file and the record is not the defaults, or the file cannot be read whole. The date
+// and time of the chosen method (a run's stamp) are not compared.
 bool ConfigDiffersFromFile(const std::string& startDirectory, const ConfigRecord& record);
 
 // Writes the record as it is (indexes repaired) to path.

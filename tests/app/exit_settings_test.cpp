@@ -98,6 +98,11 @@ TEST_F(ExitSettingsTest, NothingToLoseAsksNothing) {
             h.chooseMenu(cmd::StopAtMaxTime);
             h.chooseMenu(cmd::StopAtMaxTime);
         },
+        [](MainWindow& w, ScriptedWindowHost&) { // a run's date and time alone
+            w.settings.StampRunStart();
+            ASSERT_NE(w.settings.workingParameters.dateText.str(),
+                      DefaultParameterRecord().dateText.str());
+        },
     };
     for (const auto& make : cases) {
         Session session;

@@ -227,10 +227,11 @@ TEST(ResultsFile, OneRowPerInjectionInBaseUnits) {
 TEST(ResultsFile, ReadsBackToTheSameNumbers) {
     SampleList list;
     list.unit = "\xC2\xB5g/L";
-    list.rows = {Standard("S 1", 1.1), Standard("S2", 2.2),         Standard("S4", 4.4),
-                 Sample("A, \"tap\""),  Sample("A, \"tap\""),       Sample("B\xC3\xA9")};
-    const double heights[] = {1.23456789012345e-7, 2.3456789012345e-7, 4.5678901234567e-7,
-                              3.14159265358979e-7, 3.2e-7,             2.71828182845905e-7};
+    list.rows = {Standard("S 1", 1.1), Standard("S2", 2.2),  Standard("S4", 4.4),
+                 Sample("A, \"tap\""), Sample("A, \"tap\""), Sample("B\xC3\xA9")};
+    const double heights[] = {
+        1.23456789012345e-7, 2.3456789012345e-7, 4.5678901234567e-7, 3.14159265358979e-7, 3.2e-7,
+        2.71828182845905e-7};
     std::vector<MeasuredPeak> peaks;
     for (int i = 0; i < 6; ++i)
         peaks.push_back(PeakOf(10.1 + 30.07 * i, heights[i], heights[i] * 3.3333333));
