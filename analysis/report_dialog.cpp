@@ -105,10 +105,7 @@ void ReportDialog::command(DialogHost& host, int id, Notification notification) 
         host.common().showHelpPage("report.html");
         break;
     case report::closeButton: {
-        OptionsRecord& o = s_.workingOptions;
-        o.peakWidth = peakWidth_;
-        o.cutOffLevel = cutOffLevel_;
-        o.peakHeightMethod.set(static_cast<std::int16_t>(method_));
+        s_.SetPeakSettings(peakWidth_, cutOffLevel_, static_cast<std::int16_t>(method_));
         host.end(IDOK);
         break;
     }

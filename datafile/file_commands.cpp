@@ -254,11 +254,7 @@ bool FileCommands::EnterChosenFolder(const FileDialogResult& chosen) {
 }
 
 void FileCommands::RememberDirectory(const std::string& directory) {
-    // lastDirectory holds 67 characters; a folder cut to fit would open the dialogs in
-    // another folder, or in none. A longer one is not kept: the dialogs then open in the
-    // current directory, the folder the last confirmed dialog made current.
-    s_.workingOptions.lastDirectory.set(
-        directory.size() <= s_.workingOptions.lastDirectory.capacity ? directory : "");
+    s_.RememberDirectory(directory);
 }
 
 } // namespace datafile

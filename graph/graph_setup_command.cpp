@@ -7,7 +7,9 @@
 void WindowGraph::GraphSetupCommand() {
     graph::GraphSetupDialog dialog(graph::AppearanceOf(s_.workingOptions), options.numberedGrid);
     if (host_.runDialog(dialog) == IDOK) {
-        graph::StoreAppearance(s_.workingOptions, dialog.appearance());
+        OptionsRecord changed = s_.workingOptions;
+        graph::StoreAppearance(changed, dialog.appearance());
+        s_.AdoptOptions(changed);
         if (dialog.numberedGrid() != options.numberedGrid) {
             GraphOptions changed = options;
             changed.numberedGrid = dialog.numberedGrid();

@@ -13,7 +13,9 @@ void PrintCommands::PageSetup() {
     PageSetupBlock transfer = TakePageSetup(s_.workingOptions);
     PageSetupDialog dialog(transfer);
     host_.runDialog(dialog);
-    PutPageSetup(s_.workingOptions, transfer);
+    OptionsRecord changed = s_.workingOptions;
+    PutPageSetup(changed, transfer);
+    s_.AdoptOptions(changed);
 }
 
 void PrintCommands::PrintGraph() {

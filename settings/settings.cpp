@@ -38,6 +38,21 @@ void Settings::StartTimeAxisAtZero() {
     DeriveTimeAxis();
 }
 
+void Settings::RememberDirectory(const std::string& directory) {
+    workingOptions.lastDirectory.set(
+        directory.size() <= workingOptions.lastDirectory.capacity ? directory : "");
+}
+
+void Settings::SetPeakSettings(Real6 peakWidth, Real6 cutOffLevel, std::int16_t heightMethod) {
+    workingOptions.peakWidth = peakWidth;
+    workingOptions.cutOffLevel = cutOffLevel;
+    workingOptions.peakHeightMethod.set(heightMethod);
+}
+
+void Settings::AdoptOptions(const OptionsRecord& changed) {
+    workingOptions = changed;
+}
+
 void Settings::StampRunStart() {
     workingParameters.dateText.set(DateText());
     workingParameters.timeText.set(TimeText());

@@ -4,6 +4,7 @@
 // potential derived from the working texts. One object, owned by the main window; the parts
 // of the program that read or change a setting are handed this object.
 
+#include <cstdint>
 #include <string>
 
 #include "core/real6.h"
@@ -50,4 +51,13 @@ struct Settings {
     // The working parameters copied into the chosen method (in memory only; "Config write"
     // takes them to the file).
     void StoreIntoChosenMethod();
+    // The folder the file dialogs open in next time. lastDirectory holds 67 characters; a
+    // folder cut to fit would open the dialogs in another folder, or in none, so a longer one
+    // is not kept: the dialogs then open in the current directory.
+    void RememberDirectory(const std::string& directory);
+    // The report's peak settings as its dialog leaves them.
+    void SetPeakSettings(Real6 peakWidth, Real6 cutOffLevel, std::int16_t heightMethod);
+    // Options a dialog of another part changed as a whole (the graph's appearance, the page
+    // setup): the dialog works on a copy of the working options and hands it back here.
+    void AdoptOptions(const OptionsRecord& changed);
 };
