@@ -14,7 +14,8 @@ import tempfile
 root = pathlib.Path(sys.argv[1]).resolve()
 checker = root / "scripts" / "check-layers"
 program_folders = ["analysis", "app", "calibration", "core", "datafile", "framework", "graph",
-                   "instrument", "measurement", "modules", "printing", "settings", "tools"]
+                   "instrument", "measurement", "modules", "printing", "quantification",
+                   "settings", "tools"]
 
 # (file to change, line to add, whether the check must fail, text the failure names)
 cases = [
@@ -24,6 +25,7 @@ cases = [
     ("instrument/modules.h", '#include "instrument/simulated/simulated_instruments.h"', True,
      "instrument/simulated/"),
     ("graph/window_graph.h", '#include "app/main_window.h"', True, "app/"),
+    ("quantification/quantify.h", '#include "measurement/acquisition.h"', True, "measurement/"),
     ("measurement/acquisition.h", '#include "graph/window_graph.h"', False, ""),
     ("framework/qt/qt_convert.h", "#include <QFont>", False, ""),
     ("core/new_part/extra.h", '#include "core/real6.h"', False, ""),
