@@ -69,6 +69,26 @@ TEST_F(RunJournalTest, EverySampleAndEveryParameterChangeIsJournalled) {
     EXPECT_FALSE(w.settings.workingParameters.dateText.str().empty()) << "stamped before";
 }
 
+TEST_F(RunJournalTest, AJournalThatCannotBeWrittenIsSaidOnceAndTheRunGoesOn) {
+    MainWindow& w = StartWindow();
+    // The folder has gone since the start (another program removed it): no journal can be
+    // made beside quentaro.ini.
+    std::filesystem::remove_all(dir.path());
+    host.messages.clear();
+    host.clickButton(cmd::Run);
+    for (int i = 0; i < 5; ++i)
+        Tick();
+    ASSERT_EQ(host.messages.size(), 1u) << "once a run, not once a sample";
+    EXPECT_NE(host.messages[0].text.find("The run journal "), std::string::npos)
+        << host.messages[0].text;
+    EXPECT_NE(host.messages[0].text.find("The run goes on, unprotected against a crash."),
+              std::string::npos)
+        << host.messages[0].text;
+    EXPECT_EQ(w.document.points.pointCount(), 5u) << "the run measures on";
+    host.clickButton(cmd::Stop);
+    EXPECT_EQ(host.messages.size(), 1u);
+}
+
 TEST_F(RunJournalTest, TheJournalGoesExactlyWhenTheDataAreSavedOrDiscarded) {
     struct Ending {
         const char* what;
