@@ -105,7 +105,8 @@ ConfigRecord ConfigRecordToWrite(const ConfigRecord& image, const ParameterRecor
     return record;
 }
 
-bool ConfigDiffersFromFile(const std::string& startDirectory, const ConfigRecord& record) {
+bool ConfigDiffersFromFile(const std::string& startDirectory, const ConfigRecord& record,
+                           bool compareChosenParameters) {
     const RecordRead read =
         ReadFirstRecord(JoinPath(startDirectory, configFileName), sizeof(ConfigRecord));
     if (read.status == LoadStatus::Failed)
@@ -116,12 +117,18 @@ bool ConfigDiffersFromFile(const std::string& startDirectory, const ConfigRecord
         RepairMethodIndexes(r); // as written: a repair alone is no change of settings
         return r;
     }();
-    // A run stamps its date and time into the working parameters; that is no setting the
-    // operator made, so it alone is nothing to ask about at exit.
+    // A run stamps its date and time into the working parameters, and the file dialogs keep
+    // the folder they were last in: neither is a setting the operator made, so neither alone
+    // is anything to ask about at exit.
     ConfigRecord compared = record;
+    compared.options.lastDirectory = stored.options.lastDirectory;
     if (const std::size_t m = compared.currentMethod; m < ConfigRecord::methodCount) {
-        compared.methods[m].dateText = stored.methods[m].dateText;
-        compared.methods[m].timeText = stored.methods[m].timeText;
+        if (compareChosenParameters) {
+            compared.methods[m].dateText = stored.methods[m].dateText;
+            compared.methods[m].timeText = stored.methods[m].timeText;
+        } else {
+            compared.methods[m] = stored.methods[m];
+        }
     }
     return std::memcmp(&stored, &compared, sizeof compared) != 0;
 }

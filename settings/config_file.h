@@ -63,8 +63,12 @@ ConfigRecord ConfigRecordToWrite(const ConfigRecord& image, const ParameterRecor
 // True when writing `record` would change what the program reads from quentaro.ini in
 // startDirectory at its next start: the file's first record differs byte for byte, or there
 // is no file and the record is not the defaults, or the file cannot be read whole. The date
-// and time of the chosen method (a run's stamp) are not compared.
-bool ConfigDiffersFromFile(const std::string& startDirectory, const ConfigRecord& record);
+// and time of the chosen method (a run's stamp) and the file dialogs' last folder are not
+// compared, nor, unless
+// `compareChosenParameters`, the chosen method's parameters at all (they were taken from a
+// data file or a method, not typed in).
+bool ConfigDiffersFromFile(const std::string& startDirectory, const ConfigRecord& record,
+                           bool compareChosenParameters = true);
 
 // Writes the record as it is (indexes repaired) to path.
 std::optional<std::string> WriteConfigPath(const std::string& path, const ConfigRecord& image);

@@ -43,7 +43,8 @@ constexpr const char* configNotWritten =
 bool SettingsCommands::ConfirmConfigKept() {
     if (!ConfigDiffersFromFile(
             s_.startDirectory,
-            ConfigRecordToWrite(s_.configImage, s_.workingParameters, s_.workingOptions)))
+            ConfigRecordToWrite(s_.configImage, s_.workingParameters, s_.workingOptions),
+            s_.ParametersEdited()))
         return true;
     switch (host_.messageBox(configNotWritten, programTitle, MessageIcon::Question,
                              MessageButtons::YesNoCancel)) {

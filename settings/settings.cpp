@@ -1,5 +1,7 @@
 #include "settings/settings.h"
 
+#include <cstring>
+
 void Settings::DeriveAxes() {
     DeriveTimeAxis();
     DeriveCurrentAxis();
@@ -18,13 +20,20 @@ void Settings::DeriveCurrentAxis() {
 
 void Settings::AdoptConfiguration(const ConfigLoad& load) {
     configImage = load.image;
-    workingParameters = load.parameters;
+    workingParameters = adoptedParameters = load.parameters;
     workingOptions = load.options;
 }
 
 void Settings::AdoptParameters(const ParameterRecord& parameters) {
-    workingParameters = parameters;
+    workingParameters = adoptedParameters = parameters;
     DeriveAxes();
+}
+
+bool Settings::ParametersEdited() const {
+    ParameterRecord working = workingParameters;
+    working.dateText = adoptedParameters.dateText;
+    working.timeText = adoptedParameters.timeText;
+    return std::memcmp(&working, &adoptedParameters, sizeof working) != 0;
 }
 
 void Settings::SetTimeAxisTexts(const FixedText<21>& lower, const FixedText<21>& upper) {

@@ -16,6 +16,10 @@ struct Settings {
     ConfigRecord configImage;
     ParameterRecord workingParameters;
     OptionsRecord workingOptions;
+    // The working parameters as they were last taken whole (from quentaro.ini at the start, a
+    // data file, a chosen method, a restored run): what the operator changed since is what
+    // Exit asks about. Set only by AdoptConfiguration and AdoptParameters.
+    ParameterRecord adoptedParameters;
     // Derived from the working texts; a text that does not parse leaves its value alone.
     AxisRange timeAxis;
     AxisRange currentAxis;
@@ -51,6 +55,9 @@ struct Settings {
     // The working parameters copied into the chosen method (in memory only; "Config write"
     // takes them to the file).
     void StoreIntoChosenMethod();
+    // True when the working parameters differ from the adopted ones in anything but the date
+    // and time a run stamps.
+    bool ParametersEdited() const;
     // The folder the file dialogs open in next time. lastDirectory holds 67 characters; a
     // folder cut to fit would open the dialogs in another folder, or in none, so a longer one
     // is not kept: the dialogs then open in the current directory.

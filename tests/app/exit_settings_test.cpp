@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "core/file_io.h"
+#include "datafile/data_file.h"
 #include "framework/command_ids.h"
 #include "shell_fixture.h"
 
@@ -24,6 +25,21 @@ struct Session : ShellTest<> {
     using ShellTest<>::host;
     using ShellTest<>::window;
 };
+
+// A data file of two points measured at 0.5 s and 250 mV, opened through File > Open.
+void OpenDataFile(ScriptedWindowHost& host, const std::string& folder) {
+    ParameterRecord measured = DefaultParameterRecord();
+    measured.period = Real6::of(0.5);
+    measured.potentialText.set("250 mV");
+    PointCollection points;
+    points.append(DataPoint{Real6::of(0), Real6::of(1e-7)});
+    points.append(DataPoint{Real6::of(0.5), Real6::of(2e-7)});
+    const std::string file = folder + "/run1.fia";
+    ASSERT_FALSE(WriteDataFile(file, points, measured));
+    host.common.fileAnswers.push_back(FileDialogResult{file, folder, "run1.fia", 1});
+    ASSERT_TRUE(host.chooseMenu(cmd::Open));
+    ASSERT_EQ(host.messages.size(), 0u);
+}
 
 void InsertMethod(ScriptedWindowHost& host, const std::string& name) {
     host.dialogScripts["METHOD_INSERT"] = [name](ScriptedDialog& d) {
@@ -50,6 +66,11 @@ TEST_F(ExitSettingsTest, ChangedSettingsAreAskedForAndTheAnswerDecides) {
          }},
         {"an option from the menu", false,
          [](MainWindow&, ScriptedWindowHost& h) { h.chooseMenu(cmd::StopAtMaxTime); }},
+        {"a parameter typed after a data file was opened", true,
+         [](MainWindow& w, ScriptedWindowHost& h) {
+             OpenDataFile(h, w.settings.startDirectory);
+             w.settings.workingParameters.damping.set(80);
+         }},
     };
     const struct {
         int answer;
@@ -97,6 +118,10 @@ TEST_F(ExitSettingsTest, NothingToLoseAsksNothing) {
         [](MainWindow&, ScriptedWindowHost& h) { // changed and changed back
             h.chooseMenu(cmd::StopAtMaxTime);
             h.chooseMenu(cmd::StopAtMaxTime);
+        },
+        [](MainWindow& w, ScriptedWindowHost& h) { // a data file opened, nothing typed
+            OpenDataFile(h, w.settings.startDirectory);
+            ASSERT_EQ(w.settings.workingParameters.potentialText.str(), "250 mV");
         },
         [](MainWindow& w, ScriptedWindowHost&) { // a run's date and time alone
             w.settings.StampRunStart();
