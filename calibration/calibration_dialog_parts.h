@@ -32,6 +32,9 @@ bool CommitCorrections(const DialogHost& host, int zeroId, int gainId, Real6& ze
 
 // The message of a refused zero or gain, typed or found by a step.
 inline constexpr const char* correctionRefused = "Invalid value of correction";
+// A measuring step during which the converter or the potentiostat stopped answering: the
+// program's own text for a silent module.
+inline constexpr const char* moduleSilent = "System not ready";
 
 // Marks one radio button of the pair and clears the other.
 void CheckOneOf(DialogHost& host, int checkedId, int clearedId);

@@ -126,7 +126,20 @@ void CurrentCalibrationDialog::Execute(DialogHost& host) {
         Real6::saturated(CalibratedPotential(workTable_, 0.0, dac.DacCurrentRange())));
     WaitMoreThan(zeroSettling);
     Real6& zero = workTable_.currentZero[selectedRange_];
+    const Real6 zeroBefore = zero;
+    // Readings taken while a module stopped answering were not measured: nothing of them is
+    // taken, and the operator is told as when a run ends on a silent module.
+    const auto silent = [&] {
+        if (adc.AdcReady() && norb.NorbReady())
+            return false;
+        norb.NorbOff();
+        Warn(host, moduleSilent);
+        host.setText(idTitle, title);
+        return true;
+    };
     const double measuredZero = AverageVolts(adc, norb);
+    if (silent())
+        return;
     // A converter that answers nonsense gives no zero that could correct anything.
     if (!CorrectionsUsable(measuredZero, workTable_.currentGain[selectedRange_].value())) {
         Warn(host, correctionRefused);
@@ -144,6 +157,10 @@ void CurrentCalibrationDialog::Execute(DialogHost& host) {
         norb.NorbSetElectrodes(2);
         WaitMoreThan(fullSettling);
         const double v = AverageVolts(adc, norb) - zero.value();
+        if (silent()) {
+            zero = zeroBefore;
+            return;
+        }
         norb.NorbOff();
         // The accepted ratios and readings bound the gain far inside a usable correction.
         if (const auto gain = CurrentGainStep(x, v); gain && CorrectionsUsable(zero.value(), *gain))

@@ -79,8 +79,16 @@ bool UsbPotentiostat::Ready() {
     if (Holding()) {
         if (!healthy_) {
             // One more question before the link is given up: a single lost answer should
-            // not end a run the device is still serving.
+            // not end a run the device is still serving. After a question that got no
+            // answer the next is asked only readyCacheMs later: a caller that paces itself
+            // by asking (the calibration asks ten times a reading) would otherwise wait a
+            // whole timeout at every question of a device that has gone.
+            const auto now = std::chrono::steady_clock::now();
+            if (now - lastFailedProbe_ < std::chrono::milliseconds(readyCacheMs))
+                return false;
             healthy_ = link_.Request("getVersion").has_value();
+            if (!healthy_)
+                lastFailedProbe_ = std::chrono::steady_clock::now();
             if (!healthy_)
                 problem_ = link_.problem();
         }

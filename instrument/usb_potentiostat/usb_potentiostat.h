@@ -88,6 +88,8 @@ private:
     bool healthy_ = false;
     std::string adcOwner_, dacOwner_, norbOwner_, timerOwner_;
     std::chrono::steady_clock::time_point lastLook_{};
+    // When a failed link last got no answer to its one more question.
+    std::chrono::steady_clock::time_point lastFailedProbe_{};
     bool lastLookReady_ = false;
 
     bool converting_ = false;

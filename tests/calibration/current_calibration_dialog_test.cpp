@@ -133,13 +133,15 @@ TEST_F(CurrentCalibration, OnlyZeroingMeasuresTheOffsetWithTheElectrodesOff) {
     EXPECT_EQ(dialog.workTable().currentZero[2], Real6::of(0.002));
     EXPECT_EQ(rig.CountOf("NorbElectrodesOn"), 0u);
     EXPECT_EQ(rig.CountOf("AdcStartConversion"), 2000u);
-    EXPECT_EQ(rig.CountOf("NorbReady"), 20000u);
+    EXPECT_EQ(rig.CountOf("NorbReady"), 20001u) << "ten before each reading, one after them";
 
     EXPECT_EQ(Sequence(), (std::vector<std::string>{"NorbSelectRange 2", "NorbOff", "NorbOn",
                                                     "DacSelectRangeFor 0.1", "DacCurrentRange",
-                                                    "DacOutputVolts 0"}));
-    // The potentiostat stays on after zeroing.
-    EXPECT_EQ(rig.calls.end()[-1], "AdcReadVolts");
+                                                    "DacOutputVolts 0", "AdcReady"}));
+    // The potentiostat stays on after zeroing: the last calls only ask whether the modules
+    // still answer.
+    EXPECT_EQ(rig.calls.end()[-1], "NorbReady");
+    EXPECT_EQ(rig.calls.end()[-3], "AdcReadVolts");
 }
 
 TEST_F(CurrentCalibration, TheConversionsStartOnlyAfterTheCircuitHasSettled) {
@@ -205,8 +207,52 @@ TEST_F(CurrentCalibration, FullCallOrder) {
                                "NorbRangeFactorOf"}),
               (std::vector<std::string>{
                   "NorbSelectRange 0", "NorbOff", "NorbOn", "DacSelectRangeFor 0.1",
-                  "DacCurrentRange", "DacOutputVolts 0", "DacSelectRangeFor 1.1", "DacCurrentRange",
-                  "DacOutputVolts 0.99", "NorbElectrodesOn", "NorbSetElectrodes 2", "NorbOff"}));
+                  "DacCurrentRange", "DacOutputVolts 0", "AdcReady", "DacSelectRangeFor 1.1",
+                  "DacCurrentRange", "DacOutputVolts 0.99", "NorbElectrodesOn",
+                  "NorbSetElectrodes 2", "AdcReady", "NorbOff"}));
+}
+
+// Readings taken while the converter or the potentiostat stopped answering were not
+// measured: the step says so and takes nothing, neither the zero nor the gain.
+TEST_F(CurrentCalibration, AModuleThatStopsAnsweringDuringAStepChangesNothing) {
+    struct Case {
+        const char* what;
+        bool full;
+        std::size_t silentFrom; // the reading from which one module no longer answers
+        bool converter;         // that module: the converter, else the potentiostat
+    } cases[] = {
+        {"zeroing, the converter", false, 1500, true},
+        {"zeroing, the potentiostat", false, 0, false},
+        {"the gain step, the converter", true, 3000, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        rig.answers.adcReady = rig.answers.norbReady = true;
+        mainTable.currentZero[0] = Real6::of(0.001);
+        mainTable.currentGain[0] = Real6::of(1.01);
+        Readings({Block(65536), Block(33161216)});
+        rig.answers.nextRaw = [this, c] {
+            if (next >= c.silentFrom)
+                (c.converter ? rig.answers.adcReady : rig.answers.norbReady) = false;
+            return next < codes.size() ? codes[next++] : std::uint16_t(32768);
+        };
+        D dialog = MakeDialog();
+        ScriptedDialog h;
+        h.run(dialog, [&] {
+            if (c.full) {
+                h.click(D::idFull);
+                h.type(D::idResistor, "1 G");
+            }
+            h.press(D::idExecute);
+        });
+        ASSERT_EQ(h.messages.size(), 1u);
+        EXPECT_EQ(h.messages[0].text, "System not ready");
+        EXPECT_EQ(dialog.workTable().currentZero[0], Real6::of(0.001));
+        EXPECT_EQ(dialog.workTable().currentGain[0], Real6::of(1.01));
+        EXPECT_EQ(h.text(D::idZeroEdit), "0.001000");
+        EXPECT_EQ(h.text(D::idTitle), "Current calibration");
+        EXPECT_TRUE(saved.empty());
+    }
 }
 
 TEST_F(CurrentCalibration, AnImplausibleReadingKeepsTheGainButTheNewZero) {

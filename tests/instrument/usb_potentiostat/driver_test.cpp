@@ -12,10 +12,12 @@
 #include <thread>
 #include <unistd.h>
 
+#include "calibration/current_calibration_dialog.h"
 #include "instrument/ranges.h"
 #include "instrument/usb_potentiostat/port_lock.h"
 #include "instrument/usb_potentiostat/usb_driver.h"
 #include "instrument/usb_potentiostat/usb_potentiostat.h"
+#include "support/scripted_dialog.h"
 #include "support/temp_dir.h"
 #include "support/usb_emulator.h"
 
@@ -210,6 +212,36 @@ TEST_F(UsbDriver, AnAnswerThatIsNoCurrentIsNoPartOfTheMean) {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         EXPECT_TRUE(Converts(d)) << "the device measures again";
     }
+    Release(d);
+}
+
+// A current calibration on a device that has stopped answering: 2000 readings paced by ten
+// questions each end at once (one timeout, then "not ready" without asking again) with
+// "System not ready", and take nothing.
+TEST_F(UsbDriver, ACalibrationOnASilentDeviceEndsAndTakesNothing) {
+    UsbEmulator emulator(here.path());
+    UsbPotentiostat d(emulator.port());
+    StartMeasuring(d);
+    emulator.tell("fault silent");
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    CalibrationTable table = DefaultCalibrationTable();
+    table.currentZero[0] = Real6::of(0.001);
+    std::uint32_t now = 0;
+    bool saved = false;
+    CurrentCalibrationDialog dialog(
+        d, table,
+        [&](const CalibrationTable&) -> std::optional<std::string> {
+            saved = true;
+            return std::nullopt;
+        },
+        [&] { return now += 5; });
+    ScriptedDialog host;
+    host.run(dialog, [&] { host.press(CurrentCalibrationDialog::idExecute); });
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0].text, "System not ready");
+    EXPECT_EQ(dialog.workTable().currentZero[0], Real6::of(0.001));
+    EXPECT_FALSE(saved);
+    emulator.tell("fault none");
     Release(d);
 }
 
