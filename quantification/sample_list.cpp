@@ -60,6 +60,32 @@ std::string SampleListFileName(const std::string& dataFileName) {
     return (hasExtension ? dataFileName.substr(0, dot) : dataFileName) + ".samples.csv";
 }
 
+std::optional<ReplicateContradiction>
+FindReplicateContradiction(const std::vector<SampleRow>& rows) {
+    for (std::size_t later = 1; later < rows.size(); ++later)
+        for (std::size_t earlier = 0; earlier < later; ++earlier) {
+            const SampleRow& a = rows[earlier];
+            const SampleRow& b = rows[later];
+            if (a.name == b.name && (a.type != b.type || a.concentration != b.concentration))
+                return ReplicateContradiction{earlier, later};
+        }
+    return std::nullopt;
+}
+
+std::string ReplicateContradictionText(const std::vector<SampleRow>& rows,
+                                       const ReplicateContradiction& c,
+                                       const std::string& earlierPlace) {
+    const auto described = [](const SampleRow& r) {
+        std::string text = std::string("a ") + SampleTypeName(r.type);
+        if (r.type == SampleType::standard && r.concentration)
+            text += " of " + CsvNumber(*r.concentration);
+        return text;
+    };
+    return "'" + rows[c.later].name + "' is " + described(rows[c.later]) + " here but " +
+           described(rows[c.earlier]) + " on " + earlierPlace +
+           "; rows of one name are replicates of one solution";
+}
+
 std::optional<SampleRow> ReadSampleRow(const std::string& name, const std::string& type,
                                        const std::string& concentration, std::string& error) {
     SampleRow row;
@@ -153,6 +179,7 @@ std::optional<SampleList> ParseSampleList(std::string_view text, std::string& er
                                                                           : std::string();
     };
     SampleList list;
+    std::vector<int> lineOf; // each row's line in the file
     bool unitGiven = false;
     for (std::size_t k = 1; k < lines.size(); ++k) {
         const CsvLine& line = *lines[k];
@@ -188,9 +215,16 @@ std::optional<SampleList> ParseSampleList(std::string_view text, std::string& er
             unitGiven = true;
         }
         list.rows.push_back(std::move(*row));
+        lineOf.push_back(line.line);
     }
     if (list.rows.empty()) {
         error = "the file has a header but no rows";
+        return std::nullopt;
+    }
+    if (const auto c = FindReplicateContradiction(list.rows)) {
+        error =
+            "line " + std::to_string(lineOf[c->later]) + ": " +
+            ReplicateContradictionText(list.rows, *c, "line " + std::to_string(lineOf[c->earlier]));
         return std::nullopt;
     }
     return list;

@@ -50,6 +50,19 @@ struct SampleList {
     friend bool operator==(const SampleList&, const SampleList&) = default;
 };
 
+// Rows of one name are replicates of one solution, so a row that gives an earlier row's name
+// another type or another known concentration contradicts it: the first such pair (indices
+// into `rows`), or nullopt when the rows agree. Its reason names the later row's name and
+// both rows through `place` ("line 7", "row 5").
+struct ReplicateContradiction {
+    std::size_t earlier = 0, later = 0;
+};
+std::optional<ReplicateContradiction>
+FindReplicateContradiction(const std::vector<SampleRow>& rows);
+std::string ReplicateContradictionText(const std::vector<SampleRow>& rows,
+                                       const ReplicateContradiction& c,
+                                       const std::string& earlierPlace);
+
 // The sidecar file of a data file: "run1.fia" -> "run1.samples.csv" (the last extension
 // replaced; a name without one gets the suffix).
 std::string SampleListFileName(const std::string& dataFileName);

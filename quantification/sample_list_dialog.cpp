@@ -165,6 +165,7 @@ bool SampleListDialog::ok(DialogHost& host) {
     SampleList list;
     list.unit = Latin1ToUtf8(Trim(host.text(samplelist::unitField)));
     const DialogHost::TableRows rows = host.tableRows(samplelist::table);
+    std::vector<std::size_t> tableRowOf; // each row's place in the table
     for (std::size_t r = 0; r < rows.size(); ++r) {
         std::vector<std::string> cells = rows[r];
         cells.resize(columns);
@@ -186,6 +187,18 @@ bool SampleListDialog::ok(DialogHost& host) {
         }
         row->excluded = excluded == "yes";
         list.rows.push_back(std::move(*row));
+        tableRowOf.push_back(r);
+    }
+    if (const auto c = FindReplicateContradiction(list.rows)) {
+        const std::size_t later = tableRowOf[c->later];
+        host.messageBox(
+            "Row " + std::to_string(later + 1) + ": " +
+                ReplicateContradictionText(list.rows, *c,
+                                           "row " + std::to_string(tableRowOf[c->earlier] + 1)) +
+                ".",
+            "Sample list", MessageIcon::Exclamation, MessageButtons::Ok);
+        host.setTableCurrentRow(samplelist::table, static_cast<int>(later));
+        return false;
     }
     list_ = std::move(list);
     return true;

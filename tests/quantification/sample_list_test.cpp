@@ -116,6 +116,14 @@ INSTANTIATE_TEST_SUITE_P(
                 "concentration"},
         BadFile{"StandardWithoutConcentration", "name,type,concentration\nA,standard,\n",
                 "line 2: the standard 'A' has no concentration"},
+        BadFile{"ReplicatesOfTwoTypes",
+                "name,type,concentration\nA,sample,\nS2,standard,2\n\nA,standard,3\n",
+                "line 5: 'A' is a standard of 3 here but a sample on line 2; rows of one name "
+                "are replicates of one solution"},
+        BadFile{"ReplicateStandardsOfTwoConcentrations",
+                "name,type,concentration\nS2,standard,2\nS2,standard,2.5\n",
+                "line 3: 'S2' is a standard of 2.5 here but a standard of 2 on line 2; rows of "
+                "one name are replicates of one solution"},
         BadFile{"SampleWithConcentration", "name,type,concentration\nA,sample,3\n",
                 "line 2: the sample 'A' has a concentration; a sample's is found, so leave it "
                 "empty"},

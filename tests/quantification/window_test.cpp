@@ -122,6 +122,16 @@ TEST(SampleListDialog, ABadRowKeepsTheDialogOpenAndTheListAsItWas) {
         d.press(IDOK);
         EXPECT_EQ(d.messages.back().text,
                   "Row 2: 'maybe' in the column Excluded is neither yes nor empty.");
+        // A row that gives a standard's name to a sample: replicates of one solution cannot
+        // be both.
+        d.editCell(samplelist::table, 1, 3, "");
+        d.editCell(samplelist::table, 2, 0, "S1");
+        d.press(IDOK);
+        EXPECT_FALSE(d.ended());
+        EXPECT_EQ(d.messages.back().text,
+                  "Row 3: 'S1' is a sample here but a standard of 1 on row 1; rows of one name "
+                  "are replicates of one solution.");
+        EXPECT_EQ(d.tableCurrentRow(samplelist::table), 2);
         // Nothing pasted from an empty clipboard.
         d.press(samplelist::pasteButton);
         EXPECT_EQ(d.messages.back().text, "The clipboard holds no rows to paste.");
