@@ -24,4 +24,8 @@ inline constexpr const char* noFreeTimerChannel = "No channel of the TIMERS modu
 // far are kept."
 std::string StoppedRunDetail(const std::string& module, std::size_t points);
 
+// "The current read is no number a data file can hold; the run was stopped and the 120
+// points measured so far are kept."
+std::string UnmeasurableCurrentDetail(std::size_t points);
+
 } // namespace run

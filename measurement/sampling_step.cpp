@@ -79,7 +79,8 @@ void Acquisition::SamplingStep() {
         calibration_, volts.value(), currentRange, norb.NorbRangeFactor().value()));
     if (!current) {
         Stop();
-        ShowMessage(host_, MessageCode::SystemNotReady);
+        ShowMessage(host_, MessageCode::SystemNotReady,
+                    run::UnmeasurableCurrentDetail(d_.points.pointCount()));
         return;
     }
     lastCurrent = *current;

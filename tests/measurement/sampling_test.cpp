@@ -163,6 +163,9 @@ TEST_F(RunTest, ACurrentBeyondTheRealsEndsTheRunAndIsNotStored) {
     EXPECT_EQ(window->acquisition.runState, RunState::Idle);
     ASSERT_EQ(host.messages.size(), 1u);
     EXPECT_EQ(host.messages[0].text, "System not ready");
+    EXPECT_EQ(host.messages[0].detail,
+              "The current read is no number a data file can hold; the "
+              "run was stopped and the 2 points measured so far are kept.");
     EXPECT_EQ(instruments.answers.norbOwner, "") << "the modules are given back";
     EXPECT_EQ(window->acquisition.currentRange, range);
 }
