@@ -56,6 +56,11 @@ protected:
         d.AdcConfigure(2, Real6::of(2.0));
         d.AdcPrepare();
     }
+    // One conversion, its code.
+    static double Convert(UsbPotentiostat& d) {
+        d.AdcStartConversion();
+        return double(d.AdcReadRaw());
+    }
     static bool Converts(UsbPotentiostat& d) {
         d.AdcStartConversion();
         d.AdcReadRaw();
@@ -143,22 +148,18 @@ TEST_F(UsbDriver, LostReadingsAreNoPartOfTheMean) {
     UsbEmulator emulator(here.path());
     UsbPotentiostat d(emulator.port());
     StartMeasuring(d);
-    auto convert = [&] {
-        d.AdcStartConversion();
-        return double(d.AdcReadRaw());
-    };
     // Two readings far enough apart (the cell's noise) that counting the second twice
     // would move the mean by several codes.
     double first = 0, second = 0;
     for (int tries = 0; tries < 100 && std::fabs(second - first) < 30; ++tries) {
         d.AdcRawToVolts(Real6::of(0)); // the mean starts over
-        first = convert();
-        second = convert();
+        first = Convert(d);
+        second = Convert(d);
     }
     ASSERT_GE(std::fabs(second - first), 30);
     emulator.tell("fault silent");
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    EXPECT_EQ(convert(), second) << "a lost reading hands out the last code again";
+    EXPECT_EQ(Convert(d), second) << "a lost reading hands out the last code again";
     emulator.tell("fault none");
     std::this_thread::sleep_for(std::chrono::milliseconds(700)); // late answers come and go
     EXPECT_TRUE(d.AdcReady()) << "one lost answer does not end a run";
@@ -167,12 +168,12 @@ TEST_F(UsbDriver, LostReadingsAreNoPartOfTheMean) {
     EXPECT_NEAR(mean, ranges::CodeToVolts((first + second) / 2, 2.0), 0.5 * code);
 
     // A reading, then a new start of the converter (a new run), then only lost readings.
-    convert();
+    Convert(d);
     d.AdcPrepare();
     emulator.tell("fault silent");
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    convert();
-    convert();
+    Convert(d);
+    Convert(d);
     emulator.tell("fault none");
     std::this_thread::sleep_for(std::chrono::milliseconds(700));
     EXPECT_FALSE(d.AdcReady()) << "a window of lost readings only";
@@ -187,26 +188,22 @@ TEST_F(UsbDriver, AnAnswerThatIsNoCurrentIsNoPartOfTheMean) {
     UsbEmulator emulator(here.path());
     UsbPotentiostat d(emulator.port());
     StartMeasuring(d);
-    auto convert = [&] {
-        d.AdcStartConversion();
-        return double(d.AdcReadRaw());
-    };
     for (const char* reading : {"1e300", "-1e300", "\"12\"", "null", "true", "[1]"}) {
         SCOPED_TRACE(reading);
         d.AdcRawToVolts(Real6::of(0)); // the mean starts over
-        const double good = convert();
+        const double good = Convert(d);
         const double goodVolts = d.AdcReadVolts().value(); // the reading itself
         emulator.tell(std::string("fault reading ") + reading);
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        EXPECT_EQ(convert(), good) << "the code handed out is the last measured one";
+        EXPECT_EQ(Convert(d), good) << "the code handed out is the last measured one";
         d.AdcStartConversion();
         EXPECT_EQ(d.AdcReadVolts().value(), goodVolts) << "so are the volts";
         EXPECT_TRUE(d.AdcReady()) << "the device still answers";
         EXPECT_EQ(d.AdcRawToVolts(Real6::of(good)).value(), goodVolts)
             << "only the measured reading is in the mean";
 
-        convert();
-        convert();
+        Convert(d);
+        Convert(d);
         EXPECT_FALSE(d.AdcReady()) << "a window of answers that are no current";
         emulator.tell("fault none");
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
