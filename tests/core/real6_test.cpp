@@ -1,3 +1,4 @@
+#include "core/number_text.h"
 #include "core/real6.h"
 
 #include <cmath>
@@ -109,7 +110,7 @@ TEST(Real6ShortestDecimal, EveryStoredValueReadsBackToItsOwnBytes) {
         const Real6 r = RandomStoredValue(rng);
         const std::string text = ShortestDecimal(r);
         ASSERT_LE(text.size(), 24u) << text;
-        const auto back = Real6::fromDouble(std::strtod(text.c_str(), nullptr));
+        const auto back = Real6::fromDouble(ReadPointNumber(text).value_or(std::nan("")));
         ASSERT_TRUE(back.has_value()) << text;
         ASSERT_EQ(back->bytes(), r.bytes()) << text;
     }

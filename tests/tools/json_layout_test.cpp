@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <random>
 
+#include "core/number_text.h"
 #include "json.h"
 #include "record_json.h"
 #include "settings/config_file.h"
@@ -130,7 +131,7 @@ TEST(ToolJson, RecordsAsQtWritesThem) {
         const double shift = o["currentShift"].toDouble();
         ASSERT_TRUE(Real6::fromDouble(shift).has_value()) << shift;
         EXPECT_TRUE(*Real6::fromDouble(shift) == p.currentShift) << shift;
-        EXPECT_EQ(shift, std::strtod(ShortestDecimal(p.currentShift).c_str(), nullptr));
+        EXPECT_EQ(shift, ReadPointNumber(ShortestDecimal(p.currentShift)).value_or(std::nan("")));
     }
 }
 

@@ -9,24 +9,20 @@
 #include "sim_commands.h"
 
 #include "core/file_io.h"
+#include "core/number_text.h"
 #include "datafile/data_file.h"
 #include "instrument/simulated/replay.h"
 #include "instrument/simulated/state_file.h"
 
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <optional>
 
 namespace {
 
 std::optional<double> ParseSpeed(const std::string& text) {
-    char* end = nullptr;
-    errno = 0;
-    const double value = std::strtod(text.c_str(), &end);
-    if (text.empty() || errno != 0 || end != text.c_str() + text.size() || !std::isfinite(value) ||
-        !(value > 0))
+    const auto value = ReadPointNumber(text);
+    if (!value || !std::isfinite(*value) || !(*value > 0))
         return std::nullopt;
     return value;
 }
@@ -99,8 +95,9 @@ int ReplayCommand(const Words& words) {
         s.replayLoop = loop;
     });
     if (status == 0)
-        std::printf("replaying %s: %zu samples, %g s at speed %g%s\n", path.c_str(), samples.size(),
-                    samples.back().time / speed, speed, loop ? ", looped" : "");
+        std::printf("replaying %s: %zu samples, %s s at speed %s%s\n", path.c_str(), samples.size(),
+                    PointGeneral(samples.back().time / speed, 6).c_str(),
+                    PointGeneral(speed, 6).c_str(), loop ? ", looped" : "");
     return status;
 }
 
@@ -115,8 +112,9 @@ void PrintReplayStatus(const RigState& state) {
         std::printf("replay: %s cannot be read; the flow cell plays on\n",
                     state.replayFile.c_str());
     } else {
-        std::printf("replay: %s, %zu samples over %g s, at speed %g%s\n", trace->source().c_str(),
-                    trace->size(), trace->lastTime(), state.replaySpeed,
+        std::printf("replay: %s, %zu samples over %s s, at speed %s%s\n", trace->source().c_str(),
+                    trace->size(), PointGeneral(trace->lastTime(), 6).c_str(),
+                    PointGeneral(state.replaySpeed, 6).c_str(),
                     state.replayLoop ? ", looped" : ", once");
     }
 }

@@ -119,8 +119,8 @@ int StatusCommand(const Words& words) {
     const double shown = std::round(state.outputVolts / rig::voltmeterResolutionVolts) *
                          rig::voltmeterResolutionVolts * 1000.0;
     if (ProcessAlive(state.outputProcess))
-        std::printf("output potential: %.2f mV (voltmeter; set by pid %d)\n", shown,
-                    state.outputProcess.pid);
+        std::printf("output potential: %s mV (voltmeter; set by pid %d)\n",
+                    PointFixed(shown, 2).c_str(), state.outputProcess.pid);
     else
         std::printf("output potential: 0.00 mV (voltmeter; no program drives the output)\n");
     if (state.resistorOhms > 0)
@@ -132,19 +132,20 @@ int StatusCommand(const Words& words) {
         // Where the list stands now, on the clock every program shares.
         const double since = SteadyRigClock().Seconds() - state.seriesStart;
         const double done = since < 0 ? 0 : std::floor(since / state.scheduleSeconds) + 1;
-        std::printf("schedule: a list of %zu injections every %g s, ", state.series.size(),
-                    state.scheduleSeconds);
+        std::printf("schedule: a list of %zu injections every %s s, ", state.series.size(),
+                    PointGeneral(state.scheduleSeconds, 6).c_str());
         if (done >= static_cast<double>(state.series.size()))
             std::printf("all made\n");
         else
-            std::printf("injection %.0f next in %.1f s\n", done + 1,
-                        done * state.scheduleSeconds - since);
+            std::printf("injection %s next in %s s\n", PointFixed(done + 1, 0).c_str(),
+                        PointFixed(done * state.scheduleSeconds - since, 1).c_str());
         std::printf("list:");
         for (double c : state.series)
-            std::printf(" %g", c);
+            std::printf(" %s", PointGeneral(c, 6).c_str());
         std::printf("\n");
     } else if (state.scheduleSeconds > 0)
-        std::printf("schedule: an injection every %g s\n", state.scheduleSeconds);
+        std::printf("schedule: an injection every %s s\n",
+                    PointGeneral(state.scheduleSeconds, 6).c_str());
     else
         std::printf("schedule: no automatic injections\n");
     std::printf("injections requested: %llu\n", static_cast<unsigned long long>(state.injections));
