@@ -14,6 +14,7 @@
 #include "core/number_text.h"
 #include "framework/command_ids.h"
 #include "instrument/simulated/simulated_instruments.h"
+#include "quantification/injection_run.h"
 #include "quantification/quantification_dialog.h"
 #include "support/scripted_window_host.h"
 #include "support/temp_dir.h"
@@ -63,13 +64,7 @@ TEST(LivePeakTableWithSampleList, NamesEachPeakWithTheQuantificationWindowsConce
     constexpr double period = 30, firstInjection = 5;
     // Four standards, two samples, and one injection more than the list has rows.
     const std::vector<double> injected{2, 4, 6, 8, 3, 5, 4};
-    SampleList list;
-    list.unit = "umol/L";
-    for (double c : {2.0, 4.0, 6.0, 8.0})
-        list.rows.push_back(
-            {"S" + std::to_string(static_cast<int>(c)), SampleType::standard, c, false});
-    list.rows.push_back({"A", SampleType::sample, std::nullopt, false});
-    list.rows.push_back({"B", SampleType::sample, std::nullopt, false});
+    const SampleList list = fixture::FourStandardsTwoSamplesList();
 
     TempDir startDir, rigDir;
     auto clock = std::make_shared<ManualRigClock>();
