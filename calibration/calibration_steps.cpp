@@ -100,13 +100,21 @@ std::optional<double> CurrentGainStep(double x, double v) {
     return Storable(1.0 / (x * v));
 }
 
-double AverageVolts(AdcModule& adc, NorbModule& norb) {
+std::optional<double> AverageVolts(AdcModule& adc, NorbModule& norb) {
     double sum = 0.0;
+    int measured = 0;
     for (int i = 0; i < averagedConversions; ++i) {
         for (int q = 0; q < pacingQueries; ++q)
             (void)norb.NorbReady();
         adc.AdcStartConversion();
-        sum += adc.AdcReadVolts().value();
+        const double volts = adc.AdcReadVolts().value();
+        // A lost reading repeats an earlier one, perhaps of another step or range.
+        if (adc.AdcLastReadMeasured()) {
+            sum += volts;
+            ++measured;
+        }
     }
-    return sum / averagedConversions;
+    if (measured == 0)
+        return std::nullopt;
+    return sum / measured;
 }

@@ -76,6 +76,8 @@ std::optional<double> CurrentGainStep(double x, double v);
 
 // The mean of 2000 conversions. Before each, the NORB module is asked ten times whether it
 // is ready, answers ignored: that paces the conversions at the rate the hardware needs.
-double AverageVolts(AdcModule& adc, NorbModule& norb);
+// A conversion the module did not answer is no part of the mean; nothing when none of the
+// 2000 was answered.
+std::optional<double> AverageVolts(AdcModule& adc, NorbModule& norb);
 constexpr int averagedConversions = 2000;
 constexpr int pacingQueries = 10;

@@ -129,17 +129,18 @@ void CurrentCalibrationDialog::Execute(DialogHost& host) {
     const Real6 zeroBefore = zero;
     // Readings taken while a module stopped answering were not measured: nothing of them is
     // taken, and the operator is told as when a run ends on a silent module.
-    const auto silent = [&] {
-        if (adc.AdcReady() && norb.NorbReady())
+    const auto silent = [&](const std::optional<double>& mean) {
+        if (mean && adc.AdcReady() && norb.NorbReady())
             return false;
         norb.NorbOff();
         Warn(host, moduleSilent);
         host.setText(idTitle, title);
         return true;
     };
-    const double measuredZero = AverageVolts(adc, norb);
-    if (silent())
+    const std::optional<double> zeroMean = AverageVolts(adc, norb);
+    if (silent(zeroMean))
         return;
+    const double measuredZero = *zeroMean;
     // A converter that answers nonsense gives no zero that could correct anything.
     if (!CorrectionsUsable(measuredZero, workTable_.currentGain[selectedRange_].value())) {
         Warn(host, correctionRefused);
@@ -156,11 +157,12 @@ void CurrentCalibrationDialog::Execute(DialogHost& host) {
         norb.NorbElectrodesOn();
         norb.NorbSetElectrodes(2);
         WaitMoreThan(fullSettling);
-        const double v = AverageVolts(adc, norb) - zero.value();
-        if (silent()) {
+        const std::optional<double> fullMean = AverageVolts(adc, norb);
+        if (silent(fullMean)) {
             zero = zeroBefore;
             return;
         }
+        const double v = *fullMean - zero.value();
         norb.NorbOff();
         // The accepted ratios and readings bound the gain far inside a usable correction.
         if (const auto gain = CurrentGainStep(x, v); gain && CorrectionsUsable(zero.value(), *gain))

@@ -44,6 +44,9 @@ public:
     virtual std::uint16_t AdcReadRaw() = 0;
     // The same in volts.
     virtual Real6 AdcReadVolts() = 0;
+    // Whether the conversion last read gave a reading. When the module did not answer it,
+    // AdcReadRaw and AdcReadVolts hand out what they had before, which measures nothing.
+    virtual bool AdcLastReadMeasured() = 0;
     // A mean code (not rounded) in volts on the configured range.
     virtual Real6 AdcRawToVolts(Real6 meanCode) = 0;
 };

@@ -54,8 +54,10 @@ void SimulatedRig::AdcStartConversion() {
 }
 
 std::uint16_t SimulatedRig::AdcReadRaw() {
-    if (!state_.readyOf(RigModule::Adc))
+    if (!state_.readyOf(RigModule::Adc)) {
+        lastReadMeasured_ = false;
         return 0; // a module that does not answer reads as nothing at all
+    }
     if (converting_) {
         // The result is there only once the conversion time has passed since its start:
         // this paces a loop of conversions to the module's rate.
@@ -63,12 +65,17 @@ std::uint16_t SimulatedRig::AdcReadRaw() {
         clock_->WaitUntil(done);
         lastCode_ = ranges::VoltsToCode(InputVolts(done), rig::adcRangeVolts);
         converting_ = false;
+        lastReadMeasured_ = true;
     }
     return lastCode_;
 }
 
 Real6 SimulatedRig::AdcReadVolts() {
     return Real6::of(ranges::CodeToVolts(AdcReadRaw(), rig::adcRangeVolts));
+}
+
+bool SimulatedRig::AdcLastReadMeasured() {
+    return lastReadMeasured_;
 }
 
 Real6 SimulatedRig::AdcRawToVolts(Real6 meanCode) {

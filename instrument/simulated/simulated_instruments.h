@@ -118,6 +118,7 @@ private:
     double conversionStart_ = 0;
     bool converting_ = false;
     std::uint16_t lastCode_ = 32768;
+    bool lastReadMeasured_ = false;
 
     std::uint8_t dacRange_ = rig::firstDacRange;
     std::uint16_t dacCode_ = 32768;

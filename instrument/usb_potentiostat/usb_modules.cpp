@@ -69,6 +69,7 @@ void UsbPotentiostat::AdcStartConversion() {
 std::uint16_t UsbPotentiostat::AdcReadRaw() {
     if (converting_) {
         converting_ = false;
+        lastReadMeasured_ = false;
         if (const auto answer = Send("getCurr")) {
             // An answer whose "i" is no number, or none a 6-byte real can hold, measured
             // nothing: it is left out as a lost reading is, never taken for zero.
@@ -80,6 +81,7 @@ std::uint16_t UsbPotentiostat::AdcReadRaw() {
                 lastCode_ = VoltsToInputCode(lastVolts_);
                 sumVolts_ += lastVolts_;
                 ++readings_;
+                lastReadMeasured_ = true;
             } else {
                 problem_ = device() + " answered getCurr without a current it can mean";
             }
@@ -93,6 +95,10 @@ std::uint16_t UsbPotentiostat::AdcReadRaw() {
 Real6 UsbPotentiostat::AdcReadVolts() {
     AdcReadRaw();
     return Real6::of(lastVolts_);
+}
+
+bool UsbPotentiostat::AdcLastReadMeasured() {
+    return lastReadMeasured_;
 }
 
 Real6 UsbPotentiostat::AdcRawToVolts(Real6 meanCode) {

@@ -94,6 +94,7 @@ private:
 
     bool converting_ = false;
     std::uint16_t lastCode_ = 32768;
+    bool lastReadMeasured_ = false;
     double lastVolts_ = 0;
     // Since the last mean: the codes handed out (a lost reading hands out the last code
     // again), and the readings the device did give.

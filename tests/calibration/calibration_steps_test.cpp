@@ -197,7 +197,7 @@ TEST(CalibrationSteps, AverageVoltsPacesEachConversionWithTenReadyQueries) {
     // code 4 steps up moves the mean by one step (1/16384 V on the 2 V range).
     int n = 0;
     rig.answers.nextRaw = [&] { return static_cast<std::uint16_t>(n++ % 2 ? 32767 : 32769); };
-    EXPECT_DOUBLE_EQ(AverageVolts(rig, rig), 0.0);
+    EXPECT_EQ(AverageVolts(rig, rig), 0.0);
     ASSERT_EQ(rig.calls.size(), 2000u * 12u);
     for (std::size_t i = 0; i < 12; ++i)
         EXPECT_EQ(rig.calls[i], i < 10    ? "NorbReady"
@@ -206,7 +206,21 @@ TEST(CalibrationSteps, AverageVoltsPacesEachConversionWithTenReadyQueries) {
 
     n = 0;
     rig.answers.nextRaw = [&] { return static_cast<std::uint16_t>(n++ % 4 ? 32768 : 32772); };
-    EXPECT_DOUBLE_EQ(AverageVolts(rig, rig), 1.0 / 16384.0);
+    EXPECT_EQ(AverageVolts(rig, rig), 1.0 / 16384.0);
+}
+
+// A conversion the module did not answer hands out an earlier code: it is left out of the
+// mean, whose value is that of the answered ones; with none answered there is no mean.
+TEST(CalibrationSteps, AverageVoltsLeavesOutTheConversionsTheModuleDidNotAnswer) {
+    RecordingInstruments rig;
+    int n = 0, m = 0;
+    // Every answered code is 0.5 V (40960); the lost ones repeat 1 V (49152), as a module
+    // does that last answered on another step.
+    rig.answers.nextRaw = [&] { return static_cast<std::uint16_t>(n++ % 3 ? 49152 : 40960); };
+    rig.answers.readMeasured = [&] { return m++ % 3 == 0; };
+    EXPECT_EQ(AverageVolts(rig, rig), 0.5);
+    rig.answers.readMeasured = [] { return false; };
+    EXPECT_EQ(AverageVolts(rig, rig), std::nullopt);
 }
 
 } // namespace

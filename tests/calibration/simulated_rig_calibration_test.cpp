@@ -98,7 +98,7 @@ protected:
         clock->Advance(0.5);
         double sum = 0.0;
         for (int i = 0; i < averages; ++i)
-            sum += AverageVolts(*rig, *rig);
+            sum += AverageVolts(*rig, *rig).value();
         const double volts = sum / averages;
         rig->NorbOff();
         return CalibratedCurrent(table, volts, range, rig->NorbRangeFactorOf(range).value());

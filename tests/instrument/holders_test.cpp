@@ -87,6 +87,9 @@ TEST_F(Holders, ClaimIsSeenByAnotherProcess) {
 TEST_F(Holders, ReadinessFaultsReachARunningProgram) {
     auto rig = MakeRig();
     EXPECT_TRUE(rig->AdcReady() && rig->DacReady() && rig->NorbReady() && rig->TimerReady());
+    rig->AdcStartConversion();
+    rig->AdcReadRaw();
+    EXPECT_TRUE(rig->AdcLastReadMeasured());
     ASSERT_EQ(RunSim({"ready", "norb", "off"}).exitCode, 0);
     rig->SyncSharedState();
     EXPECT_FALSE(rig->NorbReady());
@@ -98,6 +101,7 @@ TEST_F(Holders, ReadinessFaultsReachARunningProgram) {
     EXPECT_EQ(rig->TimerFindFree(), 0);
     rig->AdcStartConversion();
     EXPECT_EQ(rig->AdcReadRaw(), 0) << "a module that does not answer reads as nothing";
+    EXPECT_FALSE(rig->AdcLastReadMeasured()) << "and that is no reading";
     // The clock goes on, so a program's averaging loop still ends.
     const std::int32_t t0 = rig->TimerMilliseconds();
     rig->TimerWait(Real6::of(10));

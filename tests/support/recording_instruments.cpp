@@ -123,6 +123,9 @@ Real6 RecordingInstruments::AdcReadVolts() {
     lastRaw_ = answers.nextRaw ? answers.nextRaw() : answers.rawCode;
     return Real6::of(ranges::CodeToVolts(lastRaw_, answers.adcRangeVolts));
 }
+bool RecordingInstruments::AdcLastReadMeasured() {
+    return !answers.readMeasured || answers.readMeasured();
+}
 Real6 RecordingInstruments::AdcRawToVolts(Real6 meanCode) {
     Record("AdcRawToVolts " + Number(meanCode));
     return Real6::of(ranges::CodeToVolts(meanCode.value(), answers.adcRangeVolts));

@@ -49,6 +49,9 @@ struct RecordedAnswers {
     // AdcReadRaw answers nextRaw() when set, otherwise rawCode.
     std::uint16_t rawCode = 32768;
     std::function<std::uint16_t()> nextRaw;
+    // AdcLastReadMeasured answers this after each read (not recorded: it asks the module
+    // nothing).
+    std::function<bool()> readMeasured;
 
     // Range number first + i has full scale dacRangeLimits[i] volts.
     std::uint8_t dacFirstRange = 0;

@@ -160,6 +160,7 @@ TEST_F(UsbDriver, LostReadingsAreNoPartOfTheMean) {
     emulator.tell("fault silent");
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     EXPECT_EQ(Convert(d), second) << "a lost reading hands out the last code again";
+    EXPECT_FALSE(d.AdcLastReadMeasured()) << "and says it is no reading";
     emulator.tell("fault none");
     std::this_thread::sleep_for(std::chrono::milliseconds(700)); // late answers come and go
     EXPECT_TRUE(d.AdcReady()) << "one lost answer does not end a run";
@@ -192,12 +193,14 @@ TEST_F(UsbDriver, AnAnswerThatIsNoCurrentIsNoPartOfTheMean) {
         SCOPED_TRACE(reading);
         d.AdcRawToVolts(Real6::of(0)); // the mean starts over
         const double good = Convert(d);
+        EXPECT_TRUE(d.AdcLastReadMeasured());
         const double goodVolts = d.AdcReadVolts().value(); // the reading itself
         emulator.tell(std::string("fault reading ") + reading);
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         EXPECT_EQ(Convert(d), good) << "the code handed out is the last measured one";
         d.AdcStartConversion();
         EXPECT_EQ(d.AdcReadVolts().value(), goodVolts) << "so are the volts";
+        EXPECT_FALSE(d.AdcLastReadMeasured()) << "which measure nothing";
         EXPECT_TRUE(d.AdcReady()) << "the device still answers";
         EXPECT_EQ(d.AdcRawToVolts(Real6::of(good)).value(), goodVolts)
             << "only the measured reading is in the mean";
