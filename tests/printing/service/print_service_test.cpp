@@ -192,16 +192,25 @@ protected:
         return printed;
     }
 
+    // The service's jobs as a line, for a failure's message.
+    std::string JobsText() {
+        std::string text;
+        for (const auto& job : service.Jobs())
+            text += " [" + std::to_string(job.id) + " state " + std::to_string(job.state) +
+                    " copies " + std::to_string(job.copies) + " \"" + job.name + "\"]";
+        return text.empty() ? " none" : text;
+    }
+
     // The one job the service has, which must be completed with its PDF of `pages` pages.
     std::string OnlyCompletedJob(const std::string& name, int copies, int pages) {
         const auto jobs = service.Jobs();
-        EXPECT_EQ(jobs.size(), 1u);
+        EXPECT_EQ(jobs.size(), 1u) << "jobs:" << JobsText();
         if (jobs.size() != 1)
             return {};
         EXPECT_EQ(jobs[0].name, name);
         EXPECT_EQ(jobs[0].copies, copies);
         const std::string pdf = service.WaitForOutput(jobs[0].id);
-        EXPECT_FALSE(pdf.empty()) << service.ErrorLog();
+        EXPECT_FALSE(pdf.empty()) << "jobs:" << JobsText() << "\n" << service.ErrorLog();
         if (!pdf.empty()) {
             EXPECT_EQ(service.Jobs()[0].state, jobCompleted);
             EXPECT_EQ(PageCount(pdf), pages);
