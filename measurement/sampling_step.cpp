@@ -51,18 +51,24 @@ void Acquisition::SamplingStep() {
         run::SecondsBetween(runStartTime.value(), run::ClockSeconds(timers.TimerMilliseconds())));
 
     // As many conversions as the window allows, at least one. 64 bits: a 2 s window at the
-    // module's conversion rate sums far more than 16-bit codes fit in 32 bits.
+    // module's conversion rate sums far more than 16-bit codes fit in 32 bits. A conversion
+    // the converter did not answer gave a code that measures nothing: it is no part of the
+    // mean, even when the converter answers again before the window ends.
     std::int64_t count = 0;
     std::int64_t sum = 0;
     const std::int32_t t0 = timers.TimerMilliseconds();
     do {
         adc.AdcStartConversion();
-        ++count;
-        sum += adc.AdcReadRaw();
+        const std::uint16_t code = adc.AdcReadRaw();
+        if (adc.AdcLastReadMeasured()) {
+            ++count;
+            sum += code;
+        }
     } while (!run::AveragingWindowPassed(t0, timers.TimerMilliseconds(), averagingWindow));
-    // A converter that stopped answering during the window gave codes that were not
-    // measured; this step records nothing and the run ends as above.
-    if (!adc.AdcReady()) {
+    // A converter that stopped answering during the window, or answered none of it, measured
+    // nothing to record; this step records nothing and the run ends as above. It is asked
+    // first either way: a converter that measured nothing forgets that window when asked.
+    if (!adc.AdcReady() || count == 0) {
         Stop();
         ShowMessage(host_, MessageCode::SystemNotReady,
                     run::StoppedRunDetail("ADC", d_.points.pointCount()));

@@ -19,7 +19,7 @@ constexpr std::uint8_t timerChannel = 1;
 // ---- ADC: the working electrode current ----
 
 void UsbPotentiostat::StartMean() {
-    sumCodes_ = sumVolts_ = 0;
+    sumCodes_ = sumMeasuredCodes_ = sumVolts_ = 0;
     count_ = readings_ = 0;
 }
 
@@ -80,6 +80,7 @@ std::uint16_t UsbPotentiostat::AdcReadRaw() {
                 lastVolts_ = volts;
                 lastCode_ = VoltsToInputCode(lastVolts_);
                 sumVolts_ += lastVolts_;
+                sumMeasuredCodes_ += lastCode_;
                 ++readings_;
                 lastReadMeasured_ = true;
             } else {
@@ -103,11 +104,13 @@ bool UsbPotentiostat::AdcLastReadMeasured() {
 
 Real6 UsbPotentiostat::AdcRawToVolts(Real6 meanCode) {
     double volts = ranges::CodeToVolts(meanCode.value(), inputRangeVolts);
-    // The mean of the codes handed out since the last mean: give the mean of the readings the
-    // device gave in that time. A lost reading's repeated code is no measurement (where every
-    // reading was lost, the module is not ready until the next mean).
-    if (count_ > 0 && readings_ > 0 &&
-        std::fabs(meanCode.value() - sumCodes_ / static_cast<double>(count_)) < 1e-6)
+    // The mean of the codes handed out since the last mean, or of the measured ones: give the
+    // mean of the readings the device gave in that time. A lost reading's repeated code is no
+    // measurement (where every reading was lost, the module is not ready until the next mean).
+    const auto isMeanOf = [&](double sum, long long n) {
+        return n > 0 && std::fabs(meanCode.value() - sum / static_cast<double>(n)) < 1e-6;
+    };
+    if (readings_ > 0 && (isMeanOf(sumCodes_, count_) || isMeanOf(sumMeasuredCodes_, readings_)))
         volts = sumVolts_ / static_cast<double>(readings_);
     StartMean();
     return Real6::of(volts);

@@ -10,8 +10,9 @@
 //
 // Readings become input codes on the 2.0 V range through the factor of the selected
 // current range. The mean of a step's codes loses what a 16-bit code cannot hold, so
-// AdcRawToVolts gives the exact mean of the readings behind those codes: the stored
-// current is the instrument's reading (the mean of its readings), not a rounded copy.
+// AdcRawToVolts gives the exact mean of the readings behind those codes (given the mean of
+// every code handed out, or of the measured ones only): the stored current is the
+// instrument's reading (the mean of its readings), not a rounded copy.
 //
 // Holding: the port is opened, and with it locked (port_lock.h), when the first module is
 // claimed, and closed when the last one is released. Until then the program only looks:
@@ -97,8 +98,8 @@ private:
     bool lastReadMeasured_ = false;
     double lastVolts_ = 0;
     // Since the last mean: the codes handed out (a lost reading hands out the last code
-    // again), and the readings the device did give.
-    double sumCodes_ = 0, sumVolts_ = 0;
+    // again), the codes of the readings the device did give, and those readings.
+    double sumCodes_ = 0, sumMeasuredCodes_ = 0, sumVolts_ = 0;
     long long count_ = 0, readings_ = 0;
 
     std::size_t voltRange_ = 0;

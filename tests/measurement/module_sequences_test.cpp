@@ -312,15 +312,36 @@ TEST_F(RunTest, AConverterThatFallsSilentDuringTheWindowRecordsNothing) {
     };
     host.messages.clear();
     Tick();
-    EXPECT_EQ(window->document.points.pointCount(), 1u);
-    EXPECT_EQ(window->acquisition.runState, RunState::Idle);
     EXPECT_EQ(instruments.CountOf("AdcRawToVolts 40000"), 0u);
-    ASSERT_EQ(host.messages.size(), 1u);
-    EXPECT_EQ(host.messages[0].text, "System not ready");
-    EXPECT_NE(host.messages[0].detail.find("The ADC module stopped answering"), std::string::npos)
-        << host.messages[0].detail;
+    ExpectEndedOnASilentConverter(1);
     instruments.answers.nextRaw = nullptr;
     instruments.answers.adcReady = true;
+}
+
+// A converter that leaves some conversions of a window unanswered and answers again before
+// its end: the codes it handed out for them are no part of the point's mean. One that
+// answered none of the window records nothing, as one that falls silent.
+TEST_F(RunTest, ConversionsTheConverterDidNotAnswerAreNoPartOfThePoint) {
+    StartWindow();
+    window->settings.workingParameters.damping.set(0);
+    // Four conversions a step; the first and third unanswered, handing out code 0.
+    FourConversionsAMillisecond(
+        [](int n) { return static_cast<std::uint16_t>(n % 2 ? 0 : 40960); });
+    int asked = 0;
+    instruments.answers.readMeasured = [&] { return ++asked % 2 == 0; };
+    host.clickButton(cmd::Run);
+    instruments.ClearCalls();
+    Tick();
+    EXPECT_EQ(instruments.CountOf("AdcReadRaw"), 4u);
+    EXPECT_EQ(Count("AdcRawToVolts 40960"), 1u) << "the mean of the two answered codes";
+    ASSERT_EQ(window->document.points.pointCount(), 1u);
+
+    instruments.answers.readMeasured = [] { return false; };
+    host.messages.clear();
+    Tick();
+    ExpectEndedOnASilentConverter(1);
+    instruments.answers.nextRaw = nullptr;
+    instruments.answers.readMeasured = nullptr;
 }
 
 } // namespace

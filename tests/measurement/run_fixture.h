@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -37,6 +37,27 @@ protected:
     int TimerInterval() const {
         const auto it = host.timers.find(0);
         return it == host.timers.end() ? 0 : it->second;
+    }
+    // Four conversions in each millisecond of the module's clock, the n-th of them (from 1)
+    // answering code(n).
+    void FourConversionsAMillisecond(std::function<std::uint16_t(int)> code) {
+        instruments.answers.millisecondsPerRead = 0;
+        instruments.answers.nextRaw = [this, code, reads = 0]() mutable {
+            if (++reads % 4 == 0)
+                ++instruments.answers.milliseconds;
+            return code(reads);
+        };
+    }
+    // The run has ended on a converter that stopped answering, with `points` points kept,
+    // and the operator was told once.
+    void ExpectEndedOnASilentConverter(std::size_t points) {
+        EXPECT_EQ(window->document.points.pointCount(), points);
+        EXPECT_EQ(window->acquisition.runState, RunState::Idle);
+        ASSERT_EQ(host.messages.size(), 1u);
+        EXPECT_EQ(host.messages[0].text, "System not ready");
+        EXPECT_NE(host.messages[0].detail.find("The ADC module stopped answering"),
+                  std::string::npos)
+            << host.messages[0].detail;
     }
     bool CalibrationGrayed() {
         return host.menu().isGrayed(cmd::PotentialCalibration) &&

@@ -77,14 +77,8 @@ TEST_F(RunTest, TheLoopConvertsUntilTheWindowHasPassed) {
 TEST_F(RunTest, TheMeanGoesToTheModuleUnrounded) {
     StartWindow();
     window->settings.workingParameters.damping.set(0);
-    instruments.answers.millisecondsPerRead = 0;
-    int reads = 0;
-    instruments.answers.nextRaw = [&] {
-        // Four readings within one millisecond, then the clock moves on.
-        if (++reads % 4 == 0)
-            ++instruments.answers.milliseconds;
-        return static_cast<std::uint16_t>(reads % 2 ? 32768 : 32769);
-    };
+    FourConversionsAMillisecond(
+        [](int n) { return static_cast<std::uint16_t>(n % 2 ? 32768 : 32769); });
     host.clickButton(cmd::Run);
     instruments.ClearCalls();
     Tick();

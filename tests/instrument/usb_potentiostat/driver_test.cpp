@@ -148,25 +148,34 @@ TEST_F(UsbDriver, LostReadingsAreNoPartOfTheMean) {
     UsbEmulator emulator(here.path());
     UsbPotentiostat d(emulator.port());
     StartMeasuring(d);
-    // Two readings far enough apart (the cell's noise) that counting the second twice
-    // would move the mean by several codes.
-    double first = 0, second = 0;
-    for (int tries = 0; tries < 100 && std::fabs(second - first) < 30; ++tries) {
-        d.AdcRawToVolts(Real6::of(0)); // the mean starts over
-        first = Convert(d);
-        second = Convert(d);
+    // The caller may hand the mean of every code it got, or of the measured ones only: either
+    // way the result is the exact mean of the two readings, not of their codes.
+    for (const bool measuredOnly : {false, true}) {
+        SCOPED_TRACE(measuredOnly ? "the measured codes" : "every code handed out");
+        // Two readings far enough apart (the cell's noise) that counting the second twice
+        // would move the mean by several codes.
+        double first = 0, second = 0, firstVolts = 0, secondVolts = 0;
+        for (int tries = 0; tries < 100 && std::fabs(second - first) < 30; ++tries) {
+            d.AdcRawToVolts(Real6::of(0)); // the mean starts over
+            first = Convert(d);
+            firstVolts = d.AdcReadVolts().value(); // the reading itself, no new conversion
+            second = Convert(d);
+            secondVolts = d.AdcReadVolts().value();
+        }
+        ASSERT_GE(std::fabs(second - first), 30);
+        emulator.tell("fault silent");
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        EXPECT_EQ(Convert(d), second) << "a lost reading hands out the last code again";
+        EXPECT_FALSE(d.AdcLastReadMeasured()) << "and says it is no reading";
+        emulator.tell("fault none");
+        std::this_thread::sleep_for(std::chrono::milliseconds(700)); // late answers come and go
+        EXPECT_TRUE(d.AdcReady()) << "one lost answer does not end a run";
+        const double meanCode = measuredOnly ? (first + second) / 2 : (first + 2 * second) / 3;
+        // The readings as 6-byte reals: their mean to that precision, far finer than a code
+        // (2 V / 32768).
+        EXPECT_NEAR(d.AdcRawToVolts(Real6::of(meanCode)).value(), (firstVolts + secondVolts) / 2,
+                    1e-9);
     }
-    ASSERT_GE(std::fabs(second - first), 30);
-    emulator.tell("fault silent");
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    EXPECT_EQ(Convert(d), second) << "a lost reading hands out the last code again";
-    EXPECT_FALSE(d.AdcLastReadMeasured()) << "and says it is no reading";
-    emulator.tell("fault none");
-    std::this_thread::sleep_for(std::chrono::milliseconds(700)); // late answers come and go
-    EXPECT_TRUE(d.AdcReady()) << "one lost answer does not end a run";
-    const double mean = d.AdcRawToVolts(Real6::of((first + 2 * second) / 3)).value();
-    const double code = 2.0 / 32768;
-    EXPECT_NEAR(mean, ranges::CodeToVolts((first + second) / 2, 2.0), 0.5 * code);
 
     // A reading, then a new start of the converter (a new run), then only lost readings.
     Convert(d);
