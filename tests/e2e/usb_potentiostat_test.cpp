@@ -133,10 +133,13 @@ TEST_F(UsbPotentiostatProgram, MeasuresARunSavesItAndTheToolFindsTheCellsPeaks) 
     const double clockNow = w.instruments().Timers().TimerMilliseconds() / 1000.0;
     const double zero = SteadySeconds() - (clockNow - w.acquisition.runStartTime.value());
     std::vector<double> injected;
+    // An injection's moment is when velmora-sim has written it (the emulator takes it up
+    // within 50 ms), not when velmora-sim was started: under a sanitizer on a loaded machine
+    // its start alone can take longer than the peak times' tolerance.
     const auto injectAt = [&](double runSeconds) {
         EXPECT_TRUE(QTest::qWaitFor([&] { return SteadySeconds() - zero >= runSeconds; }, 15000));
-        injected.push_back(SteadySeconds() - zero);
         EXPECT_EQ(VelmoraSim({"inject"}), 0);
+        injected.push_back(SteadySeconds() - zero);
     };
     injectAt(1.0);
 
