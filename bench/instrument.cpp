@@ -61,9 +61,12 @@ void BM_ConversionLoop(benchmark::State& state) {
     rig.NorbOn();
     rig.NorbElectrodesOn();
     std::uint64_t sum = 0;
+    // As the sampling step converts: a code counts only when the converter answered.
     for (auto _ : state) {
         rig.AdcStartConversion();
-        sum += rig.AdcReadRaw();
+        const std::uint16_t code = rig.AdcReadRaw();
+        if (rig.AdcLastReadMeasured())
+            sum += code;
         benchmark::DoNotOptimize(rig.TimerMilliseconds());
     }
     benchmark::DoNotOptimize(sum);
