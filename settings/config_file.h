@@ -64,9 +64,8 @@ ConfigRecord ConfigRecordToWrite(const ConfigRecord& image, const ParameterRecor
 // startDirectory at its next start: the file's first record differs byte for byte, or there
 // is no file and the record is not the defaults, or the file cannot be read whole. The date
 // and time of the chosen method (a run's stamp) and the file dialogs' last folder are not
-// compared, nor, unless
-// `compareChosenParameters`, the chosen method's parameters at all (they were taken from a
-// data file or a method, not typed in).
+// compared, nor, unless `compareChosenParameters`, the chosen method's parameters at all
+// (they were taken from a data file or a method, not typed in).
 bool ConfigDiffersFromFile(const std::string& startDirectory, const ConfigRecord& record,
                            bool compareChosenParameters = true);
 

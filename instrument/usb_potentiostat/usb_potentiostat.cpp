@@ -87,10 +87,10 @@ bool UsbPotentiostat::Ready() {
             if (now - lastFailedProbe_ < std::chrono::milliseconds(readyCacheMs))
                 return false;
             healthy_ = link_.Request("getVersion").has_value();
-            if (!healthy_)
+            if (!healthy_) {
                 lastFailedProbe_ = std::chrono::steady_clock::now();
-            if (!healthy_)
                 problem_ = link_.problem();
+            }
         }
         return healthy_;
     }
