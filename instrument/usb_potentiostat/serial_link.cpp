@@ -97,7 +97,7 @@ std::optional<QJsonObject> SerialLink::Request(const char* command, const QJsonO
     }
     const auto answer = ReadLine(replyTimeoutMs);
     if (!answer) {
-        problem_ = std::string("no answer to ") + command + " within " +
+        problem_ = std::string("the device did not answer ") + command + " within " +
                    std::to_string(replyTimeoutMs) + " ms";
         outOfStep_ = true;
         return std::nullopt;
@@ -105,19 +105,23 @@ std::optional<QJsonObject> SerialLink::Request(const char* command, const QJsonO
     QJsonParseError error;
     const QJsonDocument reply = QJsonDocument::fromJson(*answer, &error);
     if (error.error != QJsonParseError::NoError || !reply.isObject()) {
-        problem_ = std::string("the answer to ") + command + " is not JSON";
+        problem_ =
+            std::string("the device answered ") + command + " with an answer that is not JSON";
         outOfStep_ = true;
         return std::nullopt;
     }
     const QJsonObject object = reply.object();
     if (!object.value("success").toBool(false)) {
-        problem_ = std::string(command) +
-                   " failed: " + object.value("message").toString("no reason given").toStdString();
+        problem_ = std::string("the device refused ") + command + ": " +
+                   object.value("message").toString("no reason given").toStdString();
         return std::nullopt;
     }
     const QJsonObject response = object.value("response").toObject();
     if (response.value("command").toString() != QLatin1String(command)) {
-        problem_ = std::string("the answer is not for ") + command;
+        const QString other = response.value("command").toString();
+        problem_ = std::string("the device answered another command") +
+                   (other.isEmpty() ? std::string() : " (" + other.toStdString() + ")") +
+                   " in place of " + command;
         outOfStep_ = true;
         return std::nullopt;
     }

@@ -15,13 +15,8 @@ public:
         d.name = "USB potentiostat (open hardware)";
         d.needsPort = true;
         d.connection = "Its serial port: /dev/ttyACM0, ... or velmora-sim's emulator.";
-        for (const auto& r : usbpot::PotentialRanges())
-            d.potentialRanges.push_back(r.name);
-        for (const auto& variant : {"nanoAmp", "microAmp", "milliAmp"})
-            for (const auto& r : usbpot::CurrentRangesOf(variant))
-                if (std::find(d.currentRanges.begin(), d.currentRanges.end(), r.name) ==
-                    d.currentRanges.end())
-                    d.currentRanges.push_back(r.name);
+        d.potentialRanges = usbpot::AllPotentialRangeNames();
+        d.currentRanges = usbpot::AllCurrentRangeNames();
         return d;
     }
 

@@ -5,6 +5,7 @@
 
 #include <QJsonValue>
 
+#include <charconv>
 #include <cmath>
 #include <thread>
 
@@ -13,6 +14,12 @@ namespace {
 
 constexpr std::uint8_t currentInput = 2; // where the program reads the current by default
 constexpr std::uint8_t timerChannel = 1;
+
+std::string ReadingText(double microamperes) {
+    char text[32];
+    const auto end = std::to_chars(text, text + sizeof text, microamperes).ptr;
+    return std::string(text, end);
+}
 
 } // namespace
 
@@ -73,9 +80,12 @@ std::uint16_t UsbPotentiostat::AdcReadRaw() {
         if (const auto answer = Send("getCurr")) {
             // An answer whose "i" is no number, or none a 6-byte real can hold, measured
             // nothing: it is left out as a lost reading is, never taken for zero.
+            // A reading beyond what the range can give (the converter ends at its full
+            // scale) is no measurement either.
             const QJsonValue i = answer->value("i");
+            const bool reachable = i.isDouble() && WithinReach(i.toDouble(), CurrentRange());
             const double volts =
-                i.isDouble() ? ReadingToVolts(i.toDouble(), CurrentRange()) : std::nan("");
+                reachable ? ReadingToVolts(i.toDouble(), CurrentRange()) : std::nan("");
             if (Real6::fromDouble(volts)) {
                 lastVolts_ = volts;
                 lastCode_ = VoltsToInputCode(lastVolts_);
@@ -83,8 +93,11 @@ std::uint16_t UsbPotentiostat::AdcReadRaw() {
                 sumMeasuredCodes_ += lastCode_;
                 ++readings_;
                 lastReadMeasured_ = true;
+            } else if (i.isDouble()) {
+                problem_ = "it answered getCurr with " + ReadingText(i.toDouble()) +
+                           " uA, beyond the " + CurrentRange().name + " range";
             } else {
-                problem_ = device() + " answered getCurr without a current it can mean";
+                problem_ = "it answered getCurr without a current";
             }
         }
         sumCodes_ += lastCode_;
@@ -146,7 +159,7 @@ Real6 UsbPotentiostat::DacRangeLimit(std::uint8_t range) {
                                             : Real6();
 }
 std::uint8_t UsbPotentiostat::DacRangeFor(Real6 volts) {
-    return static_cast<std::uint8_t>(PotentialRangeFor(volts.value()));
+    return static_cast<std::uint8_t>(PotentialRangeFor(PotentialRanges(), volts.value()));
 }
 CountedString UsbPotentiostat::DacRangeNameFor(Real6 volts) {
     return DacRangeName(DacRangeFor(volts));
@@ -189,12 +202,24 @@ void UsbPotentiostat::DacOutputVolts(Real6 volts) {
 
 // The program writes the output settings at every step; only a change goes to the device,
 // which keeps its setting, so the step's time goes to conversions.
+//
+// A board with an electrode switch connects the cell only while it is on with its
+// electrodes; with them off (a pause) it keeps the potential asked for at the open switch.
+// A board without a switch holds its output at 0 V instead. Off is 0 V on every board. The switch
+// closes after the potential is set and opens before it changes, so the cell never sees the
+// potential of the last run.
 void UsbPotentiostat::ApplyOutput() {
-    const double target = on_ && electrodesOn_ ? requestedVolts_ : 0.0;
-    if (sentVolts_ == target)
-        return;
-    if (Send("setVolt", {{"v", target}}))
+    const bool connect = on_ && electrodesOn_;
+    const bool hasSwitch = model_.electrodeSwitch();
+    if (hasSwitch && !connect && sentConnected_ != false &&
+        Send("setAllElectConnected", {{"connected", false}}))
+        sentConnected_ = false;
+    const double target = on_ && (electrodesOn_ || hasSwitch) ? requestedVolts_ : 0.0;
+    if (sentVolts_ != target && Send("setVolt", {{"v", target}}))
         sentVolts_ = target;
+    if (hasSwitch && connect && sentConnected_ != true && sentVolts_ == target &&
+        Send("setAllElectConnected", {{"connected", true}}))
+        sentConnected_ = true;
 }
 
 // ---- NORB: current ranges, on and off ----
@@ -206,8 +231,10 @@ CountedString UsbPotentiostat::NorbModuleName() {
     // The dialogs give a module name about 30 characters of room.
     if (!identity_)
         return CountedString("USB potentiostat " + device());
-    return CountedString("USB " + identity_->variant + " fw " + identity_->version + " id " +
-                         identity_->deviceId);
+    // Firmware from FW0.0.7 on says "FW" itself.
+    const std::string& fw = identity_->version;
+    return CountedString("USB " + identity_->variant + (fw.starts_with("FW") ? " " : " fw ") + fw +
+                         " id " + identity_->deviceId);
 }
 void UsbPotentiostat::NorbSetOwner(const CountedString& owner) {
     SetOwner(norbOwner_, owner);
@@ -253,31 +280,33 @@ std::uint8_t UsbPotentiostat::NorbFirstRange() {
     return 0;
 }
 std::uint8_t UsbPotentiostat::NorbLastRange() {
-    return static_cast<std::uint8_t>(currentRanges_.size() - 1);
+    return static_cast<std::uint8_t>(model_.currentRanges.size() - 1);
 }
 CountedString UsbPotentiostat::NorbRangeName(std::uint8_t range) {
-    return range < currentRanges_.size() ? CountedString(currentRanges_[range].name)
-                                         : CountedString();
+    return range < model_.currentRanges.size() ? CountedString(model_.currentRanges[range].name)
+                                               : CountedString();
 }
 Real6 UsbPotentiostat::NorbRangeFactorOf(std::uint8_t range) {
-    return range < currentRanges_.size() ? Real6::of(RangeFactor(currentRanges_[range])) : Real6();
+    return range < model_.currentRanges.size() ? Real6::of(RangeFactor(model_.currentRanges[range]))
+                                               : Real6();
 }
 Real6 UsbPotentiostat::NorbRangeFactor() {
     return Real6::of(RangeFactor(CurrentRange()));
 }
 std::uint8_t UsbPotentiostat::NorbRangeFor(Real6 amperes) {
-    return static_cast<std::uint8_t>(CurrentRangeFor(currentRanges_, amperes.value()));
+    return static_cast<std::uint8_t>(CurrentRangeFor(model_.currentRanges, amperes.value()));
 }
 CountedString UsbPotentiostat::NorbRangeNameFor(Real6 amperes) {
     return NorbRangeName(NorbRangeFor(amperes));
 }
 void UsbPotentiostat::NorbSelectRange(std::uint8_t range) {
-    if (!Holding() || range >= currentRanges_.size())
+    if (!Holding() || range >= model_.currentRanges.size())
         return;
     currRange_ = range;
     if (sentCurrRange_ == range)
         return;
-    if (Send("setCurrRange", {{"currRange", QString::fromStdString(currentRanges_[range].name)}}))
+    if (Send("setCurrRange",
+             {{"currRange", QString::fromStdString(model_.currentRanges[range].name)}}))
         sentCurrRange_ = range;
 }
 void UsbPotentiostat::NorbSelectRangeFor(Real6 amperes) {
@@ -288,7 +317,7 @@ Real6 UsbPotentiostat::NorbMaxPotential() {
 }
 
 const NamedRange& UsbPotentiostat::CurrentRange() const {
-    return currentRanges_[currRange_];
+    return model_.currentRanges[currRange_];
 }
 
 // ---- TIMERS: the computer's clock ----

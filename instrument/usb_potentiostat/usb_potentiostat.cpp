@@ -16,11 +16,13 @@ std::string Text(const QJsonValue& value) {
 } // namespace
 
 UsbPotentiostat::UsbPotentiostat(std::string device)
-    : link_(std::move(device)), currentRanges_(CurrentRangesOf(defaultVariant)) {}
+    : link_(std::move(device)), model_(*ModelOf(defaultVariant)) {}
 
 UsbPotentiostat::~UsbPotentiostat() {
     if (Holding()) {
-        // A program that ends while measuring leaves the cell at 0 V.
+        // A program that ends while measuring leaves the cell at 0 V and disconnected.
+        if (model_.electrodeSwitch())
+            link_.Request("setAllElectConnected", {{"connected", false}});
         link_.Request("setVolt", {{"v", 0.0}});
     }
 }
@@ -44,17 +46,28 @@ bool UsbPotentiostat::AskIdentity() {
         problem_ = link_.problem();
         return false;
     }
-    Identity who{Text(version->value("version")), Text(variant->value("variant")),
-                 Text(id->value("deviceId"))};
-    auto ranges = CurrentRangesOf(who.variant);
-    if (ranges.empty()) {
+    Identity who{Text(version->value("version")),
+                 Text(variant->value("variant")),
+                 Text(id->value("deviceId")),
+                 {}};
+    auto model = ModelOf(who.variant);
+    if (!model) {
         problem_ = "the device is of a variant this driver does not know (\"" + who.variant + "\")";
         return false;
     }
+    // FW0.0.7 named a V0.2 board V0.1 for a while; firmware from FW0.0.7 on tells the
+    // board itself when asked (a V0.1 board does not know the question).
+    if (!model->electrodeSwitch() && who.version.starts_with("FW"))
+        if (const auto board = link_.Request("getHardwareVersion"))
+            if (const std::string v = HardwareVersionOf(Text(board->value("version"))); !v.empty())
+                model->hardwareVersion = v;
+    who.model = *model;
     identity_ = who;
-    currentRanges_ = std::move(ranges);
-    if (currRange_ >= currentRanges_.size())
+    model_ = std::move(*model);
+    if (currRange_ >= model_.currentRanges.size())
         currRange_ = 0;
+    if (voltRange_ >= model_.potentialRanges.size())
+        voltRange_ = 0;
     return true;
 }
 
@@ -118,6 +131,7 @@ void UsbPotentiostat::SetOwner(std::string& slot, const CountedString& owner) {
         sentVoltRange_.reset();
         sentVolts_.reset();
         sentCurrRange_.reset();
+        sentConnected_.reset();
         healthy_ = AskIdentity();
     }
     if (!Holding())

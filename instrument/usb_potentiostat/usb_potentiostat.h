@@ -1,10 +1,11 @@
 #pragma once
 // The open USB potentiostat as the program's four modules:
 //
-//   DAC    the device's output: ranges "1V" ... "10V" (setVoltRange), potential (setVolt)
+//   DAC    the device's output: its model's ranges (setVoltRange), potential (setVolt)
 //   NORB   its current ranges (setCurrRange) with the range factors the program expects;
-//          on/off and the electrodes connect or hold the output at 0 V, since the device
-//          has no switch of its own
+//          on/off and the electrodes: a V0.2 board's electrode switch is closed while the
+//          cell is on with its electrodes (setAllElectConnected) and opened otherwise; an
+//          older board has no switch, so the output is held at 0 V instead
 //   ADC    one input, the working electrode current: a conversion is one getCurr
 //   TIMERS the computer's monotonic clock in milliseconds
 //
@@ -42,6 +43,7 @@ struct Identity {
     std::string version;  // firmware, getVersion
     std::string variant;  // hardware, getVariant
     std::string deviceId; // getDeviceId
+    Model model;          // what the variant names
 };
 
 class UsbPotentiostat final : public Instruments,
@@ -78,11 +80,14 @@ private:
     CountedString OwnerOf(const std::string& slot);
     void ApplyOutput();
     const NamedRange& CurrentRange() const;
+    const std::vector<NamedRange>& PotentialRanges() const {
+        return model_.potentialRanges;
+    }
     void StartMean(); // no codes or readings since the last mean
 
     SerialLink link_;
     std::optional<Identity> identity_;
-    std::vector<NamedRange> currentRanges_;
+    Model model_;
     std::string problem_;
 
     bool holding_ = false;
@@ -109,6 +114,7 @@ private:
 
     bool on_ = false;
     bool electrodesOn_ = false;
+    std::optional<bool> sentConnected_; // the electrode switch as last set
     std::uint8_t electrodes_ = 3;
     std::size_t currRange_ = 0;
     std::optional<std::size_t> sentCurrRange_;

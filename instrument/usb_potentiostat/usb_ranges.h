@@ -1,10 +1,19 @@
 #pragma once
-// The ranges of the open USB potentiostat as the device names them, and how its readings
-// become the codes and factors the program's arithmetic expects.
+// The models of the open USB potentiostat as the device names them, their ranges, and how
+// its readings become the codes and factors the program's arithmetic expects.
 //
-// Output: bipolar ranges "1V", "2V", "5V", "10V" of the working-to-reference potential.
-// Current: four ranges per hardware variant, named by their full scale in microamperes
-// ("1uA" ... "1000uA"; nano- and milliampere variants), readings in microamperes.
+// The device answers getVariant with its model name. Over the firmware's life the name
+// took these forms (the driver's readme quotes the sources):
+//   microAmp, nanoAmp                        (2017)
+//   microAmpV0.1, nanoAmpV0.1, milliAmpV0.1  (2017 to January 2019)
+//   AD8250_microAmpV0.1, AD8251_nanoAmpV0.1  (2019 to 2021, firmware 0.0.5 and 0.0.6)
+//   10V_microAmpV0.1 ... on a V0.2 board     (FW0.0.7 before its fix, April 2021)
+//   10V_microAmpV0.2, 10V_milliAmpV0.2       (FW0.0.7, FW0.0.8)
+//   10V_microAmpV0.2, 10V_10MilliAmpV0.2, 10V_24MilliAmpV0.2 (FW0.0.8 to FW0.1.0)
+// that is: an optional voltage variant and "_", the current variant, an optional hardware
+// version. The voltage variant sets the output ranges (AD8251 boards: 1, 2, 4, 8 V; all
+// others 1, 2, 5, 10 V), the current variant the four current ranges, and a V0.2 board has
+// an electrode switch, open at power-on.
 //
 // The program reads the current as converter volts on the 2.0 V input range times the
 // range factor (amperes per volt), and chooses the range for half the current axis. So the
@@ -24,28 +33,43 @@ struct NamedRange {
     double fullScale; // volts or amperes
 };
 
-const std::vector<NamedRange>& PotentialRanges();
-// The current ranges of a hardware variant ("microAmpV0.1", "nanoAmpV0.1",
-// "milliAmpV0.1"; older firmware answers without the version suffix), smallest first;
-// empty for a variant this driver does not know.
-std::vector<NamedRange> CurrentRangesOf(std::string_view variant);
-// The variant assumed until the device has told its own: the common microampere one.
-constexpr std::string_view defaultVariant = "microAmpV0.1";
+struct Model {
+    std::string voltageVariant;              // "10V", "AD8250", "AD8251"; empty on old firmware
+    std::string currentVariant;              // "nanoAmp", "microAmp", "milliAmp", "10MilliAmp", ...
+    std::string hardwareVersion;             // "V0.1", "V0.2"; empty on the oldest firmware
+    std::vector<NamedRange> potentialRanges; // smallest first
+    std::vector<NamedRange> currentRanges;   // smallest first
+    // A V0.2 board: the electrodes are connected by setAllElectConnected.
+    bool electrodeSwitch() const { return hardwareVersion == "V0.2"; }
+};
+
+// The model a getVariant answer names; nothing for a name this driver does not know.
+std::optional<Model> ModelOf(std::string_view variant);
+// A hardware version as getHardwareVersion answers it ("V0.2", "HW0.2"), in the form the
+// model names carry ("V0.2"); empty when it is none.
+std::string HardwareVersionOf(std::string_view answer);
+// The model assumed until the device has told its own: today's microampere board.
+constexpr std::string_view defaultVariant = "10V_microAmpV0.2";
+// Every range name a model may have, for the operator.
+std::vector<std::string> AllCurrentRangeNames();
+std::vector<std::string> AllPotentialRangeNames();
 
 // The program always reads the current on this input range.
 constexpr double inputRangeVolts = 2.0;
+// A reading beyond its range's full scale by more than this share is none the device can
+// give: its converter ends at the full scale (a little more with a board's gain trim).
+constexpr double readingHeadroom = 0.02;
 
 double RangeFactor(const NamedRange& currentRange); // amperes per volt
 // Index of the smallest range that covers the amperes (half its full scale at least);
 // the largest when none does.
 std::size_t CurrentRangeFor(const std::vector<NamedRange>& ranges, double amperes);
-std::size_t PotentialRangeFor(double volts);
+std::size_t PotentialRangeFor(const std::vector<NamedRange>& ranges, double volts);
 
+// Whether a reading in microamperes is one the range can give.
+bool WithinReach(double microamperes, const NamedRange& currentRange);
 // A reading in microamperes as converter volts and as the input's code on its range.
 double ReadingToVolts(double microamperes, const NamedRange& currentRange);
 std::uint16_t VoltsToInputCode(double volts);
-
-// A number the device accepts and answers with: plain decimal, point as separator.
-std::string FormatNumber(double value, int decimals);
 
 } // namespace usbpot

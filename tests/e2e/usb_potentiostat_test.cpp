@@ -103,7 +103,7 @@ TEST_F(UsbPotentiostatProgram, MeasuresARunSavesItAndTheToolFindsTheCellsPeaks) 
     });
     p.menu("Help", "Module info");
     ASSERT_EQ(script.pending(), 0u);
-    EXPECT_EQ(norbName, "USB microAmpV0.1 fw 0.0.5 id 4711");
+    EXPECT_EQ(norbName, "USB 10V_microAmpV0.2 FW0.1.0 id 4711");
     EXPECT_EQ(adcName, "USB current input, id 4711");
     EXPECT_EQ(norbStatus, "OK");
 

@@ -90,7 +90,7 @@ TEST_F(InstrumentChoiceTest, TheDialogOffersTheDriversAndWantsAPortWhereOneIsNee
                                             "USB potentiostat (open hardware)"}));
         EXPECT_EQ(d.selections[InstrumentDialog::driverList], 1);
         EXPECT_EQ(d.text(InstrumentDialog::portEdit), "/dev/ttyACM3");
-        EXPECT_NE(d.text(InstrumentDialog::description).find("Potential ranges: 1V, 2V, 5V, 10V"),
+        EXPECT_NE(d.text(InstrumentDialog::description).find("Potential ranges: 1V to 10V (6)"),
                   std::string::npos);
         EXPECT_TRUE(d.enabled[InstrumentDialog::portEdit]);
         // The rig needs no port.

@@ -63,3 +63,9 @@ bool UsbEmulator::plug() {
     tell("plug");
     return WaitForLine("port ");
 }
+
+std::string UsbEmulator::report() {
+    tell("report");
+    QString line;
+    return WaitForLine("cell ", &line) ? line.toStdString() : std::string();
+}

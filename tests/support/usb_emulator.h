@@ -20,6 +20,9 @@ public:
     // Unplugs it and waits until it says so; plugs it in again and waits for its new port.
     bool unplug();
     bool plug();
+    // What the device's board shows now ("cell connected, output 0.1 V, range 1uA"); empty
+    // when the emulator did not say.
+    std::string report();
 
 private:
     bool WaitForLine(const QString& start, QString* line = nullptr);

@@ -11,6 +11,7 @@
 //   fault garbled       answer with bytes that are not JSON
 //   fault slow MS       answer each request MS milliseconds late
 //   fault reading TEXT  answer getCurr with TEXT as its reading (1e300, "x", null)
+//   report              prints "cell connected|open, output V V, range NAME"
 //   unplug              the device is gone: the pseudo-terminal closes, the link goes
 //   plug                back again on a new pseudo-terminal (a new "port PATH" line)
 #include "usb_potentiostat_command.h"
@@ -33,11 +34,12 @@
 #include <unistd.h>
 
 const char* const usbPotentiostatUsage =
-    "  usb-potentiostat [--link PATH] [--variant V] [--id N] [--fault F]\n"
+    "  usb-potentiostat [--link PATH] [--variant V] [--firmware F] [--id N] [--fault F]\n"
     "                             the USB potentiostat on a pseudo-terminal, the rig's\n"
-    "                             cell at its electrodes; prints \"port PATH\", then reads\n"
+    "                             cell at its electrodes (default 10V_microAmpV0.2\n"
+    "                             FW0.1.0); prints \"port PATH\", then reads\n"
     "                             \"fault none|silent|garbled|slow MS|reading TEXT\",\n"
-    "                             \"unplug\", \"plug\",\n"
+    "                             \"report\", \"unplug\", \"plug\",\n"
     "                             \"quit\" on standard input\n";
 
 namespace {
@@ -127,18 +129,16 @@ struct Options {
 
 std::optional<Options> ParseOptions(const Words& words, std::string& problem) {
     Options o;
+    std::string variant, firmware;
     for (std::size_t i = 0; i < words.size(); ++i) {
         const std::string& w = words[i];
         const bool hasValue = i + 1 < words.size();
         if (w == "--link" && hasValue) {
             o.link = words[++i];
         } else if (w == "--variant" && hasValue) {
-            o.device.variant = words[++i];
-            if (usbpot::CurrentRangesOf(o.device.variant).empty()) {
-                problem = "unknown variant '" + o.device.variant +
-                          "' (nanoAmpV0.1, microAmpV0.1, milliAmpV0.1)";
-                return std::nullopt;
-            }
+            variant = words[++i];
+        } else if (w == "--firmware" && hasValue) {
+            firmware = words[++i];
         } else if (w == "--id" && hasValue) {
             char* end = nullptr;
             const unsigned long id = std::strtoul(words[++i].c_str(), &end, 10);
@@ -158,10 +158,20 @@ std::optional<Options> ParseOptions(const Words& words, std::string& problem) {
             }
             o.faults = *parsed;
         } else {
-            problem = "usage: velmora-sim usb-potentiostat [--link PATH] [--variant V] [--id N] "
-                      "[--fault F]";
+            problem = "usage: velmora-sim usb-potentiostat [--link PATH] [--variant V] "
+                      "[--firmware F] [--id N] [--fault F]";
             return std::nullopt;
         }
+    }
+    if (!variant.empty() || !firmware.empty()) {
+        const rodeostat::Build* build =
+            rodeostat::FindBuild(variant.empty() ? o.device.build.variant : variant, firmware);
+        if (!build) {
+            problem = "no firmware build answers '" + variant + (firmware.empty() ? "" : " ") +
+                      firmware + "' (" + rodeostat::BuildList() + ")";
+            return std::nullopt;
+        }
+        o.device.build = *build;
     }
     return o;
 }
@@ -195,6 +205,8 @@ int UsbPotentiostatCommand(const Words& words) {
     RigState rig = rigFile.Read();
     options->device.seed = rig.seed ? *rig.seed : std::random_device{}();
     options->device.scheduleSeconds = rig.scheduleSeconds;
+    options->device.series = rig.series;
+    options->device.seriesStart = rig.seriesStart;
     EmulatedPotentiostat device(options->device);
     Faults faults = options->faults;
 
@@ -230,6 +242,7 @@ int UsbPotentiostatCommand(const Words& words) {
                      ++k)
                     device.cell().Inject(now);
                 device.cell().SetSchedule(rig.scheduleSeconds);
+                device.cell().SetSeries(rig.seriesStart, rig.series);
             }
         }
 
@@ -251,6 +264,9 @@ int UsbPotentiostatCommand(const Words& words) {
                     stopRequested = 1;
                 } else if (w[0] == "fault" && ParseFault({w.begin() + 1, w.end()})) {
                     faults = *ParseFault({w.begin() + 1, w.end()});
+                } else if (w[0] == "report") {
+                    std::printf("%s\n", device.Report().c_str());
+                    std::fflush(stdout);
                 } else if (w[0] == "unplug" && plugged) {
                     terminal.Close();
                     plugged = false;

@@ -9,11 +9,13 @@
 
 namespace {
 
-constexpr int dacMaxCode = 4095;     // 12-bit output converter
-constexpr double ainMaxCode = 65535; // 16-bit input converter
-constexpr int decimals = 5;          // digits after the point in the device's numbers
+constexpr int dacMaxCode = 4095; // 12-bit output converter on every board
 // White noise of one reading, as a fraction of the current range's full scale.
 constexpr double noiseOfFullScale = 0.005;
+
+std::string Float(double value) {
+    return rodeostat::FirmwareFloat(static_cast<float>(value));
+}
 
 // A JSON string: quotes, backslashes and control characters escaped.
 std::string Quoted(const std::string& text) {
@@ -56,31 +58,41 @@ std::string Field(const char* key, const std::string& value) {
 } // namespace
 
 EmulatedPotentiostat::EmulatedPotentiostat(const EmulatedDeviceOptions& options)
-    : options_(options), currentRanges_(usbpot::CurrentRangesOf(options.variant)),
-      cell_(options.seed), noise_(options.seed) {
+    : options_(options), cell_(options.seed), noise_(options.seed) {
     cell_.SetSchedule(options.scheduleSeconds);
-    // At power-on: the 1V range, 0 V, and the variant's usual current range.
+    cell_.SetSeries(options.seriesStart, options.series);
+    // At power-on: the first output range at 0 V, the build's first current range, the
+    // electrode switch open.
     dacCode_ = dacMaxCode / 2;
-    const std::string usual = options.variant.starts_with("milliAmp") ? "1000uA" : "10uA";
-    for (std::size_t i = 0; i < currentRanges_.size(); ++i)
-        if (currentRanges_[i].name == usual)
+    const auto& ranges = options_.build.currRanges;
+    for (std::size_t i = 0; i < ranges.size(); ++i)
+        if (ranges[i].name == options_.build.startCurrRange)
             currRange_ = i;
 }
 
 double EmulatedPotentiostat::OutputVolts() const {
-    const double r = usbpot::PotentialRanges()[voltRange_].fullScale;
-    return dacCode_ * 2.0 * r / dacMaxCode - r;
+    // The firmware's range arithmetic on the output's sign: code 0 is the range's low end.
+    const float r = static_cast<float>(options_.build.voltRanges[voltRange_].maxValue);
+    return -(r - (static_cast<float>(dacCode_) / dacMaxCode) * (2 * r));
+}
+
+std::string EmulatedPotentiostat::Report() const {
+    return std::string("cell ") + (CellConnected() ? "connected" : "open") + ", output " +
+           Float(OutputVolts()) + " V, range " + options_.build.currRanges[currRange_].name;
 }
 
 std::string EmulatedPotentiostat::Reading(double now) {
-    const usbpot::NamedRange& range = currentRanges_[currRange_];
-    const double fullScale = range.fullScale * 1e6; // microamperes
-    const double amperes = cell_.Current(now, OutputVolts());
-    const double current = amperes * 1e6 + noiseOfFullScale * fullScale * gauss_(noise_);
-    // A 16-bit conversion over the range, saturating at its ends.
-    const double code = std::clamp(std::round((fullScale - current) / (2 * fullScale) * ainMaxCode),
-                                   0.0, ainMaxCode);
-    return usbpot::FormatNumber(fullScale - code / ainMaxCode * 2 * fullScale, decimals);
+    const rodeostat::FirmwareRange& range = options_.build.currRanges[currRange_];
+    const double m = range.maxValue; // microamperes
+    const double amperes = CellConnected() ? cell_.Current(now, OutputVolts()) : 0.0;
+    const double current = amperes * 1e6 + noiseOfFullScale * m * gauss_(noise_);
+    // One conversion of the input converter over the range, code 0 at its upper end,
+    // saturating at both; the firmware turns the code back into a float.
+    const int maxCode = (1 << options_.build.inputBits) - 1;
+    const double code = std::clamp(std::round(maxCode / (2 * m) * (m - current)), 0.0,
+                                   static_cast<double>(maxCode));
+    const float fm = static_cast<float>(m);
+    return rodeostat::FirmwareFloat(fm - (static_cast<float>(code) / maxCode) * (2 * fm));
 }
 
 std::string EmulatedPotentiostat::Answer(const std::string& request, double now) {
@@ -97,18 +109,28 @@ std::string EmulatedPotentiostat::Answer(const std::string& request, double now)
     const auto fail = [&](const std::string& why, const std::string& fields = {}) {
         return Reply(false, why, command, fields);
     };
+    const rodeostat::Build& build = options_.build;
     const std::string voltRangeField =
-        Field("voltRange", Quoted(usbpot::PotentialRanges()[voltRange_].name));
-    const std::string currRangeField = Field("currRange", Quoted(currentRanges_[currRange_].name));
+        Field("voltRange", Quoted(build.voltRanges[voltRange_].name));
+    const std::string currRangeField =
+        Field("currRange", Quoted(build.currRanges[currRange_].name));
+    // Finds a range by its name; the index or nothing.
+    const auto find = [](const std::vector<rodeostat::FirmwareRange>& all,
+                         const std::string& name) -> std::optional<std::size_t> {
+        for (std::size_t i = 0; i < all.size(); ++i)
+            if (all[i].name == name)
+                return i;
+        return std::nullopt;
+    };
 
     if (command == "getVersion")
-        return ok(Field("version", Quoted(options_.version)));
+        return ok(Field("version", Quoted(build.firmware)));
     if (command == "getVariant")
-        return ok(Field("variant", Quoted(options_.variant)));
+        return ok(Field("variant", Quoted(build.variant)));
     if (command == "getDeviceId")
         return ok(Field("deviceId", std::to_string(options_.deviceId)));
     if (command == "getVolt")
-        return ok(Field("v", usbpot::FormatNumber(OutputVolts(), decimals)));
+        return ok(Field("v", Float(OutputVolts())));
     if (command == "getCurr")
         return ok(Field("i", readingText_ ? *readingText_ : Reading(now)));
     if (command == "getVoltRange")
@@ -120,34 +142,47 @@ std::string EmulatedPotentiostat::Answer(const std::string& request, double now)
             return fail("json does not contain key: v");
         if (!message.value("v").isDouble())
             return fail("unable to convert volt to float");
-        const double r = usbpot::PotentialRanges()[voltRange_].fullScale;
-        const double v = message.value("v").toDouble();
-        // The converter's code, truncated and held within its ends, as the firmware does.
-        dacCode_ = std::clamp(static_cast<int>(dacMaxCode / (2 * r) * (r + v)), 0, dacMaxCode);
-        return ok(Field("v", usbpot::FormatNumber(OutputVolts(), decimals)));
+        const float r = static_cast<float>(build.voltRanges[voltRange_].maxValue);
+        const float v = static_cast<float>(message.value("v").toDouble());
+        // The converter's code, truncated and held within its ends, as the firmware does,
+        // with the output's sign.
+        const float code = dacMaxCode / (2 * r) * (r + v);
+        dacCode_ = std::clamp(static_cast<int>(std::clamp(code, -1.0f, 1e6f)), 0, dacMaxCode);
+        return ok(Field("v", Float(OutputVolts())));
     }
     if (command == "setVoltRange") {
         if (!message.contains("voltRange"))
             return fail("json does not contain key: voltRange");
         const std::string name = message.value("voltRange").toString().toStdString();
-        const auto& all = usbpot::PotentialRanges();
-        const auto found =
-            std::find_if(all.begin(), all.end(), [&](auto& r) { return r.name == name; });
-        if (found == all.end())
+        const auto found = find(build.voltRanges, name);
+        if (!found)
             return fail("voltRange, " + name + ", not found", voltRangeField);
-        voltRange_ = static_cast<std::size_t>(found - all.begin());
+        voltRange_ = *found;
         return ok(Field("voltRange", Quoted(name)));
     }
     if (command == "setCurrRange") {
         if (!message.contains("currRange"))
             return fail("json does not contain key: currRange");
         const std::string name = message.value("currRange").toString().toStdString();
-        const auto found = std::find_if(currentRanges_.begin(), currentRanges_.end(),
-                                        [&](auto& r) { return r.name == name; });
-        if (found == currentRanges_.end())
+        const auto found = find(build.currRanges, name);
+        if (!found)
             return fail("currRange, " + name + ", not found", currRangeField);
-        currRange_ = static_cast<std::size_t>(found - currentRanges_.begin());
+        currRange_ = *found;
         return ok(Field("currRange", Quoted(name)));
+    }
+    if (build.electrodeSwitch) {
+        if (command == "getHardwareVersion")
+            return ok(Field("version", Quoted(build.hardwareVersion)));
+        if (command == "getAllElectConnected")
+            return ok(Field("connected", connected_ ? "true" : "false"));
+        if (command == "setAllElectConnected") {
+            if (!message.contains("connected"))
+                return fail("json does not contain key: connected");
+            if (!message.value("connected").isBool())
+                return fail("unable to convert 'connected' to bool");
+            connected_ = message.value("connected").toBool();
+            return ok(Field("connected", connected_ ? "true" : "false"));
+        }
     }
     return Reply(false, "command, " + command + ", not found", "", "");
 }

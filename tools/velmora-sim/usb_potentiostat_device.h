@@ -3,13 +3,15 @@
 // its protocol, one JSON request line in, one answer line out, with the simulated rig's
 // flow cell at its electrodes.
 //
-// Like the device it keeps an output range and a 12-bit output code (the potential it
-// answers is the one the code gives, not the one asked for), a current range whose
-// readings are 16-bit conversions over the range in microamperes and saturate at its ends,
-// and a device id, a firmware version and a hardware variant it tells when asked.
+// It is one firmware build (rodeostat_builds.h): like the device it keeps an output range
+// and a 12-bit output code (the potential it answers is the one the code gives, not the one
+// asked for), a current range whose readings are conversions of the build's input
+// converter over the range, saturating at its ends and written as the firmware writes a
+// float, and on a V0.2 board an electrode switch, open at power-on: an open cell reads
+// only the converter's noise around zero.
 
 #include "instrument/simulated/flow_cell.h"
-#include "instrument/usb_potentiostat/usb_ranges.h"
+#include "rodeostat_builds.h"
 
 #include <cstdint>
 #include <optional>
@@ -17,11 +19,13 @@
 #include <string>
 
 struct EmulatedDeviceOptions {
-    std::string variant = std::string(usbpot::defaultVariant);
-    std::string version = "0.0.5";
+    rodeostat::Build build = rodeostat::DefaultBuild();
     std::uint32_t deviceId = 1;
     std::uint64_t seed = 1;
     double scheduleSeconds = 30.0;
+    // The rig's list of concentrations and its start (none: the repeating standards).
+    std::vector<double> series;
+    double seriesStart = 0.0;
 };
 
 class EmulatedPotentiostat {
@@ -35,6 +39,11 @@ public:
     FlowCell& cell() { return cell_; }
     // The potential at the electrodes as the output code gives it, in volts.
     double OutputVolts() const;
+    // Whether the cell is connected: always on a board without a switch.
+    bool CellConnected() const { return !options_.build.electrodeSwitch || connected_; }
+    // What a voltmeter and a look at the board show: "cell connected, output 0.099145 V,
+    // range 1uA" (or "cell open").
+    std::string Report() const;
     // A fault: getCurr answers with this JSON text as its reading ("1e300", "\"x\"", "null")
     // instead of the cell's current; nothing gives the cell's current again.
     void SetReadingText(std::optional<std::string> text) { readingText_ = std::move(text); }
@@ -43,10 +52,10 @@ private:
     std::string Reading(double now);
 
     EmulatedDeviceOptions options_;
-    std::vector<usbpot::NamedRange> currentRanges_;
     std::size_t voltRange_ = 0;
     std::size_t currRange_ = 0;
     int dacCode_ = 0;
+    bool connected_ = false; // the electrode switch of a V0.2 board
     FlowCell cell_;
     std::mt19937_64 noise_;
     std::normal_distribution<double> gauss_{0.0, 1.0};

@@ -77,7 +77,7 @@ TEST_F(UsbDriver, NamesTheDeviceItFindsAndRefusesAPortWithoutOne) {
     std::string problem;
     auto instruments = driver->Connect(emulator.port(), &problem);
     ASSERT_TRUE(instruments) << problem;
-    EXPECT_EQ(instruments->Norb().NorbModuleName().str(), "USB nanoAmpV0.1 fw 0.0.5 id 4711");
+    EXPECT_EQ(instruments->Norb().NorbModuleName().str(), "USB nanoAmpV0.1 fw 0.0.4 id 4711");
     EXPECT_EQ(instruments->Adc().AdcModuleName().str(), "USB current input, id 4711");
     EXPECT_TRUE(instruments->Adc().AdcReady());
     // The variant's own ranges, smallest first.
@@ -91,8 +91,8 @@ TEST_F(UsbDriver, NamesTheDeviceItFindsAndRefusesAPortWithoutOne) {
 }
 
 TEST_F(UsbDriver, ChoosesRangesAsTheProgramExpects) {
-    const auto micro = usbpot::CurrentRangesOf("microAmpV0.1");
-    const auto milli = usbpot::CurrentRangesOf("milliAmp"); // older firmware: no suffix
+    const auto micro = usbpot::ModelOf("microAmpV0.1")->currentRanges;
+    const auto milli = usbpot::ModelOf("milliAmp")->currentRanges; // older firmware: no suffix
     struct Case {
         const std::vector<usbpot::NamedRange>* ranges;
         double amperes; // half the current axis
@@ -106,16 +106,56 @@ TEST_F(UsbDriver, ChoosesRangesAsTheProgramExpects) {
     for (const Case& c : cases)
         EXPECT_EQ((*c.ranges)[usbpot::CurrentRangeFor(*c.ranges, c.amperes)].name, c.range)
             << c.amperes;
-    EXPECT_TRUE(usbpot::CurrentRangesOf("picoAmpV9").empty());
     // Full scale at the input's full scale: 1 uA over 2 V.
     EXPECT_DOUBLE_EQ(usbpot::RangeFactor(micro[0]), 0.5e-6);
+    const auto wide = usbpot::ModelOf("10V_microAmpV0.2")->potentialRanges;
+    const auto ad8251 = usbpot::ModelOf("AD8251_microAmpV0.1")->potentialRanges;
     const struct {
+        const std::vector<usbpot::NamedRange>* ranges;
         double volts;
         const char* range;
-    } potentials[] = {{0.11, "1V"}, {1.0, "1V"}, {1.1, "2V"},
-                      {2.75, "5V"}, {-8, "10V"}, {20, "10V"}};
+    } potentials[] = {{&wide, 0.11, "1V"},   {&wide, 1.0, "1V"},  {&wide, 1.1, "2V"},
+                      {&wide, 2.75, "5V"},   {&wide, -8, "10V"},  {&wide, 20, "10V"},
+                      {&ad8251, 2.75, "4V"}, {&ad8251, -5, "8V"}, {&ad8251, 9, "8V"}};
     for (const auto& p : potentials)
-        EXPECT_EQ(usbpot::PotentialRanges()[usbpot::PotentialRangeFor(p.volts)].name, p.range);
+        EXPECT_EQ((*p.ranges)[usbpot::PotentialRangeFor(*p.ranges, p.volts)].name, p.range)
+            << p.volts;
+}
+
+// Every form the model name took over the firmware's life, and names that are none.
+TEST_F(UsbDriver, KnowsTheModelNameOfEveryGeneration) {
+    const struct {
+        const char* variant;
+        const char* smallest; // current range
+        const char* largest;
+        const char* widestOutput;
+        bool electrodeSwitch;
+    } cases[] = {
+        {"microAmp", "1uA", "1000uA", "10V", false},
+        {"nanoAmp", "60nA", "10uA", "10V", false},
+        {"microAmpV0.1", "1uA", "1000uA", "10V", false},
+        {"milliAmpV0.1", "100uA", "24000uA", "10V", false},
+        {"AD8250_microAmpV0.1", "1uA", "1000uA", "10V", false},
+        {"AD8251_nanoAmpV0.1", "60nA", "10uA", "8V", false},
+        {"10V_microAmpV0.2", "1uA", "1000uA", "10V", true},
+        {"10V_milliAmpV0.2", "100uA", "24000uA", "10V", true},
+        {"10V_10MilliAmpV0.2", "10uA", "10000uA", "10V", true},
+        {"10V_24MilliAmpV0.2", "100uA", "24000uA", "10V", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.variant);
+        const auto model = usbpot::ModelOf(c.variant);
+        ASSERT_TRUE(model);
+        EXPECT_EQ(model->currentRanges.front().name, c.smallest);
+        EXPECT_EQ(model->currentRanges.back().name, c.largest);
+        EXPECT_EQ(model->potentialRanges.back().name, c.widestOutput);
+        EXPECT_EQ(model->electrodeSwitch(), c.electrodeSwitch);
+    }
+    for (const char* unknown : {"picoAmpV9", "", "12V_microAmpV0.2", "10V_microAmpX", "micro"})
+        EXPECT_FALSE(usbpot::ModelOf(unknown)) << unknown;
+    EXPECT_EQ(usbpot::HardwareVersionOf("HW0.2"), "V0.2");
+    EXPECT_EQ(usbpot::HardwareVersionOf("V0.2"), "V0.2");
+    EXPECT_EQ(usbpot::HardwareVersionOf("x"), "");
 }
 
 TEST_F(UsbDriver, AMeanOfCodesGivesTheDevicesOwnReadings) {
@@ -124,18 +164,18 @@ TEST_F(UsbDriver, AMeanOfCodesGivesTheDevicesOwnReadings) {
     StartMeasuring(d);
     const double factor = d.NorbRangeFactor().value();
     for (int n : {1, 7}) {
-        double sum = 0;
+        double sum = 0, sumVolts = 0;
         for (int i = 0; i < n; ++i) {
             d.AdcStartConversion();
             sum += d.AdcReadRaw();
+            sumVolts += d.AdcReadVolts().value(); // the reading itself, no new conversion
         }
         const double amperes = d.AdcRawToVolts(Real6::of(sum / n)).value() * factor;
         // Within half a code of the mean code...
         EXPECT_NEAR(amperes, ranges::CodeToVolts(sum / n, 2.0) * factor,
                     0.5 * 4.0 / 65536 * factor);
-        // ...and a mean of readings of five decimals of a microampere, as the device sent them.
-        const double microampereUnits = amperes * 1e6 * 1e5 * n;
-        EXPECT_NEAR(microampereUnits, std::round(microampereUnits), 1e-6) << n;
+        // ...and the mean of the readings as the device sent them, not of their codes.
+        EXPECT_NEAR(amperes, sumVolts / n * factor, 1e-15) << n;
     }
     EXPECT_TRUE(d.AdcReady());
     Release(d);
@@ -198,7 +238,10 @@ TEST_F(UsbDriver, AnAnswerThatIsNoCurrentIsNoPartOfTheMean) {
     UsbEmulator emulator(here.path());
     UsbPotentiostat d(emulator.port());
     StartMeasuring(d);
-    for (const char* reading : {"1e300", "-1e300", "\"12\"", "null", "true", "[1]"}) {
+    // On the 1uA range: readings far beyond it (a 6-byte real holds the first, the second
+    // is 3 % past the full scale and its converter's headroom) are as impossible as a text.
+    for (const char* reading : {"1e300", "-1e300", "123456789012345678901234567890", "-1.03",
+                                "\"12\"", "null", "true", "[1]"}) {
         SCOPED_TRACE(reading);
         d.AdcRawToVolts(Real6::of(0)); // the mean starts over
         const double good = Convert(d);
@@ -210,6 +253,7 @@ TEST_F(UsbDriver, AnAnswerThatIsNoCurrentIsNoPartOfTheMean) {
         d.AdcStartConversion();
         EXPECT_EQ(d.AdcReadVolts().value(), goodVolts) << "so are the volts";
         EXPECT_FALSE(d.AdcLastReadMeasured()) << "which measure nothing";
+        EXPECT_NE(d.problem().find("getCurr"), std::string::npos) << d.problem();
         EXPECT_TRUE(d.AdcReady()) << "the device still answers";
         EXPECT_EQ(d.AdcRawToVolts(Real6::of(good)).value(), goodVolts)
             << "only the measured reading is in the mean";

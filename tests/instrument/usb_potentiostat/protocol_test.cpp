@@ -40,9 +40,9 @@ TEST(UsbPotentiostatProtocol, AnswersEveryRequestAsTheDeviceDoes) {
     // In order: the device keeps its settings from one request to the next.
     const Case cases[] = {
         {R"({"command":"getVersion"})",
-         R"(\{"success":true,"response":\{"command":"getVersion","version":"0\.0\.5"\}\})"},
+         R"(\{"success":true,"response":\{"command":"getVersion","version":"FW0\.1\.0"\}\})"},
         {R"({"command":"getVariant"})",
-         R"(\{"success":true,"response":\{"command":"getVariant","variant":"microAmpV0\.1"\}\})"},
+         R"(\{"success":true,"response":\{"command":"getVariant","variant":"10V_microAmpV0\.2"\}\})"},
         {R"({"command":"getDeviceId"})",
          R"(\{"success":true,"response":\{"command":"getDeviceId","deviceId":4711\}\})"},
         // At power-on: the 1V range and the 10uA current range.
@@ -55,14 +55,15 @@ TEST(UsbPotentiostatProtocol, AnswersEveryRequestAsTheDeviceDoes) {
         // A range it does not have: refused, the old one answered.
         {R"({"command":"setVoltRange","voltRange":"3V"})",
          R"(\{"success":false,"message":"voltRange, 3V, not found","response":\{"command":"setVoltRange","voltRange":"2V"\}\})"},
-        // The 12-bit output on +-2 V gives the nearest code below: 0.09915 V for 0.1 V.
+        // The 12-bit output on +-2 V gives the nearest code below: 0.099145 V for 0.1 V,
+        // written as the firmware's JSON library writes a float.
         {R"({"command":"setVolt","v":0.1})",
-         R"(\{"success":true,"response":\{"command":"setVolt","v":0\.09915\}\})"},
+         R"(\{"success":true,"response":\{"command":"setVolt","v":0\.099145\}\})"},
         {R"({"command":"getVolt"})",
-         R"(\{"success":true,"response":\{"command":"getVolt","v":0\.09915\}\})"},
+         R"(\{"success":true,"response":\{"command":"getVolt","v":0\.099145\}\})"},
         // Beyond the range: held at its end.
         {R"({"command":"setVolt","v":7})",
-         R"(\{"success":true,"response":\{"command":"setVolt","v":2\.00000\}\})"},
+         R"(\{"success":true,"response":\{"command":"setVolt","v":2\}\})"},
         {R"({"command":"setVolt"})",
          R"(\{"success":false,"message":"json does not contain key: v","response":\{"command":"setVolt"\}\})"},
         {R"({"command":"setVolt","v":"high"})",
@@ -74,9 +75,19 @@ TEST(UsbPotentiostatProtocol, AnswersEveryRequestAsTheDeviceDoes) {
          R"(\{"success":false,"message":"currRange, 60nA, not found","response":\{"command":"setCurrRange","currRange":"1uA"\}\})"},
         {R"({"command":"setCurrRange"})",
          R"(\{"success":false,"message":"json does not contain key: currRange","response":\{"command":"setCurrRange"\}\})"},
-        // A reading in microamperes, five decimals, within the 1uA range.
+        // A reading in microamperes as a float of at most six decimals, within the 1uA
+        // range; the cell is not connected yet, so it is the converter's noise around 0.
         {R"({"command":"getCurr"})",
-         R"(\{"success":true,"response":\{"command":"getCurr","i":-?[01]\.\d{5}\}\})"},
+         R"(\{"success":true,"response":\{"command":"getCurr","i":-?(0|0?\.\d{1,6}|1|\d\.\d{1,5}e-\d)\}\})"},
+        // The V0.2 board's electrode switch, open at power-on.
+        {R"({"command":"getAllElectConnected"})",
+         R"(\{"success":true,"response":\{"command":"getAllElectConnected","connected":false\}\})"},
+        {R"({"command":"setAllElectConnected","connected":true})",
+         R"(\{"success":true,"response":\{"command":"setAllElectConnected","connected":true\}\})"},
+        {R"({"command":"setAllElectConnected","connected":1})",
+         R"(\{"success":false,"message":"unable to convert 'connected' to bool","response":\{"command":"setAllElectConnected"\}\})"},
+        {R"({"command":"getHardwareVersion"})",
+         R"(\{"success":true,"response":\{"command":"getHardwareVersion","version":"V0\.2"\}\})"},
         {R"({"command":"frobnicate"})",
          R"(\{"success":false,"message":"command, frobnicate, not found","response":\{\}\})"},
         {R"({"volt":1})",
