@@ -13,7 +13,7 @@
 #include "core/file_io.h"
 #include "framework/qt/qt_program_settings.h"
 #include "framework/qt/qt_window_host.h"
-#include "instrument/usb_potentiostat/usb_driver.h"
+#include "instrument/program_drivers.h"
 #include "modules/instrument_selection.h"
 
 int main(int argc, char** argv) {

@@ -27,11 +27,28 @@ add_executable(velmora ${PROJECT_SOURCE_DIR}/app/main.cpp)
 target_link_libraries(velmora PRIVATE velmora_qt)
 target_compile_options(velmora PRIVATE ${VELMORA_WARNINGS})
 
-# Instrument drivers on Qt Core and Qt Serial Port (not Widgets): the USB potentiostat and the
-# list of the drivers the program offers.
-find_package(Qt6 REQUIRED COMPONENTS SerialPort)
-file(GLOB VELMORA_USB_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/instrument/usb_potentiostat/*.cpp)
-add_library(velmora_usb_potentiostat STATIC ${VELMORA_USB_SOURCES})
-target_link_libraries(velmora_usb_potentiostat PUBLIC velmora_core Qt6::Core Qt6::SerialPort)
-target_compile_options(velmora_usb_potentiostat PRIVATE ${VELMORA_WARNINGS})
-target_link_libraries(velmora PRIVATE velmora_usb_potentiostat)
+# The instrument drivers of instrument/drivers.cmake, each built by its folder's driver.cmake,
+# and ProgramDrivers() calling their factories in the list's order.
+include(${PROJECT_SOURCE_DIR}/instrument/drivers.cmake)
+set(driver_declarations "")
+set(driver_additions "")
+foreach(driver ${VELMORA_DRIVERS})
+    include(${PROJECT_SOURCE_DIR}/instrument/${driver}/driver.cmake)
+    string(APPEND driver_declarations "std::unique_ptr<InstrumentDriver> MakeDriver_${driver}();\n")
+    string(APPEND driver_additions "    registry.Add(MakeDriver_${driver}());\n")
+endforeach()
+file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/generated/program_drivers.cpp CONTENT
+"// Made by cmake/VelmoraQt.cmake from instrument/drivers.cmake.
+#include \"instrument/program_drivers.h\"
+
+${driver_declarations}
+DriverRegistry ProgramDrivers() {
+    DriverRegistry registry;
+${driver_additions}    return registry;
+}
+")
+add_library(velmora_drivers STATIC ${CMAKE_BINARY_DIR}/generated/program_drivers.cpp)
+foreach(driver ${VELMORA_DRIVERS})
+    target_link_libraries(velmora_drivers PUBLIC velmora_driver_${driver})
+endforeach()
+target_link_libraries(velmora PRIVATE velmora_drivers)

@@ -34,3 +34,7 @@ private:
 std::unique_ptr<InstrumentDriver> MakeSimulatedRigDriver(SimulatedRigOptions options) {
     return std::make_unique<SimulatedRigDriver>(std::move(options));
 }
+
+std::unique_ptr<InstrumentDriver> MakeDriver_simulated() {
+    return MakeSimulatedRigDriver();
+}

@@ -6,3 +6,5 @@
 #include "instrument/simulated/simulated_instruments.h"
 
 std::unique_ptr<InstrumentDriver> MakeSimulatedRigDriver(SimulatedRigOptions options = {});
+// The factory the driver list calls.
+std::unique_ptr<InstrumentDriver> MakeDriver_simulated();

@@ -1,6 +1,5 @@
 #include "instrument/usb_potentiostat/usb_driver.h"
 
-#include "instrument/simulated/simulated_driver.h"
 #include "instrument/usb_potentiostat/usb_potentiostat.h"
 
 #include <QSerialPortInfo>
@@ -47,9 +46,6 @@ std::unique_ptr<InstrumentDriver> MakeUsbPotentiostatDriver() {
     return std::make_unique<UsbPotentiostatDriver>();
 }
 
-DriverRegistry ProgramDrivers() {
-    DriverRegistry registry;
-    registry.Add(MakeSimulatedRigDriver());
-    registry.Add(MakeUsbPotentiostatDriver());
-    return registry;
+std::unique_ptr<InstrumentDriver> MakeDriver_usb_potentiostat() {
+    return MakeUsbPotentiostatDriver();
 }

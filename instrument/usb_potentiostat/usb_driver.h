@@ -1,9 +1,9 @@
 #pragma once
-// The open USB potentiostat as a driver, and the drivers the program offers: the simulated
-// rig first (the default), this one second. The program and the tools take their drivers
-// from ProgramDrivers() and never ask which one they have.
+// The open USB potentiostat as a driver (key "usb-potentiostat"). The program takes it from
+// ProgramDrivers() (instrument/program_drivers.h) like every other; tests make it here.
 
 #include "instrument/driver.h"
 
 std::unique_ptr<InstrumentDriver> MakeUsbPotentiostatDriver();
-DriverRegistry ProgramDrivers();
+// The factory the driver list calls.
+std::unique_ptr<InstrumentDriver> MakeDriver_usb_potentiostat();

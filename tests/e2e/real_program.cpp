@@ -11,7 +11,7 @@
 
 #include "core/file_io.h"
 #include "framework/command_ids.h"
-#include "instrument/usb_potentiostat/usb_driver.h"
+#include "instrument/program_drivers.h"
 
 namespace {
 QString Plain(QString text) {

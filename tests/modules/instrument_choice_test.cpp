@@ -5,7 +5,7 @@
 #include <QSettings>
 
 #include "framework/qt/qt_program_settings.h"
-#include "instrument/usb_potentiostat/usb_driver.h"
+#include "instrument/program_drivers.h"
 #include "modules/instrument_dialog.h"
 #include "modules/instrument_selection.h"
 #include "support/scripted_dialog.h"
