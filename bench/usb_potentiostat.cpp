@@ -2,6 +2,7 @@
 // request and its answer each) per second in the sampling step's averaging loop, over a
 // pseudo-terminal. A real device adds its USB frames (1 ms for a full-speed device) to each.
 #include "instrument/usb_potentiostat/usb_potentiostat.h"
+#include "instrument/device_instruments.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -32,7 +33,7 @@ struct Emulator {
 
 void BM_Conversions(benchmark::State& state) {
     Emulator emulator;
-    usbpot::UsbPotentiostat device(emulator.port);
+    DeviceInstruments device(std::make_unique<usbpot::UsbPotentiostat>(emulator.port));
     device.NorbSetOwner("bench");
     device.NorbSelectRange(0);
     for (auto _ : state) {

@@ -1,5 +1,6 @@
 #include "instrument/usb_potentiostat/usb_driver.h"
 
+#include "instrument/device_instruments.h"
 #include "instrument/usb_potentiostat/usb_potentiostat.h"
 
 #include <QSerialPortInfo>
@@ -36,7 +37,7 @@ public:
                 *problem = device->problem();
             return nullptr;
         }
-        return device;
+        return std::make_unique<DeviceInstruments>(std::move(device));
     }
 };
 

@@ -20,7 +20,7 @@ UsbPotentiostat::UsbPotentiostat(std::string device)
 
 UsbPotentiostat::~UsbPotentiostat() {
     if (Holding()) {
-        // A program that ends while measuring leaves the cell at 0 V and disconnected.
+        // A program that ends while measuring leaves the cell disconnected and at 0 V.
         if (model_.electrodeSwitch())
             link_.Request("setAllElectConnected", {{"connected", false}});
         link_.Request("setVolt", {{"v", 0.0}});
@@ -117,40 +117,39 @@ bool UsbPotentiostat::Ready() {
     return lastLookReady_;
 }
 
-// The port is held from the first name set to the last one cleared. A name is kept only
-// when the port could be taken; another program's hold keeps it out.
-void UsbPotentiostat::SetOwner(std::string& slot, const CountedString& owner) {
-    const std::string name = owner.str();
-    if (!name.empty() && !Holding()) {
-        if (link_.Open() != OpenResult::Opened) {
-            problem_ = device() + " could not be taken: " + link_.problem();
-            return;
-        }
-        holding_ = true;
-        // What the device was left at by whoever used it last is not known.
-        sentVoltRange_.reset();
-        sentVolts_.reset();
-        sentCurrRange_.reset();
-        sentConnected_.reset();
-        healthy_ = AskIdentity();
+// The port is taken by Hold and given back by Release; another program's hold keeps it out.
+bool UsbPotentiostat::Hold(const std::string&) {
+    if (Holding())
+        return true;
+    if (link_.Open() != OpenResult::Opened) {
+        problem_ = device() + " could not be taken: " + link_.problem();
+        return false;
     }
-    if (!Holding())
-        return;
-    slot = name;
-    if (adcOwner_.empty() && dacOwner_.empty() && norbOwner_.empty() && timerOwner_.empty()) {
-        link_.Close();
-        holding_ = false;
-        healthy_ = false;
-        lastLook_ = {};
-    }
+    holding_ = true;
+    // What the device was left at by whoever used it last is not known.
+    sentVoltRange_.reset();
+    sentVolts_.reset();
+    sentCurrRange_.reset();
+    sentConnected_.reset();
+    connected_ = false;
+    potential_ = 0;
+    healthy_ = AskIdentity();
+    return true;
 }
 
-CountedString UsbPotentiostat::OwnerOf(const std::string& slot) {
+void UsbPotentiostat::Release() {
+    link_.Close();
+    holding_ = false;
+    healthy_ = false;
+    lastLook_ = {};
+}
+
+std::string UsbPotentiostat::OtherHolder() {
     if (Holding())
-        return CountedString(slot);
-    if (const auto pid = OtherHolder(device()))
-        return CountedString(*pid > 0 ? "another program (process " + std::to_string(*pid) + ")"
-                                      : std::string("another program"));
+        return {};
+    if (const auto pid = usbpot::OtherHolder(device()))
+        return *pid > 0 ? "another program (process " + std::to_string(*pid) + ")"
+                        : std::string("another program");
     return {};
 }
 

@@ -1,9 +1,6 @@
 #include "instrument/usb_potentiostat/usb_ranges.h"
 
-#include "instrument/ranges.h"
-
 #include <algorithm>
-#include <cmath>
 
 namespace usbpot {
 namespace {
@@ -104,37 +101,6 @@ std::vector<std::string> AllCurrentRangeNames() {
 
 std::vector<std::string> AllPotentialRangeNames() {
     return {"1V", "2V", "4V", "5V", "8V", "10V"};
-}
-
-double RangeFactor(const NamedRange& currentRange) {
-    return currentRange.fullScale / inputRangeVolts;
-}
-
-std::size_t CurrentRangeFor(const std::vector<NamedRange>& ranges, double amperes) {
-    std::vector<double> covered;
-    for (const NamedRange& r : ranges)
-        covered.push_back(RangeFactor(r) * 1.0);
-    return ranges::SmallestCovering(covered, amperes);
-}
-
-std::size_t PotentialRangeFor(const std::vector<NamedRange>& ranges, double volts) {
-    std::vector<double> limits;
-    for (const NamedRange& r : ranges)
-        limits.push_back(r.fullScale);
-    return ranges::SmallestCovering(limits, volts);
-}
-
-bool WithinReach(double microamperes, const NamedRange& currentRange) {
-    return std::isfinite(microamperes) &&
-           std::fabs(microamperes) * 1e-6 <= currentRange.fullScale * (1 + readingHeadroom);
-}
-
-double ReadingToVolts(double microamperes, const NamedRange& currentRange) {
-    return microamperes * 1e-6 / RangeFactor(currentRange);
-}
-
-std::uint16_t VoltsToInputCode(double volts) {
-    return ranges::VoltsToCode(volts, inputRangeVolts);
 }
 
 } // namespace usbpot

@@ -1,6 +1,5 @@
 #pragma once
-// The models of the open USB potentiostat as the device names them, their ranges, and how
-// its readings become the codes and factors the program's arithmetic expects.
+// The models of the open USB potentiostat as the device names them, and their ranges.
 //
 // The device answers getVariant with its model name. Over the firmware's life the name
 // took these forms (the driver's readme quotes the sources):
@@ -14,13 +13,7 @@
 // version. The voltage variant sets the output ranges (AD8251 boards: 1, 2, 4, 8 V; all
 // others 1, 2, 5, 10 V), the current variant the four current ranges, and a V0.2 board has
 // an electrode switch, open at power-on.
-//
-// The program reads the current as converter volts on the 2.0 V input range times the
-// range factor (amperes per volt), and chooses the range for half the current axis. So the
-// factor is full scale / 2 V: the device's full scale sits at the input's full scale, and
-// a range covers the currents up to factor x 1 V, half its full scale, as on the rig.
 
-#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -53,23 +46,5 @@ constexpr std::string_view defaultVariant = "10V_microAmpV0.2";
 // Every range name a model may have, for the operator.
 std::vector<std::string> AllCurrentRangeNames();
 std::vector<std::string> AllPotentialRangeNames();
-
-// The program always reads the current on this input range.
-constexpr double inputRangeVolts = 2.0;
-// A reading beyond its range's full scale by more than this share is none the device can
-// give: its converter ends at the full scale (a little more with a board's gain trim).
-constexpr double readingHeadroom = 0.02;
-
-double RangeFactor(const NamedRange& currentRange); // amperes per volt
-// Index of the smallest range that covers the amperes (half its full scale at least);
-// the largest when none does.
-std::size_t CurrentRangeFor(const std::vector<NamedRange>& ranges, double amperes);
-std::size_t PotentialRangeFor(const std::vector<NamedRange>& ranges, double volts);
-
-// Whether a reading in microamperes is one the range can give.
-bool WithinReach(double microamperes, const NamedRange& currentRange);
-// A reading in microamperes as converter volts and as the input's code on its range.
-double ReadingToVolts(double microamperes, const NamedRange& currentRange);
-std::uint16_t VoltsToInputCode(double volts);
 
 } // namespace usbpot

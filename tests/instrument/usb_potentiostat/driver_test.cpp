@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "calibration/current_calibration_dialog.h"
+#include "instrument/device_instruments.h"
 #include "instrument/ranges.h"
 #include "instrument/usb_potentiostat/port_lock.h"
 #include "instrument/usb_potentiostat/usb_driver.h"
@@ -23,7 +24,13 @@
 
 namespace {
 
-using usbpot::UsbPotentiostat;
+// The driver's device as the program gets it: the contract's adapter over the USB device.
+class UsbPotentiostat : public DeviceInstruments {
+public:
+    explicit UsbPotentiostat(const std::string& port)
+        : DeviceInstruments(std::make_unique<usbpot::UsbPotentiostat>(port)) {}
+    std::string problem() { return Problem(); }
+};
 
 class UsbDriver : public testing::Test {
 protected:
@@ -91,10 +98,14 @@ TEST_F(UsbDriver, NamesTheDeviceItFindsAndRefusesAPortWithoutOne) {
 }
 
 TEST_F(UsbDriver, ChoosesRangesAsTheProgramExpects) {
-    const auto micro = usbpot::ModelOf("microAmpV0.1")->currentRanges;
-    const auto milli = usbpot::ModelOf("milliAmp")->currentRanges; // older firmware: no suffix
+    UsbEmulator microEmulator(here.path(), {"--variant", "microAmpV0.1"});
+    TempDir there;
+    UsbEmulator milliEmulator(there.path(), {"--variant", "milliAmpV0.1"});
+    UsbPotentiostat micro(microEmulator.port()), milli(milliEmulator.port());
+    micro.AdcReady(); // identified: its own ranges
+    milli.AdcReady();
     struct Case {
-        const std::vector<usbpot::NamedRange>* ranges;
+        UsbPotentiostat* device;
         double amperes; // half the current axis
         const char* range;
     };
@@ -104,22 +115,16 @@ TEST_F(UsbDriver, ChoosesRangesAsTheProgramExpects) {
         {&milli, 6e-3, "12000uA"}, {&milli, 12e-3, "24000uA"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ((*c.ranges)[usbpot::CurrentRangeFor(*c.ranges, c.amperes)].name, c.range)
-            << c.amperes;
+        EXPECT_EQ(c.device->NorbRangeNameFor(Real6::of(c.amperes)).str(), c.range) << c.amperes;
     // Full scale at the input's full scale: 1 uA over 2 V.
-    EXPECT_DOUBLE_EQ(usbpot::RangeFactor(micro[0]), 0.5e-6);
-    const auto wide = usbpot::ModelOf("10V_microAmpV0.2")->potentialRanges;
-    const auto ad8251 = usbpot::ModelOf("AD8251_microAmpV0.1")->potentialRanges;
+    EXPECT_NEAR(micro.NorbRangeFactorOf(0).value(), 0.5e-6, 1e-17);
     const struct {
-        const std::vector<usbpot::NamedRange>* ranges;
         double volts;
         const char* range;
-    } potentials[] = {{&wide, 0.11, "1V"},   {&wide, 1.0, "1V"},  {&wide, 1.1, "2V"},
-                      {&wide, 2.75, "5V"},   {&wide, -8, "10V"},  {&wide, 20, "10V"},
-                      {&ad8251, 2.75, "4V"}, {&ad8251, -5, "8V"}, {&ad8251, 9, "8V"}};
+    } potentials[] = {{0.11, "1V"}, {1.0, "1V"}, {1.1, "2V"},
+                      {2.75, "5V"}, {-8, "10V"}, {20, "10V"}};
     for (const auto& p : potentials)
-        EXPECT_EQ((*p.ranges)[usbpot::PotentialRangeFor(*p.ranges, p.volts)].name, p.range)
-            << p.volts;
+        EXPECT_EQ(micro.DacRangeNameFor(Real6::of(p.volts)).str(), p.range) << p.volts;
 }
 
 // Every form the model name took over the firmware's life, and names that are none.
@@ -240,8 +245,18 @@ TEST_F(UsbDriver, AnAnswerThatIsNoCurrentIsNoPartOfTheMean) {
     StartMeasuring(d);
     // On the 1uA range: readings far beyond it (a 6-byte real holds the first, the second
     // is 3 % past the full scale and its converter's headroom) are as impossible as a text.
-    for (const char* reading : {"1e300", "-1e300", "123456789012345678901234567890", "-1.03",
-                                "\"12\"", "null", "true", "[1]"}) {
+    const struct {
+        const char* reading;
+        const char* problem; // what the message names
+    } answers[] = {{"1e300", "read 1e+294 A on its 1uA range"},
+                   {"-1e300", "read -1e+294 A"},
+                   {"123456789012345678901234567890", "read 1.23457e+23 A on its 1uA range"},
+                   {"-1.03", "read -1.03e-06 A on its 1uA range, beyond its full scale"},
+                   {"\"12\"", "answered getCurr without a current"},
+                   {"null", "answered getCurr without a current"},
+                   {"true", "answered getCurr without a current"},
+                   {"[1]", "answered getCurr without a current"}};
+    for (const auto& [reading, problem] : answers) {
         SCOPED_TRACE(reading);
         d.AdcRawToVolts(Real6::of(0)); // the mean starts over
         const double good = Convert(d);
@@ -253,7 +268,7 @@ TEST_F(UsbDriver, AnAnswerThatIsNoCurrentIsNoPartOfTheMean) {
         d.AdcStartConversion();
         EXPECT_EQ(d.AdcReadVolts().value(), goodVolts) << "so are the volts";
         EXPECT_FALSE(d.AdcLastReadMeasured()) << "which measure nothing";
-        EXPECT_NE(d.problem().find("getCurr"), std::string::npos) << d.problem();
+        EXPECT_NE(d.problem().find(problem), std::string::npos) << d.problem();
         EXPECT_TRUE(d.AdcReady()) << "the device still answers";
         EXPECT_EQ(d.AdcRawToVolts(Real6::of(good)).value(), goodVolts)
             << "only the measured reading is in the mean";

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "instrument/device_instruments.h"
 #include "instrument/usb_potentiostat/usb_driver.h"
 #include "instrument/usb_potentiostat/usb_potentiostat.h"
 #include "support/temp_dir.h"
@@ -74,10 +75,11 @@ TEST(UsbGenerations, EveryModelIsIdentifiedMeasuresARunAndSwitchesItsCell) {
         std::string problem;
         auto instruments = driver->Connect(emulator.port(), &problem);
         ASSERT_TRUE(instruments) << problem;
-        auto& d = dynamic_cast<usbpot::UsbPotentiostat&>(*instruments);
-        ASSERT_TRUE(d.identity());
-        EXPECT_EQ(d.identity()->version, g.firmware);
-        EXPECT_EQ(d.identity()->variant, g.variant);
+        auto& d = dynamic_cast<DeviceInstruments&>(*instruments);
+        const auto& usb = dynamic_cast<usbpot::UsbPotentiostat&>(d.device());
+        ASSERT_TRUE(usb.identity());
+        EXPECT_EQ(usb.identity()->version, g.firmware);
+        EXPECT_EQ(usb.identity()->variant, g.variant);
         EXPECT_EQ(CurrentRangeNames(d), g.currentRanges);
         EXPECT_EQ(PotentialRangeNames(d), g.potentialRanges);
 
@@ -93,7 +95,7 @@ TEST(UsbGenerations, EveryModelIsIdentifiedMeasuresARunAndSwitchesItsCell) {
         d.NorbSelectRange(d.NorbRangeFor(Real6::of(0.5e-6)));
         d.NorbOn();
         d.NorbElectrodesOn();
-        EXPECT_TRUE(d.DacReady() && d.NorbReady()) << d.problem();
+        EXPECT_TRUE(d.DacReady() && d.NorbReady()) << d.Problem();
         std::string report = emulator.report();
         EXPECT_NEAR(ReportedVolts(report), 2.75, 0.005) << report;
         EXPECT_EQ(report.substr(0, 14), "cell connected") << report;
@@ -107,13 +109,13 @@ TEST(UsbGenerations, EveryModelIsIdentifiedMeasuresARunAndSwitchesItsCell) {
         for (int i = 0; i < 20; ++i) {
             d.AdcStartConversion();
             sum += d.AdcReadRaw();
-            EXPECT_TRUE(d.AdcLastReadMeasured()) << d.problem();
+            EXPECT_TRUE(d.AdcLastReadMeasured()) << d.Problem();
         }
         const double amperes =
             d.AdcRawToVolts(Real6::of(sum / 20)).value() * d.NorbRangeFactor().value();
         const double fullScale = 2.0 * d.NorbRangeFactor().value();
         EXPECT_LE(std::fabs(amperes), fullScale);
-        EXPECT_TRUE(d.AdcReady()) << d.problem();
+        EXPECT_TRUE(d.AdcReady()) << d.Problem();
         report = emulator.report();
         EXPECT_NEAR(ReportedVolts(report), 0.1, 0.001) << report;
         EXPECT_EQ(report.substr(0, 14), "cell connected") << report;
