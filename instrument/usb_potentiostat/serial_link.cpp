@@ -1,6 +1,7 @@
 #include "instrument/usb_potentiostat/serial_link.h"
 
 #include "instrument/usb_potentiostat/port_lock.h"
+#include "instrument/usb_potentiostat/usb_answer.h"
 
 #include <QDeadlineTimer>
 #include <QFileInfo>
@@ -102,30 +103,12 @@ std::optional<QJsonObject> SerialLink::Request(const char* command, const QJsonO
         outOfStep_ = true;
         return std::nullopt;
     }
-    QJsonParseError error;
-    const QJsonDocument reply = QJsonDocument::fromJson(*answer, &error);
-    if (error.error != QJsonParseError::NoError || !reply.isObject()) {
-        problem_ =
-            std::string("the device answered ") + command + " with an answer that is not JSON";
-        outOfStep_ = true;
-        return std::nullopt;
+    Answer read = ReadAnswer(*answer, command);
+    if (!read.response) {
+        problem_ = std::move(read.problem);
+        outOfStep_ = read.outOfStep;
     }
-    const QJsonObject object = reply.object();
-    if (!object.value("success").toBool(false)) {
-        problem_ = std::string("the device refused ") + command + ": " +
-                   object.value("message").toString("no reason given").toStdString();
-        return std::nullopt;
-    }
-    const QJsonObject response = object.value("response").toObject();
-    if (response.value("command").toString() != QLatin1String(command)) {
-        const QString other = response.value("command").toString();
-        problem_ = std::string("the device answered another command") +
-                   (other.isEmpty() ? std::string() : " (" + other.toStdString() + ")") +
-                   " in place of " + command;
-        outOfStep_ = true;
-        return std::nullopt;
-    }
-    return response;
+    return read.response;
 }
 
 } // namespace usbpot

@@ -7,7 +7,7 @@
 // answers, its output and current ranges in the firmware's order with their ends, the bits
 // of its input converter (16 on a Teensy, 12 on an ItsyBitsy M4), whether it has the V0.2
 // electrode switch, what getHardwareVersion answers there, and the current range it starts
-// on. tools/velmora-sim/readme.md quotes each fact with its source.
+// on. instrument/usb_potentiostat/readme.md quotes each fact with its source.
 
 #include <string>
 #include <vector>
