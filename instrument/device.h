@@ -33,6 +33,8 @@ public:
     virtual std::string InputName() { return Name() + " input"; }
     virtual std::string OutputName() { return Name() + " output"; }
     virtual std::string Port() { return {}; }
+    // What the operator calls it in a sentence: "USB potentiostat".
+    virtual std::string Kind() { return "instrument"; }
 
     // From what the last exchange showed; asks the device only when that failed, and never
     // waits more than a reply's time.

@@ -39,6 +39,11 @@ std::string DeviceInstruments::Problem() {
     return problem_.empty() ? own : problem_;
 }
 
+std::string DeviceInstruments::DeviceWording() {
+    const std::string port = device_->Port();
+    return "The " + device_->Kind() + (port.empty() ? std::string() : " on " + port);
+}
+
 // ---- holding ----
 
 // The device is held from the first name set to the last one cleared. A name is kept only

@@ -50,6 +50,8 @@ public:
     PotentiostatDevice& device() { return *device_; }
     // Why the device was last not ready or a reading was lost.
     std::string Problem();
+    std::string DeviceWording() override;
+    std::string DeviceProblem() override { return Problem(); }
 
 #include "instrument/module_overrides.inc"
 

@@ -85,6 +85,8 @@ public:
     DacModule& Dac() override { return current_->Dac(); }
     TimerModule& Timers() override { return current_->Timers(); }
     NorbModule& Norb() override { return current_->Norb(); }
+    std::string DeviceWording() override { return current_->DeviceWording(); }
+    std::string DeviceProblem() override { return current_->DeviceProblem(); }
 
 private:
     std::unique_ptr<Instruments> current_;

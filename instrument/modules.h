@@ -18,6 +18,7 @@
 #include "core/text.h"
 
 #include <cstdint>
+#include <string>
 
 class AdcModule {
 public:
@@ -136,4 +137,11 @@ public:
     virtual DacModule& Dac() = 0;
     virtual TimerModule& Timers() = 0;
     virtual NorbModule& Norb() = 0;
+
+    // For the operator's messages about a real device: what it is and where ("The USB
+    // potentiostat on /dev/ttyACM0"), and why it last failed ("the device answered getCurr
+    // with an answer that is not JSON"). Empty for modules that are named by their
+    // libraries' names (the rig).
+    virtual std::string DeviceWording() { return {}; }
+    virtual std::string DeviceProblem() { return {}; }
 };

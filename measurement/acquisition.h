@@ -92,6 +92,7 @@ public:
     std::uint8_t timerChannel = 0;    // claimed timer channel, 0 = none
 
 private:
+    void StopAsSilent(const char* module);
     void RecordSample(const DataPoint& point);
     void Tell(RunEvent event);
     // The window timer at the measurement period: the one rule of its interval.

@@ -27,6 +27,21 @@ std::string StoppedRunDetail(const std::string& module, std::size_t points) {
     return Stopped("The " + module + " module stopped answering", points);
 }
 
+namespace {
+std::string Because(const std::string& problem) {
+    return problem.empty() ? std::string() : " (" + problem + ")";
+}
+} // namespace
+
+std::string DeviceStoppedRunDetail(const std::string& device, const std::string& problem,
+                                   std::size_t points) {
+    return Stopped(device + " stopped answering" + Because(problem), points);
+}
+
+std::string DeviceNotAnsweringDetail(const std::string& device, const std::string& problem) {
+    return device + " does not answer" + Because(problem) + ".";
+}
+
 std::string UnmeasurableCurrentDetail(std::size_t points) {
     return Stopped("The current read is no number a data file can hold", points);
 }

@@ -24,6 +24,14 @@ inline constexpr const char* noFreeTimerChannel = "No channel of the TIMERS modu
 // far are kept."
 std::string StoppedRunDetail(const std::string& module, std::size_t points);
 
+// The same for a device that names itself: "The USB potentiostat on /dev/ttyACM0 stopped
+// answering (the device did not answer getCurr within 250 ms); the run was stopped and the
+// 120 points measured so far are kept." The reason in brackets only when one is known.
+std::string DeviceStoppedRunDetail(const std::string& device, const std::string& problem,
+                                   std::size_t points);
+// "The USB potentiostat on /dev/ttyACM0 does not answer (no device answers at ...)."
+std::string DeviceNotAnsweringDetail(const std::string& device, const std::string& problem);
+
 // "The current read is no number a data file can hold; the run was stopped and the 120
 // points measured so far are kept."
 std::string UnmeasurableCurrentDetail(std::size_t points);

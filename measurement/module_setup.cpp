@@ -34,7 +34,11 @@ bool Acquisition::ClaimModules() {
                          : !timers.TimerReady() ? "TIMERS"
                                                 : nullptr;
     if (silent) {
-        ShowMessage(host_, MessageCode::SystemNotReady, run::NotAnsweringDetail(silent));
+        const std::string device = instruments_.DeviceWording();
+        ShowMessage(host_, MessageCode::SystemNotReady,
+                    device.empty()
+                        ? run::NotAnsweringDetail(silent)
+                        : run::DeviceNotAnsweringDetail(device, instruments_.DeviceProblem()));
         return false;
     }
     if (const CountedString holder = adc.AdcOwner(); !holder.empty()) {

@@ -18,6 +18,17 @@ std::string WithUnit(double value, const AxisRange& axis) {
 }
 } // namespace
 
+// The run ends with its points kept; the message names the module, or the device in its
+// own words with the reason it gave.
+void Acquisition::StopAsSilent(const char* module) {
+    Stop();
+    const std::string device = instruments_.DeviceWording();
+    ShowMessage(host_, MessageCode::SystemNotReady,
+                device.empty() ? run::StoppedRunDetail(module, d_.points.pointCount())
+                               : run::DeviceStoppedRunDetail(device, instruments_.DeviceProblem(),
+                                                             d_.points.pointCount()));
+}
+
 void Acquisition::SamplingStep() {
     // A tick that was already on its way when the run stopped finds no modules to use.
     if (runState == RunState::Idle)
@@ -32,9 +43,7 @@ void Acquisition::SamplingStep() {
     // operator is told, as at a run start.
     const char* silent = !adc.AdcReady() ? "ADC" : !norb.NorbReady() ? "NORB" : nullptr;
     if (silent) {
-        Stop();
-        ShowMessage(host_, MessageCode::SystemNotReady,
-                    run::StoppedRunDetail(silent, d_.points.pointCount()));
+        StopAsSilent(silent);
         return;
     }
 
@@ -69,9 +78,7 @@ void Acquisition::SamplingStep() {
     // nothing to record; this step records nothing and the run ends as above. It is asked
     // first either way: a converter that measured nothing forgets that window when asked.
     if (!adc.AdcReady() || count == 0) {
-        Stop();
-        ShowMessage(host_, MessageCode::SystemNotReady,
-                    run::StoppedRunDetail("ADC", d_.points.pointCount()));
+        StopAsSilent("ADC");
         return;
     }
 

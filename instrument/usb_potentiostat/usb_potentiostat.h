@@ -53,6 +53,7 @@ public:
     std::string InputName() override;
     std::string OutputName() override;
     std::string Port() override { return device(); }
+    std::string Kind() override { return "USB potentiostat"; }
     bool Ready() override;
     std::string Problem() override { return problem_; }
     std::string OtherHolder() override;

@@ -199,7 +199,18 @@ TEST_F(UsbPotentiostatProgram, AFaultEndsTheRunWithSystemNotReadyAndItsPointsKep
     InDirectory here(work.path());
     RealProgram p;
     MainWindow& w = p.window();
-    for (const char* fault : {"fault silent", "fault garbled", "fault slow 600", "unplug"}) {
+    // Each fault named under the message for what it was, with the device and its port.
+    const struct {
+        const char* fault;
+        const char* reason;
+    } faults[] = {{"fault silent", "did not answer"},
+                  {"fault garbled", "with an answer that is not JSON"},
+                  {"fault slow 600", "did not answer"},
+                  // Readings no range can give (uA on the 1uA range) are lost readings.
+                  {"fault reading 123456789012345678901234567890",
+                   "read 1.23457e+23 A on its 1uA range, beyond its full scale"},
+                  {"unplug", ""}};
+    for (const auto& [fault, reason] : faults) {
         SCOPED_TRACE(fault);
         p.key(Qt::Key_R);
         if (w.acquisition.runState != RunState::Running) {
@@ -208,14 +219,22 @@ TEST_F(UsbPotentiostatProgram, AFaultEndsTheRunWithSystemNotReadyAndItsPointsKep
         }
         QTest::qWait(1500);
         QString said;
+        std::string detail;
         script.expect("the fault's message", [&](QWidget* box) {
             said = MessageText(box);
+            if (auto* message = qobject_cast<QMessageBox*>(box))
+                detail = message->informativeText().toStdString();
             Later([box] { AnswerMessage(box, QMessageBox::Ok); });
         });
         emulator->tell(fault);
         EXPECT_TRUE(QTest::qWaitFor([&] { return script.pending() == 0; }, 5000));
         EXPECT_TRUE(QTest::qWaitFor([&] { return !said.isEmpty(); }, 2000));
         EXPECT_EQ(said.toStdString(), "System not ready");
+        EXPECT_EQ(
+            detail.rfind("The USB potentiostat on " + emulator->port() + " stopped answering", 0),
+            0u)
+            << detail;
+        EXPECT_NE(detail.find(reason), std::string::npos) << detail;
         EXPECT_EQ(w.acquisition.runState, RunState::Idle);
         const std::size_t kept = w.document.points.pointCount();
         EXPECT_GT(kept, 5u) << "the run's points stay";
