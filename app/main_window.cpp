@@ -7,6 +7,7 @@
 #include "core/file_io.h"
 #include "framework/command_ids.h"
 #include "modules/instrument_command.h"
+#include "modules/instrument_selection.h"
 #include "modules/module_commands.h"
 #include "settings/config_file.h"
 
@@ -54,6 +55,8 @@ void MainWindow::CreateControls() {
         host_.createStatic(field.id, field.text, "");
         host_.setControlToolTip(field.id, field.toolTip);
     }
+    host_.createStatic(instrumentFieldLayout.id, instrumentFieldLayout.text, "");
+    host_.setControlToolTip(instrumentFieldLayout.id, instrumentFieldLayout.toolTip);
     for (const auto& button : toolButtonLayout)
         host_.createButton(button.id,
                            RectAt(button.x, toolButtonTop, toolButtonWidth, toolButtonHeight),
@@ -278,4 +281,14 @@ void MainWindow::ModuleInfo() {
 void MainWindow::InstrumentSetup() {
     modules::InstrumentSetup(host_, instrumentSelection_, acquisition.runState == RunState::Idle,
                              graph);
+    ShowInstrument();
+}
+
+void MainWindow::ShowInstrument() {
+    if (!instrumentSelection_)
+        return;
+    const InstrumentChoice& used = instrumentSelection_->inUse();
+    const InstrumentDriver* driver = instrumentSelection_->drivers().Find(used.driver);
+    const std::string name = driver ? driver->Describe().name : used.driver;
+    host_.setControlText(status::Instrument, used.port.empty() ? name : name + " on " + used.port);
 }

@@ -86,7 +86,10 @@ public:
     // command does nothing. The selection outlives the window.
     void setInstrumentSelection(InstrumentSelection* selection) {
         instrumentSelection_ = selection;
+        ShowInstrument();
     }
+    // The instrument in use in the status strip.
+    void ShowInstrument();
 
     // ---- Run control and sampling (measurement/) ----
     virtual void Run();          // id 201

@@ -38,6 +38,12 @@ inline constexpr std::array<StatusFieldLayout, 6> statusFieldLayout{{
     {RectAt(390, -1, 900, 24), 906, RectAt(400, 3, 200, 18), "Charge between the two graph marks"},
 }};
 
+// The instrument measured with ("USB potentiostat (open hardware) on /dev/ttyACM0"): a text of
+// its own in the charge field's frame, right of the charge, which keeps its place.
+inline constexpr StatusFieldLayout instrumentFieldLayout{
+    RectAt(389, -1, 900, 24), 910, RectAt(610, 3, 400, 18),
+    "The instrument measured with, and its port (Setup > Instrument...)"};
+
 constexpr int toolButtonTop = 22;
 constexpr int toolButtonWidth = 61;
 constexpr int toolButtonHeight = 25;

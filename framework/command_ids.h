@@ -70,4 +70,6 @@ constexpr int Time = 903;      // time of the latest sample or of the sample at 
 constexpr int Current = 904;   // its current, with the shift
 constexpr int Points = 905;    // number of points, or index at the cursor
 constexpr int Charge = 906;    // charge between the two graph marks
+// The instrument in use and its port, right of the charge within its frame.
+constexpr int Instrument = 910;
 } // namespace status

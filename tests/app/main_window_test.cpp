@@ -31,7 +31,13 @@ TEST_F(MainWindowTest, StatusStripAndToolButtonsSitAtTheirPixels) {
         {204, "&Meas", 180}, {205, "&Descr", 240}, {102, "Open", 300},
         {103, "Save", 360},  {106, "Print", 420},  {107, "Report", 480},
     };
-    ASSERT_EQ(host.controls.size(), 2 * strip.size() + buttons.size());
+    // After the strip's fields, the instrument's text in the charge field's frame, right of
+    // the charge; then the buttons.
+    ASSERT_EQ(host.controls.size(), 2 * strip.size() + 1 + buttons.size());
+    const RecordedControl& instrument = host.controls[2 * strip.size()];
+    EXPECT_EQ(instrument.kind, ControlKind::Static);
+    EXPECT_EQ(instrument.id, 910);
+    EXPECT_EQ(instrument.rect, XYWH(610, 3, 400, 18));
     for (std::size_t i = 0; i < strip.size(); ++i) {
         const auto& [frame, id, field] = strip[i];
         const RecordedControl& f = host.controls[2 * i];
@@ -45,7 +51,7 @@ TEST_F(MainWindowTest, StatusStripAndToolButtonsSitAtTheirPixels) {
     }
     for (std::size_t i = 0; i < buttons.size(); ++i) {
         const auto& [id, text, x] = buttons[i];
-        const RecordedControl& b = host.controls[2 * strip.size() + i];
+        const RecordedControl& b = host.controls[2 * strip.size() + 1 + i];
         EXPECT_EQ(b.kind, ControlKind::Button);
         EXPECT_EQ(b.id, id);
         EXPECT_EQ(b.text, text);

@@ -113,6 +113,7 @@ TEST_F(EndToEnd, MeasureSaveOpenReportExportAndStartAgain) {
         MainWindow& w = p.window();
         Shot(p, "e2e-01-started");
         EXPECT_EQ(p.status(status::Potential), "100 mV") << "the default potential";
+        EXPECT_EQ(p.status(status::Instrument), "Simulated flow-injection rig");
         EXPECT_FALSE(std::filesystem::exists(Path("quentaro.ini"))) << "nothing written at start";
         Saw("started without quentaro.ini: the defaults, 100 mV, axis 0..100 s");
 

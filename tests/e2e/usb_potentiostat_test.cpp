@@ -88,6 +88,9 @@ TEST_F(UsbPotentiostatProgram, MeasuresARunSavesItAndTheToolFindsTheCellsPeaks) 
     RealProgram p;
     MainWindow& w = p.window();
     EXPECT_EQ(p.notice(), "") << "the chosen device is there";
+    EXPECT_EQ(p.status(status::Instrument),
+              "USB potentiostat (open hardware) on " + emulator->port())
+        << "the status strip names the instrument in use";
 
     // Module info names the device as it answered.
     std::string norbName, adcName, norbStatus;
