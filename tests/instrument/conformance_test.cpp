@@ -87,9 +87,30 @@ private:
     UsbEmulator emulator_{folder_.path()};
 };
 
+// A MethodSCRIPT potentiostat: velmora-sim's emulator of one.
+class MethodScriptBench final : public Bench {
+public:
+    std::string port() override { return emulator_.port(); }
+    void Silence(bool silent) override {
+        emulator_.tell(silent ? "fault silent" : "fault none");
+        Pause(silent ? 100 : 500);
+    }
+    bool Unplug() override { return emulator_.unplug(); }
+    bool Plug() override {
+        const bool done = emulator_.plug();
+        Pause(400);
+        return done;
+    }
+
+private:
+    TempDir folder_;
+    UsbEmulator emulator_{folder_.path(), {}, "methodscript"};
+};
+
 const std::map<std::string, std::function<std::unique_ptr<Bench>()>> benches{
     {"simulated-rig", [] { return std::make_unique<RigBench>(); }},
     {"usb-potentiostat", [] { return std::make_unique<UsbBench>(); }},
+    {"methodscript", [] { return std::make_unique<MethodScriptBench>(); }},
 };
 
 void Claim(Instruments& i, const char* name) {
@@ -141,7 +162,7 @@ protected:
 
 TEST_F(Conformance, EveryDriverKeepsTheRulesOfTheBoundary) {
     const DriverRegistry drivers = ProgramDrivers();
-    ASSERT_GE(drivers.drivers().size(), 2u);
+    ASSERT_GE(drivers.drivers().size(), 3u);
     for (const auto& driver : drivers.drivers()) {
         const DriverDescription d = driver->Describe();
         SCOPED_TRACE(d.key);

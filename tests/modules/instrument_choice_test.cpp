@@ -87,7 +87,8 @@ TEST_F(InstrumentChoiceTest, TheDialogOffersTheDriversAndWantsAPortWhereOneIsNee
     const int result = d.run(dialog, [&] {
         EXPECT_EQ(d.lists[InstrumentDialog::driverList],
                   (std::vector<std::string>{"Simulated flow-injection rig",
-                                            "USB potentiostat (open hardware)"}));
+                                            "USB potentiostat (open hardware)",
+                                            "MethodSCRIPT potentiostat"}));
         EXPECT_EQ(d.selections[InstrumentDialog::driverList], 1);
         EXPECT_EQ(d.text(InstrumentDialog::portEdit), "/dev/ttyACM3");
         EXPECT_NE(d.text(InstrumentDialog::description).find("Potential ranges: 1V to 10V (6)"),

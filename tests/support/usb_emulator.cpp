@@ -10,9 +10,9 @@ QString SimTool() {
 }
 } // namespace
 
-UsbEmulator::UsbEmulator(const std::string& folder, const QStringList& options) {
-    QStringList arguments{"usb-potentiostat", "--link",
-                          QString::fromStdString(folder + "/ttyEMU0")};
+UsbEmulator::UsbEmulator(const std::string& folder, const QStringList& options,
+                         const QString& device) {
+    QStringList arguments{device, "--link", QString::fromStdString(folder + "/ttyEMU0")};
     arguments += options;
     process_.start(SimTool(), arguments);
     QString line;

@@ -1,6 +1,6 @@
 #pragma once
-// The emulated USB potentiostat for a test: `velmora-sim usb-potentiostat` run as its own
-// process, its port a link in a private folder, its cell the rig of $VELMORA_SIM_DIR (set
+// An emulated device for a test: `velmora-sim usb-potentiostat` (or `methodscript`) run as
+// its own process, its port a link in a private folder, its cell the rig of $VELMORA_SIM_DIR (set
 // that before starting it), and its faults asked for on its standard input.
 
 #include <QProcess>
@@ -11,7 +11,8 @@
 class UsbEmulator {
 public:
     // Starts it and waits until it names its port; port() is empty when that failed.
-    explicit UsbEmulator(const std::string& folder, const QStringList& options = {});
+    explicit UsbEmulator(const std::string& folder, const QStringList& options = {},
+                         const QString& device = "usb-potentiostat");
     ~UsbEmulator();
 
     const std::string& port() const { return port_; }

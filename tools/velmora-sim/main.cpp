@@ -1,5 +1,6 @@
 // velmora-sim: the control of the simulated rig for operators and tests. Every program of
 // the user on this machine that runs on the simulated rig sees each change at once.
+#include "methodscript_command.h"
 #include "sim_commands.h"
 #include "usb_potentiostat_command.h"
 
@@ -42,16 +43,23 @@ struct Command {
 };
 
 const Command commands[] = {
-    {"status", StatusCommand},     {"hold", HoldCommand},
-    {"release", ReleaseCommand},   {"ready", ReadyCommand},
-    {"inject", InjectCommand},     {"schedule", ScheduleCommand},
-    {"resistor", ResistorCommand}, {"seed", SeedCommand},
-    {"replay", ReplayCommand},     {"usb-potentiostat", UsbPotentiostatCommand},
+    {"status", StatusCommand},
+    {"hold", HoldCommand},
+    {"release", ReleaseCommand},
+    {"ready", ReadyCommand},
+    {"inject", InjectCommand},
+    {"schedule", ScheduleCommand},
+    {"resistor", ResistorCommand},
+    {"seed", SeedCommand},
+    {"replay", ReplayCommand},
+    {"usb-potentiostat", UsbPotentiostatCommand},
+    {"methodscript", MethodScriptCommand},
 };
 
 void PrintUsage(std::FILE* out) {
     std::fputs(usageCommands, out);
     std::fputs(usbPotentiostatUsage, out);
+    std::fputs(methodScriptUsage, out);
     std::fputs(usageNotes, out);
 }
 

@@ -17,6 +17,7 @@
 #include "usb_potentiostat_command.h"
 
 #include "instrument/simulated/state_file.h"
+#include "pseudo_terminal.h"
 #include "usb_potentiostat_device.h"
 
 #include <cerrno>
@@ -77,49 +78,6 @@ std::optional<Faults> ParseFault(const std::vector<std::string>& words) {
         return Faults{Fault::Reading, 0, words[1]};
     return std::nullopt;
 }
-
-// The pseudo-terminal the device answers on. The emulator keeps its own end of the
-// terminal open too, so the device stays there between one program closing it and the
-// next opening it, and sets it raw: no echo, no line translation.
-class Terminal {
-public:
-    bool Open(const std::string& link) {
-        master_ = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-        if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0)
-            return false;
-        path_ = ptsname(master_);
-        slave_ = ::open(path_.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
-        if (slave_ < 0)
-            return false;
-        termios raw{};
-        tcgetattr(slave_, &raw);
-        cfmakeraw(&raw);
-        tcsetattr(slave_, TCSANOW, &raw);
-        link_ = link;
-        if (!link_.empty()) {
-            ::unlink(link_.c_str());
-            if (::symlink(path_.c_str(), link_.c_str()) != 0)
-                return false;
-        }
-        return true;
-    }
-    void Close() {
-        if (!link_.empty())
-            ::unlink(link_.c_str());
-        if (slave_ >= 0)
-            ::close(slave_);
-        if (master_ >= 0)
-            ::close(master_);
-        master_ = slave_ = -1;
-    }
-    ~Terminal() { Close(); }
-    int fd() const { return master_; }
-    std::string shownPath() const { return link_.empty() ? path_ : link_; }
-
-private:
-    int master_ = -1, slave_ = -1;
-    std::string path_, link_;
-};
 
 struct Options {
     std::string link;
