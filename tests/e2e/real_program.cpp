@@ -7,6 +7,7 @@
 #include <QProcess>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <sstream>
 #include <unistd.h>
 
 #include "core/file_io.h"
@@ -97,4 +98,20 @@ QString VelmoraSimOutput(const QStringList& arguments) {
     sim.start(ToolPath("velmora-sim"), arguments);
     sim.waitForFinished(10000);
     return QString::fromLocal8Bit(sim.readAllStandardOutput());
+}
+
+std::vector<AnalysedPeak> PeaksOf(const std::string& table) {
+    std::vector<AnalysedPeak> peaks;
+    std::istringstream lines(table);
+    std::string line;
+    for (int skip = 0; skip < 3 && std::getline(lines, line); ++skip) {
+    }
+    while (std::getline(lines, line)) {
+        std::istringstream row(line);
+        int number = 0;
+        AnalysedPeak p{};
+        if (row >> number >> p.time >> p.height)
+            peaks.push_back(p);
+    }
+    return peaks;
 }

@@ -64,3 +64,9 @@ int VelmoraSim(const QStringList& arguments);
 // What velmora-sim prints on standard output for the arguments.
 QString VelmoraSimOutput(const QStringList& arguments);
 QString ToolPath(const QString& tool);
+
+struct AnalysedPeak {
+    double time, height;
+};
+// The rows of the peak table `velmora-tool analyse` prints.
+std::vector<AnalysedPeak> PeaksOf(const std::string& table);

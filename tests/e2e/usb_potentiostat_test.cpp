@@ -62,27 +62,6 @@ protected:
     ModalScript script;
 };
 
-struct Peak {
-    double time, height;
-};
-
-// The rows of the peak table `velmora-tool analyse` prints.
-std::vector<Peak> PeaksOf(const std::string& table) {
-    std::vector<Peak> peaks;
-    std::istringstream lines(table);
-    std::string line;
-    for (int skip = 0; skip < 3 && std::getline(lines, line); ++skip) {
-    }
-    while (std::getline(lines, line)) {
-        std::istringstream row(line);
-        int number = 0;
-        Peak p{};
-        if (row >> number >> p.time >> p.height)
-            peaks.push_back(p);
-    }
-    return peaks;
-}
-
 TEST_F(UsbPotentiostatProgram, MeasuresARunSavesItAndTheToolFindsTheCellsPeaks) {
     InDirectory here(work.path());
     RealProgram p;
@@ -182,7 +161,7 @@ TEST_F(UsbPotentiostatProgram, MeasuresARunSavesItAndTheToolFindsTheCellsPeaks) 
     ASSERT_TRUE(tool.waitForFinished(20000));
     ASSERT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
     const std::string table = tool.readAllStandardOutput().toStdString();
-    const std::vector<Peak> found = PeaksOf(table);
+    const std::vector<AnalysedPeak> found = PeaksOf(table);
 
     // The cell's peaks (heights as the report gives them, the baseline included): each
     // injection's maximum PeakMaximumSeconds later (the emulator
