@@ -120,8 +120,14 @@ TEST(UsbGenerations, EveryModelIsIdentifiedMeasuresARunAndSwitchesItsCell) {
         EXPECT_NEAR(ReportedVolts(report), 0.1, 0.001) << report;
         EXPECT_EQ(report.substr(0, 14), "cell connected") << report;
 
-        // Stop: the electrodes off, the cell idle, every module released.
+        // A pause with the electrodes off: a V0.2 board opens its switch and keeps the
+        // potential; an older board, without a switch, holds its output at 0 V instead.
         d.NorbElectrodesOff();
+        report = emulator.report();
+        EXPECT_EQ(report.substr(0, 9), g.electrodeSwitch ? "cell open" : "cell conn") << report;
+        EXPECT_NEAR(ReportedVolts(report), g.electrodeSwitch ? 0.1 : 0.0, 0.001) << report;
+
+        // Stop: the electrodes off, the cell idle, every module released.
         d.DacOutputVolts(Real6::of(0));
         d.NorbOff();
         d.NorbSetOwner("");
