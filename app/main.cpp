@@ -74,6 +74,7 @@ int main(int argc, char** argv) {
     application.Start();
     application.mainWindow().setInstrumentSelection(&selection);
     application.mainWindow().setProgramSettings(&settings);
+    window.setProgramSettings(&settings);
     window.attach(&application.mainWindow());
     window.show();
     if (!notice.empty())
