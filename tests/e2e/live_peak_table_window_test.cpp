@@ -116,14 +116,15 @@ TEST_F(LivePeakTableWindow, RunPauseAndStopKeysWorkWithTheTableFocusedAndEscapeC
     ASSERT_NE(table, nullptr);
     const struct {
         Qt::Key key;
+        const char* name;
         RunState state;
     } keys[] = {
-        {Qt::Key_P, RunState::Paused},
-        {Qt::Key_R, RunState::Running},
-        {Qt::Key_S, RunState::Idle},
+        {Qt::Key_P, "P", RunState::Paused},
+        {Qt::Key_R, "R", RunState::Running},
+        {Qt::Key_S, "S", RunState::Idle},
     };
     for (const auto& k : keys) {
-        SCOPED_TRACE(QTest::toString(QKeySequence(k.key)));
+        SCOPED_TRACE(k.name);
         QTest::keyClick(table, k.key);
         EXPECT_EQ(program.window().acquisition.runState, k.state);
         EXPECT_NE(PeakTableWindow(), nullptr) << "the table stays open";
