@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "framework/messages.h"
+#include "instrument/ranges.h"
 #include "settings/dialog_texts.h"
 
 namespace settings {
@@ -69,8 +70,11 @@ HardwareInfo ReadHardwareInfo(Instruments& instruments, std::uint8_t adcInput, R
     HardwareInfo h;
     h.adcRange = instruments.Adc().AdcRangeName(adcInput, Real6::of(2.0)).str();
     h.adcInput = instruments.Adc().AdcInputName(adcInput).str();
-    h.dacRange = instruments.Dac().DacRangeNameFor(clampedReal(potentialValue.value() * 1.1)).str();
-    h.norbRange = instruments.Norb().NorbRangeNameFor(RangeCurrentOf(currentAxis)).str();
+    // A device's own names ("24000uA") as a person reads them ("24 mA (24000uA)").
+    h.dacRange = ranges::ReadableRangeName(
+        instruments.Dac().DacRangeNameFor(clampedReal(potentialValue.value() * 1.1)).str());
+    h.norbRange = ranges::ReadableRangeName(
+        instruments.Norb().NorbRangeNameFor(RangeCurrentOf(currentAxis)).str());
     return h;
 }
 
