@@ -1,6 +1,49 @@
 #include "analysis/live_peak_table.h"
 
+#include <string_view>
+
 namespace analysis {
+
+namespace {
+
+std::vector<std::string> Split(std::string_view text, std::string_view separator) {
+    std::vector<std::string> parts;
+    for (std::size_t at = 0;;) {
+        const std::size_t end = text.find(separator, at);
+        parts.emplace_back(text.substr(at, end - at));
+        if (end == std::string_view::npos)
+            return parts;
+        at = end + separator.size();
+    }
+}
+
+} // namespace
+
+PeakTableCells CellsOfPeakTable(const std::string& text) {
+    // The report's form: a line of column names, a line of their units, a line of dashes,
+    // then a line per peak; a line without a tab is a note ("(3 more peaks not shown)", or
+    // the whole text: "No data for analysis", "Calculation error").
+    PeakTableCells cells;
+    std::vector<std::string> lines = Split(text, "\r\n");
+    if (!lines.empty() && lines.back().empty())
+        lines.pop_back();
+    std::size_t first = 0;
+    if (lines.size() >= 3 && lines[2].starts_with("---")) {
+        const auto names = Split(lines[0], "\t");
+        const auto units = Split(lines[1], "\t");
+        for (std::size_t i = 0; i < names.size(); ++i)
+            cells.headings.push_back(
+                i < units.size() && !units[i].empty() ? names[i] + " " + units[i] : names[i]);
+        first = 3;
+    }
+    for (std::size_t i = first; i < lines.size(); ++i) {
+        if (lines[i].find('\t') != std::string::npos)
+            cells.rows.push_back(Split(lines[i], "\t"));
+        else
+            cells.note += (cells.note.empty() ? "" : " ") + lines[i];
+    }
+    return cells;
+}
 
 LivePeakTable::~LivePeakTable() {
     // The window goes first: it must not call back into a table that is gone.
@@ -18,6 +61,7 @@ void LivePeakTable::Open() {
 
 void LivePeakTable::setup(DialogHost& host) {
     shownOn_ = &host;
+    shownHeadings_.clear();
     if (following_) {
         live_.Follow(WorkingPeakInputs(s_, d_));
         Show(LiveText(WorkingPeakInputs(s_, d_)));
@@ -87,12 +131,21 @@ std::string LivePeakTable::WholeText(const PeakInputs& in) const {
 }
 
 void LivePeakTable::Show(const std::string& table) {
-    if (shownOn_)
-        shownOn_->setText(peakTable::tableField, table);
+    if (!shownOn_)
+        return;
+    shownText_ = table;
+    const PeakTableCells cells = CellsOfPeakTable(table);
+    // A text without a table (no data, a calculation error) keeps the columns shown last.
+    if (!cells.headings.empty() && cells.headings != shownHeadings_) {
+        shownOn_->setTableColumns(peakTable::tableField, cells.headings);
+        shownHeadings_ = cells.headings;
+    }
+    shownOn_->setTableRows(peakTable::tableField, cells.rows);
+    shownOn_->setText(peakTable::noteField, cells.note);
 }
 
 std::string LivePeakTable::shownText() const {
-    return shownOn_ ? shownOn_->text(peakTable::tableField) : std::string();
+    return shownOn_ ? shownText_ : std::string();
 }
 
 } // namespace analysis

@@ -1,8 +1,10 @@
 #pragma once
 // The live peak table, "PEAK_TABLE": a window beside the graph that lists each peak of the
-// run in hand as soon as it is closed, in the report's table form and with the report's
-// settings (peak width, cut-off level, height method of the working options). It opens
-// from the Work menu and stays open while the operator works on.
+// run in hand as soon as it is closed, as a table of the report's columns (each heading with
+// its unit), with the report's settings (peak width, cut-off level, height method of the
+// working options). It opens from the Work menu and stays open while the operator works on;
+// its place and size are kept in velmora.ini, and the main window's keys work while it has
+// the focus.
 //
 // While a run is measured it follows every recorded sample (LivePeaks: only the points
 // since the last closed peak are looked at again). Outside a run, and at the end of every
@@ -16,6 +18,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "analysis/live_peaks.h"
 #include "analysis/peak_labels.h"
@@ -28,8 +31,18 @@
 namespace analysis {
 
 namespace peakTable {
-constexpr int tableField = 101;
+constexpr int tableField = 101; // the table: a row per peak under the columns' names and units
+constexpr int noteField = 102;  // above it, what the text says besides ("No data for analysis")
 } // namespace peakTable
+
+// The cells of a peak table text in the report's form: each column's name with its unit
+// ("Time [s]"), a row of texts per peak, and the lines that are no peak.
+struct PeakTableCells {
+    std::vector<std::string> headings;
+    std::vector<std::vector<std::string>> rows;
+    std::string note;
+};
+PeakTableCells CellsOfPeakTable(const std::string& text);
 
 class LivePeakTable : public Dialog {
 public:
@@ -49,7 +62,7 @@ public:
     // report's table of the data.
     void ShowWholeTable();
 
-    // The window's text (empty when it is not open).
+    // The text the window's table shows, in the report's form (empty when it is not open).
     std::string shownText() const;
 
     // Dialog
@@ -71,6 +84,8 @@ private:
     const PeakLabeller* labeller_ = nullptr;
     bool following_ = false; // a run is being followed sample by sample
     DialogHost* shownOn_ = nullptr;
+    std::string shownText_;
+    std::vector<std::string> shownHeadings_;
     std::unique_ptr<ModelessDialog> window_;
 };
 

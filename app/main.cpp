@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QMessageBox>
 #include <cstdio>
+#include <string_view>
 
 #include "app/application.h"
 #include "app/working_folder.h"
@@ -16,7 +17,31 @@
 #include "instrument/program_drivers.h"
 #include "modules/instrument_selection.h"
 
+namespace {
+
+// Asked before the window system is: the usage needs no display.
+bool AskedForHelp(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i)
+        if (std::string_view(argv[i]) == "--help" || std::string_view(argv[i]) == "-h")
+            return true;
+    return false;
+}
+
+constexpr const char* usage =
+    "usage:\n"
+    "  velmora                           the main window, working in the current folder\n"
+    "  velmora --working-folder FOLDER   working in FOLDER (made when missing; ~ is home)\n"
+    "\n"
+    "quentaro.ini, norb.cal and velmora.ini are read and written in the working folder.\n"
+    "Qt's own options (-platform NAME, ...) are taken as well.\n";
+
+} // namespace
+
 int main(int argc, char** argv) {
+    if (AskedForHelp(argc, argv)) {
+        std::fputs(usage, stdout);
+        return 0;
+    }
     QApplication qtApplication(argc, argv);
     std::vector<std::string> args;
     for (const QString& a : qtApplication.arguments().mid(1))
@@ -49,6 +74,7 @@ int main(int argc, char** argv) {
     application.Start();
     application.mainWindow().setInstrumentSelection(&selection);
     application.mainWindow().setProgramSettings(&settings);
+    window.setProgramSettings(&settings);
     window.attach(&application.mainWindow());
     window.show();
     if (!notice.empty())

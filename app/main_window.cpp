@@ -202,6 +202,11 @@ void MainWindow::PeriodDialog() {
 }
 void MainWindow::InsertMethod() {
     settingsCommands.InsertMethod();
+    // Inserted during a run, the new method is the run's own parameters under a name; its
+    // item stays grey with the others until the run ends, as choosing one waits for that.
+    if (acquisition.runState != RunState::Idle)
+        for (int k = 0; k <= settings.configImage.lastMethod; ++k)
+            host_.menu().gray(cmd::MethodItem(k), true);
 }
 void MainWindow::DeleteMethod() {
     settingsCommands.DeleteMethod();

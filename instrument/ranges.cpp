@@ -1,6 +1,8 @@
 #include "instrument/ranges.h"
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "core/number_text.h"
 
@@ -49,6 +51,37 @@ std::string WithPrefix(double value, std::string_view unit) {
             }
     }
     return PointGeneral(value / scale, 3) + " " + prefix + std::string(unit);
+}
+
+std::string ReadableRangeName(std::string_view name) {
+    const std::size_t numberEnd = name.find_first_not_of("0123456789.");
+    if (numberEnd == 0 || numberEnd == std::string_view::npos)
+        return std::string(name);
+    const std::optional<double> number = ReadPointNumber(name.substr(0, numberEnd));
+    std::string_view unit = name.substr(numberEnd);
+    while (unit.starts_with(' '))
+        unit.remove_prefix(1);
+    static constexpr struct {
+        char prefix;
+        double scale;
+    } prefixes[] = {{'p', 1e-12}, {'n', 1e-9}, {'u', 1e-6}, {'m', 1e-3}, {'k', 1e3}};
+    double scale = 1.0;
+    for (const auto& p : prefixes)
+        if (unit.size() > 1 && unit.front() == p.prefix) {
+            scale = p.scale;
+            unit.remove_prefix(1);
+            break;
+        }
+    if (!number || (unit != "A" && unit != "V" && unit != "A/V"))
+        return std::string(name);
+    const std::string readable = WithPrefix(*number * scale, unit);
+    const auto compact = [](std::string_view text) {
+        std::string c(text);
+        std::erase(c, ' ');
+        return c;
+    };
+    return compact(readable) == compact(name) ? readable
+                                              : readable + " (" + std::string(name) + ")";
 }
 
 } // namespace ranges

@@ -29,4 +29,9 @@ std::size_t SmallestCovering(std::span<const double> limits, double value);
 // WithPrefix(1e-6, "A/V") is "1 uA/V", WithPrefix(0.5, "V") is "500 mV".
 std::string WithPrefix(double value, std::string_view unit);
 
+// A device's range name as a person writes it: "24000uA" is "24 mA (24000uA)", the device's own
+// name beside it where it reads otherwise; "1uA" is "1 uA". A name that is no number with a
+// prefixed unit ("auto", "+-10V") stays as it is.
+std::string ReadableRangeName(std::string_view deviceName);
+
 } // namespace ranges

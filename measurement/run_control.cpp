@@ -6,9 +6,11 @@
 //   Paused   (Pause from Running) as Standby; Run resumes the same run
 //
 // The calibration commands 601 and 602 are grey exactly while the state is not Idle: they
-// drive the modules themselves. So are the method commands (choose, insert, delete): a
-// method chosen during a run would put its texts into the run's record (its potential, date
-// and time) while the electrode and the timer go on with the run's own.
+// drive the modules themselves. So are choosing and deleting a method: a method chosen
+// during a run would put its texts into the run's record (its potential, date and time)
+// while the electrode and the timer go on with the run's own, and deleting the chosen one
+// chooses another. Insert stays: it stores the working parameters under a new name and
+// changes nothing of the run.
 #include "framework/command_ids.h"
 #include "framework/messages.h"
 #include "measurement/acquisition.h"
@@ -19,7 +21,6 @@ namespace {
 void GrayCommandsOfIdle(Menu& menu, bool grayed) {
     menu.gray(cmd::CurrentCalibration, grayed);
     menu.gray(cmd::PotentialCalibration, grayed);
-    menu.gray(cmd::InsertMethod, grayed);
     menu.gray(cmd::DeleteMethod, grayed);
     for (int command = cmd::LastMethod; command <= cmd::FirstMethod; ++command)
         if (menu.exists(command))

@@ -1,11 +1,14 @@
 #include "modules/instrument_dialog.h"
 
+#include "instrument/ranges.h"
+
 namespace {
 
 // A few ranges one by one, many as the first to the last: the text has one line for them.
 std::string Joined(const std::vector<std::string>& items) {
     if (items.size() > 4)
-        return items.front() + " to " + items.back() + " (" + std::to_string(items.size()) + ")";
+        return items.front() + " to " + items.back() + ", " + std::to_string(items.size()) +
+               " ranges";
     std::string text;
     for (const std::string& item : items)
         text += (text.empty() ? "" : ", ") + item;
@@ -53,8 +56,14 @@ void InstrumentDialog::ShowDriver(DialogHost& host) {
         return;
     }
     const DriverDescription d = driver->Describe();
-    host.setText(description, d.connection + "\nPotential ranges: " + Joined(d.potentialRanges) +
-                                  "\nCurrent ranges: " + Joined(d.currentRanges));
+    const auto readable = [](std::vector<std::string> names) {
+        for (std::string& name : names)
+            name = ranges::ReadableRangeName(name);
+        return names;
+    };
+    host.setText(description, d.connection +
+                                  "\nPotential ranges: " + Joined(readable(d.potentialRanges)) +
+                                  "\nCurrent ranges: " + Joined(readable(d.currentRanges)));
     host.enable(portEdit, d.needsPort);
     host.enable(portList, d.needsPort);
     if (!d.needsPort)

@@ -105,18 +105,9 @@ ConfigRecord ConfigRecordToWrite(const ConfigRecord& image, const ParameterRecor
     return record;
 }
 
-bool ConfigDiffersFromFile(const std::string& startDirectory, const ConfigRecord& record,
-                           bool compareChosenParameters) {
-    const RecordRead read =
-        ReadFirstRecord(JoinPath(startDirectory, configFileName), sizeof(ConfigRecord));
-    if (read.status == LoadStatus::Failed)
-        return true;
-    const ConfigRecord stored = read.status == LoadStatus::Missing ? DefaultConfigRecord() : [&] {
-        ConfigRecord r;
-        std::memcpy(&r, read.bytes.data(), sizeof r);
-        RepairMethodIndexes(r); // as written: a repair alone is no change of settings
-        return r;
-    }();
+bool ConfigDiffers(const ConfigRecord& kept, const ConfigRecord& record,
+                   bool compareChosenParameters) {
+    const ConfigRecord& stored = kept;
     // A run stamps its date and time into the working parameters, and the file dialogs keep
     // the folder they were last in: neither is a setting the operator made, so neither alone
     // is anything to ask about at exit.

@@ -60,14 +60,14 @@ std::optional<std::string> WriteConfigFile(const std::string& startDirectory, Co
 ConfigRecord ConfigRecordToWrite(const ConfigRecord& image, const ParameterRecord& parameters,
                                  const OptionsRecord& options);
 
-// True when writing `record` would change what the program reads from quentaro.ini in
-// startDirectory at its next start: the file's first record differs byte for byte, or there
-// is no file and the record is not the defaults, or the file cannot be read whole. The date
-// and time of the chosen method (a run's stamp) and the file dialogs' last folder are not
-// compared, nor, unless `compareChosenParameters`, the chosen method's parameters at all
-// (they were taken from a data file or a method, not typed in).
-bool ConfigDiffersFromFile(const std::string& startDirectory, const ConfigRecord& record,
-                           bool compareChosenParameters = true);
+// True when `record` holds a change the operator made since `kept` (the configuration as the
+// program started with it, or as "Config write" last wrote it): they differ byte for byte.
+// The date and time of the chosen method (a run's stamp) and the file dialogs' last folder
+// are not compared, nor, unless `compareChosenParameters`, the chosen method's parameters at
+// all (they were taken from a data file or a method, not typed in). A file that could not be
+// read at the start is no change: the program started with the defaults, and `kept` holds them.
+bool ConfigDiffers(const ConfigRecord& kept, const ConfigRecord& record,
+                   bool compareChosenParameters = true);
 
 // Writes the record as it is (indexes repaired) to path.
 std::optional<std::string> WriteConfigPath(const std::string& path, const ConfigRecord& image);

@@ -33,18 +33,20 @@ void SettingsCommands::WriteConfig() {
     if (auto problem = WriteConfigFile(s_.startDirectory, s_.configImage, s_.workingParameters,
                                        s_.workingOptions))
         host_.messageBox(*problem, programTitle, MessageIcon::Exclamation, MessageButtons::Ok);
+    else
+        s_.KeepWrittenConfiguration();
     followUp_.Redraw();
 }
 
-// Asked at exit when the methods or settings in memory are not what quentaro.ini holds.
+// Asked at exit when the operator changed methods or settings since the start or the last
+// "Config write".
 constexpr const char* configNotWritten =
     "Methods or settings not written. Write the configuration?";
 
 bool SettingsCommands::ConfirmConfigKept() {
-    if (!ConfigDiffersFromFile(
-            s_.startDirectory,
-            ConfigRecordToWrite(s_.configImage, s_.workingParameters, s_.workingOptions),
-            s_.ParametersEdited()))
+    if (!ConfigDiffers(s_.keptConfig,
+                       ConfigRecordToWrite(s_.configImage, s_.workingParameters, s_.workingOptions),
+                       s_.ParametersEdited()))
         return true;
     switch (host_.messageBox(configNotWritten, programTitle, MessageIcon::Question,
                              MessageButtons::YesNoCancel)) {
@@ -55,6 +57,7 @@ bool SettingsCommands::ConfirmConfigKept() {
             host_.messageBox(*problem, programTitle, MessageIcon::Exclamation, MessageButtons::Ok);
             return false;
         }
+        s_.KeepWrittenConfiguration();
         return true;
     case IDNO:
         return true;

@@ -30,7 +30,7 @@ void SettingsCommands::ParametersDialog() {
         if (const MessageCode problem =
                 ApplyParameterStep(step, dialog.texts(), fields, hasElectrodes, withinReach);
             problem != MessageCode::None) {
-            ShowMessage(host_, problem);
+            ShowMessage(host_, problem, RefusalDetail(step, dialog.texts()));
             continue;
         }
         switch (step) {

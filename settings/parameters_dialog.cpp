@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "framework/messages.h"
+#include "instrument/ranges.h"
 #include "settings/dialog_texts.h"
 
 namespace settings {
@@ -68,8 +70,11 @@ HardwareInfo ReadHardwareInfo(Instruments& instruments, std::uint8_t adcInput, R
     HardwareInfo h;
     h.adcRange = instruments.Adc().AdcRangeName(adcInput, Real6::of(2.0)).str();
     h.adcInput = instruments.Adc().AdcInputName(adcInput).str();
-    h.dacRange = instruments.Dac().DacRangeNameFor(clampedReal(potentialValue.value() * 1.1)).str();
-    h.norbRange = instruments.Norb().NorbRangeNameFor(RangeCurrentOf(currentAxis)).str();
+    // A device's own names ("24000uA") as a person reads them ("24 mA (24000uA)").
+    h.dacRange = ranges::ReadableRangeName(
+        instruments.Dac().DacRangeNameFor(clampedReal(potentialValue.value() * 1.1)).str());
+    h.norbRange = ranges::ReadableRangeName(
+        instruments.Norb().NorbRangeNameFor(RangeCurrentOf(currentAxis)).str());
     return h;
 }
 
@@ -92,6 +97,56 @@ bool ParametersDialog::ok(DialogHost& host) {
     for (std::size_t i = 0; i < fields.size(); ++i)
         *fields[i] = FirstChars(host.text(idTimeMin + static_cast<int>(i)), valueTextLength);
     return true;
+}
+
+namespace {
+
+std::string Quoted(const std::string& text) {
+    return "\"" + text + "\"";
+}
+
+} // namespace
+
+std::string RefusalDetail(ParameterStep step, const ParameterTexts& t) {
+    switch (step) {
+    case ParameterStep::TimeAxis:
+        return "Time min: " + Quoted(t.timeMin) + ", Time max: " + Quoted(t.timeMax) +
+               " refused. The max needs a time with its unit, the min a number or a time, and "
+               "the two must differ.";
+    case ParameterStep::CurrentAxis: {
+        // As the axis reads them: the min may be a bare number (it takes the max's unit), the
+        // max needs its unit. A field that is neither is named alone; two that are read but
+        // make no axis (the same current) are named together.
+        Real6 ignored;
+        const bool minRead =
+            ReadNumber(t.currentMin, ignored) || ParseCurrent(t.currentMin, ignored);
+        const bool maxRead = ParseCurrent(t.currentMax, ignored);
+        if (!maxRead && minRead)
+            return "Current max: " + Quoted(t.currentMax) +
+                   " refused. It needs a current with its unit, e.g. 10 uA.";
+        if (!minRead && maxRead)
+            return "Current min: " + Quoted(t.currentMin) +
+                   " refused. It needs a number or a current, e.g. -10 uA.";
+        return "Current min: " + Quoted(t.currentMin) + ", Current max: " + Quoted(t.currentMax) +
+               " refused. The max needs a current with its unit, the min a number or a "
+               "current, and the two must differ.";
+    }
+    case ParameterStep::Potential:
+        return "Potential: " + Quoted(t.potential) + " refused. " + potentialUnitHint;
+    case ParameterStep::CurrentShift:
+        return "Current shift: " + Quoted(t.currentShift) +
+               " refused. A current needs its unit, e.g. 0.5 uA.";
+    case ParameterStep::Damping:
+        return "Damping [%]: " + Quoted(t.damping) + " refused. A number from 0 to 100.";
+    case ParameterStep::Period:
+        return "Period [s]: " + Quoted(t.period) + " refused.";
+    case ParameterStep::Electrodes:
+        return "Electrodes: " + Quoted(t.electrodes) + " refused.";
+    case ParameterStep::OffIfPause:
+    case ParameterStep::StopIfMax:
+        break; // never refused
+    }
+    return {};
 }
 
 MessageCode ApplyParameterStep(ParameterStep step, const ParameterTexts& t, WorkingSettings s,

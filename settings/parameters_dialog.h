@@ -117,4 +117,9 @@ MessageCode ApplyParameterStep(ParameterStep step, const ParameterTexts& texts,
                                WorkingSettings settings, const ElectrodeQuery& hasElectrodes,
                                const PotentialQuery& withinReach);
 
+// The line under a refused step's message: the field (as the dialog labels it) and the text
+// refused, so that of the three current fields the operator sees which one it was, e.g.
+// Current shift: "0.5" refused. A current needs its unit, e.g. 0.5 uA.
+std::string RefusalDetail(ParameterStep step, const ParameterTexts& texts);
+
 } // namespace settings

@@ -22,6 +22,7 @@ void Settings::AdoptConfiguration(const ConfigLoad& load) {
     configImage = load.image;
     workingParameters = adoptedParameters = load.parameters;
     workingOptions = load.options;
+    keptConfig = ConfigRecordToWrite(configImage, workingParameters, workingOptions);
 }
 
 void Settings::AdoptParameters(const ParameterRecord& parameters) {

@@ -20,6 +20,11 @@ struct Settings {
     // data file, a chosen method, a restored run): what the operator changed since is what
     // Exit asks about. Set only by AdoptConfiguration and AdoptParameters.
     ParameterRecord adoptedParameters;
+    // The configuration as the program started with it (the file's, or the defaults where
+    // there was none or it could not be read), and after each "Config write" as written: what
+    // the operator changed since is what Exit asks about. Set by AdoptConfiguration and
+    // KeepWrittenConfiguration.
+    ConfigRecord keptConfig;
     // Derived from the working texts; a text that does not parse leaves its value alone.
     AxisRange timeAxis;
     AxisRange currentAxis;
@@ -40,6 +45,8 @@ struct Settings {
     // follows from it, so that every change of a setting is written here.
     // The records of the configuration file as loaded (or its defaults).
     void AdoptConfiguration(const ConfigLoad& load);
+    // The configuration image has just been written to quentaro.ini whole.
+    void KeepWrittenConfiguration() { keptConfig = configImage; }
     // A loaded data file's or a chosen method's parameters, with the axes they bring.
     void AdoptParameters(const ParameterRecord& parameters);
     // New time axis texts (a zoom and its undoing), the time axis parsed from them.

@@ -36,6 +36,9 @@ std::optional<DialogTemplate> ParseDialogTemplate(const QByteArray& json, QStrin
     t.height = root.value("height").toInt();
     if (t.width <= 0 || t.height <= 0)
         return fail("the dialog needs a positive width and height");
+    t.resizable = root.value("resizable").toBool();
+    t.ownerKeys = root.value("ownerKeys").toBool();
+    t.remember = root.value("remember").toString();
     const QJsonValue controls = root.value("controls");
     if (!controls.isArray())
         return fail("\"controls\" must be a list");
@@ -63,6 +66,7 @@ std::optional<DialogTemplate> ParseDialogTemplate(const QByteArray& json, QStrin
         c.groupStart = o.value("groupStart").toBool();
         c.isDefault = o.value("default").toBool();
         c.disabled = o.value("disabled").toBool();
+        c.stretch = o.value("stretch").toBool();
         c.resource = o.value("resource").toString();
         for (const QJsonValue& column : o.value("columns").toArray())
             c.columns << column.toString();

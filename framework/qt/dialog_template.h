@@ -31,6 +31,14 @@
 //
 // "disabled": true creates any control greyed. Escape and the close box send Clicked from
 // IDCANCEL (2) whether or not the template has such a button.
+//
+// A window that stays open beside the main window (a modeless dialog) may also have
+//   "resizable": true       the operator may resize it; the controls with "stretch": true
+//                           grow and shrink with it (their right and bottom margins kept)
+//   "remember": "NAME"      its place and size are kept in velmora.ini ("windows/NAME"),
+//                           and it opens there again; the first time, beside the main window
+//   "ownerKeys": true       the main window's keys (but Escape, which closes it) work while
+//                           it has the focus
 
 #include <QByteArray>
 #include <QString>
@@ -45,7 +53,7 @@ struct ControlTemplate {
     int x = 0, y = 0, w = 0, h = 0;
     int maxLength = 0; // 0: no limit
     bool multiline = false, readOnly = false, frame = false, groupStart = false;
-    bool isDefault = false, disabled = false;
+    bool isDefault = false, disabled = false, stretch = false;
     QString resource;
     QStringList columns; // a table's headings
 };
@@ -53,6 +61,8 @@ struct ControlTemplate {
 struct DialogTemplate {
     QString name, caption;
     int width = 0, height = 0;
+    bool resizable = false, ownerKeys = false;
+    QString remember;
     std::vector<ControlTemplate> controls;
 };
 

@@ -1,14 +1,50 @@
 #include "framework/qt/message_box.h"
 
+#include <QLabel>
 #include <QMessageBox>
+#include <QRegularExpression>
+#include <QScreen>
 
 #include "framework/qt/qt_convert.h"
+
+QString WithPathsKeptWhole(const QString& text, QStringList* paths) {
+    // A path starts with "/" after a space or at a line's start and runs to the line's end,
+    // a ": " or ", " after it, or a closing full stop. One inside a line begins a line of its
+    // own (the space before it becomes a line end), which the box makes wide enough for it:
+    // the text stays plain, copied as it reads, with no invisible characters in it.
+    static const QRegularExpression path(R"((?<=^|\s)/[^\n]*?(?=\.?$|: |, ))",
+                                         QRegularExpression::MultilineOption);
+    QString result;
+    qsizetype at = 0;
+    for (auto it = path.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        QString before = text.mid(at, m.capturedStart() - at);
+        if (before.endsWith(' '))
+            before.back() = '\n';
+        result += before + m.captured();
+        if (paths)
+            *paths << m.captured();
+        at = m.capturedEnd();
+    }
+    return result + text.mid(at);
+}
 
 int RunMessageBox(QWidget* owner, const std::string& text, const std::string& caption,
                   MessageIcon icon, MessageButtons buttons, const std::string& detail) {
     QMessageBox box(owner);
     box.setWindowTitle(ToQString(caption));
-    box.setText(ToQString(text));
+    QStringList paths;
+    box.setText(WithPathsKeptWhole(ToQString(text), &paths));
+    // The text is as wide as its longest path at least (up to most of the screen), so that a
+    // path kept whole has a line of its own to stand on.
+    if (auto* label = box.findChild<QLabel*>("qt_msgbox_label"); label && !paths.isEmpty()) {
+        int widest = 0;
+        for (const QString& p : paths)
+            widest = std::max(widest, label->fontMetrics().horizontalAdvance(p) + 8);
+        const QScreen* screen = box.screen();
+        const int room = screen ? screen->availableGeometry().width() * 3 / 4 : widest;
+        label->setMinimumWidth(std::min(widest, room));
+    }
     if (!detail.empty())
         box.setInformativeText(ToQString(detail));
     switch (icon) {

@@ -26,6 +26,7 @@
 #include "framework/qt/qt_convert.h"
 #include "framework/qt/resources.h"
 #include "framework/qt/widget_text.h"
+#include "framework/qt/window_place.h"
 
 namespace {
 
@@ -77,19 +78,58 @@ std::string FromEditText(const QString& text) {
 
 } // namespace
 
-QtDialog::QtDialog(QWidget* owner, Dialog& logic, const DialogTemplate& layout)
-    : QDialog(owner), logic_(logic), timers_(this, [this](int id) {
-          if (!ended_)
-              logic_.timer(*this, id);
-      }) {
+QtDialog::QtDialog(QWidget* owner, Dialog& logic, const DialogTemplate& layout,
+                   ProgramSettings* settings)
+    : QDialog(owner), logic_(logic), timers_(this,
+                                             [this](int id) {
+                                                 if (!ended_)
+                                                     logic_.timer(*this, id);
+                                             }),
+      settings_(settings) {
     setWindowTitle(layout.caption);
     setFont(DialogFont());
-    setFixedSize(layout.width, layout.height);
+    templateSize_ = QSize(layout.width, layout.height);
+    if (layout.resizable) {
+        resize(templateSize_);
+        setMinimumSize(templateSize_ / 2);
+        setSizeGripEnabled(true);
+    } else {
+        setFixedSize(templateSize_);
+    }
+    if (!layout.remember.isEmpty())
+        placeKey_ = "windows/" + layout.remember.toStdString();
+    // The main window's event filter hands the main window's keys on from such a window.
+    setProperty(ownerKeysProperty, layout.ownerKeys);
     build(layout);
+    for (const ControlTemplate& c : layout.controls)
+        if (c.stretch && layout.resizable && control(c.id))
+            stretching_.emplace_back(control(c.id), QRect(c.x, c.y, c.w, c.h));
 }
 
 QtDialog::~QtDialog() {
     timers_.stopAll();
+    if (isVisible())
+        keepPlace();
+}
+
+void QtDialog::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+    const QSize grown = size() - templateSize_;
+    for (const auto& [widget, place] : stretching_)
+        widget->setGeometry(place.x(), place.y(), std::max(20, place.width() + grown.width()),
+                            std::max(20, place.height() + grown.height()));
+}
+
+void QtDialog::hideEvent(QHideEvent* event) {
+    keepPlace();
+    QDialog::hideEvent(event);
+}
+
+void QtDialog::keepPlace() {
+    // Kept when the operator closes it and when the program ends with it open; a velmora.ini
+    // that cannot be written costs only the place (the window opens beside the owner).
+    if (settings_ && !placeKey_.empty())
+        KeepPlace(*settings_, placeKey_, geometry());
 }
 
 void QtDialog::build(const DialogTemplate& layout) {
@@ -225,8 +265,15 @@ int QtDialog::run() {
 
 void QtDialog::openModeless() {
     logic_.setup(*this);
-    if (!ended_)
-        show();
+    if (ended_)
+        return;
+    const std::optional<QRect> kept =
+        settings_ && !placeKey_.empty() ? KeptPlace(*settings_, placeKey_) : std::nullopt;
+    if (kept)
+        setGeometry(*kept);
+    else if (!placeKey_.empty() && parentWidget())
+        setGeometry(PlaceBeside(*parentWidget()->window(), size()));
+    show();
 }
 
 void QtDialog::reject() {
@@ -490,11 +537,12 @@ int RunTemplateDialog(QWidget* owner, Dialog& dialog) {
     return window.run();
 }
 
-std::unique_ptr<ModelessDialog> OpenTemplateDialog(QWidget* owner, Dialog& dialog) {
+std::unique_ptr<ModelessDialog> OpenTemplateDialog(QWidget* owner, Dialog& dialog,
+                                                   ProgramSettings* settings) {
     const auto layout = LoadTemplate(dialog);
     if (!layout)
         return nullptr;
-    auto* window = new QtDialog(owner, dialog, *layout);
+    auto* window = new QtDialog(owner, dialog, *layout, settings);
     window->setModal(false);
     window->openModeless();
     return std::make_unique<ModelessHandle>(window);

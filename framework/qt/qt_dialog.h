@@ -18,17 +18,24 @@
 #include "framework/qt/timer_set.h"
 #include "framework/window_host.h"
 
+class ProgramSettings;
 class QButtonGroup;
 class QtCommonDialogs;
 
 class QtDialog : public QDialog, public DialogHost {
 public:
-    QtDialog(QWidget* owner, Dialog& logic, const DialogTemplate& layout);
+    // The property that marks a window whose template has "ownerKeys".
+    static constexpr const char* ownerKeysProperty = "velmoraOwnerKeys";
+
+    // `settings`: where a template's "remember" keeps the window's place (none: not kept).
+    QtDialog(QWidget* owner, Dialog& logic, const DialogTemplate& layout,
+             ProgramSettings* settings = nullptr);
     ~QtDialog() override;
 
     // Runs setup, then the dialog modally; gives the result it ended with.
     int run();
-    // Runs setup and shows the dialog without waiting.
+    // Runs setup and shows the dialog without waiting: where it was left, when the template
+    // remembers its place, else beside its owner.
     void openModeless();
 
     // The widget of a control id, nullptr when there is none (tests look at it).
@@ -71,8 +78,13 @@ public:
     void reject() override;
     void accept() override;
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
 private:
     void build(const DialogTemplate& layout);
+    void keepPlace();
     void notify(int id, Notification notification);
 
     Dialog& logic_;
@@ -81,6 +93,11 @@ private:
     std::unique_ptr<QtCommonDialogs> common_;
     bool ended_ = false;
     int result_ = IDCANCEL;
+    // A resizable dialog's size in its template, and its stretching controls' geometry there.
+    QSize templateSize_;
+    std::vector<std::pair<QWidget*, QRect>> stretching_;
+    ProgramSettings* settings_ = nullptr;
+    std::string placeKey_; // "windows/NAME" of a template that remembers its place
 };
 
 // Builds the dialog of dialog.templateName() and runs it modally, owned by `owner`. Gives
@@ -90,4 +107,5 @@ int RunTemplateDialog(QWidget* owner, Dialog& dialog);
 
 // Opens it without waiting; nullptr when the template is missing or broken. Destroying
 // the handle closes the dialog.
-std::unique_ptr<ModelessDialog> OpenTemplateDialog(QWidget* owner, Dialog& dialog);
+std::unique_ptr<ModelessDialog> OpenTemplateDialog(QWidget* owner, Dialog& dialog,
+                                                   ProgramSettings* settings = nullptr);

@@ -394,7 +394,17 @@ bool QtWindowHost::eventFilter(QObject* watched, QEvent* event) {
         type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick)
         return false;
     auto* widget = qobject_cast<QWidget*>(watched);
-    if (!widget || widget->window() != this)
+    if (!widget)
+        return false;
+    // A window of this one that asks for its keys (the live peak table) has them too, but
+    // Escape, with which it closes.
+    const QWidget* window = widget->window();
+    const bool ownerKeys = window != this && window->parentWidget() == this &&
+                           window->property(QtDialog::ownerKeysProperty).toBool();
+    if (window != this && !ownerKeys)
+        return false;
+    if (ownerKeys && (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick ||
+                      static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape))
         return false;
     if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick) {
         mousePressed();
@@ -443,7 +453,7 @@ int QtWindowHost::runDialog(Dialog& dialog) {
 }
 
 std::unique_ptr<ModelessDialog> QtWindowHost::openModeless(Dialog& dialog) {
-    return OpenTemplateDialog(this, dialog);
+    return OpenTemplateDialog(this, dialog, programSettings_);
 }
 
 void QtWindowHost::setWaitCursor(bool waiting) {

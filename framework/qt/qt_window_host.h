@@ -33,6 +33,8 @@
 
 #include "framework/accelerators.h"
 #include "framework/qt/qt_common_dialogs.h"
+
+class ProgramSettings;
 #include "framework/qt/timer_set.h"
 #include "framework/window_host.h"
 
@@ -69,6 +71,8 @@ public:
                            MessageButtons buttons) override;
     int runDialog(Dialog& dialog) override;
     std::unique_ptr<ModelessDialog> openModeless(Dialog& dialog) override;
+    // Where the windows that stay open keep their places (velmora.ini); none: not kept.
+    void setProgramSettings(ProgramSettings* settings) { programSettings_ = settings; }
     void setWaitCursor(bool waiting) override;
     void pumpMessages() override;
     std::string loadResource(const std::string& name) override;
@@ -105,6 +109,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    ProgramSettings* programSettings_ = nullptr;
     void rebuildMenuBar();
     void syncMenuBar();
     void scheduleShow();

@@ -1,8 +1,11 @@
-// Exit and the settings typed in: when the methods or settings in memory are not what
-// quentaro.ini holds, Exit asks whether to write them (Yes writes, No leaves the file, Cancel
-// stays); with nothing to lose it asks nothing and writes nothing.
+// Exit and the settings typed in: when the operator changed methods or settings since the
+// start (or the last Config write), Exit asks whether to write them (Yes writes, No leaves
+// the file, Cancel stays); with nothing changed it asks nothing and writes nothing, also
+// where quentaro.ini could not be read at the start.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
 
 #include "core/file_io.h"
@@ -140,6 +143,41 @@ TEST_F(ExitSettingsTest, NothingToLoseAsksNothing) {
         EXPECT_TRUE(host.messages.empty()) << host.messages[0].text;
         EXPECT_TRUE(host.destroyed);
         EXPECT_EQ(session.dir.entries(), entries) << "nothing written";
+    }
+}
+
+// A quentaro.ini that cannot be read is said at the start, and the program starts with the
+// defaults: that is no change of the operator's. Only what is changed afterwards is asked for.
+TEST_F(ExitSettingsTest, AFileThatCouldNotBeReadIsNoChangeButAnEditAfterIs) {
+    const struct {
+        const char* what;
+        std::function<void(const std::string&)> spoil;
+    } files[] = {
+        {"cut short", [](const std::string& path) { std::ofstream(path) << "quentaro"; }},
+        {"a folder in its place",
+         [](const std::string& path) { std::filesystem::create_directory(path); }},
+    };
+    for (const auto& f : files) {
+        for (const bool edit : {false, true}) {
+            SCOPED_TRACE(std::string(f.what) + (edit ? ", a method inserted" : ", no edit"));
+            Session session;
+            auto& host = session.host;
+            f.spoil(session.dir.file(configFileName));
+            session.Start();
+            ASSERT_FALSE(host.messages.empty()) << "the start says the file could not be read";
+            if (edit)
+                InsertMethod(host, "Glucose");
+            host.messages.clear();
+            host.answers = {IDNO};
+            host.chooseMenu(cmd::Exit);
+            EXPECT_TRUE(host.destroyed);
+            if (edit) {
+                ASSERT_EQ(host.messages.size(), 1u);
+                EXPECT_EQ(host.messages[0].text, question);
+            } else {
+                EXPECT_TRUE(host.messages.empty()) << host.messages[0].text;
+            }
+        }
     }
 }
 

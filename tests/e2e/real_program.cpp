@@ -26,6 +26,7 @@ RealProgram::RealProgram()
       application_(host_, instruments_, CurrentDirectory()) {
     application_.Start();
     application_.mainWindow().setInstrumentSelection(&selection_);
+    host_.setProgramSettings(&settings_);
     host_.attach(&application_.mainWindow());
     host_.show();
     if (!QTest::qWaitForWindowExposed(&host_))

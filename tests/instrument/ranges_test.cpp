@@ -72,4 +72,28 @@ TEST(RangeNames, PrefixedValues) {
         EXPECT_EQ(ranges::WithPrefix(c.value, c.unit), c.text);
 }
 
+// The USB potentiostat names its ranges in microamperes; a chemist reads milliamperes.
+TEST(RangeNames, DeviceNamesReadAsAPersonWritesThem) {
+    const struct {
+        const char *device, *readable;
+    } cases[] = {
+        {"24000uA", "24 mA (24000uA)"},
+        {"12000uA", "12 mA (12000uA)"},
+        {"1000uA", "1 mA (1000uA)"},
+        {"100uA", "100 uA"},
+        {"1uA", "1 uA"},
+        {"60nA", "60 nA"},
+        {"10V", "10 V"},
+        {"500mV", "500 mV"},
+        {"1 uA/V", "1 uA/V"},
+        {"auto", "auto"},
+        {"+-10V", "+-10V"},
+        {"10", "10"},
+        {"5uF", "5uF"},
+        {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ranges::ReadableRangeName(c.device), c.readable) << c.device;
+}
+
 } // namespace

@@ -129,10 +129,11 @@ TEST_F(RunStates, EveryStateUnderEveryCommand) {
         EXPECT_EQ(CalibrationGrayed(), row.to != RunState::Idle);
         EXPECT_EQ(host.menu().isGrayed(cmd::PotentialCalibration),
                   host.menu().isGrayed(cmd::CurrentCalibration));
-        // So are the method commands: a method chosen during a run would change what the
-        // run claims to be.
-        for (int command : {cmd::InsertMethod, cmd::DeleteMethod, cmd::MethodItem(0)})
+        // So are choosing and deleting a method: a method chosen during a run would change
+        // what the run claims to be. Inserting one changes nothing of the run.
+        for (int command : {cmd::DeleteMethod, cmd::MethodItem(0)})
             EXPECT_EQ(host.menu().isGrayed(command), row.to != RunState::Idle) << command;
+        EXPECT_FALSE(host.menu().isGrayed(cmd::InsertMethod));
         // The run's drawing context is held exactly while a run has points to draw on.
         EXPECT_EQ(window->graph.runDC != nullptr,
                   row.to == RunState::Running || row.to == RunState::Paused);
@@ -308,9 +309,10 @@ TEST_F(RunTest, CancelInTheUnsavedDataQuestionStopsAndReleases) {
 
 namespace {
 
-// Choosing a method while the run holds the modules does nothing: the run keeps its
-// potential (on the electrode and in the status strip), its date and time, its period.
-TEST_F(RunStates, NoMethodIsChosenInsertedOrDeletedDuringARun) {
+// Choosing or deleting a method while the run holds the modules does nothing: the run keeps
+// its potential (on the electrode and in the status strip), its date and time, its period.
+// Inserting one stores the run's parameters under the new name, and its item is grey too.
+TEST_F(RunStates, NoMethodIsChosenOrDeletedDuringARunButOneIsInserted) {
     StartWindow();
     window->settings.configImage.lastMethod = 1;
     window->settings.configImage.methods[1] = window->settings.configImage.methods[0];
@@ -320,25 +322,38 @@ TEST_F(RunStates, NoMethodIsChosenInsertedOrDeletedDuringARun) {
     window->settings.configImage.currentMethod = 1; // the standard method, 100 mV
     host.menu().insertBefore(cmd::MethodItem(0), cmd::MethodItem(1), "");
     window->settingsCommands.RebuildMethodsMenu();
+    int methods = 2;
     for (const Command start : {Command::Run, Command::Pause}) {
+        SCOPED_TRACE(start == Command::Run ? "running" : "standby");
         Perform(start);
+        host.dialogs.clear();
         const ParameterRecord before = window->settings.workingParameters;
         host.dialogScripts["METHOD_INSERT"] = [](ScriptedDialog& d) {
             d.type(101, "during the run");
             d.press(IDOK);
         };
-        for (int command :
-             {cmd::MethodItem(0), cmd::MethodItem(1), cmd::InsertMethod, cmd::DeleteMethod})
+        host.dialogScripts["METHOD_DELETE"] = [](ScriptedDialog& d) {
+            d.type(101, "1");
+            d.press(IDOK);
+        };
+        for (int command : {cmd::MethodItem(0), cmd::MethodItem(1), cmd::DeleteMethod})
             EXPECT_FALSE(host.chooseMenu(command)) << command;
         EXPECT_TRUE(host.dialogs.empty());
-        EXPECT_EQ(window->settings.configImage.lastMethod, 1);
+        ASSERT_TRUE(host.chooseMenu(cmd::InsertMethod));
+        ++methods;
+        ASSERT_EQ(window->settings.configImage.lastMethod, methods - 1);
+        EXPECT_EQ(window->settings.configImage.methodNames[0].str(), "during the run");
+        EXPECT_EQ(window->settings.configImage.methods[0].potentialText.str(), "100 mV");
         EXPECT_EQ(window->settings.workingParameters, before);
         EXPECT_EQ(Field(status::Potential), "100 mV");
+        for (int k = 0; k < methods; ++k)
+            EXPECT_TRUE(host.menu().isGrayed(cmd::MethodItem(k))) << "method " << k;
         Perform(Command::Stop);
-        EXPECT_FALSE(host.menu().isGrayed(cmd::MethodItem(0)));
+        for (int k = 0; k < methods; ++k)
+            EXPECT_FALSE(host.menu().isGrayed(cmd::MethodItem(k))) << "method " << k;
     }
-    // Idle, the method is chosen as ever.
-    EXPECT_TRUE(host.chooseMenu(cmd::MethodItem(0)));
+    // Idle, a method is chosen as ever: the one of 0.5 V, moved up by the two inserted.
+    EXPECT_TRUE(host.chooseMenu(cmd::MethodItem(2)));
     EXPECT_EQ(Field(status::Potential), "0.5 V");
 }
 

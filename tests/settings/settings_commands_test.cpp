@@ -234,9 +234,18 @@ TEST_F(SettingsCommands, ParametersReportEachFailureInOrderAndApplyTheRest) {
               (std::vector<std::string>{"Invalid value of time", "Invalid value of potential",
                                         "Invalid value of current", "Invalid value of period",
                                         "Invalid electrode number"}));
-    // Only the potential's message has a line under it: the unit it needs.
-    EXPECT_EQ(host.messages[1].detail, "A potential needs its unit, e.g. 200 mV.");
-    EXPECT_EQ(host.messages[0].detail, "");
+    // The line under each message names the field refused and its text: of the three
+    // current fields, the shift's.
+    std::vector<std::string> details;
+    for (const ShownMessage& m : host.messages)
+        details.push_back(m.detail);
+    EXPECT_EQ(details,
+              (std::vector<std::string>{
+                  "Time min: \"1 min\", Time max: \"60 s\" refused. The max needs a time with "
+                  "its unit, the min a number or a time, and the two must differ.",
+                  "Potential: \"0.25\" refused. A potential needs its unit, e.g. 200 mV.",
+                  "Current shift: \"0.5\" refused. A current needs its unit, e.g. 0.5 uA.",
+                  "Period [s]: \"0.049\" refused.", "Electrodes: \"5\" refused."}));
     const MainWindow& w = *window;
     EXPECT_EQ(w.settings.workingParameters.timeAxisUpper.str(), "100 s");
     EXPECT_EQ(w.settings.workingParameters.currentAxisUpper.str(), "10 nA");
@@ -248,6 +257,35 @@ TEST_F(SettingsCommands, ParametersReportEachFailureInOrderAndApplyTheRest) {
     EXPECT_EQ(w.settings.workingOptions.electrodeOffOnPause, 0);
     EXPECT_FALSE(host.menu().isChecked(cmd::ElectrodeOffOnPause));
     EXPECT_TRUE(host.menu().isChecked(cmd::StopAtMaxTime));
+}
+
+// Of the current axis's two fields, the one that is no current is named alone; two currents
+// that make no axis are named together. The other fields are applied all the same.
+TEST_F(SettingsCommands, ParametersRefusalNamesTheCurrentFieldRefused) {
+    const struct {
+        const char *min, *max, *detail;
+    } cases[] = {
+        {"-10", "ten",
+         "Current max: \"ten\" refused. It needs a current with its unit, e.g. 10 uA."},
+        {"-10 uA", "10",
+         "Current max: \"10\" refused. It needs a current with its unit, e.g. 10 uA."},
+        {"-1O uA", "10 uA",
+         "Current min: \"-1O uA\" refused. It needs a number or a current, e.g. -10 uA."},
+        {"10", "10 uA",
+         "Current min: \"10\", Current max: \"10 uA\" refused. The max needs a current with "
+         "its unit, the min a number or a current, and the two must differ."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.min) + " .. " + c.max);
+        host.messages.clear();
+        host.dialogScripts["PARAMETERS"] = TypeAndPress({{103, c.min}, {104, c.max}, {107, "30"}});
+        host.pressKey("M");
+        ASSERT_EQ(host.messages.size(), 1u);
+        EXPECT_EQ(host.messages[0].text, "Invalid value of current");
+        EXPECT_EQ(host.messages[0].detail, c.detail);
+        EXPECT_EQ(window->settings.workingParameters.damping.get(), 30) << "applied all the same";
+        window->settings.workingParameters.damping.set(0);
+    }
 }
 
 TEST_F(SettingsCommands, ParametersDuringARunReachTheTimerAndTheMenu) {

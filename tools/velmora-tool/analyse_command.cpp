@@ -3,11 +3,12 @@
 // with the axis ranges and the current shift taken from the file's own parameters.
 //
 //   velmora-tool analyse FILE.fia... [--width S] [--cutoff PCT] [--method maximum|calculated]
-//                        [--format csv|json]
+//                        [--format csv|json] [--config FILE]
 //
-// Defaults are the program's: 10 s, 10 %, maximum value. With --format, for batch work, the
-// peaks of every file named, one row per peak with the file's name, in base units (seconds,
-// amperes, coulombs):
+// The settings not given are the window's: those of quentaro.ini here (or of --config FILE),
+// else the program's 10 s, 10 %, maximum value; standard error names them (report_settings.h). With
+// --format, for batch work, the peaks of every file named, one row per peak with the file's name,
+// in base units (seconds, amperes, coulombs):
 //   csv:  file,peak,time,height,area (CR LF line ends)
 //   json: [{"file", "peak", "time", "height", "area"}, ...]
 // Every file is read and analysed before anything is written, so a bad file among them
@@ -20,6 +21,7 @@
 #include "peak_options.h"
 #include "quantification/csv.h"
 #include "quantification/measured_peaks.h"
+#include "report_settings.h"
 
 namespace {
 
@@ -58,8 +60,12 @@ int runAnalyse(const tool::Args& args) {
     std::vector<std::string> files;
     tool::PeakOptions options;
     tool::OutputFormat format = tool::OutputFormat::table;
+    std::string configFile;
     for (std::size_t i = 0; i < args.size(); ++i) {
-        if (const auto r = tool::TakeSharedOption(args, i, options, format)) {
+        if (const auto r = tool::TakeConfigOption(args, i, configFile)) {
+            if (*r != tool::exitOk)
+                return *r;
+        } else if (const auto r = tool::TakeSharedOption(args, i, options, format)) {
             if (*r != tool::exitOk)
                 return *r;
         } else if (args[i].starts_with("--")) {
@@ -72,12 +78,16 @@ int runAnalyse(const tool::Args& args) {
         return tool::UsageError("analyse takes a data file");
     if (files.size() > 1 && format == tool::OutputFormat::table)
         return tool::UsageError("analyse takes several files with --format csv or json");
+    std::string said;
+    if (const auto failed = tool::TakeReportSettings(args, configFile, options, said))
+        return *failed;
 
     if (format == tool::OutputFormat::table) {
         std::optional<tool::LoadedRun> run;
         if (const auto failed = tool::LoadRun(files[0], run))
             return *failed;
-        return tool::WriteOut(analysis::AnalysePeaks(tool::PeakInputsOf(*run, options)));
+        return tool::SayReportSettings(
+            tool::WriteOut(analysis::AnalysePeaks(tool::PeakInputsOf(*run, options))), said);
     }
 
     std::vector<FilePeaks> all;
@@ -91,13 +101,15 @@ int runAnalyse(const tool::Args& args) {
             return tool::InputError(file + ": " + error + ".");
         all.push_back(std::move(f));
     }
-    return tool::WriteOut(format == tool::OutputFormat::csv ? PeaksCsv(all) : PeaksJson(all));
+    return tool::SayReportSettings(
+        tool::WriteOut(format == tool::OutputFormat::csv ? PeaksCsv(all) : PeaksJson(all)), said);
 }
 
 const bool registered =
     tool::Register({"analyse",
                     "analyse FILE.fia... [--width S] [--cutoff PCT] [--method maximum|calculated] "
-                    "[--format csv|json]",
+                    "[--format csv|json]\n"
+                    "    [--config FILE]",
                     &runAnalyse});
 
 } // namespace

@@ -23,7 +23,14 @@ static void PrintUsage(std::FILE* out) {
         for (std::string_view rest = c.usage;;) {
             const auto end = rest.find('\n');
             const std::string_view line = rest.substr(0, end);
-            std::fprintf(out, "  velmora-tool %.*s\n", static_cast<int>(line.size()), line.data());
+            // A line that starts with a space goes on with the command above it: indented
+            // under its arguments, so it does not read as a command of its own.
+            if (line.starts_with(' '))
+                std::fprintf(out, "               %.*s\n", static_cast<int>(line.size()),
+                             line.data());
+            else
+                std::fprintf(out, "  velmora-tool %.*s\n", static_cast<int>(line.size()),
+                             line.data());
             if (end == std::string_view::npos)
                 break;
             rest.remove_prefix(end + 1);

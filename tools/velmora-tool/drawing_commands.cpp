@@ -70,7 +70,8 @@ const bool registeredPrint =
     tool::Register({"print",
                     "print FILE.fia OUT.pdf [--report]\n"
                     "print FILE.fia OUT.pdf --report [--width S] [--cutoff PCT] "
-                    "[--method maximum|calculated]",
+                    "[--method maximum|calculated]\n"
+                    "    [--config FILE]",
                     [](const tool::Args& args) { return RunDrawing("print", args); }});
 const bool registeredRender =
     tool::Register({"render", "render FILE.fia OUT.png [--size WxH]",

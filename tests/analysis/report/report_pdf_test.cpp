@@ -190,7 +190,10 @@ TEST_F(ReportPdf, VelmoraToolAnalyseAndPrintReportUseTheSameTable) {
     const Outcome printed =
         RunProgram(tool, {"print", Path("RUN1.FIA"), Path("out.pdf"), "--report"});
     ASSERT_EQ(printed.exitCode, 0) << printed.err.toStdString();
-    EXPECT_TRUE(printed.err.isEmpty());
+    // Nothing but the line that names the report settings used.
+    EXPECT_TRUE(printed.err.startsWith("velmora-tool: report settings: peak width ") &&
+                printed.err.count('\n') == 1)
+        << printed.err.toStdString();
     ExpectInsideTheDefaultRectangle(Render(Path("out.pdf")));
     const QString text = Text(Path("out.pdf"));
     EXPECT_TRUE(text.contains("Velmora - [RUN1.FIA]"));

@@ -84,9 +84,19 @@ std::string PrivatePrintService::Start() {
     process_->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
     process_->start();
     if (!process_->waitForStarted(10000) || !WaitForAnswer(15000)) {
-        const std::string said = process_->readAll().toStdString();
+        // Where unshare or the mount is refused (a container without the right), the process
+        // ends at once: its exit and its words are the reason.
+        std::string why = "cupsd did not start here";
+        if (process_->state() == QProcess::NotRunning)
+            why = process_->exitStatus() == QProcess::CrashExit
+                      ? "the print service's start crashed"
+                      : "the print service's start (unshare, mount, cupsd) ended with exit " +
+                            std::to_string(process_->exitCode());
+        else
+            why += " within 15 s";
+        std::string said = process_->readAll().trimmed().toStdString();
         Stop();
-        return "cupsd did not start here" + (said.empty() ? std::string() : ": " + said);
+        return why + (said.empty() ? std::string() : ": " + said);
     }
     cupsSetServer(socket_.c_str());
     ::setenv("CUPS_SERVER", socket_.c_str(), 1);
@@ -97,14 +107,14 @@ bool PrivatePrintService::WaitForAnswer(int milliseconds) {
     QElapsedTimer clock;
     clock.start();
     while (clock.elapsed() < milliseconds) {
-        if (process_->state() == QProcess::NotRunning)
-            return false;
         if (http_t* http = httpConnect2(socket_.c_str(), 0, nullptr, AF_UNSPEC,
                                         HTTP_ENCRYPTION_NEVER, 1, 1000, nullptr)) {
             httpClose(http);
             return true;
         }
-        QThread::msleep(50);
+        // The pause also lets QProcess see a start that has ended already.
+        if (process_->waitForFinished(50) || process_->state() == QProcess::NotRunning)
+            return false;
     }
     return false;
 }

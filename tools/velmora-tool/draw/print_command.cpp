@@ -1,8 +1,8 @@
 // velmora-tool print FILE.fia OUT.pdf [--report]: the graph printout of a data file, or with
-// --report its one-page report, as PDF; the report takes the peak settings of `analyse`
-// (peak_options.h). The graph is drawn by the program's own printout on
-// the program's PDF print job, with the page setup of quentaro.ini in the current directory
-// (the defaults when there is none), as Open followed by Print would give it.
+// --report its one-page report, as PDF; the report takes the peak settings as `analyse` does
+// (report_settings.h), its page setup from the same configuration. The graph is drawn by the
+// program's own printout on the program's PDF print job, with the page setup of quentaro.ini in the
+// current directory (the defaults when there is none), as Open followed by Print would give it.
 #include <QFileInfo>
 #include <QStringList>
 
@@ -12,6 +12,7 @@
 #include "framework/qt/qt_print_job.h"
 #include "printing/graph_printout.h"
 #include "report_print.h"
+#include "report_settings.h"
 #include "settings/config_file.h"
 
 namespace {
@@ -65,9 +66,14 @@ int RunPrint(const QStringList& args) {
     bool report = false;
     bool peakSettings = false;
     PeakOptions peaks;
+    std::string configFile;
     for (std::size_t i = 0; i < raw.size(); ++i) {
         const QString& a = args[static_cast<qsizetype>(i)];
-        if (const auto taken = TakePeakOption(raw, i, peaks)) {
+        if (const auto taken = TakeConfigOption(raw, i, configFile)) {
+            if (*taken != exitOk)
+                return *taken;
+            peakSettings = true;
+        } else if (const auto taken = TakePeakOption(raw, i, peaks)) {
             if (*taken != exitOk)
                 return *taken;
             peakSettings = true;
@@ -82,9 +88,15 @@ int RunPrint(const QStringList& args) {
     if (files.size() != 2)
         return UsageError("print needs a data file and the PDF file to write");
     if (peakSettings && !report)
-        return UsageError("--width, --cutoff and --method belong to the report (--report)");
-    if (report)
-        return PrintReportFile(files[0], files[1], peaks);
+        return UsageError(
+            "--width, --cutoff, --method and --config belong to the report (--report)");
+    if (report) {
+        OptionsRecord pageOptions;
+        std::string said;
+        if (const auto failed = TakeReportSettings(raw, configFile, peaks, said, &pageOptions))
+            return *failed;
+        return SayReportSettings(PrintReportFile(files[0], files[1], peaks, pageOptions), said);
+    }
     return PrintGraphToPdf(files[0], files[1]);
 }
 

@@ -45,11 +45,11 @@ private:
 
 } // namespace
 
-int PrintReportFile(const QString& dataFile, const QString& pdfFile, const PeakOptions& peaks) {
+int PrintReportFile(const QString& dataFile, const QString& pdfFile, const PeakOptions& peaks,
+                    const OptionsRecord& options) {
     std::optional<LoadedRun> run;
     if (const auto failed = LoadRun(dataFile.toLocal8Bit().toStdString(), run))
         return *failed;
-    const OptionsRecord options = DefaultOptionsRecord();
     const analysis::PeakInputs in = PeakInputsFor(*run, peaks);
 
     printing::ReportPage page;

@@ -6,9 +6,13 @@
 
 #include "peak_options.h"
 
+#include "settings/records.h"
+
 namespace tool {
 
-// velmora-tool print FILE.fia OUT.pdf --report [peak options]. Gives the exit status.
-int PrintReportFile(const QString& dataFile, const QString& pdfFile, const PeakOptions& peaks);
+// velmora-tool print FILE.fia OUT.pdf --report [peak options], on the page set up as
+// `options` says. Gives the exit status.
+int PrintReportFile(const QString& dataFile, const QString& pdfFile, const PeakOptions& peaks,
+                    const OptionsRecord& options);
 
 } // namespace tool
