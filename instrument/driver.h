@@ -85,6 +85,8 @@ public:
     DacModule& Dac() override { return current_->Dac(); }
     TimerModule& Timers() override { return current_->Timers(); }
     NorbModule& Norb() override { return current_->Norb(); }
+    bool BeginClaim(std::string* problem) override { return current_->BeginClaim(problem); }
+    void EndClaim() override { current_->EndClaim(); }
 
 private:
     std::unique_ptr<Instruments> current_;

@@ -18,6 +18,7 @@
 #include "core/text.h"
 
 #include <cstdint>
+#include <string>
 
 class AdcModule {
 public:
@@ -136,4 +137,16 @@ public:
     virtual DacModule& Dac() = 0;
     virtual TimerModule& Timers() = 0;
     virtual NorbModule& Norb() = 0;
+
+    // A claim is one step: from BeginClaim to EndClaim no other program's claim (nor a
+    // velmora-sim hold) comes between this program's look at the holder names and its own
+    // names set, so two programs started at the same moment cannot both find the modules
+    // free. False, with the reason in *problem, when that cannot be promised; nothing may
+    // be claimed then (EndClaim is not called). Instruments whose claim is already one step
+    // (a device whose port is taken by one lock) need not do anything.
+    virtual bool BeginClaim(std::string* problem) {
+        (void)problem;
+        return true;
+    }
+    virtual void EndClaim() {}
 };
