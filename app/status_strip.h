@@ -38,6 +38,10 @@ inline constexpr std::array<StatusFieldLayout, 6> statusFieldLayout{{
     {RectAt(390, -1, 900, 24), 906, RectAt(400, 3, 200, 18), "Charge between the two graph marks"},
 }};
 
+// The notice field (made with the first notice): in the charge field's frame, right of the
+// charge, to the frame's end.
+inline constexpr Rect noticeFieldRect = RectAt(610, 3, 670, 18);
+
 constexpr int toolButtonTop = 22;
 constexpr int toolButtonWidth = 61;
 constexpr int toolButtonHeight = 25;

@@ -70,4 +70,7 @@ constexpr int Time = 903;      // time of the latest sample or of the sample at 
 constexpr int Current = 904;   // its current, with the shift
 constexpr int Points = 905;    // number of points, or index at the cursor
 constexpr int Charge = 906;    // charge between the two graph marks
+// The latest notice the program gave on its own (run journal trouble), in the charge
+// field's frame to the right of the charge; made when the first notice comes.
+constexpr int Notice = 907;
 } // namespace status

@@ -12,18 +12,13 @@
 #include <string>
 #include <vector>
 
+#include "real_program.h"
 #include "support/temp_dir.h"
 
 namespace {
 
 constexpr int programsPerRound = 10;
 constexpr int rounds = 20;
-
-QString ProbePath() {
-    const QByteArray probe = qgetenv("VELMORA_RUN_PROBE");
-    return probe.isEmpty() ? QString(VELMORA_BINARY_DIR "/tests/velmora-run-probe")
-                           : QString::fromLocal8Bit(probe);
-}
 
 // One program of a round, in a folder of its own, waiting to be told to press R.
 class Contender {
@@ -34,7 +29,7 @@ public:
         env.insert("QT_QPA_PLATFORM", "offscreen");
         env.insert("VELMORA_SIM_DIR", QString::fromStdString(rigDir));
         process_.setProcessEnvironment(env);
-        process_.start(ProbePath(), {"--when-told"});
+        process_.start(RunProbePath(), {"--when-told"});
     }
     ~Contender() {
         if (process_.state() != QProcess::NotRunning) {

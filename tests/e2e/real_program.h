@@ -64,3 +64,5 @@ int VelmoraSim(const QStringList& arguments);
 // What velmora-sim prints on standard output for the arguments.
 QString VelmoraSimOutput(const QStringList& arguments);
 QString ToolPath(const QString& tool);
+// velmora-run-probe (tests/probe/run_probe.cpp): $VELMORA_RUN_PROBE, else the build's.
+QString RunProbePath();

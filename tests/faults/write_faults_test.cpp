@@ -23,6 +23,8 @@ struct Writer {
     const char* target; // the file replaced, or the start of the name of the file made
     // The run journal replaces no earlier file, and is closed only once it is let go.
     bool replaces = true;
+    // A name the message must not give instead of the file's (a hidden first name).
+    const char* notNamed = nullptr;
 };
 
 struct Fault {
@@ -43,7 +45,7 @@ const Writer writers[] = {
     {"PDF graph", false, {"print", "in.fia", "out.pdf"}, "out.pdf"},
     {"PDF report", false, {"print", "in.fia", "out.pdf", "--report"}, "out.pdf"},
     {"calibration", true, {"calibration", "DIR"}, "norb.cal"},
-    {"run journal", true, {"journal", "DIR"}, "velmora-run-", false},
+    {"run journal", true, {"journal", "DIR"}, "velmora-run-", false, "/.velmora-run-"},
 };
 
 const Fault faults[] = {
@@ -201,6 +203,9 @@ TEST(WriteFaults, EveryWriterFailsLoudlyAndLeavesTheEarlierFileWhole) {
             const QString said = err + AttemptedStandardError(log);
             EXPECT_TRUE(said.contains(w.target)) << said.toStdString();
             EXPECT_TRUE(said.contains(f.reason)) << said.toStdString();
+            if (w.notNamed) {
+                EXPECT_FALSE(said.contains(w.notNamed)) << said.toStdString();
+            }
             if (w.replaces) {
                 EXPECT_EQ(ReadWholeFile(dir.filePath(w.target).toStdString()).bytes,
                           std::vector<std::uint8_t>(earlier.begin(), earlier.end()));

@@ -1,8 +1,11 @@
 // velmora-run-probe: the program as main() wires it (velmora.ini of the current directory with
 // the instrument chosen there, the simulated rig unless another is chosen), in the current
 // directory, which starts a run at once (key R on its window, as an operator types it) and
-// says "points N" on standard output after every sample, until it is killed. The journal tests
-// kill it at a chosen moment and start the program again where it ran.
+// says "points N T" on standard output after every sample (the count and the sample's time in
+// seconds), until it is killed. Every box the program shows is said as it appears: "note: TEXT"
+// for one that waits for no one, "modal: TEXT" for one that holds the program until answered
+// (it is left open). The journal tests kill it at a chosen moment and start the program again
+// where it ran; others hold back its journal's writes and look at the times.
 //
 // With --when-told it says "ready" once its window is shown and presses R only when a line
 // comes on standard input, so that a test can start many programs and let them all press R
@@ -19,6 +22,7 @@
 
 #include "app/application.h"
 #include "core/file_io.h"
+#include "core/number_text.h"
 #include "framework/qt/qt_program_settings.h"
 #include "framework/qt/qt_window_host.h"
 #include "instrument/usb_potentiostat/usb_driver.h"
@@ -42,10 +46,25 @@ int main(int argc, char** argv) {
     window.attach(&application.mainWindow());
     window.show();
     MainWindow& program = application.mainWindow();
-    program.acquisition.AddSampleListener([&program](const DataPoint&) {
-        std::printf("points %zu\n", program.document.points.pointCount());
+    program.acquisition.AddSampleListener([&program](const DataPoint& point) {
+        std::printf("points %zu %s\n", program.document.points.pointCount(),
+                    PointGeneral(point.time.value(), 9).c_str());
         std::fflush(stdout);
     });
+    // Each box once, as it appears.
+    QTimer boxes;
+    QObject::connect(&boxes, &QTimer::timeout, [] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* box = qobject_cast<QMessageBox*>(w);
+            if (!box || !box->isVisible() || box->property("said").toBool())
+                continue;
+            box->setProperty("said", true);
+            std::printf("%s: %s\n", box->isModal() ? "modal" : "note",
+                        box->text().toLocal8Bit().constData());
+            std::fflush(stdout);
+        }
+    });
+    boxes.start(20);
     if (!whenTold) {
         QTimer::singleShot(0, [&window] { QTest::keyClick(window.clientArea(), Qt::Key_R); });
         return qtApplication.exec();
