@@ -51,6 +51,9 @@ public:
     std::vector<std::string> OutputFiles() const;
 
     const std::string& socketPath() const { return socket_; }
+    // The service's own process, as the kernel names the peer of a connection to its socket;
+    // 0 when none takes the connection. A test stops it (SIGSTOP) to make a service that hangs.
+    int ProcessId() const;
     // The service's error log, for a failing test's message.
     std::string ErrorLog() const;
 
