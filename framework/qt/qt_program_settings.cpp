@@ -74,7 +74,14 @@ bool QtProgramSettings::setValue(const std::string& key, const std::string& text
     settings_.sync();
     if (settings_.status() == QSettings::NoError)
         return true;
-    problem_ = WhyNotWritable(file);
+    // A file QSettings cannot read as settings is not written over (what it holds would be
+    // lost); otherwise the system's reason, tried as the write was.
+    if (settings_.status() == QSettings::FormatError)
+        problem_ = "its text is not in the settings' INI format; it is kept as it is";
+    else
+        problem_ = WhyNotWritable(file);
+    if (problem_.empty())
+        problem_ = "it could not be written";
     if (before.isValid())
         settings_.setValue(name, before);
     else

@@ -122,8 +122,10 @@ std::string EmulatedPotentiostat::Answer(const std::string& request, double now)
             return fail("unable to convert volt to float");
         const double r = usbpot::PotentialRanges()[voltRange_].fullScale;
         const double v = message.value("v").toDouble();
-        // The converter's code, truncated and held within its ends, as the firmware does.
-        dacCode_ = std::clamp(static_cast<int>(dacMaxCode / (2 * r) * (r + v)), 0, dacMaxCode);
+        // The converter's code, truncated and held within its ends, as the firmware does
+        // (held as a real first: a huge v has no int).
+        dacCode_ = static_cast<int>(
+            std::clamp(dacMaxCode / (2 * r) * (r + v), 0.0, static_cast<double>(dacMaxCode)));
         return ok(Field("v", usbpot::FormatNumber(OutputVolts(), decimals)));
     }
     if (command == "setVoltRange") {
