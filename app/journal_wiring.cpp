@@ -3,6 +3,7 @@
 // start-up a journal that a program left behind is offered back.
 #include "app/main_window.h"
 #include "app/status_strip.h"
+#include "framework/command_ids.h"
 
 namespace {
 
@@ -34,9 +35,19 @@ void MainWindow::ReportJournalProblem(const std::optional<FileError>& problem) {
     if (!problem || journalProblemShown_)
         return;
     journalProblemShown_ = true;
-    host_.messageBox("The run journal " + problem->path + " cannot be written: " + problem->reason +
-                         ". The run goes on, unprotected against a crash.",
-                     title, MessageIcon::Exclamation, MessageButtons::Ok);
+    ShowNotice("The run journal " + problem->path + " cannot be written: " + problem->reason +
+               ". The run goes on, unprotected against a crash.");
+}
+
+void MainWindow::ShowNotice(const std::string& text) {
+    if (!noticeFieldMade_) {
+        host_.createStatic(status::Notice, noticeFieldRect, "");
+        noticeFieldMade_ = true;
+        ShowInstrument(); // gives way to the notice, in its tooltip
+    }
+    host_.setControlText(status::Notice, text);
+    host_.setControlToolTip(status::Notice, text);
+    host_.showNote(text, title, MessageIcon::Exclamation);
 }
 
 void MainWindow::OfferJournalledRun() {

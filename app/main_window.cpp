@@ -295,5 +295,9 @@ void MainWindow::ShowInstrument() {
     const InstrumentChoice& used = instrumentSelection_->inUse();
     const InstrumentDriver* driver = instrumentSelection_->drivers().Find(used.driver);
     const std::string name = driver ? driver->Describe().name : used.driver;
-    host_.setControlText(status::Instrument, used.port.empty() ? name : name + " on " + used.port);
+    const std::string text = used.port.empty() ? name : name + " on " + used.port;
+    // A notice stands in the same place: the name then waits in the tooltip.
+    host_.setControlText(status::Instrument, noticeFieldMade_ ? "" : text);
+    host_.setControlToolTip(status::Instrument,
+                            noticeFieldMade_ ? text : instrumentFieldLayout.toolTip);
 }

@@ -189,6 +189,11 @@ private:
     void OfferJournalledRun();
     void ReportJournalProblem(const std::optional<FileError>& problem);
     bool journalProblemShown_ = false;
+    // What the program says on its own while it works: into the status strip and a note
+    // that waits for no one, so that a run goes on measuring (a modal box would hold the
+    // sampling step until the operator came back).
+    void ShowNotice(const std::string& text);
+    bool noticeFieldMade_ = false;
     void ReleaseModules() override { acquisition.ReleaseModules(); }
     void DataOpened() override { quantification.DataOpened(); }
     void DataSaved() override { quantification.DataSaved(); }

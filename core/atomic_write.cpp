@@ -155,6 +155,10 @@ std::optional<FileError> WriteFileAtomically(const std::string& path, const void
             return errorFor(path, EISDIR);
         if (!S_ISREG(old.st_mode)) // never put a file in place of a device or a pipe
             return FileError{path, NotRegularReason(old.st_mode)};
+        // The rename needs only the folder's write right: a write-protected file would be
+        // replaced behind its owner's back. It is refused as writing into it would be.
+        if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0)
+            return errorFor(path, errno);
         replacing = true;
     } else if (errno != ENOENT) {
         return errorFor(path, errno);

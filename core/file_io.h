@@ -6,6 +6,10 @@
 // read-only directory, I/O error, a failed sync or close) leaves the earlier file whole, is
 // reported with the file's name and the reason, and is never taken for success.
 //
+// A file the writer may not write itself (write-protected, or on a read-only file system) is
+// not replaced, although the folder would allow the rename: the write fails with the file's
+// name and the reason ("Permission denied").
+//
 // Replacing a file keeps what the user made of it: its mode (a new file follows the umask),
 // and a symbolic link stays a link, the file it names is the one replaced. The temporary
 // name is short and of fixed length, ".vm-HASH-RANDOM", so any name the file system accepts

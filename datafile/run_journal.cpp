@@ -241,6 +241,8 @@ std::optional<FileError> RunJournal::Start(const ParameterRecord& parameters) {
     if (!error && ::rename(temporary.c_str(), final.c_str()) != 0)
         error = ErrorFor(final, errno);
     if (error) {
+        // Named as the journal the operator would find, not its hidden first name.
+        error->path = final;
         ::unlink(temporary.c_str());
         ::close(fd_);
         fd_ = -1;

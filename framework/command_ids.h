@@ -72,4 +72,7 @@ constexpr int Points = 905;    // number of points, or index at the cursor
 constexpr int Charge = 906;    // charge between the two graph marks
 // The instrument in use and its port, right of the charge within its frame.
 constexpr int Instrument = 910;
+// The latest notice the program gave on its own (run journal trouble), in the charge
+// field's frame to the right of the charge; made when the first notice comes.
+constexpr int Notice = 907;
 } // namespace status

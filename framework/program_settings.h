@@ -14,4 +14,7 @@ public:
     // Keeps the text and writes the file; false, with the file as it was, when it could not
     // be written.
     virtual bool setValue(const std::string& key, const std::string& text) = 0;
+    // After a failed setValue: the system's reason ("Permission denied"); empty when none is
+    // known.
+    virtual std::string problem() const { return {}; }
 };

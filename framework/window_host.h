@@ -54,6 +54,11 @@ public:
                                    MessageButtons buttons) {
         return messageBox(detail.empty() ? text : text + "\n" + detail, caption, icon, buttons);
     }
+    // A notice that waits for no one: shown beside the window, never modal, and the program
+    // goes on at once (a run keeps measuring). For what the program says on its own while
+    // it works; a question or a refusal the operator asked for stays a message box.
+    virtual void showNote(const std::string& text, const std::string& caption,
+                          MessageIcon icon) = 0;
     // Runs the dialog modally; gives the result it ended with.
     virtual int runDialog(Dialog& dialog) = 0;
     virtual std::unique_ptr<ModelessDialog> openModeless(Dialog& dialog) = 0;

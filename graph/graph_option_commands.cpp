@@ -24,9 +24,11 @@ void WindowGraph::CheckOptionItems() {
 bool WindowGraph::ChangeOptions(const GraphOptions& changed) {
     // Without a settings file (a test's window) the change lasts as long as the window.
     if (programSettings_ && !StoreGraphOptions(*programSettings_, changed)) {
-        // Kept as they were on disk: what was written of the three goes back too.
+        // Kept as they were on disk: what was written of the three goes back too. The reason
+        // is the failed write's, before the writes that put the old options back.
+        const std::string reason = programSettings_->problem();
         StoreGraphOptions(*programSettings_, options);
-        ReportProblem(host_, notWrittenText);
+        ReportProblem(host_, std::string(notWrittenText) + (reason.empty() ? "" : ": " + reason));
         return false;
     }
     options = changed;

@@ -87,6 +87,8 @@ public:
     NorbModule& Norb() override { return current_->Norb(); }
     std::string DeviceWording() override { return current_->DeviceWording(); }
     std::string DeviceProblem() override { return current_->DeviceProblem(); }
+    bool BeginClaim(std::string* problem) override { return current_->BeginClaim(problem); }
+    void EndClaim() override { current_->EndClaim(); }
 
 private:
     std::unique_ptr<Instruments> current_;

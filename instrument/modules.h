@@ -144,4 +144,15 @@ public:
     // libraries' names (the rig).
     virtual std::string DeviceWording() { return {}; }
     virtual std::string DeviceProblem() { return {}; }
+    // A claim is one step: from BeginClaim to EndClaim no other program's claim (nor a
+    // velmora-sim hold) comes between this program's look at the holder names and its own
+    // names set, so two programs started at the same moment cannot both find the modules
+    // free. False, with the reason in *problem, when that cannot be promised; nothing may
+    // be claimed then (EndClaim is not called). Instruments whose claim is already one step
+    // (a device whose port is taken by one lock) need not do anything.
+    virtual bool BeginClaim(std::string* problem) {
+        (void)problem;
+        return true;
+    }
+    virtual void EndClaim() {}
 };

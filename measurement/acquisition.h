@@ -8,12 +8,15 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "calibration/calibration_table.h"
 #include "core/data_point.h"
 #include "core/real6.h"
 #include "datafile/document.h"
+#include "framework/messages.h"
 #include "framework/window_host.h"
 #include "graph/window_graph.h"
 #include "instrument/modules.h"
@@ -93,6 +96,15 @@ public:
 
 private:
     void StopAsSilent(const char* module);
+    // Why a claim was refused: the message and its line of detail, shown once the claim
+    // lock is given back.
+    struct ClaimRefusal {
+        MessageCode code;
+        std::string detail;
+    };
+    // The checks and the claims, while the instruments' claim lock is held.
+    std::optional<ClaimRefusal> ClaimWhileLocked();
+
     void RecordSample(const DataPoint& point);
     void Tell(RunEvent event);
     // The window timer at the measurement period: the one rule of its interval.

@@ -2,6 +2,7 @@
 // measuring, switching them off and giving them back, and the output setting of the
 // electrode potential. The orders of the calls are those the modules need (and that other
 // programs sharing the modules rely on); each step says why where it matters.
+#include <optional>
 #include <string>
 
 #include "framework/messages.h"
@@ -21,6 +22,25 @@ std::uint16_t PotentialCode(DacModule& dac, const CalibrationTable& calibration,
 } // namespace
 
 bool Acquisition::ClaimModules() {
+    // The look at the holders and the claims are one step under the instrument's claim
+    // lock (the rig's shared state lock, which velmora-sim's hold takes too): two programs
+    // started at the same moment would otherwise both find every module free, and since
+    // both claim under the same title, reading the names back cannot tell them apart.
+    std::string lockProblem;
+    if (!instruments_.BeginClaim(&lockProblem)) {
+        ShowMessage(host_, MessageCode::SystemInUse, lockProblem);
+        return false;
+    }
+    const std::optional<ClaimRefusal> refusal = ClaimWhileLocked();
+    // The lock ends before any message: a box waiting for the operator would hold every
+    // other program's claim meanwhile.
+    instruments_.EndClaim();
+    if (refusal)
+        ShowMessage(host_, refusal->code, refusal->detail);
+    return !refusal;
+}
+
+std::optional<Acquisition::ClaimRefusal> Acquisition::ClaimWhileLocked() {
     AdcModule& adc = instruments_.Adc();
     DacModule& dac = instruments_.Dac();
     TimerModule& timers = instruments_.Timers();
@@ -35,29 +55,20 @@ bool Acquisition::ClaimModules() {
                                                 : nullptr;
     if (silent) {
         const std::string device = instruments_.DeviceWording();
-        ShowMessage(host_, MessageCode::SystemNotReady,
-                    device.empty()
-                        ? run::NotAnsweringDetail(silent)
-                        : run::DeviceNotAnsweringDetail(device, instruments_.DeviceProblem()));
-        return false;
+        return ClaimRefusal{
+            MessageCode::SystemNotReady,
+            device.empty() ? run::NotAnsweringDetail(silent)
+                           : run::DeviceNotAnsweringDetail(device, instruments_.DeviceProblem())};
     }
-    if (const CountedString holder = adc.AdcOwner(); !holder.empty()) {
-        ShowMessage(host_, MessageCode::SystemInUse, run::HeldDetail("ADC", holder.str()));
-        return false;
-    }
-    if (const CountedString holder = dac.DacOwner(); !holder.empty()) {
-        ShowMessage(host_, MessageCode::SystemInUse, run::HeldDetail("DAC", holder.str()));
-        return false;
-    }
-    if (const CountedString holder = norb.NorbOwner(); !holder.empty()) {
-        ShowMessage(host_, MessageCode::SystemInUse, run::HeldDetail("NORB", holder.str()));
-        return false;
-    }
+    if (const CountedString holder = adc.AdcOwner(); !holder.empty())
+        return ClaimRefusal{MessageCode::SystemInUse, run::HeldDetail("ADC", holder.str())};
+    if (const CountedString holder = dac.DacOwner(); !holder.empty())
+        return ClaimRefusal{MessageCode::SystemInUse, run::HeldDetail("DAC", holder.str())};
+    if (const CountedString holder = norb.NorbOwner(); !holder.empty())
+        return ClaimRefusal{MessageCode::SystemInUse, run::HeldDetail("NORB", holder.str())};
     timerChannel = timers.TimerFindFree();
-    if (timerChannel == 0) {
-        ShowMessage(host_, MessageCode::SystemInUse, run::noFreeTimerChannel);
-        return false;
-    }
+    if (timerChannel == 0)
+        return ClaimRefusal{MessageCode::SystemInUse, run::noFreeTimerChannel};
 
     const CountedString name(programTitle);
     norb.NorbSetOwner(name);
@@ -65,10 +76,11 @@ bool Acquisition::ClaimModules() {
     dac.DacSetOwner(name);
     timers.TimerSetOwner(timerChannel, name);
 
-    // Another program may have claimed a module between our look and our claim; the
-    // libraries keep the first holder's name then, and ours is silently not set. Reading
-    // the names back finds such a lost race: the run does not start, and the modules we
-    // did get are given back, so neither program is left half-claimed.
+    // A program that claims without the lock (or a device port taken meanwhile) may have
+    // claimed a module between our look and our claim; the libraries keep the first
+    // holder's name then, and ours is silently not set. Reading the names back finds such
+    // a lost race: the run does not start, and the modules we did get are given back, so
+    // neither program is left half-claimed.
     const CountedString norbHolder = norb.NorbOwner();
     const CountedString adcHolder = adc.AdcOwner();
     const CountedString dacHolder = dac.DacOwner();
@@ -76,7 +88,7 @@ bool Acquisition::ClaimModules() {
     const bool adcOurs = adcHolder == name;
     const bool dacOurs = dacHolder == name;
     if (norbOurs && adcOurs && dacOurs)
-        return true;
+        return std::nullopt;
 
     const CountedString none;
     if (norbOurs)
@@ -92,9 +104,8 @@ bool Acquisition::ClaimModules() {
     const auto& [lostModule, lostTo] = !norbOurs  ? std::pair{"NORB", norbHolder.str()}
                                        : !adcOurs ? std::pair{"ADC", adcHolder.str()}
                                                   : std::pair{"DAC", dacHolder.str()};
-    ShowMessage(host_, MessageCode::SystemInUse,
-                lostTo.empty() ? std::string() : run::HeldDetail(lostModule, lostTo));
-    return false;
+    return ClaimRefusal{MessageCode::SystemInUse,
+                        lostTo.empty() ? std::string() : run::HeldDetail(lostModule, lostTo)};
 }
 
 void Acquisition::ReleaseModules() {

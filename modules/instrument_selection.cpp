@@ -28,6 +28,7 @@ std::string InstrumentSelection::Choose(const InstrumentChoice& choice) {
         inUse_ = wanted;
     }
     if (!settings_.setValue(driverKey, wanted.driver) || !settings_.setValue(portKey, wanted.port))
-        return d.name + " is used now, but the choice could not be written to velmora.ini.";
+        return d.name + " is used now, but the choice could not be written to velmora.ini" +
+               (settings_.problem().empty() ? "" : ": " + settings_.problem()) + ".";
     return {};
 }

@@ -29,6 +29,36 @@ QString WithPathsKeptWhole(const QString& text, QStringList* paths) {
     return result + text.mid(at);
 }
 
+namespace {
+
+QMessageBox::Icon BoxIcon(MessageIcon icon) {
+    switch (icon) {
+    case MessageIcon::None:
+        break;
+    case MessageIcon::Exclamation:
+        return QMessageBox::Warning;
+    case MessageIcon::Stop:
+        return QMessageBox::Critical;
+    case MessageIcon::Information:
+        return QMessageBox::Information;
+    case MessageIcon::Question:
+        return QMessageBox::Question;
+    }
+    return QMessageBox::NoIcon;
+}
+
+} // namespace
+
+void ShowNoteBox(QWidget* owner, const std::string& text, const std::string& caption,
+                 MessageIcon icon) {
+    auto* box =
+        new QMessageBox(BoxIcon(icon), ToQString(caption),
+                        WithPathsKeptWhole(ToQString(text), nullptr), QMessageBox::Ok, owner);
+    box->setWindowModality(Qt::NonModal);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->show();
+}
+
 int RunMessageBox(QWidget* owner, const std::string& text, const std::string& caption,
                   MessageIcon icon, MessageButtons buttons, const std::string& detail) {
     QMessageBox box(owner);
@@ -47,22 +77,7 @@ int RunMessageBox(QWidget* owner, const std::string& text, const std::string& ca
     }
     if (!detail.empty())
         box.setInformativeText(ToQString(detail));
-    switch (icon) {
-    case MessageIcon::None:
-        break;
-    case MessageIcon::Exclamation:
-        box.setIcon(QMessageBox::Warning);
-        break;
-    case MessageIcon::Stop:
-        box.setIcon(QMessageBox::Critical);
-        break;
-    case MessageIcon::Information:
-        box.setIcon(QMessageBox::Information);
-        break;
-    case MessageIcon::Question:
-        box.setIcon(QMessageBox::Question);
-        break;
-    }
+    box.setIcon(BoxIcon(icon));
     // Each button with the number it answers; the first is the default, as in the old boxes.
     struct Choice {
         QMessageBox::StandardButton button;

@@ -3,8 +3,12 @@
 #include <cups/cups.h>
 #include <sys/socket.h>
 
+#include <QCoreApplication>
+
 #include <algorithm>
 #include <array>
+#include <chrono>
+#include <future>
 
 namespace print_service {
 
@@ -25,17 +29,40 @@ bool Failed(ipp_status_t status) {
     return status > IPP_STATUS_OK_EVENTS_COMPLETE;
 }
 
+// One request on a connection of its own (not the library's shared one, which may still be
+// open to a service that has since stopped), every wait on it bounded.
+ServiceAnswer Ask(const std::string& server, int port, http_encryption_t encryption) {
+    http_t* http = httpConnect2(server.c_str(), port, nullptr, AF_UNSPEC, encryption, 1,
+                                answerLimitMs, nullptr);
+    if (!http)
+        return ServiceAnswer::Absent;
+    // No more waiting once the limit has passed: the callback's 0 ends the wait as a failure.
+    httpSetTimeout(
+        http, answerLimitMs / 1000.0, [](http_t*, void*) { return 0; }, nullptr);
+    ipp_t* response = cupsDoRequest(http, ippNewRequest(IPP_OP_CUPS_GET_DEFAULT), "/");
+    // Any answer counts, "no default printer" too.
+    const ServiceAnswer answer = response ? ServiceAnswer::Answers : ServiceAnswer::Silent;
+    ippDelete(response);
+    httpClose(http);
+    return answer;
+}
+
 } // namespace
 
+ServiceAnswer Probe() {
+    // The client library's settings are per thread: they are read here, on the caller's.
+    const std::string server = cupsServer();
+    const int port = ippPort();
+    const http_encryption_t encryption = cupsEncryption();
+    auto answer = std::async(std::launch::async, Ask, server, port, encryption);
+    while (answer.wait_for(std::chrono::milliseconds(5)) != std::future_status::ready)
+        if (QCoreApplication::instance())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    return answer.get();
+}
+
 bool Answers() {
-    // A connection of its own, not the library's shared one: that one may still be open to
-    // a service that has since stopped.
-    http_t* http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
-                                3000, nullptr);
-    if (!http)
-        return false;
-    httpClose(http);
-    return true;
+    return Probe() == ServiceAnswer::Answers;
 }
 
 std::optional<PrinterState> QueueState(const std::string& printer) {

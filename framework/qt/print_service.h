@@ -15,7 +15,22 @@
 
 namespace print_service {
 
-// True when the print service takes a connection (within a few seconds).
+// How long the print service has to answer the question before a print: a service that
+// takes longer is taken for one that does not answer.
+constexpr int answerLimitMs = 3000;
+
+enum class ServiceAnswer {
+    Answers, // it answered a request within the limit
+    Absent,  // nothing takes the connection (no service is running)
+    Silent,  // it takes the connection but answers nothing within the limit (a hung service)
+};
+// Asks the print service one small request on a connection of its own, bounded by
+// answerLimitMs, on a thread of its own: meanwhile the window's events go on (a run keeps
+// measuring), so a service that hangs holds up nothing but this question. Asked before
+// anything of a print reaches Qt's printing, whose calls into the service have no bound.
+ServiceAnswer Probe();
+
+// True when the print service answers (Probe).
 bool Answers();
 
 // The state of the queue `printer` ("name" or "name/instance"); nullopt when the service

@@ -37,7 +37,22 @@ QtPrintJob::~QtPrintJob() {
         abortDocument();
 }
 
+std::unique_ptr<QtPrintJob> QtPrintJob::pdfWithoutPrintService(const std::string& path) {
+    auto job = std::make_unique<QtPrintJob>(std::string());
+    job->pdfTarget_ = path;
+    job->pdfWriter_ = std::make_unique<QPdfWriter>(&job->pdfBytes_);
+    QPageLayout layout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF());
+    layout.setMode(QPageLayout::FullPageMode); // margins from the sheet's edges
+    job->pdfWriter_->setPageLayout(layout);
+    job->pdfWriter_->setResolution(1200);
+    return job;
+}
+
 std::unique_ptr<QtPrintJob> QtPrintJob::pdf(const std::string& path) {
+    // Making a QPrinter asks the print service; one that takes the connection and answers
+    // nothing would hold the window (and a run) for minutes.
+    if (print_service::Probe() == print_service::ServiceAnswer::Silent)
+        return pdfWithoutPrintService(path);
     auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
     printer->setOutputFormat(QPrinter::PdfFormat);
     // A PDF sheet is printable to its edges: the page's origin is the sheet's corner, so
@@ -52,7 +67,7 @@ std::unique_ptr<QtPrintJob> QtPrintJob::pdf(const std::string& path) {
 }
 
 std::string QtPrintJob::deviceName() const {
-    if (!printer_)
+    if (!printer_ && !pdfWriter_)
         return {};
     if (!pdfTarget_.empty())
         return "PDF file " + FromQString(QFile::decodeName(pdfTarget_.c_str()));
@@ -87,11 +102,12 @@ bool QtPrintJob::fail(const std::string& text) {
 }
 
 bool QtPrintJob::startDocument(const std::string& title) {
-    if (!printer_)
+    if (!printer_ && !pdfWriter_)
         return fail(error_.empty() ? "No printer is installed." : error_);
     if (started_)
         return fail("A document is already being printed.");
-    printer_->setDocName(ToQString(title));
+    if (printer_)
+        printer_->setDocName(ToQString(title));
     title_ = title;
     serviceReport_.clear();
     failure_ = PrintFailure::General;

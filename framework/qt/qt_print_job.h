@@ -33,6 +33,10 @@ public:
 
     // A job printing into the PDF file `path`.
     static std::unique_ptr<QtPrintJob> pdf(const std::string& path);
+    // The same without a QPrinter, whose making asks the print service for its default
+    // printer without a bound: the PDF file of a print the service did not answer. The sheet
+    // is A4 at 1200 dots per inch, as a QPrinter gives it without a printer.
+    static std::unique_ptr<QtPrintJob> pdfWithoutPrintService(const std::string& path);
 
     std::string deviceName() const override;
     PrinterState printerState() const override;

@@ -13,8 +13,10 @@ public:
 
     std::string value(const std::string& key, const std::string& fallback = {}) const override;
     bool setValue(const std::string& key, const std::string& text) override;
+    std::string problem() const override { return problem_; }
     std::string path() const { return settings_.fileName().toStdString(); }
 
 private:
     QSettings settings_;
+    std::string problem_;
 };

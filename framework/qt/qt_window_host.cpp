@@ -448,6 +448,10 @@ int QtWindowHost::detailedMessageBox(const std::string& text, const std::string&
     return RunMessageBox(this, text, caption, icon, buttons, detail);
 }
 
+void QtWindowHost::showNote(const std::string& text, const std::string& caption, MessageIcon icon) {
+    ShowNoteBox(this, text, caption, icon);
+}
+
 int QtWindowHost::runDialog(Dialog& dialog) {
     return RunTemplateDialog(this, dialog);
 }

@@ -64,6 +64,7 @@ public:
     std::unique_ptr<DrawContext> windowDC() override;
     void setTimer(int id, int milliseconds) override;
     void killTimer(int id) override;
+    void showNote(const std::string& text, const std::string& caption, MessageIcon icon) override;
     int messageBox(const std::string& text, const std::string& caption, MessageIcon icon,
                    MessageButtons buttons) override;
     int detailedMessageBox(const std::string& text, const std::string& detail,

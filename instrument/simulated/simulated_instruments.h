@@ -44,6 +44,9 @@ public:
     DacModule& Dac() override { return *this; }
     TimerModule& Timers() override { return *this; }
     NorbModule& Norb() override { return *this; }
+    // The shared state's lock, held from the look at the holders to the last name set.
+    bool BeginClaim(std::string* problem) override { return stateFile_.Hold(problem); }
+    void EndClaim() override { stateFile_.EndHold(); }
 
     // What an external voltmeter on the electrode leads shows, in volts: the true output
     // potential with the output's zero and gain errors, to the voltmeter's resolution.

@@ -161,6 +161,10 @@ bool RigStateFile::WriteFile(const RigState& state) {
 }
 
 bool RigStateFile::Lock() {
+    if (lockDepth_ > 0) {
+        ++lockDepth_;
+        return true;
+    }
     if (lockFd_ < 0)
         lockFd_ = open(lockPath_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (lockFd_ < 0)
@@ -168,12 +172,25 @@ bool RigStateFile::Lock() {
     while (flock(lockFd_, LOCK_EX) != 0)
         if (errno != EINTR)
             return false;
+    lockDepth_ = 1;
     return true;
 }
 
 void RigStateFile::Unlock() {
-    if (lockFd_ >= 0)
+    if (lockDepth_ > 0 && --lockDepth_ == 0)
         flock(lockFd_, LOCK_UN);
+}
+
+bool RigStateFile::Hold(std::string* problem) {
+    if (Lock())
+        return true;
+    if (problem)
+        *problem = lockPath_ + ": cannot be locked: " + std::strerror(errno);
+    return false;
+}
+
+void RigStateFile::EndHold() {
+    Unlock();
 }
 
 RigState RigStateFile::Update(const std::function<void(RigState&)>& change, bool* written) {

@@ -56,6 +56,13 @@ public:
     // "" after a successful read; else "FILE: reason" of the last failed read or write.
     const std::string& problem() const { return problem_; }
 
+    // Holds the lock across several reads and Updates, so that a look at the state and the
+    // changes made after it are one step for every other program (they wait meanwhile).
+    // Holds nest with the Updates inside them. False, with the reason in *problem, when
+    // the lock cannot be taken.
+    bool Hold(std::string* problem);
+    void EndHold();
+
 private:
     struct Stamp {
         ino_t inode = 0;
@@ -74,6 +81,7 @@ private:
     std::string statePath_;
     std::string lockPath_;
     int lockFd_ = -1;
+    int lockDepth_ = 0; // Hold and Update nest: the flock is dropped when the last ends
     Stamp seen_;
     RigState last_; // the state of the last good read
     std::string problem_;

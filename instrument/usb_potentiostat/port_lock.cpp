@@ -20,16 +20,24 @@ bool Alive(int pid) {
     return pid > 0 && (kill(pid, 0) == 0 || errno == EPERM);
 }
 
-// The holder's id in any of the three forms, 0 when the file says none.
 int PidInLockFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in)
         return 0;
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (text.size() == sizeof(std::int32_t) && (text[0] < ' ' || text[3] < ' ')) {
+    return HolderInLockText(
+        std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
+}
+
+} // namespace
+
+int HolderInLockText(const std::string& text) {
+    // Four bytes are the old binary integer unless they are a short text ("123\n"): a
+    // binary id below the kernel's limit has a zero byte, which no text has.
+    if (text.size() == sizeof(std::int32_t) &&
+        text.find_first_not_of("0123456789 \t\r\n") != std::string::npos) {
         std::int32_t pid = 0;
         std::memcpy(&pid, text.data(), sizeof pid);
-        return pid;
+        return pid > 0 ? pid : 0; // a negative id names no process
     }
     const char* p = text.c_str();
     while (*p == ' ' || *p == '\t')
@@ -40,8 +48,6 @@ int PidInLockFile(const std::string& path) {
     return error == std::errc() && end != p && pid > 0 && pid <= INT_MAX ? static_cast<int>(pid)
                                                                          : 0;
 }
-
-} // namespace
 
 std::string ResolvedDevicePath(const std::string& device) {
     char resolved[PATH_MAX];

@@ -14,6 +14,10 @@
 
 namespace usbpot {
 
+// The holder's process id a lock file's text gives in any of the three forms; 0 when it
+// names none.
+int HolderInLockText(const std::string& text);
+
 // The device path with every link followed; the path itself when it does not exist.
 std::string ResolvedDevicePath(const std::string& device);
 std::string LockFilePath(const std::string& device, const std::string& lockDirectory = "/var/lock");

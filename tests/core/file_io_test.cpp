@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "core/file_io.h"
+#include "support/ordinary_user.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -50,6 +51,8 @@ TEST(AtomicWrite, AReplacedFileKeepsItsModeAndANewOneFollowsTheUmask) {
         unsigned mode;
     } cases[] = {{0600}, {0644}, {0664}, {0400}, {0755}};
     for (const Case& c : cases) {
+        if (c.mode == 0400 && ::geteuid() != 0)
+            continue; // write-protected for an ordinary user: the next test
         SCOPED_TRACE(c.mode);
         ASSERT_EQ(::chmod(dir.file("new.fia").c_str(), c.mode), 0);
         ASSERT_FALSE(Write(dir.file("new.fia"), "replaced"));
@@ -134,6 +137,25 @@ TEST(AtomicWrite, WhatAnInterruptedSaveLeftIsRemovedByTheNextSaveButNotWhileHeld
     RemoveStaleTemporaries(target);
     EXPECT_FALSE(std::filesystem::exists(dir.file(prefix + "Held22")));
     EXPECT_EQ(Text(dir, "run1.fia"), "new") << "never taken for the file itself";
+}
+
+TEST(AtomicWrite, AWriteProtectedFileIsKeptAndItsSaveFailsWithPermissionDenied) {
+    // The save runs as an ordinary user (the fault table shows the same refusal under root
+    // with an injected EACCES).
+    TempDir dir;
+    const std::string path = dir.file("q.ini");
+    ASSERT_FALSE(Write(path, "earlier"));
+    ASSERT_TRUE(HandToOrdinaryUser(dir.path()) && HandToOrdinaryUser(path));
+    ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+    const std::optional<std::string> said = AsOrdinaryUser([&] {
+        const auto error = Write(path, "replaced");
+        return error ? error->message() : "replaced";
+    });
+    ASSERT_TRUE(said) << "could not save as an ordinary user";
+    EXPECT_EQ(*said, path + ": Permission denied");
+    EXPECT_EQ(Text(dir, "q.ini"), "earlier");
+    EXPECT_EQ(ModeOf(path), 0444u);
+    EXPECT_EQ(dir.entries().size(), 1u) << "no temporary left";
 }
 
 TEST(AtomicWrite, OnlyARegularFileIsReplacedAndEveryFailureNamesFileAndReason) {

@@ -86,6 +86,12 @@ QString ToolPath(const QString& tool) {
            tool;
 }
 
+QString RunProbePath() {
+    const QByteArray probe = qgetenv("VELMORA_RUN_PROBE");
+    return probe.isEmpty() ? QString(VELMORA_BINARY_DIR "/tests/velmora-run-probe")
+                           : QString::fromLocal8Bit(probe);
+}
+
 int VelmoraSim(const QStringList& arguments) {
     QProcess sim;
     sim.start(ToolPath("velmora-sim"), arguments);

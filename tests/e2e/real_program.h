@@ -70,3 +70,5 @@ struct AnalysedPeak {
 };
 // The rows of the peak table `velmora-tool analyse` prints.
 std::vector<AnalysedPeak> PeaksOf(const std::string& table);
+// velmora-run-probe (tests/probe/run_probe.cpp): $VELMORA_RUN_PROBE, else the build's.
+QString RunProbePath();

@@ -1,7 +1,8 @@
 // Every writer of the program and its tools under real faults: strace makes one kind of
-// system call fail (a full disk on write, an I/O error on fsync, close or rename) while the
-// writer replaces an earlier file. Each must fail loudly (exit 1, one line naming the file
-// and the reason), leave the earlier file whole and leave no temporary file behind.
+// system call fail (a full disk on write, an I/O error on fsync, close or rename, a file that
+// may not be written) while the writer replaces an earlier file. Each must fail loudly (exit 1,
+// one line naming the file and the reason), leave the earlier file whole and leave no temporary
+// file behind.
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -23,6 +24,8 @@ struct Writer {
     const char* target; // the file replaced, or the start of the name of the file made
     // The run journal replaces no earlier file, and is closed only once it is let go.
     bool replaces = true;
+    // A name the message must not give instead of the file's (a hidden first name).
+    const char* notNamed = nullptr;
 };
 
 struct Fault {
@@ -33,6 +36,8 @@ struct Fault {
     // Only the writer's own call on its temporary file fails: every program loads its
     // libraries with the same calls (a failed close there stops it before main).
     bool onlyTheWritersOwn;
+    // Only the calls on the file replaced fail (strace -P): the file itself says no.
+    bool onlyOnTheTarget = false;
 };
 
 const Writer writers[] = {
@@ -43,7 +48,7 @@ const Writer writers[] = {
     {"PDF graph", false, {"print", "in.fia", "out.pdf"}, "out.pdf"},
     {"PDF report", false, {"print", "in.fia", "out.pdf", "--report"}, "out.pdf"},
     {"calibration", true, {"calibration", "DIR"}, "norb.cal"},
-    {"run journal", true, {"journal", "DIR"}, "velmora-run-", false},
+    {"run journal", true, {"journal", "DIR"}, "velmora-run-", false, "/.velmora-run-"},
 };
 
 const Fault faults[] = {
@@ -52,6 +57,10 @@ const Fault faults[] = {
     {"fsync fails", "fsync,fdatasync", "EIO", "Input/output error", false},
     {"close fails", "close", "EIO", "Input/output error", true},
     {"rename fails", "rename,renameat,renameat2", "EIO", "Input/output error", false},
+    // A write-protected file, as its owner's check of the write right answers (the suite
+    // may run as root, who may write any file; core's own test does it as a user).
+    {"write-protected file", "access,faccessat,faccessat2", "EACCES", "Permission denied", false,
+     true},
 };
 
 const QByteArray earlier = "the earlier file, which must survive\n";
@@ -146,7 +155,7 @@ TEST(WriteFaults, EveryWriterFailsLoudlyAndLeavesTheEarlierFileWhole) {
 
     for (const Writer& w : writers) {
         for (const Fault& f : faults) {
-            if (!w.replaces && std::string(f.calls) == "close")
+            if (!w.replaces && (std::string(f.calls) == "close" || f.onlyOnTheTarget))
                 continue;
             if (sanitized && std::string(f.calls) == "write" && !f.onlyTheWritersOwn)
                 continue; // the writer's own write failing is the next row
@@ -187,10 +196,15 @@ TEST(WriteFaults, EveryWriterFailsLoudlyAndLeavesTheEarlierFileWhole) {
                     target.close();
                 }
             }
-            const Outcome r = Traced({"-f", "-qq", "-s", "4096", "-o", log, "-e",
-                                      QString("trace=%1").arg(f.calls), "-e",
-                                      QString("inject=%1:error=%2%3").arg(f.calls, f.error, when)},
-                                     program, args, dir.path(), runtime.path());
+            QStringList strace = {
+                "-f", "-qq",
+                "-s", "4096",
+                "-o", log,
+                "-e", QString("trace=%1").arg(f.calls),
+                "-e", QString("inject=%1:error=%2%3").arg(f.calls, f.error, when)};
+            if (f.onlyOnTheTarget)
+                strace << "-P" << w.target;
+            const Outcome r = Traced(strace, program, args, dir.path(), runtime.path());
             const QString& err = r.err;
             if (err.contains("ptrace"))
                 GTEST_SKIP() << "tracing is not allowed here: " << err.toStdString();
@@ -201,6 +215,9 @@ TEST(WriteFaults, EveryWriterFailsLoudlyAndLeavesTheEarlierFileWhole) {
             const QString said = err + AttemptedStandardError(log);
             EXPECT_TRUE(said.contains(w.target)) << said.toStdString();
             EXPECT_TRUE(said.contains(f.reason)) << said.toStdString();
+            if (w.notNamed) {
+                EXPECT_FALSE(said.contains(w.notNamed)) << said.toStdString();
+            }
             if (w.replaces) {
                 EXPECT_EQ(ReadWholeFile(dir.filePath(w.target).toStdString()).bytes,
                           std::vector<std::uint8_t>(earlier.begin(), earlier.end()));

@@ -78,15 +78,19 @@ TEST_F(RunJournalTest, AJournalThatCannotBeWrittenIsSaidOnceAndTheRunGoesOn) {
     host.clickButton(cmd::Run);
     for (int i = 0; i < 5; ++i)
         Tick();
-    ASSERT_EQ(host.messages.size(), 1u) << "once a run, not once a sample";
-    EXPECT_NE(host.messages[0].text.find("The run journal "), std::string::npos)
-        << host.messages[0].text;
-    EXPECT_NE(host.messages[0].text.find("The run goes on, unprotected against a crash."),
-              std::string::npos)
-        << host.messages[0].text;
+    // A note that waits for no one, and the status strip: no box holds the run.
+    EXPECT_TRUE(host.messages.empty()) << host.messages.front().text;
+    ASSERT_EQ(host.notes.size(), 1u) << "once a run, not once a sample";
+    const std::string& said = host.notes[0].text;
+    EXPECT_EQ(said.find("The run journal " + dir.path() + "/velmora-run-"), 0u) << said;
+    EXPECT_NE(said.find("The run goes on, unprotected against a crash."), std::string::npos)
+        << said;
+    EXPECT_EQ(host.controlText(status::Notice), said);
+    EXPECT_EQ(host.controlText(status::Activity), "Measuring");
     EXPECT_EQ(w.document.points.pointCount(), 5u) << "the run measures on";
     host.clickButton(cmd::Stop);
-    EXPECT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.notes.size(), 1u);
+    EXPECT_TRUE(host.messages.empty());
 }
 
 TEST_F(RunJournalTest, TheJournalGoesExactlyWhenTheDataAreSavedOrDiscarded) {

@@ -1,30 +1,98 @@
-// velmora-run-probe: the program as main() wires it when the simulated rig is the instrument, in
-// the current directory, which starts a run at once (key R on its window, as an operator types it)
-// and says "points N" on standard output after every sample, until it is killed. The journal tests
-// kill it at a chosen moment and start the program again where it ran.
+// velmora-run-probe: the program as main() wires it (velmora.ini of the current directory with
+// the instrument chosen there, the simulated rig unless another is chosen), in the current
+// directory, which starts a run at once (key R on its window, as an operator types it) and
+// says "points N T" on standard output after every sample (the count and the sample's time in
+// seconds), until it is killed. Every box the program shows is said as it appears: "note: TEXT"
+// for one that waits for no one, "modal: TEXT" for one that holds the program until answered
+// (it is left open). The journal tests kill it at a chosen moment and start the program again
+// where it ran; others hold back its journal's writes and look at the times.
+//
+// With --when-told it says "ready" once its window is shown and presses R only when a line
+// comes on standard input, so that a test can start many programs and let them all press R
+// in the same instant. After the key it says "running", or "refused: TEXT" with the text of
+// the box the Run was refused with (the box is answered, as an operator would).
 #include <QApplication>
+#include <QMessageBox>
 #include <QTest>
 #include <QTimer>
 #include <cstdio>
+#include <cstring>
+#include <iostream>
+#include <string>
 
 #include "app/application.h"
 #include "core/file_io.h"
+#include "core/number_text.h"
+#include "framework/qt/qt_program_settings.h"
 #include "framework/qt/qt_window_host.h"
-#include "instrument/simulated/simulated_instruments.h"
+#include "instrument/program_drivers.h"
+#include "modules/instrument_selection.h"
 
 int main(int argc, char** argv) {
     QApplication qtApplication(argc, argv);
+    const bool whenTold = argc > 1 && std::strcmp(argv[1], "--when-told") == 0;
     QtWindowHost window(MainWindow::title);
-    auto instruments = MakeSimulatedInstruments();
-    Application application(window, *instruments, CurrentDirectory());
+    const std::string startDirectory = CurrentDirectory();
+    QtProgramSettings settings(startDirectory);
+    const DriverRegistry drivers = ProgramDrivers();
+    SwitchableInstruments instruments(nullptr);
+    InstrumentSelection selection(drivers, instruments, settings);
+    if (const std::string notice = selection.Start(); !notice.empty())
+        std::fprintf(stderr, "velmora-run-probe: %s\n", notice.c_str());
+    Application application(window, instruments, startDirectory);
     application.Start();
+    application.mainWindow().setInstrumentSelection(&selection);
+    application.mainWindow().setProgramSettings(&settings);
     window.attach(&application.mainWindow());
     window.show();
     MainWindow& program = application.mainWindow();
-    program.acquisition.AddSampleListener([&program](const DataPoint&) {
-        std::printf("points %zu\n", program.document.points.pointCount());
+    program.acquisition.AddSampleListener([&program](const DataPoint& point) {
+        std::printf("points %zu %s\n", program.document.points.pointCount(),
+                    PointGeneral(point.time.value(), 9).c_str());
         std::fflush(stdout);
     });
-    QTimer::singleShot(0, [&window] { QTest::keyClick(window.clientArea(), Qt::Key_R); });
+    // Each box once, as it appears.
+    QTimer boxes;
+    QObject::connect(&boxes, &QTimer::timeout, [] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* box = qobject_cast<QMessageBox*>(w);
+            if (!box || !box->isVisible() || box->property("said").toBool())
+                continue;
+            box->setProperty("said", true);
+            // One line a box: a path the box keeps on a line of its own joins the text again.
+            std::printf("%s: %s\n", box->isModal() ? "modal" : "note",
+                        box->text().replace('\n', ' ').toLocal8Bit().constData());
+            std::fflush(stdout);
+        }
+    });
+    boxes.start(20);
+    if (!whenTold) {
+        QTimer::singleShot(0, [&window] { QTest::keyClick(window.clientArea(), Qt::Key_R); });
+        return qtApplication.exec();
+    }
+
+    QApplication::processEvents();
+    std::printf("ready\n");
+    std::fflush(stdout);
+    std::string go;
+    if (!std::getline(std::cin, go))
+        return 1;
+    // A box the Run raises is read and answered from the event loop it runs.
+    QString refusal;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&refusal] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            refusal = box->text();
+            box->accept();
+        }
+    });
+    answer.start(5);
+    QTest::keyClick(window.clientArea(), Qt::Key_R);
+    answer.stop();
+    if (program.acquisition.runState == RunState::Running)
+        std::printf("running\n");
+    else
+        std::printf("refused: %s\n", refusal.toLocal8Bit().constData());
+    std::fflush(stdout);
     return qtApplication.exec();
 }

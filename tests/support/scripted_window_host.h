@@ -98,6 +98,7 @@ public:
     // ---- Script and records ----
     std::deque<int> answers; // message box answers, in order; IDOK when none is left
     std::vector<ShownMessage> messages;
+    std::vector<ShownMessage> notes; // the notices that wait for no one, in order
     std::map<std::string, std::function<void(ScriptedDialog&)>> dialogScripts;
     std::vector<DialogRun> dialogs; // every dialog run, in order
     std::vector<std::string> modelessOpened;
@@ -141,6 +142,9 @@ public:
                            const std::string& caption, MessageIcon icon,
                            MessageButtons buttons) override {
         return RecordDetailedBox(*this, text, detail, caption, icon, buttons);
+    }
+    void showNote(const std::string& text, const std::string& caption_, MessageIcon icon) override {
+        notes.push_back({text, caption_, icon, MessageButtons::Ok});
     }
     int runDialog(Dialog& dialog) override;
     std::unique_ptr<ModelessDialog> openModeless(Dialog& dialog) override;

@@ -143,7 +143,8 @@ std::string EmulatedPotentiostat::Answer(const std::string& request, double now)
         if (!message.value("v").isDouble())
             return fail("unable to convert volt to float");
         const float r = static_cast<float>(build.voltRanges[voltRange_].maxValue);
-        const float v = static_cast<float>(message.value("v").toDouble());
+        // Held as a real first: a huge v has no float.
+        const float v = static_cast<float>(std::clamp(message.value("v").toDouble(), -1e6, 1e6));
         // The converter's code, truncated and held within its ends, as the firmware does,
         // with the output's sign.
         const float code = dacMaxCode / (2 * r) * (r + v);

@@ -3,6 +3,8 @@
 #include <cups/cups.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
@@ -74,14 +76,19 @@ std::string PrivatePrintService::Start() {
 
     process_ = std::make_unique<QProcess>();
     process_->setProgram(unshare);
-    process_->setArguments({"--mount", "--propagation", "private", "/bin/sh", "-c",
+    // In a process-id namespace of its own, with cupsd as its first process: when that ends,
+    // the kernel ends every process of the namespace (a job's filter or ghostscript still
+    // running), so the service's processes are found without looking at any other process.
+    // unshare, waiting, hands its own end on to cupsd as a kill.
+    process_->setArguments({"--mount", "--propagation", "private", "--pid", "--fork",
+                            "--kill-child=SIGKILL", "/bin/sh", "-c",
                             "mount --bind \"$1\" \"$2\" && exec \"$3\" -f -c \"$4\" -s \"$5\"",
                             "sh", QString::fromStdString(root + "/cups-pdf.conf"), cupsPdfSettings,
                             cupsd, QString::fromStdString(root + "/conf/cupsd.conf"),
                             QString::fromStdString(root + "/conf/cups-files.conf")});
     process_->setProcessChannelMode(QProcess::MergedChannels);
-    // Should the test die, the service goes with it.
-    process_->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
+    // Should the test die, the service goes with it (unshare ignores SIGTERM while it waits).
+    process_->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
     process_->start();
     if (!process_->waitForStarted(10000) || !WaitForAnswer(15000)) {
         // Where unshare or the mount is refused (a container without the right), the process
@@ -121,32 +128,29 @@ bool PrivatePrintService::WaitForAnswer(int milliseconds) {
 
 void PrivatePrintService::Stop() {
     if (process_) {
-        process_->terminate();
-        if (!process_->waitForFinished(15000)) {
-            process_->kill();
-            process_->waitForFinished(5000);
-        }
+        // unshare's end kills cupsd, and with it every process of the namespace.
+        process_->kill();
+        process_->waitForFinished(15000);
         process_.reset();
         cupsSetServer(nullptr);
         ::unsetenv("CUPS_SERVER");
     }
-    KillLeftovers();
 }
 
-void PrivatePrintService::KillLeftovers() {
-    // A filter or ghostscript of a job that was still running when the service stopped:
-    // every process whose command line names this service's folder is ours.
-    if (!dir_)
-        return;
-    for (const auto& entry : fs::directory_iterator("/proc")) {
-        const std::string pid = entry.path().filename();
-        if (pid.find_first_not_of("0123456789") != std::string::npos || std::stoi(pid) == getpid())
-            continue;
-        std::ifstream in(entry.path() / "cmdline", std::ios::binary);
-        const std::string cmdline((std::istreambuf_iterator<char>(in)), {});
-        if (cmdline.find(dir_->path()) != std::string::npos)
-            ::kill(std::stoi(pid), SIGKILL);
-    }
+int PrivatePrintService::ProcessId() const {
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return 0;
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    socket_.copy(address.sun_path, sizeof address.sun_path - 1);
+    ucred peer{};
+    socklen_t size = sizeof peer;
+    const bool known =
+        ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 &&
+        ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0;
+    ::close(fd);
+    return known ? peer.pid : 0;
 }
 
 bool PrivatePrintService::Admin(const std::string& command,

@@ -6,8 +6,9 @@
 //
 // cups-pdf reads its settings only from /etc/cups/cups-pdf.conf. The service therefore runs
 // in a mount namespace of its own, where the test's settings are mounted over that one file:
-// the machine's file, and the machine's own print service, are never touched. The service
-// dies with the test process at the latest, and Stop leaves none of its processes behind.
+// the machine's file, and the machine's own print service, are never touched. It runs in a
+// process-id namespace of its own too: it dies with the test process at the latest, and Stop
+// leaves none of its processes behind (the kernel ends them all with the service).
 
 #include <QProcess>
 #include <memory>
@@ -50,12 +51,14 @@ public:
     std::vector<std::string> OutputFiles() const;
 
     const std::string& socketPath() const { return socket_; }
+    // The service's own process, as the kernel names the peer of a connection to its socket;
+    // 0 when none takes the connection. A test stops it (SIGSTOP) to make a service that hangs.
+    int ProcessId() const;
     // The service's error log, for a failing test's message.
     std::string ErrorLog() const;
 
 private:
     bool WaitForAnswer(int milliseconds);
-    void KillLeftovers();
 
     std::unique_ptr<TempDir> dir_;
     std::unique_ptr<QProcess> process_;
