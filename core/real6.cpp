@@ -1,5 +1,6 @@
 #include "core/real6.h"
 
+#include <algorithm>
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -95,21 +96,71 @@ double Real6::minPositive() {
     return std::ldexp(1.0, 1 - exponentBias);
 }
 
+namespace {
+
+// Whether `digits` significant digits of the stored value read back to it, the reading as
+// the program reads: nearest double, then nearest Real6. Gives the text in the double's own
+// shortest form ("100", not "1e+02") when they do.
+std::optional<std::string> ReadsBack(Real6 value, double exact, int digits) {
+    char text[32];
+    const auto written =
+        std::to_chars(text, text + sizeof text, exact, std::chars_format::general, digits);
+    double back = 0;
+    std::from_chars(text, written.ptr, back);
+    const auto r = Real6::fromDouble(back);
+    if (!r || !(*r == value))
+        return std::nullopt;
+    const auto shortest = std::to_chars(text, text + sizeof text, back);
+    return std::string(text, shortest.ptr);
+}
+
+} // namespace
+
 std::string ShortestDecimal(Real6 value) {
     const double exact = value.value();
-    char text[32];
-    for (int digits = 1; digits <= 17; ++digits) {
-        const auto written =
-            std::to_chars(text, text + sizeof text, exact, std::chars_format::general, digits);
-        double back = 0;
-        std::from_chars(text, written.ptr, back);
-        if (const auto r = Real6::fromDouble(back); r && *r == value) {
-            // The double of those digits in its own shortest form: "100", not "1e+02".
-            const auto shortest = std::to_chars(text, text + sizeof text, back);
-            return std::string(text, shortest.ptr);
+    if (value.isZero())
+        return "0";
+    // The fewest digits whose nearest rounding lies within half a step of the 6-byte grid
+    // around the value. The double's own shortest digits (one conversion) tell, for each
+    // count of digits, how far its rounding lies, to within 1e-16 of the value: far more
+    // exact than the grid's step (2^-40 of it). So only a count whose rounding lies within
+    // 1 % of the half step's edge is tried by a conversion; the first that clearly lies
+    // inside is confirmed by one, and every count before it clearly lies outside.
+    const std::uint8_t exponentByte = value.bytes()[0];
+    char shortest[32];
+    const auto end =
+        std::to_chars(shortest, shortest + sizeof shortest, exact, std::chars_format::scientific);
+    // "-d.ddde-07": the digits and the decimal exponent of the first one.
+    const char* p = shortest + (exact < 0 ? 1 : 0);
+    int digits[17];
+    int count = 0;
+    for (; p < end.ptr && *p != 'e'; ++p)
+        if (*p != '.')
+            digits[count++] = *p - '0';
+    int decimalExponent = 0;
+    std::from_chars(p + 1 + (p[1] == '+' ? 1 : 0), end.ptr, decimalExponent);
+    int binaryExponent = 0;
+    std::frexp(std::fabs(exact), &binaryExponent);
+    // Half the grid's step at the value (below a power of two the step is half as wide: the
+    // wider bound is the one that proves a rounding outside).
+    const double halfStep = std::ldexp(1.0, binaryExponent - 2 - Real6::fractionBits);
+    // At the ends of the range the grid has no neighbour on one side: every count is tried.
+    const bool atAnEnd = exponentByte <= 1 || exponentByte == 255;
+    double unit = std::pow(10.0, decimalExponent); // of the d-th digit
+    for (int d = 1; d <= 17; ++d, unit /= 10.0) {
+        if (!atAnEnd && d < count) {
+            // The digits after the d-th as a fraction of a unit in the d-th place.
+            double tail = 0;
+            for (int i = count - 1; i >= d; --i)
+                tail = (tail + digits[i]) / 10.0;
+            const double off = std::min(tail, 1.0 - tail) * unit;
+            if (off > 1.01 * halfStep)
+                continue; // clearly outside
         }
+        if (auto text = ReadsBack(value, exact, d))
+            return *text;
     }
     // 17 digits give the double itself, which is the Real6 exactly; not reached.
-    const auto written = std::to_chars(text, text + sizeof text, exact);
-    return std::string(text, written.ptr);
+    const auto written = std::to_chars(shortest, shortest + sizeof shortest, exact);
+    return std::string(shortest, written.ptr);
 }
