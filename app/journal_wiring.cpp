@@ -1,6 +1,7 @@
 // The run journal hung on the run: it hears every sample and the run's start, pause and
-// stop; the document tells it when the data are saved or cleared (DataSavedOrCleared). At
-// start-up a journal that a program left behind is offered back.
+// stop; the document tells it when the data are saved or cleared (DataSavedOrCleared), which
+// ends the journal only once the run has ended. At start-up a journal that a program left
+// behind is offered back.
 #include "app/main_window.h"
 #include "app/status_strip.h"
 #include "framework/command_ids.h"
@@ -23,11 +24,31 @@ void MainWindow::ConnectJournal() {
     acquisition.AddRunListener([this](Acquisition::RunEvent event) {
         if (event == Acquisition::RunEvent::Started) {
             journalProblemShown_ = false;
+            savedDuringRun_.reset();
             ReportJournalProblem(journal.Start(settings.workingParameters));
         } else {
             ReportJournalProblem(journal.Sync()); // Pause and Stop: all of it on disk
+            // Saved during the run, and nothing measured since: the file holds it all.
+            if (event == Acquisition::RunEvent::Stopped && savedDuringRun_ &&
+                *savedDuringRun_ == document.points.pointCount()) {
+                savedDuringRun_.reset();
+                journal.Discard();
+            }
         }
     });
+}
+
+void MainWindow::DataSavedOrCleared() {
+    // A Save while the run measures or is paused ends nothing: the points after it are the
+    // run's too, so the journal goes on holding the run from its start, and a crash after the
+    // Save still gives every point back. It goes when the data are saved or dropped with the
+    // run ended.
+    if (acquisition.runState == RunState::Running || acquisition.runState == RunState::Paused) {
+        savedDuringRun_ = document.points.pointCount();
+        return;
+    }
+    savedDuringRun_.reset();
+    journal.Discard();
 }
 
 void MainWindow::ReportJournalProblem(const std::optional<FileError>& problem) {

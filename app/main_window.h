@@ -183,8 +183,9 @@ private:
         return acquisition.PotentialWithinReach(volts);
     }
     bool ClaimModules() override { return acquisition.ClaimModules(); }
-    void DataSavedOrCleared() override { journal.Discard(); }
     // The journal's wiring to the run (app/journal_wiring.cpp).
+    void DataSavedOrCleared() override;
+    std::optional<std::size_t> savedDuringRun_; // the point count at a Save during the run
     void ConnectJournal();
     void OfferJournalledRun();
     void ReportJournalProblem(const std::optional<FileError>& problem);

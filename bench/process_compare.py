@@ -11,10 +11,14 @@ Floors:
     at least 100x faster than bench/analyse_vs_scipy.py --table-only run as a process;
   - the text export within 2x of the same bytes made with std::to_chars and written by the
     same atomic writer (bench_tool_outputs, in process);
+  - `velmora-tool export --format csv` and `--format json` within 1.5x of
+    bench/floor/export_floor (as many numbers in the same layout by std::to_chars, written by
+    the same atomic writer with its sync), as processes and in process;
   - render at 1280 x 800 within 3x of its drawing alone and at most 12 ms (in process);
   - the graph printout within 1.2x of Qt's one-polyline floor, both written through the
     atomic writer (in process).
---former PATH adds the same commands of another velmora-tool (an earlier build) beside.
+--former PATH adds the same commands of another velmora-tool (an earlier build) beside, and
+checks that its CSV and JSON exports are the same bytes.
 Every output is checked to be the same bytes as the floor's (the tables) or to exist.
 """
 import argparse
@@ -48,6 +52,7 @@ def main():
     args = ap.parse_args()
     tool = os.path.join(args.build, "tools", "velmora-tool")
     floor = os.path.join(args.build, "bench", "analyse_floor")
+    export_floor = os.path.join(args.build, "bench", "export_floor")
     bench = os.path.join(args.build, "bench", "bench_tool_outputs")
     # No display: the tool must not need one (and the former one would connect to it).
     env = {k: v for k, v in os.environ.items() if k != "DISPLAY"}
@@ -62,14 +67,19 @@ def main():
                              "--table-only", run],
             "info": [tool, "info", run],
             "export": [tool, "export", run, out("run.txt")],
+            "export csv": [tool, "export", run, out("run.csv"), "--format", "csv"],
+            "export csv floor": [export_floor, run, out("floor.csv"), "csv"],
+            "export json": [tool, "export", run, out("run.json"), "--format", "json"],
+            "export json floor": [export_floor, run, out("floor.json"), "json"],
             "render": [tool, "render", run, out("run.png"), "--size", "1280x800"],
             "print": [tool, "print", run, out("run.pdf")],
         }
+        compared = ["analyse", "info", "export", "export csv", "export json", "render", "print"]
         if args.former:
-            for name in ["analyse", "info", "export", "render", "print"]:
+            for name in compared:
                 former = list(commands[name])
                 former[0] = args.former
-                if name in ("export", "render", "print"):
+                if name.startswith(("export", "render", "print")):
                     former[3] = out("former-" + os.path.basename(former[3]))
                 commands["former " + name] = former
         times = {name: [] for name in commands}
@@ -82,13 +92,20 @@ def main():
                 times[name].append(elapsed)
                 outputs[name] = stdout
         ms = {name: statistics.median(t) * 1e3 for name, t in times.items()}
+        same_exports = True
+        if args.former:
+            for name in ("run.csv", "run.json"):
+                with open(out(name), "rb") as now, open(out("former-" + name), "rb") as before:
+                    same_exports = same_exports and now.read() == before.read()
 
     same = outputs["analyse"] == outputs["analyse floor"] == outputs["scipy script"]
     print(f"whole processes, medians of {args.repeat} interleaved runs (ms):")
     for name in commands:
-        print(f"  {name:16s} {ms[name]:9.2f}")
+        print(f"  {name:24s} {ms[name]:9.2f}")
     print("tables of analyse, its floor and the SciPy script:",
           "identical" if same else "DIFFERENT")
+    if args.former:
+        print("CSV and JSON exports of both builds:", "identical" if same_exports else "DIFFERENT")
 
     # Repetitions interleaved at random, so that a burst of load on the shared machine falls
     # on a benchmark and its floor alike.
@@ -108,6 +125,12 @@ def main():
         ("analyse / minimal program", ms["analyse"] / ms["analyse floor"], "<=", 1.5),
         ("SciPy script / analyse", ms["scipy script"] / ms["analyse"], ">=", 100),
         ("export / to_chars floor", medians["ExportText"] / medians["ExportFloorToChars"], "<=", 2),
+        ("export csv / floor", ms["export csv"] / ms["export csv floor"], "<=", 1.5),
+        ("export json / floor", ms["export json"] / ms["export json floor"], "<=", 1.5),
+        ("export csv / floor, in process", medians["ExportCsv"] / medians["ExportCsvFloor"],
+         "", None),
+        ("export json / floor, in process", medians["ExportJson"] / medians["ExportJsonFloor"],
+         "", None),
         ("render / drawing alone", medians["RenderToPngBytes"] / medians["RenderDrawingAlone"],
          "<=", 3),
         ("render, synced file / drawing", medians["RenderToPngFile"] / medians["RenderDrawingAlone"],
@@ -117,16 +140,16 @@ def main():
          "<=", 1.2),
     ]
     if args.former:
-        for name in ["analyse", "info", "export", "render", "print"]:
+        for name in compared:
             rows.append((f"former {name} / {name}", ms["former " + name] / ms[name], "", None))
     print("against the floors:")
     for label, value, relation, goal in rows:
         if goal is None:
-            print(f"  {label:30s} {value:8.2f}")
+            print(f"  {label:32s} {value:8.2f}")
             continue
         met = value <= goal if relation == "<=" else value >= goal
-        print(f"  {label:30s} {value:8.2f}  (goal {relation} {goal}: {'met' if met else 'NOT met'})")
-    return 0 if same else 1
+        print(f"  {label:32s} {value:8.2f}  (goal {relation} {goal}: {'met' if met else 'NOT met'})")
+    return 0 if same and same_exports else 1
 
 
 if __name__ == "__main__":

@@ -2,6 +2,8 @@
 // baseline, axes '0' to '100 s' and '-1' to '1 uA'), each beside its floor in the same run:
 //  - the text export against the same bytes made with std::to_chars into one buffer and
 //    written by the same atomic writer (goal: within 2x);
+//  - the CSV and JSON exports against as many numbers in the same layout by std::to_chars,
+//    written by the same atomic writer (goal: within 1.5x);
 //  - render at 1280 x 800, drawing and PNG file, against the drawing alone (goal: within 3x,
 //    at most 12 ms), and the 32-bit PNG it wrote before;
 //  - the graph printout as PDF against Qt's floor for its curve: the same PDF printer with
@@ -17,8 +19,10 @@
 #include <filesystem>
 #include <random>
 
+#include "bench/floor/points_floor.h"
 #include "bench/offscreen_main.h"
 #include "core/file_io.h"
+#include "datafile/point_export.h"
 #include "datafile/text_export.h"
 #include "framework/qt/png_encoding.h"
 #include "framework/qt/qt_print_job.h"
@@ -113,6 +117,40 @@ void ExportFloorToChars(benchmark::State& state) {
     }
 }
 BENCHMARK(ExportFloorToChars)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(9)
+    ->ReportAggregatesOnly(true);
+
+// The CSV and JSON exports as velmora-tool writes them, and their floors (bench/floor).
+template <std::string (*Make)(std::span<const DataPoint>, Real6)>
+void WritePoints(benchmark::State& state, const char* name) {
+    const Run& r = FullRun();
+    const std::string path = OutputPath(name);
+    for (auto _ : state) {
+        const std::string bytes = Make(r.points.points(), r.parameters.currentShift);
+        if (WriteFileAtomically(path, bytes.data(), bytes.size()))
+            state.SkipWithError("the file cannot be written");
+    }
+}
+void ExportCsv(benchmark::State& state) {
+    WritePoints<PointsCsv>(state, "export.csv");
+}
+void ExportCsvFloor(benchmark::State& state) {
+    WritePoints<bench::PointsCsvFloor>(state, "floor.csv");
+}
+void ExportJson(benchmark::State& state) {
+    WritePoints<PointsJson>(state, "export.json");
+}
+void ExportJsonFloor(benchmark::State& state) {
+    WritePoints<bench::PointsJsonFloor>(state, "floor.json");
+}
+BENCHMARK(ExportCsv)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(ExportCsvFloor)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(9)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(ExportJson)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(ExportJsonFloor)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(9)
     ->ReportAggregatesOnly(true);

@@ -26,6 +26,9 @@ target_include_directories(velmora_core PUBLIC ${PROJECT_SOURCE_DIR})
 # velmora-tool's drawing module is a shared object that links it.
 set_target_properties(velmora_core PROPERTIES POSITION_INDEPENDENT_CODE ON)
 target_compile_options(velmora_core PRIVATE ${VELMORA_WARNINGS})
+# The run journal's writer thread.
+find_package(Threads REQUIRED)
+target_link_libraries(velmora_core PUBLIC Threads::Threads)
 if(VELMORA_FUZZ)
     # libFuzzer is guided only by code that carries its coverage instrumentation: the loaders
     # under test live here, not in the harnesses, so the library is instrumented too.

@@ -65,5 +65,8 @@ private:
 // reading (nearest double, then nearest Real6) to the same 6-byte value. The stored value
 // itself is 0.1000000000000227...; a person or a script wants the 0.1 that was typed.
 std::string ShortestDecimal(Real6 value);
+// The same text written to `out` (room for shortestDecimalSize characters); gives its end.
+constexpr std::size_t shortestDecimalSize = 32;
+char* WriteShortestDecimal(Real6 value, char* out);
 
 static_assert(sizeof(Real6) == 6 && alignof(Real6) == 1, "Real6 must stay a plain 6-byte field");

@@ -16,7 +16,6 @@ namespace {
 constexpr const char* header = "velmora-journal,1";
 constexpr const char* journalPrefix = "velmora-run-";
 constexpr const char* journalSuffix = ".journal";
-constexpr auto syncInterval = std::chrono::seconds(1);
 
 std::uint32_t Crc32(std::string_view text) {
     static const auto table = [] {
@@ -184,6 +183,7 @@ std::optional<JournalContents> ParseJournal(const std::uint8_t* data, std::size_
 }
 
 RunJournal::~RunJournal() {
+    writer_.reset(); // what was handed over is written first
     if (fd_ >= 0)
         ::close(fd_);
 }
@@ -199,17 +199,8 @@ std::optional<FileError> RunJournal::Fail(int error) {
 std::optional<FileError> RunJournal::WriteLine(const std::string& line) {
     if (fd_ < 0 || failed_)
         return std::nullopt;
-    const char* p = line.data();
-    std::size_t left = line.size();
-    while (left > 0) {
-        const ssize_t n = ::write(fd_, p, left);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return Fail(n < 0 ? errno : ENOSPC);
-        p += n;
-        left -= static_cast<std::size_t>(n);
-    }
+    if (const int error = WriteJournalBytes(fd_, line))
+        return Fail(error);
     wholeBytes_ += line.size();
     return std::nullopt;
 }
@@ -250,36 +241,30 @@ std::optional<FileError> RunJournal::Start(const ParameterRecord& parameters) {
         return error;
     }
     path_ = final;
-    lastSync_ = std::chrono::steady_clock::now();
+    writer_ = std::make_unique<RunJournalWriter>(fd_, path_, wholeBytes_);
     return std::nullopt;
 }
 
 std::optional<FileError> RunJournal::Append(const DataPoint& point,
                                             const ParameterRecord& parameters) {
-    if (fd_ < 0 || failed_)
+    if (!writer_)
         return std::nullopt;
     if (std::memcmp(&parameters, &lastParameters_, sizeof parameters) != 0) {
-        if (auto error = WriteLine(JournalParametersLine(parameters)))
-            return error;
         lastParameters_ = parameters;
+        return writer_->Append(JournalParametersLine(parameters) + JournalSampleLine(point));
     }
-    if (auto error = WriteLine(JournalSampleLine(point)))
-        return error;
-    if (std::chrono::steady_clock::now() - lastSync_ >= syncInterval)
-        return Sync();
-    return std::nullopt;
+    return writer_->Append(JournalSampleLine(point));
 }
 
 std::optional<FileError> RunJournal::Sync() {
-    if (fd_ < 0 || failed_)
-        return std::nullopt;
-    if (::fdatasync(fd_) != 0)
-        return Fail(errno);
-    lastSync_ = std::chrono::steady_clock::now();
-    return std::nullopt;
+    return writer_ ? writer_->Sync() : std::nullopt;
 }
 
 void RunJournal::Discard() {
+    if (writer_) {
+        writer_->Abandon(); // nothing more to write: the file goes
+        writer_.reset();
+    }
     if (fd_ < 0)
         return;
     ::unlink(path_.c_str());
@@ -354,5 +339,6 @@ void RunJournal::Adopt(Orphan& orphan) {
     lastParameters_ = orphan.contents.parameters;
     failed_ =
         ::ftruncate(fd_, static_cast<off_t>(wholeBytes_)) != 0 || ::lseek(fd_, 0, SEEK_END) < 0;
-    lastSync_ = std::chrono::steady_clock::now();
+    if (!failed_)
+        writer_ = std::make_unique<RunJournalWriter>(fd_, path_, wholeBytes_);
 }

@@ -15,16 +15,19 @@
 // Each program has its own journal, velmora-run-XXXXXX.journal, and holds it locked (flock)
 // while it lives: a journal nobody holds belongs to a program that ended without closing
 // its run, and only such a journal is offered; two programs in one folder never share or
-// take each other's. Every sample is written at once (a killed program loses nothing) and
-// synced at least once a second, and at Pause and Stop (a power cut loses at most a second).
+// take each other's. Every sample is handed to the journal's writer thread, which writes it at
+// once (a killed program loses at most the samples of that moment) and syncs at least once a
+// second, and at Pause and Stop (a power cut loses at most a second): the sampling step itself
+// never waits for the disk.
 
-#include <chrono>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "core/data_point.h"
 #include "core/file_io.h"
+#include "datafile/run_journal_writer.h"
 #include "settings/records.h"
 
 struct JournalContents {
@@ -53,11 +56,12 @@ public:
     // A new run: any journal of this program is discarded and a new one holds the run's
     // parameters, synced to disk.
     std::optional<FileError> Start(const ParameterRecord& parameters);
-    // A sample, after a P record when the parameters changed since the last one. Synced when
-    // the last sync is a second old. After a failure the journal stays as it was up to its
-    // last whole record and takes nothing more until the next Start.
+    // A sample, after a P record when the parameters changed since the last one, handed to the
+    // writer; synced when the last sync is a second old. After a failure (said once, by the
+    // next Append or Sync) the journal stays as it was up to its last whole record and takes
+    // nothing more until the next Start.
     std::optional<FileError> Append(const DataPoint& point, const ParameterRecord& parameters);
-    // Everything written so far, on disk (Pause, Stop).
+    // Everything appended so far, written and on disk (Pause, Stop); waits for the writer.
     std::optional<FileError> Sync();
     // The run's points are saved or knowingly discarded: the journal goes.
     void Discard();
@@ -91,5 +95,5 @@ private:
     bool failed_ = false;
     std::size_t wholeBytes_ = 0;
     ParameterRecord lastParameters_{};
-    std::chrono::steady_clock::time_point lastSync_{};
+    std::unique_ptr<RunJournalWriter> writer_; // from Start or Adopt until Discard
 };

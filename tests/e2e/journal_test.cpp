@@ -13,6 +13,7 @@
 #include <filesystem>
 
 #include "core/file_io.h"
+#include "datafile/data_file.h"
 #include "datafile/run_journal.h"
 #include "modal_script.h"
 #include "real_program.h"
@@ -35,11 +36,14 @@ std::vector<std::string> Journals(const std::string& dir) {
 class Measuring {
 public:
     // The program in `dir`, measuring from its start; gives the last point count it said.
-    explicit Measuring(const std::string& dir) {
+    // With `saveAt`, it pauses after that many points, saves them and runs on.
+    explicit Measuring(const std::string& dir, int saveAt = 0) {
         const QByteArray probe = qgetenv("VELMORA_RUN_PROBE");
         process_.setWorkingDirectory(QString::fromStdString(dir));
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("QT_QPA_PLATFORM", "offscreen");
+        if (saveAt > 0)
+            env.insert("VELMORA_RUN_PROBE_SAVE_AT", QString::number(saveAt));
         process_.setProcessEnvironment(env);
         process_.start(probe.isEmpty() ? QString(VELMORA_BINARY_DIR "/tests/velmora-run-probe")
                                        : QString::fromLocal8Bit(probe));
@@ -100,13 +104,13 @@ TEST_F(JournalE2E, AKilledRunIsOfferedAtTheNextStartAndRestoredWhole) {
     const auto journalled = ParseJournal(bytes.bytes.data(), bytes.bytes.size());
     ASSERT_TRUE(journalled);
     const int restorable = static_cast<int>(journalled->points.size());
-    // Every sample is written as it is taken: a kill loses none of them (the last one may
-    // even be journalled before the program could say so).
+    // Every sample is handed to the journal's writer as it is taken, which writes it at once:
+    // a kill loses at most the sample of its moment (and the last one may even be journalled
+    // before the program could say so).
     const int lost = said - restorable;
     std::printf("journal: %d points said, %d restorable, %d lost at the default period\n", said,
                 restorable, lost);
-    EXPECT_LE(lost, 10) << "more than a second of the run is lost";
-    EXPECT_GE(restorable, said);
+    EXPECT_LE(lost, 1) << "more than the sample of the kill's moment is lost";
     EXPECT_LE(restorable, said + 1);
 
     InDirectory here(work.path());
@@ -135,6 +139,34 @@ TEST_F(JournalE2E, AKilledRunIsOfferedAtTheNextStartAndRestoredWhole) {
     EXPECT_TRUE(w.document.noFileName);
     EXPECT_EQ(w.settings.workingParameters.dateText.str(), date);
     EXPECT_EQ(Journals(work.path()), journals) << "kept until the run is saved or dropped";
+}
+
+TEST_F(JournalE2E, AfterASaveInAPauseTheRunGoesOnJournalledAndAKillLosesNothing) {
+    int said = 0;
+    {
+        Measuring program(work.path(), 10);
+        ASSERT_TRUE(program.WaitForPoints(25)) << "the measuring program did not measure on";
+        said = program.KillNow();
+    }
+    const ReadResult saved = ReadWholeFile(JoinPath(work.path(), "saved.fia"));
+    ASSERT_EQ(saved.status, ReadStatus::Ok) << "the Save in the pause";
+    const auto journals = Journals(work.path());
+    ASSERT_EQ(journals.size(), 1u) << "the journal went with the Save";
+    const ReadResult bytes = ReadWholeFile(journals[0]);
+    const auto journalled = ParseJournal(bytes.bytes.data(), bytes.bytes.size());
+    ASSERT_TRUE(journalled);
+    const int restorable = static_cast<int>(journalled->points.size());
+    EXPECT_GE(restorable, said - 1) << "the points after the Save are journalled";
+    EXPECT_LE(restorable, said + 1);
+    // From the run's start: the saved points come first, exactly as saved.
+    const auto file = ParseDataFile(saved.bytes.data(), saved.bytes.size(), "saved.fia");
+    ASSERT_TRUE(file.ok()) << "the saved file reads back";
+    const auto savedPoints = file.contents->points.points();
+    ASSERT_EQ(savedPoints.size(), 10u);
+    for (std::size_t i = 0; i < savedPoints.size(); ++i) {
+        EXPECT_EQ(journalled->points[i].time, savedPoints[i].time) << i;
+        EXPECT_EQ(journalled->points[i].current, savedPoints[i].current) << i;
+    }
 }
 
 TEST_F(JournalE2E, ARunningProgramsJournalIsNotOfferedToAnother) {

@@ -31,7 +31,10 @@ protected:
                 found.push_back(e.path().string());
         return found;
     }
+    // What the journal holds on disk, once its writer has written everything handed to it.
     std::optional<JournalContents> Journalled() const {
+        if (window)
+            window->journal.Sync();
         const auto files = JournalFiles();
         if (files.size() != 1)
             return std::nullopt;
@@ -209,6 +212,65 @@ TEST_F(RunJournalTest, AfterACrashTheRunIsOfferedAndYesRestoresItAsUnsavedData) 
     MainWindow& last = CrashAndStartAgain({});
     EXPECT_TRUE(host.messages.empty()) << "nothing left to offer";
     EXPECT_FALSE(last.document.dataNotSaved);
+}
+
+TEST_F(RunJournalTest, ASaveDuringTheRunKeepsJournallingAndACrashRestoresEveryPoint) {
+    struct Case {
+        const char* what;
+        int ticksAfterSave; // then Stop, or a crash while it measures
+        bool stop;
+        std::size_t journalled; // 0: no journal left
+    };
+    const Case cases[] = {
+        {"Run, Pause, Save, Run, Stop", 3, true, 5},
+        {"Run, Pause, Save, Stop: all of it saved", 0, true, 0},
+        {"Run, Pause, Save, Run, crash", 3, false, 5}, // last: the rig stays claimed
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        window.reset();
+        host = ScriptedWindowHost{};
+        for (const auto& f : std::filesystem::directory_iterator(dir.path()))
+            std::filesystem::remove(f.path());
+        MainWindow& w = StartWindow();
+        host.clickButton(cmd::Run);
+        Tick();
+        Tick();
+        host.clickButton(cmd::Pause);
+        host.common.fileAnswers.push_back(
+            FileDialogResult{dir.file("run.fia"), dir.path(), "run.fia", 1});
+        host.chooseMenu(cmd::SaveAs);
+        ASSERT_FALSE(w.document.noFileName) << "saved";
+        ASSERT_EQ(JournalFiles().size(), 1u) << "the run goes on: so does its journal";
+        if (c.ticksAfterSave > 0) {
+            host.clickButton(cmd::Run);
+            for (int i = 0; i < c.ticksAfterSave; ++i)
+                Tick();
+        }
+        if (c.stop)
+            host.clickButton(cmd::Stop);
+        const std::vector<DataPoint> measured(w.document.points.points().begin(),
+                                              w.document.points.points().end());
+        const auto j = Journalled();
+        if (c.journalled == 0) {
+            EXPECT_TRUE(JournalFiles().empty());
+            ChangeDirectory(cwd_);
+            continue;
+        }
+        ASSERT_TRUE(j);
+        EXPECT_EQ(j->points.size(), c.journalled);
+        if (c.stop) {
+            ChangeDirectory(cwd_);
+            continue;
+        }
+        MainWindow& again = CrashAndStartAgain({IDYES});
+        ASSERT_EQ(again.document.points.pointCount(), measured.size());
+        for (std::size_t i = 0; i < measured.size(); ++i) {
+            EXPECT_EQ(again.document.points.points()[i].time, measured[i].time) << i;
+            EXPECT_EQ(again.document.points.points()[i].current, measured[i].current) << i;
+        }
+        ChangeDirectory(cwd_);
+    }
 }
 
 TEST_F(RunJournalTest, WhatAJournalNeverFinishedLeftIsRemovedAtStart) {

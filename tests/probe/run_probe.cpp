@@ -5,7 +5,9 @@
 // seconds), until it is killed. Every box the program shows is said as it appears: "note: TEXT"
 // for one that waits for no one, "modal: TEXT" for one that holds the program until answered
 // (it is left open). The journal tests kill it at a chosen moment and start the program again
-// where it ran; others hold back its journal's writes and look at the times.
+// where it ran; others hold back its journal's writes and look at the times. With
+// VELMORA_RUN_PROBE_SAVE_AT=N it pauses after N points, saves them as "saved.fia" (says
+// "saved N") and runs on, as an operator saving in a pause does.
 //
 // With --when-told it says "ready" once its window is shown and presses R only when a line
 // comes on standard input, so that a test can start many programs and let them all press R
@@ -15,7 +17,9 @@
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
+#include <charconv>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <string>
@@ -46,10 +50,24 @@ int main(int argc, char** argv) {
     window.attach(&application.mainWindow());
     window.show();
     MainWindow& program = application.mainWindow();
-    program.acquisition.AddSampleListener([&program](const DataPoint& point) {
-        std::printf("points %zu %s\n", program.document.points.pointCount(),
-                    PointGeneral(point.time.value(), 9).c_str());
+    const char* saveAt = std::getenv("VELMORA_RUN_PROBE_SAVE_AT");
+    std::size_t savePoints = 0;
+    if (saveAt)
+        std::from_chars(saveAt, saveAt + std::strlen(saveAt), savePoints);
+    program.acquisition.AddSampleListener([&program, savePoints](const DataPoint& point) {
+        const std::size_t points = program.document.points.pointCount();
+        std::printf("points %zu %s\n", points, PointGeneral(point.time.value(), 9).c_str());
         std::fflush(stdout);
+        if (points == savePoints)
+            QTimer::singleShot(0, [&program] {
+                program.Pause();
+                program.document.documentName.set("saved.fia");
+                program.document.noFileName = false;
+                program.fileCommands.SaveData();
+                std::printf("saved %zu\n", program.document.points.pointCount());
+                std::fflush(stdout);
+                program.Run();
+            });
     });
     // Each box once, as it appears.
     QTimer boxes;

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "analysis/peak_analysis.h"
+#include "core/real6.h"
 #include "injection_run.h"
 #include "quantification/csv.h"
 #include "quantification/quantification_text.h"
@@ -171,8 +172,17 @@ TEST_F(QuantifyTool, AnalyseSeveralFilesOneRowPerPeak) {
     EXPECT_EQ(lines[0], "file,peak,time,height,area\r");
     EXPECT_TRUE(lines[7].startsWith("run2.fia,1,")) << lines[7].toStdString();
     InProcess({});
-    EXPECT_EQ(lines[5], "run1.fia,5," + QByteArray::fromStdString(CsvNumber(peaks[4].time)) + "," +
-                            QByteArray::fromStdString(CsvNumber(peaks[4].height)) + "," +
+    // A sample's time and height are 6-byte values: printed as their shortest decimals, as the
+    // window and the export give them (a time every 0.2 s reads "24.2", never
+    // "24.20000000000073"); the area, a sum in double, as its double's shortest digits.
+    const auto stored = [](double value) {
+        const auto r = Real6::fromDouble(value);
+        EXPECT_TRUE(r && r->value() == value) << value;
+        return QByteArray::fromStdString(r ? ShortestDecimal(*r) : "");
+    };
+    const QByteArray time = stored(peaks[4].time);
+    EXPECT_LE(time.size(), 5) << time.toStdString();
+    EXPECT_EQ(lines[5], "run1.fia,5," + time + "," + stored(peaks[4].height) + "," +
                             QByteArray::fromStdString(CsvNumber(peaks[4].area)) + "\r");
 
     const Outcome json = Run({"analyse", "run1.fia", "run2.fia", "--format", "json"});
@@ -181,6 +191,7 @@ TEST_F(QuantifyTool, AnalyseSeveralFilesOneRowPerPeak) {
     ASSERT_EQ(rows.size(), 8);
     EXPECT_EQ(rows[6].toObject()["file"].toString(), "run2.fia");
     EXPECT_EQ(rows[4].toObject()["area"].toDouble(), peaks[4].area);
+    EXPECT_EQ(QByteArray::number(rows[4].toObject()["time"].toDouble()), time);
 
     // A bad file among them: its line, and nothing written.
     dir.write("junk.fia", {1, 2, 3});

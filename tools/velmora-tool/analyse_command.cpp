@@ -11,11 +11,17 @@
 // in base units (seconds, amperes, coulombs):
 //   csv:  file,peak,time,height,area (CR LF line ends)
 //   json: [{"file", "peak", "time", "height", "area"}, ...]
+// Each number is the shortest decimal of what it is: a value that is a 6-byte real exactly
+// (a sample's time, an unshifted sample's height) as the shortest decimal that reads back to
+// it, as the window and the export give it ("16.7", not the "16.70000000001164" its double
+// spells); any other (an area, a vertex, a shifted height) as its double's shortest digits.
 // Every file is read and analysed before anything is written, so a bad file among them
 // gives its one line on standard error and no output.
 #include <vector>
 
 #include "command.h"
+#include "core/number_text.h"
+#include "core/real6.h"
 #include "data_file_input.h"
 #include "json.h"
 #include "peak_options.h"
@@ -30,8 +36,19 @@ struct FilePeaks {
     std::vector<quantification::MeasuredPeak> peaks;
 };
 
+// The double whose shortest digits are the ones to print (see above).
+double Printed(double value) {
+    const auto stored = Real6::fromDouble(value);
+    if (!stored || stored->value() != value)
+        return value;
+    return ReadPointNumber(ShortestDecimal(*stored)).value_or(value);
+}
+
+std::string CsvNumber(double value) {
+    return quantification::CsvNumber(Printed(value));
+}
+
 std::string PeaksCsv(const std::vector<FilePeaks>& all) {
-    using quantification::CsvNumber;
     std::string out = quantification::CsvRecordText({"file", "peak", "time", "height", "area"});
     for (const auto& f : all)
         for (std::size_t i = 0; i < f.peaks.size(); ++i) {
@@ -49,9 +66,9 @@ std::string PeaksJson(const std::vector<FilePeaks>& all) {
             const auto& p = f.peaks[i];
             rows.append(tool::Json::Object({{"file", tool::Json::Utf8(f.file)},
                                             {"peak", tool::Json(static_cast<int>(i + 1))},
-                                            {"time", tool::Json(p.time)},
-                                            {"height", tool::Json(p.height)},
-                                            {"area", tool::Json(p.area)}}));
+                                            {"time", tool::Json(Printed(p.time))},
+                                            {"height", tool::Json(Printed(p.height))},
+                                            {"area", tool::Json(Printed(p.area))}}));
         }
     return rows.document();
 }
