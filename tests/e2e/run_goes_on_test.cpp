@@ -80,8 +80,9 @@ TEST(RunGoesOn, AJournalOnAFullDiskIsANoticeAndNoPointIsMissed) {
 
     QProcess strace;
     strace.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    strace.start("strace", {"-qq", "-o", "/dev/null", "-p", QString::number(program.pid()), "-P",
-                            journal, "-e", "trace=write,writev,pwrite64", "-e",
+    // -f: every thread of the program, the journal's writer thread among them.
+    strace.start("strace", {"-qq", "-f", "-o", "/dev/null", "-p", QString::number(program.pid()),
+                            "-P", journal, "-e", "trace=write,writev,pwrite64", "-e",
                             "inject=write,writev,pwrite64:error=ENOSPC"});
     ASSERT_TRUE(strace.waitForStarted(10000));
     // A tracer that could attach stays until it is ended.
