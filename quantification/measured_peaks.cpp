@@ -1,5 +1,7 @@
 #include "quantification/measured_peaks.h"
 
+#include "quantification/tracked_peaks.h"
+
 namespace quantification {
 
 MeasuredPeak Measure(const analysis::Peak& peak, std::span<const DataPoint> points, double shift) {
@@ -20,6 +22,8 @@ MeasuredPeak Measure(const analysis::Peak& peak, std::span<const DataPoint> poin
     const double atPeak = tb > ta ? ya + (yb - ya) * (m.time - ta) / (tb - ta) : ya;
     m.startTime = ta;
     m.endTime = tb;
+    m.startLevel = ya;
+    m.endLevel = yb;
     m.heightAboveBaseline = m.height - atPeak;
     m.areaAboveBaseline = m.area - (ya + yb) / 2 * (tb - ta);
     return m;
@@ -44,6 +48,23 @@ bool MeasurePeaks(const analysis::PeakInputs& inputs, std::vector<MeasuredPeak>&
             return false;
         }
     }
+}
+
+const char* DetectionName(Detection detection) {
+    return detection == Detection::report ? "report" : "baseline";
+}
+
+const char* DetectionTitle(Detection detection) {
+    return detection == Detection::report ? "As the report (axis cut-off)"
+                                          : "Above the run's baseline";
+}
+
+bool MeasurePeaks(const analysis::PeakInputs& inputs, Detection detection,
+                  std::vector<MeasuredPeak>& peaks, std::string& error) {
+    if (detection == Detection::report)
+        return MeasurePeaks(inputs, peaks, error);
+    peaks = FindTrackedPeaks(inputs.points, inputs.currentShift.value(), inputs.peakWidth.value());
+    return true;
 }
 
 } // namespace quantification

@@ -24,7 +24,15 @@ struct MeasuredPeak {
     double areaAboveBaseline = 0;
     double startTime = 0; // the baseline's ends, seconds
     double endTime = 0;
+    double startLevel = 0; // the baseline's current at its ends, amperes (shift included)
+    double endLevel = 0;
 };
+
+// How the peaks are found: above the run's own tracked baseline and noise (tracked_peaks.h),
+// or as the report finds them, above fractions of the current axis.
+enum class Detection { baseline, report };
+const char* DetectionName(Detection detection);  // "baseline", "report"
+const char* DetectionTitle(Detection detection); // as the window lists it
 
 MeasuredPeak Measure(const analysis::Peak& peak, std::span<const DataPoint> points, double shift);
 
@@ -32,5 +40,9 @@ MeasuredPeak Measure(const analysis::Peak& peak, std::span<const DataPoint> poin
 // report's own text ("Calculation error") in `error` when the analysis fails.
 bool MeasurePeaks(const analysis::PeakInputs& inputs, std::vector<MeasuredPeak>& peaks,
                   std::string& error);
+// The peaks by either detection; the tracked one reads the points, the shift and the peak
+// width of `inputs` and cannot fail.
+bool MeasurePeaks(const analysis::PeakInputs& inputs, Detection detection,
+                  std::vector<MeasuredPeak>& peaks, std::string& error);
 
 } // namespace quantification

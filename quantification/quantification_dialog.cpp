@@ -32,10 +32,16 @@ QuantificationDialog::QuantificationDialog(const QuantificationInputs& inputs, S
                                            std::function<void(DialogHost&)> listChanged)
     : inputs_(inputs), list_(list), settings_(settings), windowHost_(windowHost),
       listChanged_(std::move(listChanged)) {
+    FindPeaks();
+}
+
+void QuantificationDialog::FindPeaks() {
+    peaks_.clear();
+    peakError_.clear();
     if (inputs_.peaks.points.empty())
         peakError_ = analysis::noDataText;
     else
-        MeasurePeaks(inputs_.peaks, peaks_, peakError_);
+        MeasurePeaks(inputs_.peaks, settings_.detection, peaks_, peakError_);
     // Exclusions of peaks that this run does not have are left over from another one.
     std::erase_if(settings_.excludedPeaks, [&](std::size_t i) { return i >= peaks_.size(); });
 }

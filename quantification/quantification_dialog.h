@@ -66,6 +66,7 @@ public:
     std::string ResultsFileText() const { return ResultsCsv(result_); }
 
 private:
+    void FindPeaks();
     void Recompute(DialogHost& host);
     void ToggleExcludedPeak(DialogHost& host);
     void ToggleExcludedRow(DialogHost& host);

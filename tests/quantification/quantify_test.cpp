@@ -89,7 +89,11 @@ TEST(Quantify, SamplesReadOffTheStandardsWithReplicatesAndFlags) {
     // A at 3.0 and 3.2, Low at 0.05, High at 9.5; "Gone" gets no peak.
     for (double c : {3.0, 3.2, 0.05, 9.5})
         peaks.push_back(PeakOf(peaks.size() * 30.0, HeightAt(c), 0));
-    const Quantification q = Quantify(peaks, list, {});
+    // The row without a peak makes the assignment uncertain; the operator confirms it here
+    // (the flags of an unconfirmed one are below).
+    QuantifySettings confirmed;
+    confirmed.assignmentConfirmed = true;
+    const Quantification q = Quantify(peaks, list, confirmed);
     ASSERT_TRUE(q.fit.valid) << q.fit.reason;
     // NumPy on x = 1, 2, 4, 8 and y = 0.11, 0.21, 0.42, 0.81.
     EXPECT_NEAR(q.fit.coefficients[0], 0.012173913043478224, 1e-12);
@@ -113,9 +117,14 @@ TEST(Quantify, SamplesReadOffTheStandardsWithReplicatesAndFlags) {
     EXPECT_NEAR(*a.found.sd, std::fabs(a1 - a2) / std::sqrt(2.0), 1e-12);
     EXPECT_NEAR(*a.found.rsdPercent, *a.found.sd / a.found.mean * 100, 1e-9);
     EXPECT_EQ(a.flag, "");
-    EXPECT_EQ(q.samples[1].flag, "below LOQ");
+    EXPECT_EQ(q.samples[1].flag, "below LOD; below LOQ");
     EXPECT_EQ(q.samples[2].flag, "above the highest standard");
     EXPECT_EQ(q.samples[3].flag, "no peak");
+    EXPECT_TRUE(q.assignmentUncertain);
+    const Quantification unconfirmed = Quantify(peaks, list, {});
+    EXPECT_EQ(unconfirmed.samples[0].flag, uncertainFlag);
+    EXPECT_EQ(unconfirmed.samples[2].flag, "above the highest standard; assignment uncertain");
+    EXPECT_EQ(unconfirmed.samples[3].flag, "no peak");
     EXPECT_EQ(q.injections[8].flag, "no peak");
     EXPECT_EQ(q.rowsWithoutPeak, std::vector<std::size_t>{8});
 

@@ -1,16 +1,17 @@
 // velmora-tool quantify: the concentrations of a run's samples, by the same code as the
-// Quantification window.
-//
-//   velmora-tool quantify FILE.fia [--samples LIST.csv] [--by height|area] [--baseline]
-//                         [--model linear|origin|quadratic] [--exclude-peaks N,N...]
-//                         [--width S] [--cutoff PCT] [--method maximum|calculated]
-//                         [--format csv|json]
+// Quantification window. `velmora-tool quantify --help` lists the options.
 //
 // The sample list defaults to the file's own (run1.fia -> run1.samples.csv). The peaks are
-// the report's with those settings; --exclude-peaks leaves peaks out by their numbers in
-// the report's table. JSON (the default) is one object with the whole result; CSV is the
-// results file the window saves. Numbers are in base units: seconds, amperes, coulombs;
-// concentrations in the list's unit. It draws nothing and needs no display.
+// found above the run's tracked baseline (or, with --detection report, as the report finds
+// them with --width, --cutoff and --method); --exclude-peaks leaves peaks out by their
+// numbers, and a number the run does not have is refused. Every warning (peaks and rows that
+// differ in number, rows that an exclusion moved) goes to standard error and into the JSON's
+// `warnings`; the concentrations stay flagged "assignment uncertain" unless
+// --confirm-assignment vouches for the assignment. JSON (the default) is one object with
+// the whole result; CSV is the results file the window saves. Numbers are in base units:
+// seconds, amperes, coulombs; concentrations in the list's unit. It draws nothing and needs
+// no display.
+#include <cstdio>
 #include <optional>
 #include <set>
 #include <string>
@@ -94,7 +95,11 @@ std::string QuantificationJson(const std::string& file, const Quantification& q)
         o.set("concentration", Number(g.concentration));
         standards.append(o);
     }
+    Json warnings = Json::Array();
+    for (const std::string& w : q.warnings)
+        warnings.append(Json::Utf8(w));
     return Json::Object({{"file", Json::Utf8(file)},
+                         {"detection", Json::Utf8(DetectionName(q.settings.detection))},
                          {"response", Json::Utf8(ResponseKindName(q.settings.by))},
                          {"baseline", Json::Bool(q.settings.aboveBaseline)},
                          {"model", Json::Utf8(ModelName(q.settings.model))},
@@ -102,7 +107,10 @@ std::string QuantificationJson(const std::string& file, const Quantification& q)
                          {"calibration", CalibrationJson(q.fit)},
                          {"injections", injections},
                          {"standards", standards},
-                         {"samples", samples}})
+                         {"samples", samples},
+                         {"assignment_uncertain", Json::Bool(q.assignmentUncertain)},
+                         {"assignment_confirmed", Json::Bool(q.settings.assignmentConfirmed)},
+                         {"warnings", warnings}})
         .document();
 }
 
@@ -143,6 +151,15 @@ int runQuantify(const tool::Args& args) {
             settings.by = by == "area" ? ResponseKind::area : ResponseKind::height;
         } else if (a == "--baseline") {
             settings.aboveBaseline = true;
+        } else if (a == "--no-baseline") {
+            settings.aboveBaseline = false;
+        } else if (a == "--detection") {
+            const std::string d = hasValue ? args[++i] : std::string();
+            if (d != "baseline" && d != "report")
+                return tool::UsageError("--detection is 'baseline' or 'report'");
+            settings.detection = d == "report" ? Detection::report : Detection::baseline;
+        } else if (a == "--confirm-assignment") {
+            settings.assignmentConfirmed = true;
         } else if (a == "--model") {
             const auto model = ModelFromName(hasValue ? args[++i] : "");
             if (!model)
@@ -173,19 +190,53 @@ int runQuantify(const tool::Args& args) {
     const SampleList& list = *load.list;
     std::string error;
     std::vector<MeasuredPeak> peaks;
-    if (!MeasurePeaks(tool::PeakInputsOf(*run, options), peaks, error))
+    if (!MeasurePeaks(tool::PeakInputsOf(*run, options), settings.detection, peaks, error))
         return tool::InputError(file + ": " + error + ".");
+    for (std::size_t p : settings.excludedPeaks)
+        if (p >= peaks.size())
+            return tool::UsageError("--exclude-peaks " + std::to_string(p + 1) + ": " + file +
+                                    " has " + std::to_string(peaks.size()) + " peaks");
     const Quantification q = Quantify(peaks, list, settings);
+    for (const std::string& warning : q.warnings)
+        std::fprintf(stderr, "velmora-tool: warning: %s\n", warning.c_str());
     if (format == tool::OutputFormat::csv)
         return tool::WriteOut(ResultsCsv(q));
     return tool::WriteOut(QuantificationJson(file, q));
 }
 
-const bool registered =
-    tool::Register({"quantify",
-                    "quantify FILE.fia [--samples LIST.csv] [--by height|area] [--baseline]\n"
-                    "    [--model linear|origin|quadratic] [--exclude-peaks N,N...] [--width S]\n"
-                    "    [--cutoff PCT] [--method maximum|calculated] [--format csv|json]",
-                    &runQuantify});
+const char* const help =
+    "Finds the run's peaks, gives them to the rows of its sample list in time order, makes\n"
+    "the calibration curve from the standards and reads the samples off it.\n"
+    "\n"
+    "  --samples LIST.csv     the sample list (default: FILE's own, run1.samples.csv)\n"
+    "  --detection baseline|report\n"
+    "                         peaks above the run's tracked baseline and noise (default), or\n"
+    "                         as the report finds them (--width, --cutoff, --method)\n"
+    "  --by height|area       the response (default height)\n"
+    "  --baseline, --no-baseline\n"
+    "                         response above the straight baseline under each peak (default)\n"
+    "                         or as measured\n"
+    "  --model linear|origin|quadratic\n"
+    "                         the calibration model (default linear)\n"
+    "  --exclude-peaks N,N... leaves these peaks out (numbered from 1); a number the run does\n"
+    "                         not have is refused\n"
+    "  --confirm-assignment   vouches for an assignment of peaks to rows that the warnings\n"
+    "                         call uncertain, so its concentrations are not flagged for it\n"
+    "  --width S              peak width in seconds (default 10)\n"
+    "  --cutoff PCT           the report's cut-off level (default 10)\n"
+    "  --method maximum|calculated\n"
+    "                         the report's height method (default maximum)\n"
+    "  --format csv|json      the results file the window saves, or one JSON object (default)\n"
+    "\n"
+    "Warnings go to standard error and into the JSON's \"warnings\". Exit status: 0 done,\n"
+    "1 a file cannot be read, 2 a usage error.\n";
+
+const bool registered = tool::Register(
+    {"quantify",
+     "quantify FILE.fia [--samples LIST.csv] [--detection baseline|report] [--by height|area]\n"
+     "    [--baseline|--no-baseline] [--model linear|origin|quadratic] [--exclude-peaks N,N...]\n"
+     "    [--confirm-assignment] [--width S] [--cutoff PCT] [--method maximum|calculated]\n"
+     "    [--format csv|json]",
+     &runQuantify, help});
 
 } // namespace
