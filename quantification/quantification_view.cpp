@@ -120,7 +120,8 @@ std::vector<std::string> CalibrationLines(const Quantification& q, const AxisRan
     lines.push_back("Slope c1 = " + scaled(1) + " " + unit.text + " per " + conc);
     if (fit.coefficients.size() > 2)
         lines.push_back("c2 = " + scaled(2) + " " + unit.text + " per (" + conc + ")^2");
-    lines.push_back("R^2 = " + (fit.r2 ? FormatFigure(*fit.r2, 6) : std::string("-")) +
+    lines.push_back(std::string(fit.r2Uncentred() ? "R^2 (uncentred, through zero) = " : "R^2 = ") +
+                    (fit.r2 ? FormatFigure(*fit.r2, 6) : std::string("-")) +
                     "   s(y/x) = " + Scaled(fit.syx, unit.factor, 3) + " " + unit.text);
     lines.push_back("LOD = " + FormatFigure(fit.lod, 3) + "   LOQ = " + FormatFigure(fit.loq, 3) +
                     " " + conc + "   (3.3 and 10 s(y/x) / slope)");

@@ -246,11 +246,12 @@ TEST_F(QuantificationWindow, OpensWithTheRunAndItsSampleList) {
     window->document.points.clear();
     ASSERT_TRUE(host.chooseMenu(cmd::Quantification));
     EXPECT_TRUE(window->quantification.quantifySettings.excludedPeaks.empty());
-    // The results file is the results CSV of what the window showed.
+    // The results file is the results CSV of what the window showed (by area: coulombs).
     const std::string results = Read("out.csv");
     EXPECT_EQ(results.substr(0, results.find("\r\n")),
-              "peak,time,height,area,response,name,type,concentration,found,residual_percent,"
-              "excluded,flag,n,mean,sd,rsd_percent,unit");
+              "peak,time [s],height [A],area [C],response [C],name,type,concentration [umol/L],"
+              "found [umol/L],residual [%],excluded,flag,n,response mean [C],response sd [C],"
+              "response rsd [%],found mean [umol/L],found sd [umol/L],found rsd [%]");
     EXPECT_NE(results.find(",S4,standard,4,,,yes,excluded,"), std::string::npos) << results;
     // The excluded row went into the sidecar at once.
     EXPECT_NE(Read("run1.samples.csv").find("\r\nS4,standard,4,,yes\r\n"), std::string::npos);

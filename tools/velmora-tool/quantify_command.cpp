@@ -46,6 +46,7 @@ Json CalibrationJson(const CalibrationFit& fit) {
     return Json::Object({{"coefficients", coefficients},
                          {"std_errors", errors},
                          {"r2", Number(fit.r2)},
+                         {"r2_uncentred", Json::Bool(fit.r2Uncentred())},
                          {"syx", Number(fit.syx)},
                          {"lod", Number(fit.lod)},
                          {"loq", Number(fit.loq)},
