@@ -198,7 +198,8 @@ INSTANTIATE_TEST_SUITE_P(
                 "per injection"},
         BadList{"MissingColumn", "name,concentration\nA,1\n",
                 "the header has no column type (it must name the columns "
-                "name,type,concentration,unit)"},
+                "name,type,concentration,unit; read with the comma as separator it names 'name', "
+                "'concentration')"},
         BadList{"TextForANumber", "name,type,concentration\nA,standard,two\n",
                 "line 2: 'two' is not a number (a point as decimal separator) for the "
                 "concentration"}),

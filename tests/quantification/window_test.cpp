@@ -319,9 +319,11 @@ TEST_F(QuantificationWindow, ABadSampleListIsReportedAndTheDataStillOpen) {
     EXPECT_GT(window->document.points.pointCount(), 0u);
     EXPECT_TRUE(window->quantification.sampleList.rows.empty());
     ASSERT_EQ(host.messages.size(), 1u);
-    EXPECT_EQ(host.messages[0].text,
-              "run1.samples.csv: the header has no column type (it must name the columns "
-              "name,type,concentration,unit). The data are loaded without a sample list.");
+    EXPECT_EQ(
+        host.messages[0].text,
+        "run1.samples.csv: the header has no column type (it must name the columns "
+        "name,type,concentration,unit; read with the comma as separator it names 'name'). The "
+        "data are loaded without a sample list.");
     // Saving the data leaves the unusable file alone: there is no list to write.
     ASSERT_TRUE(host.chooseMenu(cmd::Save));
     EXPECT_EQ(Read("run1.samples.csv"), "name\n");
