@@ -108,6 +108,9 @@ std::vector<std::string> CalibrationLines(const Quantification& q, const AxisRan
                     (q.settings.aboveBaseline ? " above a straight baseline" : "") + " [" +
                     unit.text + "]; model: " + ModelTitle(q.settings.model) + "; " +
                     std::to_string(fit.n) + " standards");
+    lines.push_back(std::string("Peaks: ") + DetectionTitle(q.settings.detection));
+    for (const std::string& w : q.warnings)
+        lines.push_back("WARNING: " + w);
     if (!fit.valid) {
         lines.push_back("No calibration: " + fit.reason + ".");
         return lines;

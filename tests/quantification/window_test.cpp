@@ -207,11 +207,25 @@ TEST_F(QuantificationWindow, OpensWithTheRunAndItsSampleList) {
         d.selectRow(window::injectionTable, 1);
         d.press(window::excludePeakButton);
         EXPECT_EQ(d.tables[window::injectionTable][1][9], "excluded");
-        EXPECT_EQ(d.text(window::assignmentText), "6 peaks, 6 rows. Rows without a peak: 6.");
+        // Every later row took its neighbour's peak: said, and A's result flagged until the
+        // operator confirms (the confirmation is only offered for an uncertain assignment).
+        EXPECT_EQ(d.text(window::assignmentText),
+                  "6 peaks, 6 rows. Rows without a peak: 6. Rows that took another peak: 2, 3, "
+                  "4, 5. UNCERTAIN: check it, then tick Assignment confirmed.");
+        EXPECT_TRUE(d.enabled[window::confirmCheck]);
+        EXPECT_NE(d.tables[window::resultTable][4][9].find("assignment uncertain"),
+                  std::string::npos);
+        EXPECT_NE(d.text(window::figuresText).find("WARNING: The exclusions gave these rows"),
+                  std::string::npos);
+        d.checked[window::confirmCheck] = true;
+        d.click(window::confirmCheck);
+        EXPECT_EQ(d.tables[window::resultTable][4][9].find("assignment uncertain"),
+                  std::string::npos);
         d.press(window::excludeRowButton); // the current line is now the peak alone
         d.selectRow(window::injectionTable, 2);
         EXPECT_EQ(d.tables[window::injectionTable][2][4], "S4");
         d.press(window::excludeRowButton);
+        EXPECT_FALSE(window->quantification.quantifySettings.assignmentConfirmed);
         EXPECT_EQ(d.text(window::assignmentText), "6 peaks, 6 rows.");
         EXPECT_EQ(window->quantification.sampleList.rows[1].excluded, true);
 
@@ -271,7 +285,8 @@ TEST_F(QuantificationWindow, TheSampleListIsSavedWithTheDataAndEditedFromTheWind
                   "6 peaks and no sample list: make one with Sample list.");
         d.press(window::samplesButton);
         EXPECT_EQ(d.text(window::assignmentText),
-                  "6 peaks, 2 rows. Peaks without a row: 3, 4, 5, 6.");
+                  "6 peaks, 2 rows. Peaks without a row: 3, 4, 5, 6. UNCERTAIN: check it, then "
+                  "tick Assignment confirmed.");
         d.press(window::closeButton);
     };
     ASSERT_TRUE(host.chooseMenu(cmd::Quantification));
