@@ -130,6 +130,14 @@ std::vector<std::string> CalibrationLines(const Quantification& q, const AxisRan
                     " " + conc + "   (3.3 and 10 s(y/x) / slope)");
     lines.push_back("Calibrated range " + FormatFigure(fit.lowestStandard) + " to " +
                     FormatFigure(fit.highestStandard) + " " + conc);
+    if (q.accepted) {
+        lines.push_back("Curve accepted: " + CriteriaText(q.settings.criteria));
+    } else {
+        lines.push_back("CURVE NOT ACCEPTED (" + CriteriaText(q.settings.criteria) +
+                        "): every concentration is flagged.");
+        for (const std::string& r : q.rejections)
+            lines.push_back("  " + r);
+    }
     return lines;
 }
 

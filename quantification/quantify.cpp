@@ -233,6 +233,7 @@ Quantification Quantify(std::span<const MeasuredPeak> peaks, const SampleList& l
             q.standards.push_back(std::move(g));
         }
     }
+    JudgeCurve(q);
     return q;
 }
 

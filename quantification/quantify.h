@@ -31,6 +31,7 @@
 #include <string_view>
 #include <vector>
 
+#include "quantification/acceptance.h"
 #include "quantification/measured_peaks.h"
 #include "quantification/regression.h"
 #include "quantification/sample_list.h"
@@ -50,6 +51,7 @@ struct QuantifySettings {
     std::set<std::size_t> excludedPeaks; // indices into the peak list (0 the first)
     // The operator has seen an uncertain assignment and vouches for it.
     bool assignmentConfirmed = false;
+    AcceptanceCriteria criteria;
 };
 
 double Response(const MeasuredPeak& peak, const QuantifySettings& settings);
@@ -120,6 +122,9 @@ struct Quantification {
     bool assignmentUncertain = false;
     // Sentences for the operator: the window, the printout, the files and stderr show them.
     std::vector<std::string> warnings;
+    // The curve meets the acceptance criteria; otherwise one sentence per criterion failed.
+    bool accepted = false;
+    std::vector<std::string> rejections;
 };
 
 // `peaks` must outlive the result (its injections point into it).

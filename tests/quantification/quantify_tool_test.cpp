@@ -90,6 +90,9 @@ TEST_F(QuantifyTool, JsonNamesAndFigures) {
     EXPECT_EQ(cal["coefficients"].toArray()[1].toDouble(), q.fit.coefficients[1]);
     EXPECT_EQ(cal["lod"].toDouble(), *q.fit.lod);
     EXPECT_TRUE(cal["valid"].toBool());
+    EXPECT_TRUE(j["accepted"].toBool());
+    EXPECT_TRUE(j["rejections"].toArray().isEmpty());
+    EXPECT_EQ(j["detection"].toString(), "baseline");
     const QJsonArray injections = j["injections"].toArray();
     ASSERT_EQ(injections.size(), 6);
     const QJsonObject a = injections[4].toObject();

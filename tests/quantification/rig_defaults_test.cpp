@@ -40,6 +40,7 @@ TEST_F(RigDefaults, FindsEveryInjectionAndRecoversTheSamples) {
     EXPECT_TRUE(q.warnings.empty()) << q.warnings.front();
     EXPECT_FALSE(q.assignmentUncertain);
     EXPECT_GT(*q.fit.r2, 0.995);
+    EXPECT_TRUE(q.accepted) << q.rejections.front();
     ASSERT_EQ(q.samples.size(), 3u);
     for (const ReplicateResult& sample : q.samples) {
         SCOPED_TRACE(sample.name);

@@ -96,9 +96,11 @@ std::string QuantificationJson(const std::string& file, const Quantification& q)
         o.set("concentration", Number(g.concentration));
         standards.append(o);
     }
-    Json warnings = Json::Array();
+    Json warnings = Json::Array(), rejections = Json::Array();
     for (const std::string& w : q.warnings)
         warnings.append(Json::Utf8(w));
+    for (const std::string& r : q.rejections)
+        rejections.append(Json::Utf8(r));
     return Json::Object({{"file", Json::Utf8(file)},
                          {"detection", Json::Utf8(DetectionName(q.settings.detection))},
                          {"response", Json::Utf8(ResponseKindName(q.settings.by))},
@@ -109,6 +111,8 @@ std::string QuantificationJson(const std::string& file, const Quantification& q)
                          {"injections", injections},
                          {"standards", standards},
                          {"samples", samples},
+                         {"accepted", Json::Bool(q.accepted)},
+                         {"rejections", rejections},
                          {"assignment_uncertain", Json::Bool(q.assignmentUncertain)},
                          {"assignment_confirmed", Json::Bool(q.settings.assignmentConfirmed)},
                          {"warnings", warnings}})
