@@ -1,6 +1,7 @@
 #include "quantification/quantification_view.h"
 
 #include "analysis/peak_analysis.h"
+#include "quantification/quantification_sidecar.h"
 #include "quantification/quantification_text.h"
 
 namespace quantification {
@@ -108,7 +109,7 @@ std::vector<std::string> CalibrationLines(const Quantification& q, const AxisRan
                     (q.settings.aboveBaseline ? " above a straight baseline" : "") + " [" +
                     unit.text + "]; model: " + ModelTitle(q.settings.model) + "; " +
                     std::to_string(fit.n) + " standards");
-    lines.push_back(std::string("Peaks: ") + DetectionTitle(q.settings.detection));
+    lines.push_back(SettingsLine(q.settings));
     for (const std::string& w : q.warnings)
         lines.push_back("WARNING: " + w);
     if (!fit.valid) {

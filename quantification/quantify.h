@@ -24,6 +24,7 @@
 // One computation serves the window, its printout and velmora-tool quantify.
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <set>
 #include <span>
@@ -43,6 +44,12 @@ const char* ResponseKindName(ResponseKind kind); // "height", "area"
 
 struct QuantifySettings {
     Detection detection = Detection::baseline;
+    // The peak settings the peaks were found with: the width (both detections), the report's
+    // cut-off level and height method. None: the program's working options, taken when the
+    // window opens; the sidecar keeps them with the run.
+    std::optional<double> peakWidth;     // seconds
+    std::optional<double> cutOffLevel;   // percent
+    std::optional<std::uint16_t> method; // 980 maximum value, 981 calculated
     ResponseKind by = ResponseKind::height;
     // Above the straight baseline under each peak (on by default: a background current and
     // its drift would otherwise stay in every response); off, as the report gives them.

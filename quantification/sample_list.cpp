@@ -304,30 +304,8 @@ std::string SampleListText(const SampleList& list) {
 SampleListLoad LoadSampleList(const std::string& path) {
     // A day's list is a few kilobytes, a year of a sequencer's some megabytes; anything far
     // larger is not one.
-    constexpr std::size_t largest = 32 << 20;
-    SampleListLoad load;
-    ReadResult read = ReadWholeFile(path, largest + 1);
-    load.status = read.status;
-    if (read.status == ReadStatus::Missing)
-        return load;
-    if (read.status == ReadStatus::Failed) {
-        load.error = read.error.message() + ".";
-        return load;
-    }
-    if (read.bytes.size() > largest) {
-        load.status = ReadStatus::Failed;
-        load.error = path + ": too large for a sample list.";
-        return load;
-    }
-    std::string error;
-    load.list = ParseSampleList(
-        std::string_view(reinterpret_cast<const char*>(read.bytes.data()), read.bytes.size()),
-        error);
-    if (!load.list) {
-        load.status = ReadStatus::Failed;
-        load.error = path + ": " + error + ".";
-    }
-    return load;
+    auto read = LoadSidecar<SampleList>(path, 32 << 20, "a sample list", ParseSampleList);
+    return {read.status, std::move(read.value), std::move(read.error)};
 }
 
 std::optional<FileError> SaveSampleList(const std::string& path, const SampleList& list) {

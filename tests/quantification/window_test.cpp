@@ -2,6 +2,8 @@
 // on the scripted window host, with the main window that opens them: the menu item, the
 // tables, exclusions, the clipboard, the results file, and the sample list kept beside the
 // data file.
+#include <QProcess>
+#include <cstdlib>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -9,6 +11,7 @@
 #include "app/main_window.h"
 #include "core/file_io.h"
 #include "framework/command_ids.h"
+#include "framework/qt/qt_program_settings.h"
 #include "injection_run.h"
 #include "quantification/quantification_dialog.h"
 #include "quantification/quantification_text.h"
@@ -355,3 +358,83 @@ TEST_F(QuantificationWindow, WithoutDataItSaysSo) {
 }
 
 } // namespace
+
+// The results come back from the files alone: the run quantified with settings of its own,
+// the results saved; the program started again with other working options, the run opened,
+// and its results saved again give the same bytes, as velmora-tool quantify gives them.
+TEST_F(QuantificationWindow, OpenGivesTheResultsSavedWithTheRun) {
+    ASSERT_FALSE(
+        SaveSampleList(dir.file("run1.samples.csv"), fixture::FourStandardsTwoSamplesList()));
+    window->settings.workingOptions.cutOffLevel = Real6::of(4);
+    Open("run1.fia");
+    host.dialogScripts["QUANTIFICATION"] = [&](ScriptedDialog& d) {
+        d.select(window::detectionList, 1); // as the report, at this cut-off of 4 %
+        d.select(window::modelList, 2);
+        d.select(window::responseList, 1);
+        d.selectRow(window::injectionTable, 1);
+        d.press(window::excludePeakButton); // S4's peak excluded alone: the rows after move
+        d.checked[window::confirmCheck] = true;
+        d.click(window::confirmCheck);
+        d.commonDialogs.fileAnswers.push_back(
+            FileDialogResult{dir.file("first.csv"), dir.path(), "first.csv", 1});
+        d.press(window::saveButton);
+        d.press(window::closeButton);
+    };
+    ASSERT_TRUE(host.chooseMenu(cmd::Quantification));
+    const std::string first = Read("first.csv");
+    ASSERT_NE(first.find(",excluded,"), std::string::npos) << first;
+    const std::string sidecar = Read("run1.quantification.json");
+    EXPECT_NE(sidecar.find("\"excluded_peaks\": [\n    2\n  ]"), std::string::npos) << sidecar;
+    EXPECT_NE(sidecar.find("\"cut_off\": 4.0"), std::string::npos) << sidecar;
+
+    // Started again, with the default cut-off of 10 % and another peak width.
+    ScriptedWindowHost again;
+    RecordingInstruments otherInstruments;
+    auto restarted = std::make_unique<MainWindow>(again, otherInstruments, dir.path());
+    again.attach(restarted.get());
+    restarted->SetupWindow();
+    restarted->settings.workingOptions.peakWidth = Real6::of(6);
+    again.common.fileAnswers.push_back(
+        FileDialogResult{dir.file("run1.fia"), dir.path(), "run1.fia", 1});
+    ASSERT_TRUE(again.chooseMenu(cmd::Open));
+    again.dialogScripts["QUANTIFICATION"] = [&](ScriptedDialog& d) {
+        d.commonDialogs.fileAnswers.push_back(
+            FileDialogResult{dir.file("second.csv"), dir.path(), "second.csv", 1});
+        d.press(window::saveButton);
+        d.press(window::closeButton);
+    };
+    ASSERT_TRUE(again.chooseMenu(cmd::Quantification));
+    EXPECT_EQ(Read("second.csv"), first);
+
+    // velmora-tool reads the same sidecars by default.
+    QProcess tool;
+    tool.setWorkingDirectory(QString::fromStdString(dir.path()));
+    const char* tools = std::getenv("VELMORA_TOOLS_DIR");
+    tool.start(QString(tools ? tools : VELMORA_BINARY_DIR "/tools") + "/velmora-tool",
+               {"quantify", "run1.fia", "--format", "csv"});
+    ASSERT_TRUE(tool.waitForFinished(60000));
+    EXPECT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
+    EXPECT_EQ(tool.readAllStandardOutput().toStdString(), first);
+}
+
+// The acceptance criteria live in velmora.ini: written with their defaults when missing, a
+// stricter one taken from there, a bad one reported and replaced by its default.
+TEST_F(QuantificationWindow, AcceptanceCriteriaFromVelmoraIni) {
+    {
+        QtProgramSettings fresh(dir.path());
+        window->setProgramSettings(&fresh);
+    }
+    EXPECT_NE(Read("velmora.ini").find("min_r2=0.995"), std::string::npos) << Read("velmora.ini");
+    QtProgramSettings ini(dir.path());
+    ASSERT_TRUE(ini.setValue("quantification/max_rsd_percent", "2"));
+    ASSERT_TRUE(ini.setValue("quantification/min_r2", "nine"));
+    window->setProgramSettings(&ini);
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0].text, "velmora.ini: quantification/min_r2 = 'nine' is not a "
+                                     "number above zero; the default 0.995 is used.");
+    ASSERT_FALSE(
+        SaveSampleList(dir.file("run1.samples.csv"), fixture::FourStandardsTwoSamplesList()));
+    Open("run1.fia");
+    EXPECT_EQ(window->quantification.quantifySettings.criteria.maxRsdPercent, 2);
+    EXPECT_EQ(window->quantification.quantifySettings.criteria.minR2, 0.995);
+}

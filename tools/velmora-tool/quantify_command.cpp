@@ -12,6 +12,7 @@
 // seconds, amperes, coulombs; concentrations in the list's unit. It draws nothing and needs
 // no display.
 #include <cstdio>
+#include <functional>
 #include <optional>
 #include <set>
 #include <string>
@@ -20,6 +21,7 @@
 #include "data_file_input.h"
 #include "json.h"
 #include "peak_options.h"
+#include "quantification/quantification_sidecar.h"
 #include "quantification/quantification_text.h"
 #include "quantification/quantify.h"
 #include "text.h"
@@ -115,6 +117,7 @@ std::string QuantificationJson(const std::string& file, const Quantification& q)
                          {"rejections", rejections},
                          {"assignment_uncertain", Json::Bool(q.assignmentUncertain)},
                          {"assignment_confirmed", Json::Bool(q.settings.assignmentConfirmed)},
+                         {"settings", Json::Utf8(SettingsLine(q.settings))},
                          {"warnings", warnings}})
         .document();
 }
@@ -138,41 +141,51 @@ int runQuantify(const tool::Args& args) {
     std::string file, samples;
     tool::PeakOptions options;
     tool::OutputFormat format = tool::OutputFormat::json;
-    QuantifySettings settings;
+    std::string settingsFile;
+    // What the command line sets, applied over the run's settings file once it is read.
+    std::vector<std::function<void(QuantifySettings&)>> given;
+    bool widthGiven = false, cutOffGiven = false, methodGiven = false, excludeGiven = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         const bool hasValue = i + 1 < args.size();
+        widthGiven = widthGiven || a == "--width";
+        cutOffGiven = cutOffGiven || a == "--cutoff";
+        methodGiven = methodGiven || a == "--method";
         if (const auto r = tool::TakeSharedOption(args, i, options, format)) {
             if (*r != tool::exitOk)
                 return *r;
-        } else if (a == "--samples") {
+        } else if (a == "--samples" || a == "--settings") {
             if (!hasValue)
-                return tool::UsageError("--samples takes a sample list file");
-            samples = args[++i];
+                return tool::UsageError(a + " takes a file");
+            (a == "--samples" ? samples : settingsFile) = args[++i];
         } else if (a == "--by") {
             const std::string by = hasValue ? args[++i] : std::string();
             if (by != "height" && by != "area")
                 return tool::UsageError("--by is 'height' or 'area'");
-            settings.by = by == "area" ? ResponseKind::area : ResponseKind::height;
-        } else if (a == "--baseline") {
-            settings.aboveBaseline = true;
-        } else if (a == "--no-baseline") {
-            settings.aboveBaseline = false;
+            const auto kind = by == "area" ? ResponseKind::area : ResponseKind::height;
+            given.push_back([kind](QuantifySettings& s) { s.by = kind; });
+        } else if (a == "--baseline" || a == "--no-baseline") {
+            const bool above = a == "--baseline";
+            given.push_back([above](QuantifySettings& s) { s.aboveBaseline = above; });
         } else if (a == "--detection") {
             const std::string d = hasValue ? args[++i] : std::string();
             if (d != "baseline" && d != "report")
                 return tool::UsageError("--detection is 'baseline' or 'report'");
-            settings.detection = d == "report" ? Detection::report : Detection::baseline;
+            const auto detection = d == "report" ? Detection::report : Detection::baseline;
+            given.push_back([detection](QuantifySettings& s) { s.detection = detection; });
         } else if (a == "--confirm-assignment") {
-            settings.assignmentConfirmed = true;
+            given.push_back([](QuantifySettings& s) { s.assignmentConfirmed = true; });
         } else if (a == "--model") {
             const auto model = ModelFromName(hasValue ? args[++i] : "");
             if (!model)
                 return tool::UsageError("--model is 'linear', 'origin' or 'quadratic'");
-            settings.model = *model;
+            given.push_back([m = *model](QuantifySettings& s) { s.model = m; });
         } else if (a == "--exclude-peaks") {
-            if (!hasValue || !ReadPeakNumbers(args[++i], settings.excludedPeaks))
+            std::set<std::size_t> peaks;
+            if (!hasValue || !ReadPeakNumbers(args[++i], peaks))
                 return tool::UsageError("--exclude-peaks takes peak numbers, e.g. 3,7");
+            excludeGiven = true;
+            given.push_back([peaks](QuantifySettings& s) { s.excludedPeaks = peaks; });
         } else if (a.starts_with("--") || !file.empty()) {
             return tool::UsageError("quantify: unexpected '" + a + "'");
         } else {
@@ -193,14 +206,40 @@ int runQuantify(const tool::Args& args) {
     if (!load.list)
         return tool::InputError(load.error);
     const SampleList& list = *load.list;
+    // The settings the run was quantified with, then the command line's.
+    const bool ownSettings = settingsFile.empty();
+    if (ownSettings)
+        settingsFile = SettingsFileName(file);
+    const SettingsLoad loaded = LoadSettings(settingsFile, QuantifySettings{});
+    if (loaded.status == ReadStatus::Failed)
+        return tool::InputError(loaded.error);
+    if (loaded.status == ReadStatus::Missing && !ownSettings)
+        return tool::InputError(settingsFile + ": no such settings file.");
+    QuantifySettings settings = loaded.settings.value_or(QuantifySettings{});
+    for (const auto& apply : given)
+        apply(settings);
+    if (widthGiven || !settings.peakWidth)
+        settings.peakWidth = options.width.value();
+    if (cutOffGiven || !settings.cutOffLevel)
+        settings.cutOffLevel = options.cutOff.value();
+    if (methodGiven || !settings.method)
+        settings.method = options.method;
+    analysis::PeakInputs in = tool::PeakInputsOf(*run, options);
+    in.peakWidth = Real6::of(*settings.peakWidth);
+    in.cutOffLevel = Real6::of(*settings.cutOffLevel);
+    in.method = *settings.method;
     std::string error;
     std::vector<MeasuredPeak> peaks;
-    if (!MeasurePeaks(tool::PeakInputsOf(*run, options), settings.detection, peaks, error))
+    if (!MeasurePeaks(in, settings.detection, peaks, error))
         return tool::InputError(file + ": " + error + ".");
     for (std::size_t p : settings.excludedPeaks)
         if (p >= peaks.size())
-            return tool::UsageError("--exclude-peaks " + std::to_string(p + 1) + ": " + file +
-                                    " has " + std::to_string(peaks.size()) + " peaks");
+            return excludeGiven
+                       ? tool::UsageError("--exclude-peaks " + std::to_string(p + 1) + ": " + file +
+                                          " has " + std::to_string(peaks.size()) + " peaks")
+                       : tool::InputError(settingsFile + ": it excludes peak " +
+                                          std::to_string(p + 1) + ", but " + file + " has " +
+                                          std::to_string(peaks.size()) + " peaks.");
     const Quantification q = Quantify(peaks, list, settings);
     for (const std::string& warning : q.warnings)
         std::fprintf(stderr, "velmora-tool: warning: %s\n", warning.c_str());
@@ -214,6 +253,9 @@ const char* const help =
     "the calibration curve from the standards and reads the samples off it.\n"
     "\n"
     "  --samples LIST.csv     the sample list (default: FILE's own, run1.samples.csv)\n"
+    "  --settings FILE.json   the quantification settings (default: FILE's own,\n"
+    "                         run1.quantification.json, when there is one); the options\n"
+    "                         below override them\n"
     "  --detection baseline|report\n"
     "                         peaks above the run's tracked baseline and noise (default), or\n"
     "                         as the report finds them (--width, --cutoff, --method)\n"
@@ -238,7 +280,8 @@ const char* const help =
 
 const bool registered = tool::Register(
     {"quantify",
-     "quantify FILE.fia [--samples LIST.csv] [--detection baseline|report] [--by height|area]\n"
+     "quantify FILE.fia [--samples LIST.csv] [--settings FILE.json]\n"
+     "    [--detection baseline|report] [--by height|area]\n"
      "    [--baseline|--no-baseline] [--model linear|origin|quadratic] [--exclude-peaks N,N...]\n"
      "    [--confirm-assignment] [--width S] [--cutoff PCT] [--method maximum|calculated]\n"
      "    [--format csv|json]",
