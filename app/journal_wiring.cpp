@@ -23,6 +23,7 @@ void MainWindow::ConnectJournal() {
         if (event == Acquisition::RunEvent::Started) {
             journalProblemShown_ = false;
             ReportJournalProblem(journal.Start(settings.workingParameters));
+            quantification.KeepUnsavedWith(journal.path());
         } else {
             ReportJournalProblem(journal.Sync()); // Pause and Stop: all of it on disk
         }
@@ -50,12 +51,14 @@ void MainWindow::OfferJournalledRun() {
         }
         if (host_.messageBox(RestoreQuestion(orphan.contents), title, MessageIcon::Question,
                              MessageButtons::YesNo) != IDYES) {
+            quantification.RemoveUnsaved(orphan.path);
             RunJournal::ReleaseOrphan(orphan, true); // knowingly discarded
             continue;
         }
         fileCommands.RestoreRun(orphan.contents.parameters, orphan.contents.points);
         // Still unsaved: the journal keeps protecting the run until it is saved.
         journal.Adopt(orphan);
+        quantification.RestoreUnsaved(journal.path());
         restored = true;
     }
 }

@@ -183,7 +183,10 @@ private:
         return acquisition.PotentialWithinReach(volts);
     }
     bool ClaimModules() override { return acquisition.ClaimModules(); }
-    void DataSavedOrCleared() override { journal.Discard(); }
+    void DataSavedOrCleared() override {
+        journal.Discard();
+        quantification.ForgetUnsaved();
+    }
     // The journal's wiring to the run (app/journal_wiring.cpp).
     void ConnectJournal();
     void OfferJournalledRun();

@@ -56,11 +56,62 @@ void QuantificationCommands::ShowQuantification() {
     QuantificationDialog dialog(in, sampleList, quantifySettings, host_, [this](DialogHost&) {
         if (!d_.noFileName)
             SaveSampleList();
+        else
+            WriteUnsaved();
     });
     host_.setWaitCursor(false);
     host_.runDialog(dialog);
     if (!d_.noFileName)
         SaveSettings();
+    else
+        WriteUnsaved();
+}
+
+void QuantificationCommands::KeepUnsavedWith(const std::string& journalPath) {
+    unsavedJournal_ = journalPath;
+    WriteUnsaved();
+}
+
+void QuantificationCommands::WriteUnsaved() {
+    if (unsavedJournal_.empty())
+        return;
+    // Like the journal itself: a failure is said, the run goes on.
+    const std::string list = SampleListFileName(unsavedJournal_);
+    if (sampleList.rows.empty()) {
+        std::error_code ignored; // none there is as good as removed
+        std::filesystem::remove(list, ignored);
+    } else if (const auto failed = quantification::SaveSampleList(list, sampleList)) {
+        ReportProblem(host_, failed->message() + ".");
+    }
+    if (quantifiedRun_ == RunIdentity())
+        if (const auto failed =
+                quantification::SaveSettings(SettingsFileName(unsavedJournal_), quantifySettings))
+            ReportProblem(host_, failed->message() + ".");
+}
+
+void QuantificationCommands::RestoreUnsaved(const std::string& journalPath) {
+    unsavedJournal_ = journalPath;
+    SampleListLoad list = LoadSampleList(SampleListFileName(journalPath));
+    sampleList = list.list ? std::move(*list.list) : SampleList{};
+    SettingsLoad settings = LoadSettings(SettingsFileName(journalPath), defaults_);
+    quantifySettings = settings.settings ? *settings.settings : defaults_;
+    for (const std::string* problem : {&list.error, &settings.error})
+        if (!problem->empty())
+            ReportProblem(host_, *problem + " The run comes back without it.");
+    listFile_.clear();
+    quantifiedRun_ = settings.settings ? RunIdentity() : std::string();
+}
+
+void QuantificationCommands::ForgetUnsaved() {
+    if (!unsavedJournal_.empty())
+        RemoveUnsaved(unsavedJournal_);
+    unsavedJournal_.clear();
+}
+
+void QuantificationCommands::RemoveUnsaved(const std::string& journalPath) {
+    std::error_code ignored; // a leftover is harmless: the next run's journal has another name
+    std::filesystem::remove(SampleListFileName(journalPath), ignored);
+    std::filesystem::remove(SettingsFileName(journalPath), ignored);
 }
 
 void QuantificationCommands::DataOpened() {

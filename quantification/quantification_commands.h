@@ -44,7 +44,18 @@ public:
     // number above zero is reported and the default used.
     void UseProgramSettings(ProgramSettings* settings);
 
+    // The sample list and settings of a run that has no file yet go beside its run journal
+    // (JOURNAL.samples.csv, JOURNAL.quantification.json), kept up to date while it is
+    // unsaved, so that a crash loses them no more than the run: KeepUnsavedWith when the
+    // journal starts, RestoreUnsaved when a journalled run comes back, ForgetUnsaved when
+    // the data are saved or let go (and RemoveUnsaved for a journal discarded unopened).
+    void KeepUnsavedWith(const std::string& journalPath);
+    void RestoreUnsaved(const std::string& journalPath);
+    void ForgetUnsaved();
+    static void RemoveUnsaved(const std::string& journalPath);
+
 private:
+    void WriteUnsaved();
     bool SaveSampleList();
     bool SaveSettings();
     std::string RunIdentity() const;
@@ -58,6 +69,8 @@ private:
     std::string quantifiedRun_;
     // The sidecar this list was last read from or written to ("" when none).
     std::string listFile_;
+    // The run journal the unsaved run's list and settings are kept beside ("" when none).
+    std::string unsavedJournal_;
 };
 
 } // namespace quantification
