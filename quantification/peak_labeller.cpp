@@ -28,10 +28,7 @@ SampleListLabeller::Label(const analysis::PeakInputs& inputs,
     std::vector<MeasuredPeak> measured;
     std::string error;
     if (settings_.detection == Detection::report) {
-        const double shift = inputs.currentShift.value();
-        measured.reserve(peaks.size());
-        for (const analysis::Peak& peak : peaks)
-            measured.push_back(Measure(peak, inputs.points, shift));
+        measured = MeasureAll(inputs, peaks);
     } else if (!MeasurePeaks(inputs, settings_.detection, measured, error)) {
         return std::nullopt;
     }

@@ -5,30 +5,44 @@
 #include <deque>
 
 #include "analysis/peak_analysis.h"
+#include "analysis/peak_valleys.h"
 
 namespace quantification {
 
 namespace {
 
-// The lowest value of y within `half` seconds either side of each point, in one pass with a
-// queue of candidates (each point enters and leaves once).
+// The lowest value of y from `before` seconds before each point to `after` seconds after
+// it, in one pass with a queue of candidates (each point enters and leaves once).
 std::vector<double> MovingMinimum(const std::vector<double>& t, const std::vector<double>& y,
-                                  double half) {
+                                  double before, double after) {
     const std::size_t n = y.size();
     std::vector<double> out(n);
     std::deque<std::size_t> q; // indices with increasing y
     std::size_t next = 0;
     for (std::size_t i = 0; i < n; ++i) {
-        for (; next < n && t[next] <= t[i] + half; ++next) {
+        for (; next < n && t[next] <= t[i] + after; ++next) {
             while (!q.empty() && y[q.back()] >= y[next])
                 q.pop_back();
             q.push_back(next);
         }
-        while (t[q.front()] < t[i] - half)
+        while (t[q.front()] < t[i] - before)
             q.pop_front();
         out[i] = y[q.front()];
     }
     return out;
+}
+
+// The tracked baseline: the higher of the lowest values in the peak width before and after
+// each point. Either side alone reaches a valley between injections; taking the higher of
+// the two follows a sloping background, which a window reaching both ways would lag by the
+// slope times the width.
+std::vector<double> TrackedFloor(const std::vector<double>& t, const std::vector<double>& y,
+                                 double width) {
+    std::vector<double> floor = MovingMinimum(t, y, width, 0);
+    const std::vector<double> ahead = MovingMinimum(t, y, 0, width);
+    for (std::size_t i = 0; i < floor.size(); ++i)
+        floor[i] = std::max(floor[i], ahead[i]);
+    return floor;
 }
 
 double Median(std::vector<double> v) {
@@ -49,20 +63,6 @@ double NoiseOf(const std::vector<double>& y) {
     return Median(std::move(d)) / (0.6745 * std::sqrt(6.0));
 }
 
-// The level of a valley: the mean of the five points that end at it (a valley is often the
-// last point before the next rise, so the points after it would lift it).
-double LevelAt(const std::vector<double>& y, std::size_t i) {
-    const std::size_t a = i >= 4 ? i - 4 : 0;
-    double sum = 0;
-    for (std::size_t j = a; j <= i; ++j)
-        sum += y[j];
-    return sum / static_cast<double>(i - a + 1);
-}
-
-struct Span {
-    std::size_t first, top, last; // where it rose above, its largest sample, where it fell
-};
-
 } // namespace
 
 std::vector<MeasuredPeak> FindTrackedPeaks(std::span<const DataPoint> points, double shift,
@@ -77,11 +77,11 @@ std::vector<MeasuredPeak> FindTrackedPeaks(std::span<const DataPoint> points, do
         y[i] = analysis::RoundToStoredPrecision(analysis::StoredCurrent(points[i]) + shift);
     }
     // Which way the peaks go: the larger excursion from the tracked floor or ceiling.
-    std::vector<double> floor = MovingMinimum(t, y, peakWidth);
+    std::vector<double> floor = TrackedFloor(t, y, peakWidth);
     std::vector<double> negated(n);
     for (std::size_t i = 0; i < n; ++i)
         negated[i] = -y[i];
-    std::vector<double> ceiling = MovingMinimum(t, negated, peakWidth);
+    std::vector<double> ceiling = TrackedFloor(t, negated, peakWidth);
     double up = 0, down = 0;
     for (std::size_t i = 0; i < n; ++i) {
         up = std::max(up, y[i] - floor[i]);
@@ -100,13 +100,13 @@ std::vector<MeasuredPeak> FindTrackedPeaks(std::span<const DataPoint> points, do
     if (!(threshold > 0))
         return peaks;
 
-    std::vector<Span> spans;
+    std::vector<analysis::PeakSpan> spans;
     for (std::size_t i = 0; i < n; ++i) {
         if (y[i] - floor[i] <= threshold)
             continue;
         // It ends where it falls back below half the threshold, or at a valley from which
         // the current rises again by the threshold: the next injection on this one's tail.
-        Span s{i, i, i};
+        analysis::PeakSpan s{i, i, i, 1};
         std::size_t low = i;
         bool rose = false;
         for (; i < n && y[i] - floor[i] > threshold / 2; ++i) {
@@ -125,22 +125,14 @@ std::vector<MeasuredPeak> FindTrackedPeaks(std::span<const DataPoint> points, do
             i = low; // the next peak's rise starts at the valley (the loop steps past it)
     }
 
+    const std::vector<analysis::Valleys> valleys = analysis::FindValleys(t, y, spans, peakWidth);
     for (std::size_t k = 0; k < spans.size(); ++k) {
-        const Span& s = spans[k];
-        // The valley before the rise: the lowest point since the previous peak fell back,
-        // at most two peak widths back; the valley after: the lowest before the next rise.
-        const std::size_t fromLeft = k > 0 ? spans[k - 1].last : 0;
-        const std::size_t toRight = k + 1 < spans.size() ? spans[k + 1].first : n - 1;
-        std::size_t left = s.first, right = s.last;
-        for (std::size_t j = s.first; j-- > fromLeft && t[j] >= t[s.first] - 2 * peakWidth;)
-            if (y[j] < y[left])
-                left = j;
-        for (std::size_t j = s.last; j <= toRight && t[j] <= t[s.top] + 2 * peakWidth; ++j)
-            if (y[j] < y[right])
-                right = j;
-        const double yl = LevelAt(y, left), yr = LevelAt(y, right);
+        const analysis::PeakSpan& s = spans[k];
+        const analysis::Valleys& v = valleys[k];
+        const std::size_t left = v.left, right = v.right;
+        const double yl = v.leftLevel, yr = v.rightLevel;
         const double tl = t[left], tr = t[right];
-        const double line = tr > tl ? yl + (yr - yl) * (t[s.top] - tl) / (tr - tl) : yl;
+        const double line = v.At(tl, tr, t[s.top]);
         double area = 0;
         for (std::size_t j = left; j < right; ++j)
             area += (y[j] + y[j + 1]) / 2 * (t[j + 1] - t[j]);

@@ -5,9 +5,10 @@
 // The report's thresholds are a fraction of the current axis measured from zero current,
 // so a small standard on a wide axis stays below them and a background current of its own
 // size lifts noise above them. Here the trace is read against itself:
-//   - the baseline is tracked as the lowest current within one peak width either side of
-//     each point (a window that always reaches a valley between injections), so a
-//     background current and a slow drift drop out;
+//   - the baseline is tracked as the higher of the lowest currents within one peak width
+//     before and after each point (either side reaches a valley between injections, and
+//     the higher of the two follows a sloping background), so a background current and its
+//     drift drop out;
 //   - the noise is the spread of the trace's second differences (a robust estimate, the
 //     median absolute value scaled for white noise), which the smooth flanks of the peaks
 //     hardly touch;
