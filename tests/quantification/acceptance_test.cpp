@@ -107,3 +107,24 @@ TEST(Acceptance, SampleReplicatesApartAreFlaggedAndLimitsAreSettings) {
 }
 
 } // namespace
+
+namespace {
+
+// Every flag that applies, together: on a poor curve (x 1, 2, 3; y 0.1, 0.3, 0.2 uA: slope
+// 0.05 uA per mg/L, s(y/x) 0.122, LOD 8.1, LOQ 24.5 mg/L) a sample read above the highest
+// standard is below the LOQ as well, and one below zero is negative and below the LOD.
+TEST(Flags, EveryOneThatApplies) {
+    const Quantification q =
+        QuantifyInjections({{"S1", SampleType::standard, 1.0, 0.1e-6},
+                            {"S2", SampleType::standard, 2.0, 0.3e-6},
+                            {"S3", SampleType::standard, 3.0, 0.2e-6},
+                            {"High", SampleType::sample, std::nullopt, 0.35e-6},
+                            {"Low", SampleType::sample, std::nullopt, 0.05e-6}});
+    ASSERT_TRUE(q.fit.valid) << q.fit.reason;
+    ASSERT_EQ(q.samples.size(), 2u);
+    EXPECT_EQ(q.samples[0].flag,
+              "below LOD; below LOQ; above the highest standard; curve not accepted");
+    EXPECT_EQ(q.samples[1].flag, "negative; below LOD; below LOQ; curve not accepted");
+}
+
+} // namespace
