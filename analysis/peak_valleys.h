@@ -2,7 +2,8 @@
 // The straight baseline under a peak, from valley to valley: from the level before the peak
 // rose to the level after it has returned, not from the point that started the peak (on its
 // rising edge) nor from the ends of the area window (on its tail). The quantification's
-// response "above a straight baseline" uses it, for both detections.
+// response "above a straight baseline" (for both detections) and the graph's peak marks use
+// it.
 //
 // The valley before a peak is the lowest current (for a negative peak the highest) between
 // the end of the peak before it and the point that started it, at most two peak widths
