@@ -26,6 +26,7 @@ void MainWindow::ConnectJournal() {
             journalProblemShown_ = false;
             savedDuringRun_.reset();
             ReportJournalProblem(journal.Start(settings.workingParameters));
+            quantification.KeepUnsavedWith(journal.path());
         } else {
             ReportJournalProblem(journal.Sync()); // Pause and Stop: all of it on disk
             // Saved during the run, and nothing measured since: the file holds it all.
@@ -33,6 +34,7 @@ void MainWindow::ConnectJournal() {
                 *savedDuringRun_ == document.points.pointCount()) {
                 savedDuringRun_.reset();
                 journal.Discard();
+                quantification.ForgetUnsaved();
             }
         }
     });
@@ -49,6 +51,7 @@ void MainWindow::DataSavedOrCleared() {
     }
     savedDuringRun_.reset();
     journal.Discard();
+    quantification.ForgetUnsaved();
 }
 
 void MainWindow::ReportJournalProblem(const std::optional<FileError>& problem) {
@@ -82,12 +85,14 @@ void MainWindow::OfferJournalledRun() {
         }
         if (host_.messageBox(RestoreQuestion(orphan.contents), title, MessageIcon::Question,
                              MessageButtons::YesNo) != IDYES) {
+            quantification.RemoveUnsaved(orphan.path);
             RunJournal::ReleaseOrphan(orphan, true); // knowingly discarded
             continue;
         }
         fileCommands.RestoreRun(orphan.contents.parameters, orphan.contents.points);
         // Still unsaved: the journal keeps protecting the run until it is saved.
         journal.Adopt(orphan);
+        quantification.RestoreUnsaved(journal.path());
         restored = true;
     }
 }

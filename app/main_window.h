@@ -150,7 +150,10 @@ public:
     virtual void TogglePeakMarkers();    // cm 407
     // The program's own settings (velmora.ini) for the options added to the graph; without
     // them the options are off and last as long as the window.
-    void setProgramSettings(ProgramSettings* settings) { graph.UseProgramSettings(settings); }
+    void setProgramSettings(ProgramSettings* settings) {
+        graph.UseProgramSettings(settings);
+        quantification.UseProgramSettings(settings);
+    }
 
     // ================= The subsystems =================
     // Declared in the order they are made: each is handed the ones above it.

@@ -12,6 +12,7 @@ void MainWindow::Exit() {
         return;
     // The data are saved or knowingly let go: their journal is no longer needed.
     journal.Discard();
+    quantification.ForgetUnsaved();
     // A run in progress ends exactly as with Stop: output to 0 V, potentiostat off, the
     // modules given back to other programs.
     Stop();

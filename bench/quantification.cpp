@@ -81,7 +81,21 @@ void QuantifyFiftyInjections(benchmark::State& state) {
     }
 }
 
+// The same run's peaks above its tracked baseline and noise, the quantification's default.
+void TrackedPeaksOfAFullRun(benchmark::State& state) {
+    static const std::vector<DataPoint> points = Run();
+    const analysis::PeakInputs in = Inputs(points);
+    std::vector<quantification::MeasuredPeak> peaks;
+    std::string error;
+    for (auto _ : state) {
+        quantification::MeasurePeaks(in, quantification::Detection::baseline, peaks, error);
+        benchmark::DoNotOptimize(peaks.data());
+    }
+    state.counters["peaks"] = static_cast<double>(peaks.size());
+}
+
 BENCHMARK(MeasurePeaksOfAFullRun)->Unit(benchmark::kMicrosecond);
+BENCHMARK(TrackedPeaksOfAFullRun)->Unit(benchmark::kMicrosecond);
 // Linear, through zero, quadratic.
 BENCHMARK(QuantifyFiftyInjections)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 

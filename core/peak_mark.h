@@ -1,6 +1,6 @@
 #pragma once
-// A peak as the graph marks it: its number above its top, and its baseline from the point
-// that started it to the point that closed it. Currents are as drawn (the current shift
+// A peak as the graph marks it: its number above its top, and its baseline from the valley
+// before its rise to the valley after its return. Currents are as drawn (the current shift
 // already added), so every view maps them with a shift of 0.
 
 struct PeakMark {

@@ -30,6 +30,12 @@ struct Document {
         noFileName = true;
         points.clear();
     }
+    // A point measured: a file saved earlier in the run (a Save in a pause) no longer holds
+    // all of it, so the data are unsaved again and Exit, New and Open ask before they go.
+    void AddMeasuredPoint(const DataPoint& point) {
+        points.append(point);
+        dataNotSaved = true;
+    }
     // The window is going: the points are let go.
     void Close() { points.clear(); }
 };

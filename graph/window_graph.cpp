@@ -158,16 +158,17 @@ void WindowGraph::MarkClosedPeaks() {
     if (in.points.size() == 1)
         peaksMarked_ = 0; // a new run
     livePeaks_.Follow(in);
-    const auto& peaks = livePeaks_.peaks();
-    if (peaks.size() < peaksMarked_)
+    if (livePeaks_.peaks().size() < peaksMarked_)
         peaksMarked_ = 0; // the settings changed: marked again from the first
-    if (peaks.size() == peaksMarked_)
+    // A closed peak is marked once its baseline is final (the valley after it known), as the
+    // repaint marks it; until a peak closes there is nothing new to look for.
+    if (livePeaks_.peaks().size() == peaksMarked_)
         return;
-    std::vector<PeakMark> marks;
-    for (std::size_t k = peaksMarked_; k < peaks.size(); ++k)
-        marks.push_back(
-            analysis::MarkOf(in, peaks[k].peak, peaks[k].closedAt, static_cast<int>(k) + 1));
-    peaksMarked_ = peaks.size();
+    std::vector<PeakMark> marks = analysis::PeakMarksOf(in, true);
+    if (marks.size() <= peaksMarked_)
+        return;
+    marks.erase(marks.begin(), marks.begin() + static_cast<std::ptrdiff_t>(peaksMarked_));
+    peaksMarked_ += marks.size();
     const graph::TraceMapping mapping = graph::MakeTraceMapping(
         graph::ToRect(plotRect), s_.timeAxis, s_.currentAxis,
         graph::Scales{xScale.value(), yScale.value()}, s_.workingParameters.currentShift.value());

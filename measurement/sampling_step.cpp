@@ -125,7 +125,7 @@ void Acquisition::SamplingStep() {
 }
 
 void Acquisition::RecordSample(const DataPoint& point) {
-    d_.points.append(point);
+    d_.AddMeasuredPoint(point);
     host_.setControlText(status::Points, std::to_string(d_.points.pointCount()));
     if (graph_.runDC)
         graph_.PlotPoint(*graph_.runDC, point.time.value(), point.current.value());

@@ -5,7 +5,8 @@
 
 namespace quantification {
 
-std::optional<std::vector<CsvLine>> ParseCsv(std::string_view text, std::string& error) {
+std::optional<std::vector<CsvLine>> ParseCsv(std::string_view text, std::string& error,
+                                             char separator) {
     if (text.starts_with("\xEF\xBB\xBF"))
         text.remove_prefix(3);
     std::vector<CsvLine> records;
@@ -49,7 +50,7 @@ std::optional<std::vector<CsvLine>> ParseCsv(std::string_view text, std::string&
             record.line = line;
             anything = true;
         }
-        if (c == ',') {
+        if (c == separator) {
             endField();
         } else if (c == '\r' || c == '\n') {
             if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n')

@@ -19,7 +19,9 @@ struct CsvLine {
     int line = 0;
     CsvRecord fields;
 };
-std::optional<std::vector<CsvLine>> ParseCsv(std::string_view text, std::string& error);
+// `separator` is the comma, or the semicolon or tab of another dialect.
+std::optional<std::vector<CsvLine>> ParseCsv(std::string_view text, std::string& error,
+                                             char separator = ',');
 
 // One field as it must be written: quoted when it holds a comma, a quote, a line end or
 // spaces at either end (which a spreadsheet would drop), otherwise as it is.

@@ -2,11 +2,11 @@
 // The peaks of a run as quantification reads them: each peak of the report's analysis with
 // its height and area twice, as the analysis gives them and above a straight baseline.
 //
-// The baseline is the straight line between the peak's start and its end, taken as the two
-// points where the area walks ended (the ends of the window of the peak width around the
-// peak time): the stretch the area integrates. Above it, the height is the peak height less
-// the line's value at the peak time, and the area the area less the trapezoid under the
-// line, so a sloping or drifting background drops out of both.
+// The baseline runs from the valley before the peak's rise to the valley after it has
+// returned (analysis/peak_valleys.h), the same line the graph's peak marks draw. Above it,
+// the height is the peak height less the line's value at the peak time, and the area the
+// report's area less the trapezoid under the line over the area window, so a sloping or
+// drifting background drops out of both.
 
 #include <span>
 #include <string>
@@ -24,13 +24,29 @@ struct MeasuredPeak {
     double areaAboveBaseline = 0;
     double startTime = 0; // the baseline's ends, seconds
     double endTime = 0;
+    double startLevel = 0; // the baseline's current at its ends, amperes (shift included)
+    double endLevel = 0;
 };
 
+// How the peaks are found: above the run's own tracked baseline and noise (tracked_peaks.h),
+// or as the report finds them, above fractions of the current axis.
+enum class Detection { baseline, report };
+const char* DetectionName(Detection detection);  // "baseline", "report"
+const char* DetectionTitle(Detection detection); // as the window lists it
+
+// One peak alone, its baseline between the ends of its area window (where there are no
+// neighbours to find valleys between); MeasureAll measures a run's peaks valley to valley.
 MeasuredPeak Measure(const analysis::Peak& peak, std::span<const DataPoint> points, double shift);
+std::vector<MeasuredPeak> MeasureAll(const analysis::PeakInputs& inputs,
+                                     std::span<const analysis::Peak> peaks);
 
 // Every peak of the analysis with the report's settings, in time order; or false with the
 // report's own text ("Calculation error") in `error` when the analysis fails.
 bool MeasurePeaks(const analysis::PeakInputs& inputs, std::vector<MeasuredPeak>& peaks,
                   std::string& error);
+// The peaks by either detection; the tracked one reads the points, the shift and the peak
+// width of `inputs` and cannot fail.
+bool MeasurePeaks(const analysis::PeakInputs& inputs, Detection detection,
+                  std::vector<MeasuredPeak>& peaks, std::string& error);
 
 } // namespace quantification

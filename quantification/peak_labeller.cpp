@@ -1,5 +1,7 @@
 #include "quantification/peak_labeller.h"
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "quantification/measured_peaks.h"
@@ -23,18 +25,43 @@ SampleListLabeller::Label(const analysis::PeakInputs& inputs,
                           std::span<const analysis::Peak> peaks) const {
     if (list_.rows.empty())
         return std::nullopt;
-    const double shift = inputs.currentShift.value();
     std::vector<MeasuredPeak> measured;
-    measured.reserve(peaks.size());
-    for (const analysis::Peak& peak : peaks)
-        measured.push_back(Measure(peak, inputs.points, shift));
-    if (!Quantify(measured, list_, settings_).fit.valid)
+    std::string error;
+    if (settings_.detection == Detection::report) {
+        measured = MeasureAll(inputs, peaks);
+    } else if (!MeasurePeaks(inputs, settings_.detection, measured, error)) {
         return std::nullopt;
+    }
+    // While the run goes on, the rows beyond the peaks found so far are still to come: they
+    // make no warning yet (the window, after the run, judges the whole list).
+    SampleList list = list_;
+    std::size_t counted =
+        measured.size() - std::min(measured.size(), settings_.excludedPeaks.size());
+    std::size_t keep = 0;
+    for (; keep < list.rows.size() && counted > 0; ++keep)
+        if (!list.rows[keep].excluded)
+            --counted;
+    list.rows.resize(std::max<std::size_t>(keep, 1));
+    if (!Quantify(measured, list, settings_).fit.valid)
+        return std::nullopt;
+    const std::vector<PeakLabel> labels = LabelPeaks(measured, list, settings_);
+    // Each of the table's peaks takes the label of the quantification's peak at its time
+    // (within half a peak width); one the quantification did not find has none.
+    const double reach = inputs.peakWidth.value() / 2;
     analysis::PeakLabelColumns columns;
     columns.unit = list_.unit;
-    for (const PeakLabel& label : LabelPeaks(measured, list_, settings_)) {
-        columns.names.push_back(label.name);
-        columns.amounts.push_back(ConcentrationCell(label));
+    std::size_t k = 0;
+    for (const analysis::Peak& peak : peaks) {
+        while (k + 1 < measured.size() && std::fabs(measured[k + 1].time - peak.time) <=
+                                              std::fabs(measured[k].time - peak.time))
+            ++k;
+        if (k < measured.size() && std::fabs(measured[k].time - peak.time) <= reach) {
+            columns.names.push_back(labels[k].name);
+            columns.amounts.push_back(ConcentrationCell(labels[k]));
+        } else {
+            columns.names.emplace_back();
+            columns.amounts.emplace_back(notFoundText);
+        }
     }
     return columns;
 }

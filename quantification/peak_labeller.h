@@ -1,9 +1,11 @@
 #pragma once
 // The live peak table's sample and concentration columns: each peak with the name of its
 // row in the run's sample list and its concentration, by the same computation as the
-// Quantification window (the same peaks measured the same way, the window's response,
-// model and excluded peaks). Nothing to show without a sample list, or while the standards
-// give no curve: the table then stays the report's.
+// Quantification window (the same peaks measured the same way, the window's detection,
+// response, model and excluded peaks). The table's rows stay the report's peaks: each takes
+// the label of the quantification's peak at its time, and one the quantification's detection
+// did not find says so. Nothing to show without a sample list, or while the standards give
+// no curve: the table then stays the report's.
 
 #include <optional>
 #include <span>
@@ -13,6 +15,8 @@
 #include "quantification/sample_list.h"
 
 namespace quantification {
+
+inline constexpr const char* notFoundText = "not a quantified peak";
 
 class SampleListLabeller : public analysis::PeakLabeller {
 public:

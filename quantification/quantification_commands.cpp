@@ -3,27 +3,48 @@
 #include <filesystem>
 
 #include "analysis/report_dialog.h"
+#include "core/number_text.h"
 #include "framework/messages.h"
+#include "quantification/csv.h"
 #include "quantification/quantification_dialog.h"
+#include "quantification/quantification_sidecar.h"
 
 namespace quantification {
 
+std::string QuantificationCommands::RunIdentity() const {
+    const ParameterRecord& p = s_.workingParameters;
+    return p.dateText.str() + " " + p.timeText.str() + " " + std::to_string(d_.points.pointCount());
+}
+
 void QuantificationCommands::ShowQuantification() {
     const ParameterRecord& p = s_.workingParameters;
-    const std::string run =
-        p.dateText.str() + " " + p.timeText.str() + " " + std::to_string(d_.points.pointCount());
-    if (run != quantifiedRun_)
+    const std::string run = RunIdentity();
+    if (run != quantifiedRun_) {
+        // Another run: its peak numbers are other peaks, and its peaks are found with the
+        // working options of now.
         quantifySettings.excludedPeaks.clear();
+        quantifySettings.assignmentConfirmed = false;
+        quantifySettings.peakWidth.reset();
+        quantifySettings.cutOffLevel.reset();
+        quantifySettings.method.reset();
+    }
     quantifiedRun_ = run;
+    QuantifySettings& q = quantifySettings;
+    if (!q.peakWidth)
+        q.peakWidth = s_.workingOptions.peakWidth.value();
+    if (!q.cutOffLevel)
+        q.cutOffLevel = s_.workingOptions.cutOffLevel.value();
+    if (!q.method)
+        q.method = static_cast<std::uint16_t>(s_.workingOptions.peakHeightMethod.get());
 
     QuantificationInputs in;
     in.peaks.points = d_.points.points();
     in.peaks.currentShift = p.currentShift;
     in.peaks.timeRange = s_.timeAxis;
     in.peaks.currentRange = s_.currentAxis;
-    in.peaks.peakWidth = s_.workingOptions.peakWidth;
-    in.peaks.cutOffLevel = s_.workingOptions.cutOffLevel;
-    in.peaks.method = static_cast<std::uint16_t>(s_.workingOptions.peakHeightMethod.get());
+    in.peaks.peakWidth = Real6::of(*q.peakWidth);
+    in.peaks.cutOffLevel = Real6::of(*q.cutOffLevel);
+    in.peaks.method = *q.method;
     in.page.caption = analysis::ReportCaption(d_);
     in.page.parameters = p;
     in.page.options = s_.workingOptions;
@@ -35,9 +56,62 @@ void QuantificationCommands::ShowQuantification() {
     QuantificationDialog dialog(in, sampleList, quantifySettings, host_, [this](DialogHost&) {
         if (!d_.noFileName)
             SaveSampleList();
+        else
+            WriteUnsaved();
     });
     host_.setWaitCursor(false);
     host_.runDialog(dialog);
+    if (!d_.noFileName)
+        SaveSettings();
+    else
+        WriteUnsaved();
+}
+
+void QuantificationCommands::KeepUnsavedWith(const std::string& journalPath) {
+    unsavedJournal_ = journalPath;
+    WriteUnsaved();
+}
+
+void QuantificationCommands::WriteUnsaved() {
+    if (unsavedJournal_.empty())
+        return;
+    // Like the journal itself: a failure is said, the run goes on.
+    const std::string list = SampleListFileName(unsavedJournal_);
+    if (sampleList.rows.empty()) {
+        std::error_code ignored; // none there is as good as removed
+        std::filesystem::remove(list, ignored);
+    } else if (const auto failed = quantification::SaveSampleList(list, sampleList)) {
+        ReportProblem(host_, failed->message() + ".");
+    }
+    if (quantifiedRun_ == RunIdentity())
+        if (const auto failed =
+                quantification::SaveSettings(SettingsFileName(unsavedJournal_), quantifySettings))
+            ReportProblem(host_, failed->message() + ".");
+}
+
+void QuantificationCommands::RestoreUnsaved(const std::string& journalPath) {
+    unsavedJournal_ = journalPath;
+    SampleListLoad list = LoadSampleList(SampleListFileName(journalPath));
+    sampleList = list.list ? std::move(*list.list) : SampleList{};
+    SettingsLoad settings = LoadSettings(SettingsFileName(journalPath), defaults_);
+    quantifySettings = settings.settings ? *settings.settings : defaults_;
+    for (const std::string* problem : {&list.error, &settings.error})
+        if (!problem->empty())
+            ReportProblem(host_, *problem + " The run comes back without it.");
+    listFile_.clear();
+    quantifiedRun_ = settings.settings ? RunIdentity() : std::string();
+}
+
+void QuantificationCommands::ForgetUnsaved() {
+    if (!unsavedJournal_.empty())
+        RemoveUnsaved(unsavedJournal_);
+    unsavedJournal_.clear();
+}
+
+void QuantificationCommands::RemoveUnsaved(const std::string& journalPath) {
+    std::error_code ignored; // a leftover is harmless: the next run's journal has another name
+    std::filesystem::remove(SampleListFileName(journalPath), ignored);
+    std::filesystem::remove(SettingsFileName(journalPath), ignored);
 }
 
 void QuantificationCommands::DataOpened() {
@@ -45,13 +119,59 @@ void QuantificationCommands::DataOpened() {
     // The list of another run does not stay with these data, even when theirs is unusable.
     sampleList = load.list ? std::move(*load.list) : SampleList{};
     listFile_ = load.list ? SampleListFileName(d_.documentName.str()) : std::string();
-    quantifySettings.excludedPeaks.clear();
     if (load.status == ReadStatus::Failed)
         ReportProblem(host_, load.error + " The data are loaded without a sample list.");
+    // The settings the run was quantified with come back with it; without a sidecar (or
+    // with one that cannot be used) the defaults, with the working options of now.
+    SettingsLoad settings = LoadSettings(SettingsFileName(d_.documentName.str()), defaults_);
+    quantifySettings = settings.settings ? *settings.settings : defaults_;
+    if (settings.status == ReadStatus::Failed)
+        ReportProblem(host_,
+                      settings.error + " The data are quantified with the default settings.");
+    quantifiedRun_ = RunIdentity();
+}
+
+void QuantificationCommands::UseProgramSettings(ProgramSettings* settings) {
+    if (!settings)
+        return;
+    AcceptanceCriteria& c = defaults_.criteria;
+    const std::pair<const char*, double*> keys[] = {
+        {"quantification/min_r2", &c.minR2},
+        {"quantification/back_calculation_percent", &c.backCalculationPercent},
+        {"quantification/lowest_back_calculation_percent", &c.lowestBackCalculationPercent},
+        {"quantification/max_rsd_percent", &c.maxRsdPercent}};
+    for (const auto& [key, value] : keys) {
+        const std::string text = settings->value(key);
+        if (text.empty()) {
+            settings->setValue(key, CsvNumber(*value));
+            continue;
+        }
+        const auto read = ReadPointNumber(text);
+        if (read && *read > 0)
+            *value = *read;
+        else
+            ReportProblem(host_, std::string("velmora.ini: ") + key + " = '" + text +
+                                     "' is not a number above zero; the default " +
+                                     CsvNumber(*value) + " is used.");
+    }
+    quantifySettings.criteria = c;
+}
+
+bool QuantificationCommands::SaveSettings() {
+    const std::string file = SettingsFileName(d_.documentName.str());
+    if (const auto failed = quantification::SaveSettings(file, quantifySettings)) {
+        ReportProblem(host_, failed->message() + ".");
+        return false;
+    }
+    return true;
 }
 
 void QuantificationCommands::DataSaved() {
     SaveSampleList();
+    // Settings only once the run has been quantified (or came with its own): a run saved
+    // without ever opening the window keeps no sidecar it never used.
+    if (quantifiedRun_ == RunIdentity())
+        SaveSettings();
 }
 
 bool QuantificationCommands::SaveSampleList() {

@@ -2,11 +2,14 @@
 // The Quantification command (Work > Quantification, 206) and the sample list of the data:
 // the list is kept beside the data file as NAME.samples.csv, read when the data are opened,
 // written when they are saved and whenever it changes while the data have a name, so the
-// list on disk always belongs to the data file beside it.
+// list on disk always belongs to the data file beside it. The settings the run was
+// quantified with go beside it too (NAME.quantification.json, quantification_sidecar.h):
+// read at Open, written when the window closes and when the data are saved.
 
 #include <string>
 
 #include "datafile/document.h"
+#include "framework/program_settings.h"
 #include "framework/window_host.h"
 #include "quantification/peak_labeller.h"
 #include "quantification/quantify.h"
@@ -36,8 +39,27 @@ public:
     // The live peak table's names and concentrations, from the two above.
     SampleListLabeller peakLabeller{sampleList, quantifySettings};
 
+    // The acceptance criteria from velmora.ini (group "quantification"): a missing key is
+    // written with its default, so the file shows what can be set; a value that is not a
+    // number above zero is reported and the default used.
+    void UseProgramSettings(ProgramSettings* settings);
+
+    // The sample list and settings of a run that has no file yet go beside its run journal
+    // (JOURNAL.samples.csv, JOURNAL.quantification.json), kept up to date while it is
+    // unsaved, so that a crash loses them no more than the run: KeepUnsavedWith when the
+    // journal starts, RestoreUnsaved when a journalled run comes back, ForgetUnsaved when
+    // the data are saved or let go (and RemoveUnsaved for a journal discarded unopened).
+    void KeepUnsavedWith(const std::string& journalPath);
+    void RestoreUnsaved(const std::string& journalPath);
+    void ForgetUnsaved();
+    static void RemoveUnsaved(const std::string& journalPath);
+
 private:
+    void WriteUnsaved();
     bool SaveSampleList();
+    bool SaveSettings();
+    std::string RunIdentity() const;
+    QuantifySettings defaults_;
 
     WindowHost& host_;
     const Settings& s_;
@@ -47,6 +69,8 @@ private:
     std::string quantifiedRun_;
     // The sidecar this list was last read from or written to ("" when none).
     std::string listFile_;
+    // The run journal the unsaved run's list and settings are kept beside ("" when none).
+    std::string unsavedJournal_;
 };
 
 } // namespace quantification

@@ -32,10 +32,16 @@ QuantificationDialog::QuantificationDialog(const QuantificationInputs& inputs, S
                                            std::function<void(DialogHost&)> listChanged)
     : inputs_(inputs), list_(list), settings_(settings), windowHost_(windowHost),
       listChanged_(std::move(listChanged)) {
+    FindPeaks();
+}
+
+void QuantificationDialog::FindPeaks() {
+    peaks_.clear();
+    peakError_.clear();
     if (inputs_.peaks.points.empty())
         peakError_ = analysis::noDataText;
     else
-        MeasurePeaks(inputs_.peaks, peaks_, peakError_);
+        MeasurePeaks(inputs_.peaks, settings_.detection, peaks_, peakError_);
     // Exclusions of peaks that this run does not have are left over from another one.
     std::erase_if(settings_.excludedPeaks, [&](std::size_t i) { return i >= peaks_.size(); });
 }
@@ -50,6 +56,10 @@ void QuantificationDialog::setup(DialogHost& host) {
     for (Model m : {Model::linear, Model::origin, Model::quadratic})
         host.addListItem(window::modelList, ModelTitle(m));
     host.setListSelection(window::modelList, static_cast<int>(settings_.model));
+    host.clearList(window::detectionList);
+    for (Detection d : {Detection::baseline, Detection::report})
+        host.addListItem(window::detectionList, DetectionTitle(d));
+    host.setListSelection(window::detectionList, static_cast<int>(settings_.detection));
     Recompute(host);
 }
 
@@ -79,8 +89,17 @@ void QuantificationDialog::Recompute(DialogHost& host) {
             assignment += " Peaks without a row: " + Joined(result_.unassignedPeaks, 1) + ".";
         if (!result_.rowsWithoutPeak.empty())
             assignment += " Rows without a peak: " + Joined(result_.rowsWithoutPeak, 1) + ".";
+        if (!result_.movedRows.empty())
+            assignment += " Rows that took another peak: " + Joined(result_.movedRows, 1) + ".";
+        if (result_.assignmentUncertain)
+            assignment += settings_.assignmentConfirmed
+                              ? " Assignment confirmed by the operator."
+                              : " UNCERTAIN: check it, then tick Assignment confirmed.";
     }
     host.setText(window::assignmentText, Utf8ToLatin1(assignment));
+    host.enable(window::confirmCheck, result_.assignmentUncertain);
+    host.setChecked(window::confirmCheck,
+                    result_.assignmentUncertain && settings_.assignmentConfirmed);
     host.repaint(window::curve);
 }
 
@@ -98,6 +117,7 @@ void QuantificationDialog::ToggleExcludedPeak(DialogHost& host) {
     const std::size_t peak = *line->peak;
     if (!settings_.excludedPeaks.erase(peak))
         settings_.excludedPeaks.insert(peak);
+    settings_.assignmentConfirmed = false;
     Recompute(host);
 }
 
@@ -107,6 +127,7 @@ void QuantificationDialog::ToggleExcludedRow(DialogHost& host) {
         return;
     SampleRow& row = list_.rows[*line->row];
     row.excluded = !row.excluded;
+    settings_.assignmentConfirmed = false;
     if (listChanged_)
         listChanged_(host);
     Recompute(host);
@@ -117,6 +138,7 @@ void QuantificationDialog::EditSamples(DialogHost& host) {
     if (windowHost_.runDialog(dialog) != IDOK)
         return;
     list_ = dialog.list();
+    settings_.assignmentConfirmed = false;
     if (listChanged_)
         listChanged_(host);
     Recompute(host);
@@ -153,6 +175,19 @@ void QuantificationDialog::command(DialogHost& host, int id, Notification notifi
             Recompute(host);
         }
         return;
+    case window::detectionList:
+        if (notification == Notification::SelectionChanged) {
+            const auto d = host.listSelection(id) == 1 ? Detection::report : Detection::baseline;
+            if (d != settings_.detection) {
+                // Other peaks: exclusions made among the old ones mean nothing for them.
+                settings_.detection = d;
+                settings_.excludedPeaks.clear();
+                settings_.assignmentConfirmed = false;
+                FindPeaks();
+                Recompute(host);
+            }
+        }
+        return;
     case window::modelList:
         if (notification == Notification::SelectionChanged) {
             const int model = host.listSelection(id);
@@ -169,6 +204,10 @@ void QuantificationDialog::command(DialogHost& host, int id, Notification notifi
     switch (id) {
     case window::baselineCheck:
         settings_.aboveBaseline = host.isChecked(id);
+        Recompute(host);
+        break;
+    case window::confirmCheck:
+        settings_.assignmentConfirmed = host.isChecked(id);
         Recompute(host);
         break;
     case window::samplesButton:

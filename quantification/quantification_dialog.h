@@ -5,8 +5,12 @@
 // the model chosen; peaks and rows excluded; the sample list edited; the page printed, the
 // figures copied to the clipboard and the results saved as CSV.
 //
-// The peaks are found once, with the report's settings, when the window opens; every other
-// change recomputes the quantification from them.
+// The peaks are found when the window opens and again when the detection changes (above the
+// run's tracked baseline, or as the report finds them with its settings); every other change
+// recomputes the quantification from them. An uncertain assignment of peaks to rows is
+// said above the table with its warnings, and its concentrations stay flagged until the
+// operator ticks "Assignment confirmed"; any change of the exclusions or of the list takes
+// the confirmation back.
 
 #include <functional>
 #include <span>
@@ -28,9 +32,11 @@ constexpr int baselineCheck = 102;
 constexpr int modelList = 103;
 constexpr int samplesButton = 104;
 constexpr int assignmentText = 105;
+constexpr int detectionList = 106;
 constexpr int injectionTable = 110;
 constexpr int excludePeakButton = 111;
 constexpr int excludeRowButton = 112;
+constexpr int confirmCheck = 113;
 constexpr int curve = 120;
 constexpr int figuresText = 121;
 constexpr int resultTable = 130;
@@ -66,6 +72,7 @@ public:
     std::string ResultsFileText() const { return ResultsCsv(result_); }
 
 private:
+    void FindPeaks();
     void Recompute(DialogHost& host);
     void ToggleExcludedPeak(DialogHost& host);
     void ToggleExcludedRow(DialogHost& host);

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "core/fixed_point.h"
+#include "core/number_text.h"
 #include "quantification/csv.h"
 
 namespace quantification {
@@ -28,9 +29,15 @@ std::string Count(std::size_t n) {
 } // namespace
 
 std::string ResultsCsv(const Quantification& q) {
-    std::string out = CsvRecordText({"peak", "time", "height", "area", "response", "name", "type",
-                                     "concentration", "found", "residual_percent", "excluded",
-                                     "flag", "n", "mean", "sd", "rsd_percent", "unit"});
+    // Every column that holds a quantity names its unit: the response's is its kind's, the
+    // concentrations' the list's.
+    const std::string response = q.settings.by == ResponseKind::area ? "C" : "A";
+    const std::string conc = q.unit.empty() ? "" : " [" + q.unit + "]";
+    std::string out = CsvRecordText(
+        {"peak", "time [s]", "height [A]", "area [C]", "response [" + response + "]", "name",
+         "type", "concentration" + conc, "found" + conc, "residual [%]", "excluded", "flag", "n",
+         "response mean [" + response + "]", "response sd [" + response + "]", "response rsd [%]",
+         "found mean" + conc, "found sd" + conc, "found rsd [%]"});
     for (const InjectionResult& l : q.injections) {
         CsvRecord f;
         f.push_back(l.peak ? Count(*l.peak + 1) : "");
@@ -49,18 +56,14 @@ std::string ResultsCsv(const Quantification& q) {
         f.push_back(l.excluded ? "yes" : "");
         f.push_back(l.flag);
         const ReplicateResult* g = GroupOf(q, l);
-        const ReplicateFigures* figures = !g                              ? nullptr
-                                          : g->type == SampleType::sample ? &g->found
-                                                                          : &g->response;
-        if (figures && figures->n > 0) {
-            f.push_back(Count(figures->n));
-            f.push_back(CsvNumber(figures->mean));
-            f.push_back(CsvNumber(figures->sd));
-            f.push_back(CsvNumber(figures->rsdPercent));
-        } else {
-            f.insert(f.end(), {"", "", "", ""});
-        }
-        f.push_back(q.unit);
+        f.push_back(g && g->response.n > 0 ? Count(g->response.n) : "");
+        for (const ReplicateFigures* figures :
+             {g ? &g->response : nullptr, g ? &g->found : nullptr})
+            if (figures && figures->n > 0)
+                f.insert(f.end(), {CsvNumber(figures->mean), CsvNumber(figures->sd),
+                                   CsvNumber(figures->rsdPercent)});
+            else
+                f.insert(f.end(), {"", "", ""});
         out += CsvRecordText(f);
     }
     return out;
@@ -73,7 +76,11 @@ std::string FormatFigure(std::optional<double> value, int significant) {
     int decimals = 0;
     if (v != 0)
         decimals = significant - 1 - static_cast<int>(std::floor(std::log10(std::fabs(v))));
-    decimals = std::clamp(decimals, 0, 12);
+    // Beyond twelve decimals a fixed-point figure would lose its digits (1.2345e-11 as
+    // 0.000000000012): it is written with an exponent instead, with all its digits.
+    if (decimals > 12)
+        return PointScientific(v, significant - 1);
+    decimals = std::max(decimals, 0);
     // Halves away from zero, as every number the program prints.
     return FormatDecimals(v, decimals);
 }

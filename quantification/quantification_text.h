@@ -3,12 +3,13 @@
 // velmora-tool quantify writes, and the numbers as the window and its page show them.
 //
 // Results CSV: one row per injection line, in time order, with the header
-//   peak,time,height,area,response,name,type,concentration,found,residual_percent,
-//   excluded,flag,n,mean,sd,rsd_percent,unit
-// Times in seconds, heights in amperes, areas in coulombs (the response in the unit of its
-// kind), concentrations in the list's unit (repeated in the column unit). n, mean, sd and
-// rsd_percent are the figures of the row's replicates: the concentrations found for a
-// sample, the responses for a standard or blank. Empty fields have no value.
+//   peak,time [s],height [A],area [C],response [A],name,type,concentration [mg/L],
+//   found [mg/L],residual [%],excluded,flag,n,response mean [A],response sd [A],
+//   response rsd [%],found mean [mg/L],found sd [mg/L],found rsd [%]
+// (the response in amperes for heights, coulombs for areas; the concentrations in the
+// list's unit, none in brackets without one). n and the response and found figures are
+// those of the row's replicates: their responses, and the concentrations read off the curve
+// (for a standard, its back-calculated ones). Empty fields have no value.
 
 #include <optional>
 #include <string>
@@ -20,7 +21,7 @@ namespace quantification {
 std::string ResultsCsv(const Quantification& q);
 
 // A figure with `significant` digits in fixed-point notation (12.35, 0.001235, 1235), a
-// point as separator; "-" for no value.
+// point as separator; one too small for that with an exponent (1.235e-11); "-" for none.
 std::string FormatFigure(std::optional<double> value, int significant = 4);
 
 // A figure with exactly `decimals` digits after the point (percentages); "-" for none.

@@ -1,6 +1,7 @@
 #include "quantification/quantification_view.h"
 
 #include "analysis/peak_analysis.h"
+#include "quantification/quantification_sidecar.h"
 #include "quantification/quantification_text.h"
 
 namespace quantification {
@@ -108,6 +109,9 @@ std::vector<std::string> CalibrationLines(const Quantification& q, const AxisRan
                     (q.settings.aboveBaseline ? " above a straight baseline" : "") + " [" +
                     unit.text + "]; model: " + ModelTitle(q.settings.model) + "; " +
                     std::to_string(fit.n) + " standards");
+    lines.push_back(SettingsLine(q.settings));
+    for (const std::string& w : q.warnings)
+        lines.push_back("WARNING: " + w);
     if (!fit.valid) {
         lines.push_back("No calibration: " + fit.reason + ".");
         return lines;
@@ -120,12 +124,21 @@ std::vector<std::string> CalibrationLines(const Quantification& q, const AxisRan
     lines.push_back("Slope c1 = " + scaled(1) + " " + unit.text + " per " + conc);
     if (fit.coefficients.size() > 2)
         lines.push_back("c2 = " + scaled(2) + " " + unit.text + " per (" + conc + ")^2");
-    lines.push_back("R^2 = " + (fit.r2 ? FormatFigure(*fit.r2, 6) : std::string("-")) +
+    lines.push_back(std::string(fit.r2Uncentred() ? "R^2 (uncentred, through zero) = " : "R^2 = ") +
+                    (fit.r2 ? FormatFigure(*fit.r2, 6) : std::string("-")) +
                     "   s(y/x) = " + Scaled(fit.syx, unit.factor, 3) + " " + unit.text);
     lines.push_back("LOD = " + FormatFigure(fit.lod, 3) + "   LOQ = " + FormatFigure(fit.loq, 3) +
                     " " + conc + "   (3.3 and 10 s(y/x) / slope)");
     lines.push_back("Calibrated range " + FormatFigure(fit.lowestStandard) + " to " +
                     FormatFigure(fit.highestStandard) + " " + conc);
+    if (q.accepted) {
+        lines.push_back("Curve accepted: " + CriteriaText(q.settings.criteria));
+    } else {
+        lines.push_back("CURVE NOT ACCEPTED (" + CriteriaText(q.settings.criteria) +
+                        "): every concentration is flagged.");
+        for (const std::string& r : q.rejections)
+            lines.push_back("  " + r);
+    }
     return lines;
 }
 

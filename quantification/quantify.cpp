@@ -38,14 +38,71 @@ Assignment AssignPeaks(std::size_t peakCount, const std::vector<bool>& rowExclud
     return a;
 }
 
+void AddFlag(std::string& flags, std::string_view flag) {
+    if (flag.empty() || flags.find(flag) != std::string::npos)
+        return;
+    if (!flags.empty())
+        flags += "; ";
+    flags += flag;
+}
+
 namespace {
 
+// Every flag that applies: a negative concentration, one below the LOD (and so below the
+// LOQ), one above the highest standard, even when it is below the LOQ as well.
 std::string SampleFlag(const CalibrationFit& fit, double mean) {
+    std::string flags;
+    if (mean < 0)
+        AddFlag(flags, negativeFlag);
+    if (fit.lod && mean < *fit.lod)
+        AddFlag(flags, belowLodFlag);
     if (fit.loq && mean < *fit.loq)
-        return belowLoqFlag;
+        AddFlag(flags, belowLoqFlag);
     if (mean > fit.highestStandard)
-        return aboveRangeFlag;
-    return {};
+        AddFlag(flags, aboveRangeFlag);
+    return flags;
+}
+
+std::string RowList(const std::vector<std::size_t>& rows, const SampleList& list) {
+    std::string out;
+    constexpr std::size_t shown = 8;
+    for (std::size_t k = 0; k < rows.size() && k < shown; ++k)
+        out += (k ? ", " : "") + std::to_string(rows[k] + 1) + " (" + list.rows[rows[k]].name + ")";
+    if (rows.size() > shown)
+        out += " and " + std::to_string(rows.size() - shown) + " more";
+    return out;
+}
+
+// The warnings of an uncertain assignment, and whether it is.
+void JudgeAssignment(Quantification& q, const SampleList& list, std::size_t peakCount,
+                     const Assignment& a) {
+    // Without any exclusion, peak i would go to row i.
+    for (std::size_t r = 0; r < a.peakOfRow.size(); ++r)
+        if (a.peakOfRow[r] && *a.peakOfRow[r] != r)
+            q.movedRows.push_back(r);
+    std::size_t countedPeaks = peakCount - q.settings.excludedPeaks.size(), countedRows = 0;
+    for (const SampleRow& row : list.rows)
+        countedRows += row.excluded ? 0 : 1;
+    if (countedPeaks != countedRows)
+        q.warnings.push_back(std::to_string(countedPeaks) + " peaks for " +
+                             std::to_string(countedRows) +
+                             " rows: the peaks are given to the rows in time order, so every "
+                             "row after a missing or extra injection may hold another's peak.");
+    if (!q.unassignedPeaks.empty())
+        q.warnings.push_back(std::to_string(q.unassignedPeaks.size()) +
+                             " peaks after the last row have no row.");
+    if (!q.rowsWithoutPeak.empty())
+        q.warnings.push_back("Rows without a peak: " + RowList(q.rowsWithoutPeak, list) + ".");
+    if (!q.movedRows.empty())
+        q.warnings.push_back("The exclusions gave these rows another peak than the one at "
+                             "their place in the list: " +
+                             RowList(q.movedRows, list) + ".");
+    q.assignmentUncertain = countedPeaks != countedRows || !q.movedRows.empty();
+    if (q.assignmentUncertain)
+        q.warnings.push_back(q.settings.assignmentConfirmed
+                                 ? "The operator confirmed this assignment of peaks to rows."
+                                 : "The assignment is uncertain: every concentration is flagged "
+                                   "until it is checked and confirmed.");
 }
 
 } // namespace
@@ -58,7 +115,8 @@ Quantification Quantify(std::span<const MeasuredPeak> peaks, const SampleList& l
     std::vector<bool> rowExcluded;
     for (const SampleRow& row : list.rows)
         rowExcluded.push_back(row.excluded);
-    const Assignment a = AssignPeaks(peaks.size(), rowExcluded, settings.excludedPeaks);
+    std::erase_if(q.settings.excludedPeaks, [&](std::size_t i) { return i >= peaks.size(); });
+    const Assignment a = AssignPeaks(peaks.size(), rowExcluded, q.settings.excludedPeaks);
     q.unassignedPeaks = a.unassignedPeaks;
 
     // The injection lines in time order: each peak where it came, with the rows that have
@@ -105,6 +163,9 @@ Quantification Quantify(std::span<const MeasuredPeak> peaks, const SampleList& l
         q.injections.push_back(std::move(line));
     }
     rowsWithoutPeakUpTo(list.rows.size());
+    if (!list.rows.empty())
+        JudgeAssignment(q, list, peaks.size(), a);
+    const bool flagUncertain = q.assignmentUncertain && !settings.assignmentConfirmed;
 
     // The curve from the standards and blanks that count.
     const auto counts = [](const InjectionResult& l) { return l.peak && l.row && !l.excluded; };
@@ -126,6 +187,8 @@ Quantification Quantify(std::span<const MeasuredPeak> peaks, const SampleList& l
             l.residualPercent = (*l.found - *l.concentration) / *l.concentration * 100;
         if (l.type == SampleType::sample)
             l.flag = SampleFlag(q.fit, *l.found);
+        if (flagUncertain && l.type == SampleType::sample)
+            AddFlag(l.flag, uncertainFlag);
     }
 
     // Replicates by name, in the order the names first appear in the list.
@@ -163,11 +226,14 @@ Quantification Quantify(std::span<const MeasuredPeak> peaks, const SampleList& l
                 g.flag = offCurveFlag;
             else
                 g.flag = SampleFlag(q.fit, g.found.mean);
+            if (flagUncertain && !responses.empty())
+                AddFlag(g.flag, uncertainFlag);
             q.samples.push_back(std::move(g));
         } else {
             q.standards.push_back(std::move(g));
         }
     }
+    JudgeCurve(q);
     return q;
 }
 

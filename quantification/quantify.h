@@ -5,10 +5,15 @@
 //
 // Assignment. Peaks and rows are paired in time order, the first peak that is not excluded
 // with the first row, and so on. An excluded peak (an air bubble) takes no row; an excluded
-// row (a failed injection) still takes its peak, so the peaks after it stay with their own
-// rows, and neither counts in the calculation. Peaks beyond the last row are listed as
-// unassigned, rows beyond the last peak are marked as having none: nothing is shifted to
-// make the counts agree.
+// row (a failed injection) takes no peak, and neither counts in the calculation. Peaks
+// beyond the last row are listed as unassigned, rows beyond the last peak are marked as
+// having none: nothing is shifted to make the counts agree.
+//
+// Never a silent shift. When the peaks and the rows that count differ in number, or the
+// exclusions give a row another peak than it would have without them, the assignment is
+// uncertain: the result carries a warning naming the rows concerned, and every concentration
+// read off the curve is flagged "assignment uncertain" until the operator confirms the
+// assignment (QuantifySettings::assignmentConfirmed).
 //
 // Standards and blanks (a blank is a standard of concentration zero, the calibration blank)
 // make the curve; every standard is read back off it with its residual in percent. Rows of
@@ -19,12 +24,15 @@
 // One computation serves the window, its printout and velmora-tool quantify.
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <set>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "quantification/acceptance.h"
 #include "quantification/measured_peaks.h"
 #include "quantification/regression.h"
 #include "quantification/sample_list.h"
@@ -35,10 +43,22 @@ enum class ResponseKind { height, area };
 const char* ResponseKindName(ResponseKind kind); // "height", "area"
 
 struct QuantifySettings {
+    Detection detection = Detection::baseline;
+    // The peak settings the peaks were found with: the width (both detections), the report's
+    // cut-off level and height method. None: the program's working options, taken when the
+    // window opens; the sidecar keeps them with the run.
+    std::optional<double> peakWidth;     // seconds
+    std::optional<double> cutOffLevel;   // percent
+    std::optional<std::uint16_t> method; // 980 maximum value, 981 calculated
     ResponseKind by = ResponseKind::height;
-    bool aboveBaseline = false; // off: height and area as the report gives them
+    // Above the straight baseline under each peak (on by default: a background current and
+    // its drift would otherwise stay in every response); off, as the report gives them.
+    bool aboveBaseline = true;
     Model model = Model::linear;
     std::set<std::size_t> excludedPeaks; // indices into the peak list (0 the first)
+    // The operator has seen an uncertain assignment and vouches for it.
+    bool assignmentConfirmed = false;
+    AcceptanceCriteria criteria;
 };
 
 double Response(const MeasuredPeak& peak, const QuantifySettings& settings);
@@ -61,6 +81,12 @@ inline constexpr const char* noPeakFlag = "no peak";
 inline constexpr const char* noRowFlag = "no row";
 inline constexpr const char* excludedFlag = "excluded";
 inline constexpr const char* offCurveFlag = "not on the curve";
+inline constexpr const char* uncertainFlag = "assignment uncertain";
+inline constexpr const char* belowLodFlag = "below LOD";
+inline constexpr const char* negativeFlag = "negative";
+
+// Adds one flag to a cell's flags ("below LOQ; assignment uncertain").
+void AddFlag(std::string& flags, std::string_view flag);
 
 // One line of the injection table: a row with its peak, a row without one, or a peak
 // without a row (excluded or unassigned), in time order.
@@ -97,6 +123,15 @@ struct Quantification {
     std::vector<ReplicateResult> samples;
     std::vector<std::size_t> unassignedPeaks;
     std::vector<std::size_t> rowsWithoutPeak;
+    // Rows that the exclusions gave another peak than they would have without them.
+    std::vector<std::size_t> movedRows;
+    // The assignment is uncertain (counts differ or rows moved), confirmed or not.
+    bool assignmentUncertain = false;
+    // Sentences for the operator: the window, the printout, the files and stderr show them.
+    std::vector<std::string> warnings;
+    // The curve meets the acceptance criteria; otherwise one sentence per criterion failed.
+    bool accepted = false;
+    std::vector<std::string> rejections;
 };
 
 // `peaks` must outlive the result (its injections point into it).

@@ -176,6 +176,11 @@ CalibrationFit FitCalibration(std::span<const CalibrationPoint> standards, Model
     for (const auto& s : standards)
         meanY += s.response;
     meanY /= static_cast<double>(standards.size());
+    // Through zero the model has no intercept, so its R^2 is taken about zero (uncentred),
+    // as regression software reports it: about the mean it can fall below zero on a good
+    // curve whose line misses the mean of the responses.
+    if (model == Model::origin)
+        meanY = 0;
     for (const auto& s : standards) {
         const double r = s.response - fit.Response(s.concentration);
         ssRes += r * r;

@@ -43,7 +43,10 @@ struct CalibrationFit {
     // for the quadratic; the through-zero line has c0 = 0 with no standard error of its own.
     std::vector<double> coefficients;
     std::vector<std::optional<double>> stdErrors;
+    // 1 - SSres / SStot; SStot about the mean response, and about zero (uncentred) for the
+    // line through zero.
     std::optional<double> r2;
+    bool r2Uncentred() const { return model == Model::origin; }
     std::optional<double> syx;
     std::optional<double> lod;
     std::optional<double> loq;

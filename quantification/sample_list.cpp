@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cctype>
+#include <string_view>
+#include <unordered_map>
 
 #include "quantification/csv.h"
+#include "quantification/sample_list_dialect.h"
 
 namespace quantification {
 
@@ -62,13 +65,29 @@ std::string SampleListFileName(const std::string& dataFileName) {
 
 std::optional<ReplicateContradiction>
 FindReplicateContradiction(const std::vector<SampleRow>& rows) {
-    for (std::size_t later = 1; later < rows.size(); ++later)
-        for (std::size_t earlier = 0; earlier < later; ++earlier) {
-            const SampleRow& a = rows[earlier];
-            const SampleRow& b = rows[later];
-            if (a.name == b.name && (a.type != b.type || a.concentration != b.concentration))
-                return ReplicateContradiction{earlier, later};
-        }
+    // The first row of each name, by a hash of the names: one pass, however long the list.
+    std::unordered_map<std::string_view, std::size_t> first;
+    first.reserve(rows.size());
+    for (std::size_t later = 0; later < rows.size(); ++later) {
+        const auto [it, inserted] = first.emplace(rows[later].name, later);
+        if (inserted)
+            continue;
+        const SampleRow& a = rows[it->second];
+        const SampleRow& b = rows[later];
+        if (a.type != b.type || a.concentration != b.concentration)
+            return ReplicateContradiction{it->second, later};
+    }
+    return std::nullopt;
+}
+
+std::optional<ReplicateContradiction> FindNamesDifferingInCase(const std::vector<SampleRow>& rows) {
+    std::unordered_map<std::string, std::size_t> first;
+    first.reserve(rows.size());
+    for (std::size_t later = 0; later < rows.size(); ++later) {
+        const auto [it, inserted] = first.emplace(Lower(rows[later].name), later);
+        if (!inserted && rows[it->second].name != rows[later].name)
+            return ReplicateContradiction{it->second, later};
+    }
     return std::nullopt;
 }
 
@@ -87,7 +106,8 @@ std::string ReplicateContradictionText(const std::vector<SampleRow>& rows,
 }
 
 std::optional<SampleRow> ReadSampleRow(const std::string& name, const std::string& type,
-                                       const std::string& concentration, std::string& error) {
+                                       const std::string& concentration, std::string& error,
+                                       bool decimalComma) {
     SampleRow row;
     row.name = Trimmed(name);
     if (row.name.empty()) {
@@ -115,22 +135,33 @@ std::optional<SampleRow> ReadSampleRow(const std::string& name, const std::strin
                 "' has a concentration; a sample's is found, so leave it empty";
         return std::nullopt;
     }
-    const auto value = ReadCsvNumber(c);
+    const auto value = ReadListNumber(c, decimalComma);
     if (!value) {
-        error = "'" + c + "' is not a number (a point as decimal separator) for the concentration";
+        error = "'" + c + "' is not a number (" +
+                (decimalComma ? "a point or a decimal comma" : "a point as decimal separator") +
+                ") for the concentration";
         return std::nullopt;
     }
     if (*value < 0) {
         error = "the concentration " + c + " is below zero";
         return std::nullopt;
     }
+    if (row.type == SampleType::blank && *value != 0) {
+        error = "the blank '" + row.name + "' has the concentration " + c +
+                "; a blank's is zero (or empty): make it a standard";
+        return std::nullopt;
+    }
     row.concentration = *value;
     return row;
 }
 
-std::optional<SampleList> ParseSampleList(std::string_view text, std::string& error) {
+std::optional<SampleList> ParseSampleList(std::string_view bytes, std::string& error) {
+    bool converted = false;
+    const std::string text = SampleListUtf8(bytes, converted);
+    const char separator = FindSeparator(text);
+    const bool decimalComma = separator != ',';
     std::string csvError;
-    const auto records = ParseCsv(text, csvError);
+    const auto records = ParseCsv(text, csvError, separator);
     if (!records) {
         error = csvError;
         return std::nullopt;
@@ -146,32 +177,36 @@ std::optional<SampleList> ParseSampleList(std::string_view text, std::string& er
     }
     // Columns by their header names.
     const CsvRecord& header = lines.front()->fields;
-    int nameColumn = -1, typeColumn = -1, concentrationColumn = -1, unitColumn = -1,
-        excludedColumn = -1;
+    int columns[5] = {-1, -1, -1, -1, -1}; // by ListColumn
+    std::string headerUnit;
     for (std::size_t i = 0; i < header.size(); ++i) {
-        const std::string h = Lower(Trimmed(header[i]));
-        int* column = h == "name"            ? &nameColumn
-                      : h == "type"          ? &typeColumn
-                      : h == "concentration" ? &concentrationColumn
-                      : h == "unit"          ? &unitColumn
-                      : h == "excluded"      ? &excludedColumn
-                                             : nullptr;
+        std::string unit;
+        const auto column = HeaderColumn(header[i], unit);
         if (!column)
             continue;
-        if (*column >= 0) {
-            error = "line " + std::to_string(lines.front()->line) + ": the column " + h +
-                    " is named twice";
+        int& at = columns[static_cast<int>(*column)];
+        if (at >= 0) {
+            error = "line " + std::to_string(lines.front()->line) + ": the column " +
+                    ListColumnName(*column) + " is named twice";
             return std::nullopt;
         }
-        *column = static_cast<int>(i);
+        at = static_cast<int>(i);
+        if (!unit.empty())
+            headerUnit = unit;
     }
+    const int nameColumn = columns[0], typeColumn = columns[1], concentrationColumn = columns[2],
+              unitColumn = columns[3], excludedColumn = columns[4];
     std::string missing;
     for (auto [column, name] : {std::pair{nameColumn, "name"}, std::pair{typeColumn, "type"}})
         if (column < 0)
             missing += std::string(missing.empty() ? "" : " and ") + name;
     if (!missing.empty()) {
+        std::string found;
+        for (const std::string& h : header)
+            found += (found.empty() ? "'" : ", '") + Trimmed(h) + "'";
         error = "the header has no column " + missing +
-                " (it must name the columns name,type,concentration,unit)";
+                " (it must name the columns name,type,concentration,unit; read with the " +
+                SeparatorName(separator) + " as separator it names " + found + ")";
         return std::nullopt;
     }
     const auto field = [](const CsvRecord& r, int column) -> std::string {
@@ -179,11 +214,21 @@ std::optional<SampleList> ParseSampleList(std::string_view text, std::string& er
                                                                           : std::string();
     };
     SampleList list;
+    list.unit = headerUnit;
     std::vector<int> lineOf; // each row's line in the file
-    bool unitGiven = false;
+    bool unitGiven = !headerUnit.empty();
     for (std::size_t k = 1; k < lines.size(); ++k) {
         const CsvLine& line = *lines[k];
         const std::string where = "line " + std::to_string(line.line) + ": ";
+        if (line.fields.size() > header.size()) {
+            error = where + std::to_string(line.fields.size()) + " fields where the header names " +
+                    std::to_string(header.size()) + " (separated by " + SeparatorName(separator) +
+                    "s" +
+                    (separator == ',' ? "; a number with a decimal comma needs quotes or a "
+                                        "semicolon as separator)"
+                                      : ")");
+            return std::nullopt;
+        }
         if (concentrationColumn < 0 &&
             SampleTypeFromName(field(line.fields, typeColumn)) != SampleType::sample) {
             error = where + "a standard or blank needs the column concentration, which the "
@@ -192,7 +237,7 @@ std::optional<SampleList> ParseSampleList(std::string_view text, std::string& er
         }
         std::string rowError;
         auto row = ReadSampleRow(field(line.fields, nameColumn), field(line.fields, typeColumn),
-                                 field(line.fields, concentrationColumn), rowError);
+                                 field(line.fields, concentrationColumn), rowError, decimalComma);
         if (!row) {
             error = where + rowError;
             return std::nullopt;
@@ -221,10 +266,16 @@ std::optional<SampleList> ParseSampleList(std::string_view text, std::string& er
         error = "the file has a header but no rows";
         return std::nullopt;
     }
+    const auto lineText = [&](std::size_t row) { return "line " + std::to_string(lineOf[row]); };
+    if (const auto c = FindNamesDifferingInCase(list.rows)) {
+        error = lineText(c->later) + ": '" + list.rows[c->later].name + "' differs from '" +
+                list.rows[c->earlier].name + "' on " + lineText(c->earlier) +
+                " only in case; replicates need the same name, other solutions another one";
+        return std::nullopt;
+    }
     if (const auto c = FindReplicateContradiction(list.rows)) {
-        error =
-            "line " + std::to_string(lineOf[c->later]) + ": " +
-            ReplicateContradictionText(list.rows, *c, "line " + std::to_string(lineOf[c->earlier]));
+        error = lineText(c->later) + ": " +
+                ReplicateContradictionText(list.rows, *c, lineText(c->earlier));
         return std::nullopt;
     }
     return list;
@@ -251,31 +302,10 @@ std::string SampleListText(const SampleList& list) {
 }
 
 SampleListLoad LoadSampleList(const std::string& path) {
-    // A list of injections is a few kilobytes; anything far larger is not one.
-    constexpr std::size_t largest = 4 << 20;
-    SampleListLoad load;
-    ReadResult read = ReadWholeFile(path, largest + 1);
-    load.status = read.status;
-    if (read.status == ReadStatus::Missing)
-        return load;
-    if (read.status == ReadStatus::Failed) {
-        load.error = read.error.message() + ".";
-        return load;
-    }
-    if (read.bytes.size() > largest) {
-        load.status = ReadStatus::Failed;
-        load.error = path + ": too large for a sample list.";
-        return load;
-    }
-    std::string error;
-    load.list = ParseSampleList(
-        std::string_view(reinterpret_cast<const char*>(read.bytes.data()), read.bytes.size()),
-        error);
-    if (!load.list) {
-        load.status = ReadStatus::Failed;
-        load.error = path + ": " + error + ".";
-    }
-    return load;
+    // A day's list is a few kilobytes, a year of a sequencer's some megabytes; anything far
+    // larger is not one.
+    auto read = LoadSidecar<SampleList>(path, 32 << 20, "a sample list", ParseSampleList);
+    return {read.status, std::move(read.value), std::move(read.error)};
 }
 
 std::optional<FileError> SaveSampleList(const std::string& path, const SampleList& list) {

@@ -14,11 +14,14 @@
 //
 // The header names the columns (any order, any case, extra columns ignored); name and
 // type must be there, concentration too unless the list has no standards, and unit is
-// optional. type is standard, blank or sample. A standard needs a concentration (a number
-// with a point, zero or more); a blank's empty concentration is zero; a sample's must be
-// empty. The unit may be given on the first row only; a later row that gives one must give
-// the same. An optional column "excluded" (yes or empty) marks a row left out of the
-// calculation, as the program writes it when a row is excluded.
+// optional. type is standard, blank or sample. A standard needs a concentration (zero or
+// more); a blank's is zero or empty; a sample's must be empty. The unit may be given on the
+// first row only, or in the concentration's header ("Concentration (mg/L)"); a later row
+// that gives one must give the same. An optional column "excluded" (yes or empty) marks a
+// row left out of the calculation, as the program writes it when a row is excluded. A row
+// with more fields than the header and names that differ only in case are refused.
+// Semicolon- and tab-separated lists, decimal commas and Windows-1252 text are read as
+// sample_list_dialect.h describes; the program writes the form above, in UTF-8.
 
 #include <optional>
 #include <string>
@@ -59,6 +62,9 @@ struct ReplicateContradiction {
 };
 std::optional<ReplicateContradiction>
 FindReplicateContradiction(const std::vector<SampleRow>& rows);
+// Two rows whose names differ only in case ("River A", "river a"): a typing slip that would
+// make two solutions of one. The first such pair, or nullopt.
+std::optional<ReplicateContradiction> FindNamesDifferingInCase(const std::vector<SampleRow>& rows);
 std::string ReplicateContradictionText(const std::vector<SampleRow>& rows,
                                        const ReplicateContradiction& c,
                                        const std::string& earlierPlace);
@@ -67,9 +73,10 @@ std::string ReplicateContradictionText(const std::vector<SampleRow>& rows,
 // replaced; a name without one gets the suffix).
 std::string SampleListFileName(const std::string& dataFileName);
 
-// The list of a CSV text, or nullopt with one sentence in `error` saying what is wrong and
-// where ("line 3: 'abc' is not a number in the column concentration").
-std::optional<SampleList> ParseSampleList(std::string_view text, std::string& error);
+// The list of a CSV file's bytes, or nullopt with one sentence in `error` saying what is
+// wrong and where ("line 3: 'abc' is not a number in the column concentration"). Loading
+// is linear in the length of the list.
+std::optional<SampleList> ParseSampleList(std::string_view bytes, std::string& error);
 
 // The CSV text of a list: CR LF line ends, the unit on the first row, the column
 // "excluded" only when a row is excluded.
@@ -86,9 +93,46 @@ SampleListLoad LoadSampleList(const std::string& path);
 // Writes the list whole or not at all (the old file stays on failure).
 std::optional<FileError> SaveSampleList(const std::string& path, const SampleList& list);
 
+// A sidecar file beside the data, read and parsed by `parse` (which gives the value, or
+// nullopt with its reason in `error`): Missing when there is none, Failed with the file's
+// name and the reason when it is larger than `largest` bytes or cannot be read or parsed.
+template <typename T> struct SidecarLoad {
+    ReadStatus status = ReadStatus::Failed;
+    std::optional<T> value;
+    std::string error;
+};
+template <typename T, typename Parse>
+SidecarLoad<T> LoadSidecar(const std::string& path, std::size_t largest, const char* what,
+                           Parse parse) {
+    SidecarLoad<T> load;
+    ReadResult read = ReadWholeFile(path, largest + 1);
+    load.status = read.status;
+    if (read.status == ReadStatus::Missing)
+        return load;
+    if (read.status == ReadStatus::Failed) {
+        load.error = read.error.message() + ".";
+        return load;
+    }
+    if (read.bytes.size() > largest) {
+        load.status = ReadStatus::Failed;
+        load.error = path + ": too large for " + what + ".";
+        return load;
+    }
+    std::string error;
+    load.value =
+        parse(std::string_view(reinterpret_cast<const char*>(read.bytes.data()), read.bytes.size()),
+              error);
+    if (!load.value) {
+        load.status = ReadStatus::Failed;
+        load.error = path + ": " + error + ".";
+    }
+    return load;
+}
+
 // A row as the operator typed it into the table (name, type, concentration), checked as
 // the reader checks a line of the file; nullopt with the reason in `error`.
 std::optional<SampleRow> ReadSampleRow(const std::string& name, const std::string& type,
-                                       const std::string& concentration, std::string& error);
+                                       const std::string& concentration, std::string& error,
+                                       bool decimalComma = false);
 
 } // namespace quantification

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "framework/common_dialogs.h"
 #include "quantification/csv.h"
 #include "quantification/quantification_text.h"
 
@@ -101,6 +102,10 @@ DialogHost::TableRows PastedRows(const std::string& clipboard) {
 }
 
 void SampleListDialog::setup(DialogHost& host) {
+    Show(host);
+}
+
+void SampleListDialog::Show(DialogHost& host) {
     DialogHost::TableRows rows;
     for (const SampleRow& row : list_.rows)
         rows.push_back(RowCells(row));
@@ -153,6 +158,12 @@ void SampleListDialog::command(DialogHost& host, int id, Notification notificati
         current = at + static_cast<int>(pasted.size()) - 1;
         break;
     }
+    case samplelist::loadButton:
+        Load(host);
+        return;
+    case samplelist::saveButton:
+        Save(host);
+        return;
     default:
         Dialog::command(host, id, notification);
         return;
@@ -161,8 +172,7 @@ void SampleListDialog::command(DialogHost& host, int id, Notification notificati
     host.setTableCurrentRow(samplelist::table, current);
 }
 
-bool SampleListDialog::ok(DialogHost& host) {
-    SampleList list;
+bool SampleListDialog::ReadTable(DialogHost& host, SampleList& list) {
     list.unit = Latin1ToUtf8(Trim(host.text(samplelist::unitField)));
     const DialogHost::TableRows rows = host.tableRows(samplelist::table);
     std::vector<std::size_t> tableRowOf; // each row's place in the table
@@ -189,17 +199,65 @@ bool SampleListDialog::ok(DialogHost& host) {
         list.rows.push_back(std::move(*row));
         tableRowOf.push_back(r);
     }
-    if (const auto c = FindReplicateContradiction(list.rows)) {
-        const std::size_t later = tableRowOf[c->later];
-        host.messageBox(
-            "Row " + std::to_string(later + 1) + ": " +
-                ReplicateContradictionText(list.rows, *c,
-                                           "row " + std::to_string(tableRowOf[c->earlier] + 1)) +
-                ".",
-            "Sample list", MessageIcon::Exclamation, MessageButtons::Ok);
+    const auto refuse = [&](std::size_t later, const std::string& why) {
+        host.messageBox("Row " + std::to_string(later + 1) + ": " + why + ".", "Sample list",
+                        MessageIcon::Exclamation, MessageButtons::Ok);
         host.setTableCurrentRow(samplelist::table, static_cast<int>(later));
         return false;
+    };
+    if (const auto c = FindNamesDifferingInCase(list.rows))
+        return refuse(tableRowOf[c->later],
+                      "'" + list.rows[c->later].name + "' differs from '" +
+                          list.rows[c->earlier].name + "' in row " +
+                          std::to_string(tableRowOf[c->earlier] + 1) +
+                          " only in case; replicates need the same name, other solutions "
+                          "another one");
+    if (const auto c = FindReplicateContradiction(list.rows))
+        return refuse(tableRowOf[c->later],
+                      ReplicateContradictionText(
+                          list.rows, *c, "row " + std::to_string(tableRowOf[c->earlier] + 1)));
+    return true;
+}
+
+void SampleListDialog::Load(DialogHost& host) {
+    FileDialogRequest request;
+    request.caption = "Load sample list";
+    request.filters = {{"Sample lists (*.csv *.txt)", "*.csv *.txt"}, {"All files (*)", "*"}};
+    const auto chosen = host.common().openFileDialog(request);
+    if (!chosen)
+        return;
+    const SampleListLoad load = LoadSampleList(chosen->path);
+    if (!load.list) {
+        host.messageBox(load.status == ReadStatus::Missing ? chosen->path + ": no such file."
+                                                           : load.error,
+                        "Sample list", MessageIcon::Exclamation, MessageButtons::Ok);
+        return;
     }
+    list_ = *load.list;
+    Show(host);
+}
+
+void SampleListDialog::Save(DialogHost& host) {
+    SampleList list;
+    if (!ReadTable(host, list))
+        return;
+    FileDialogRequest request;
+    request.caption = "Save sample list";
+    request.filters = {{"Sample lists (*.csv)", "*.csv"}};
+    request.defaultExtension = "csv";
+    request.fileName = "samples.csv";
+    const auto chosen = host.common().saveFileDialog(request);
+    if (!chosen)
+        return;
+    if (const auto failed = SaveSampleList(chosen->path, list))
+        host.messageBox(failed->message() + ".", "Sample list", MessageIcon::Stop,
+                        MessageButtons::Ok);
+}
+
+bool SampleListDialog::ok(DialogHost& host) {
+    SampleList list;
+    if (!ReadTable(host, list))
+        return false;
     list_ = std::move(list);
     return true;
 }

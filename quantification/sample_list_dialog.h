@@ -1,8 +1,10 @@
 #pragma once
 // The sample list dialog "SAMPLE_LIST": the run's injections as a table of name, type,
 // concentration and exclusion, with the list's unit; rows added, removed, moved and pasted
-// from a spreadsheet. OK checks every row as the file reader would and keeps the dialog open
-// with one message naming the first bad row; Cancel leaves the list as it was.
+// from a spreadsheet, loaded from a CSV file ("Load CSV...", every dialect the file reader
+// takes) and saved as one ("Save CSV..."). OK and Save check every row as the file reader
+// would and keep the dialog open with one message naming the first bad row; a file that
+// cannot be loaded leaves the table as it was; Cancel leaves the list as it was.
 
 #include <string>
 
@@ -19,6 +21,8 @@ constexpr int removeButton = 111;
 constexpr int upButton = 112;
 constexpr int downButton = 113;
 constexpr int pasteButton = 114;
+constexpr int loadButton = 115;
+constexpr int saveButton = 116;
 } // namespace samplelist
 
 // Rows of name, type and concentration from a spreadsheet's clipboard text: tab-separated
@@ -40,6 +44,11 @@ public:
     const SampleList& list() const { return list_; }
 
 private:
+    // The table as a list, or false after the message naming its first bad row.
+    bool ReadTable(DialogHost& host, SampleList& list);
+    void Show(DialogHost& host);
+    void Load(DialogHost& host);
+    void Save(DialogHost& host);
     SampleList list_;
 };
 

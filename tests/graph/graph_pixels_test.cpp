@@ -285,8 +285,8 @@ TEST_F(GraphPixels, AScrolledTimeAxisShowsTheNextWidthOfTime) {
     EXPECT_EQ(image, live);
 }
 
-// "Mark peaks" on: the graph changes only where the baseline runs (from the point that
-// started the peak to the one that closed it, in the mark colour) and in the number's box
+// "Mark peaks" on: the graph changes only where the baseline runs (from the valley before
+// the peak's rise to the valley after its return, in the mark colour) and in the number's box
 // above the top; off, it is the plain graph.
 TEST_F(GraphPixels, PeakMarksAreTheBaselineAndTheNumberAboveTheTop) {
     Show(680, 600);
@@ -300,9 +300,11 @@ TEST_F(GraphPixels, PeakMarksAreTheBaselineAndTheNumberAboveTheTop) {
     EXPECT_TRUE(host.menu().isChecked(cmd::PeakMarkers));
     const QImage marked = image.copy();
 
-    // Started at 32 s (0.3 uA), closed at 39 s (0.06 uA), top 0.7 uA at 33 s: x = 60 + 6 t,
-    // y = 575 - round(I x 505 px/uA).
-    const QRect baseline(QPoint(252, 423), QPoint(294, 545));
+    // Started at 32 s (0.3 uA), closed at 39 s (0.06 uA), top 0.7 uA at 33 s; the valleys
+    // on either side at 31 s and 40 s, both at the background of 0.05 uA: x = 60 + 6 t,
+    // y = 575 - round(I x 505 px/uA), a level line at y = 550 under the peak (not the line
+    // from its rising edge to its tail that cut through it).
+    const QRect baseline(QPoint(246, 549), QPoint(300, 551));
     const QRect number(QPoint(258 - 10, 221 - 20), QPoint(258 + 10, 221 - 1));
     int onBaseline = 0, inNumber = 0, elsewhere = 0;
     for (int y = 0; y < 600; ++y)
@@ -320,9 +322,9 @@ TEST_F(GraphPixels, PeakMarksAreTheBaselineAndTheNumberAboveTheTop) {
             }
         }
     EXPECT_GT(onBaseline, 30);
+    EXPECT_EQ(At(270, 550), mark);
     EXPECT_GT(inNumber, 5);
     EXPECT_EQ(elsewhere, 0);
-    EXPECT_EQ(At(262, 423 + 29), mark); // (10 of 42 across: 29 of 122 down)
 
     ASSERT_TRUE(host.chooseMenu(cmd::PeakMarkers));
     EXPECT_EQ(image, plain);

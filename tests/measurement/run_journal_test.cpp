@@ -8,6 +8,7 @@
 
 #include "core/file_io.h"
 #include "datafile/run_journal.h"
+#include "quantification/quantification_dialog.h"
 #include "run_fixture.h"
 
 namespace {
@@ -251,6 +252,8 @@ TEST_F(RunJournalTest, ASaveDuringTheRunKeepsJournallingAndACrashRestoresEveryPo
             host.clickButton(cmd::Stop);
         const std::vector<DataPoint> measured(w.document.points.points().begin(),
                                               w.document.points.points().end());
+        // Points measured after the Save are not in the file: Exit and New must ask again.
+        EXPECT_EQ(w.document.dataNotSaved, c.ticksAfterSave > 0);
         const auto j = Journalled();
         if (c.journalled == 0) {
             EXPECT_TRUE(JournalFiles().empty());
@@ -283,3 +286,45 @@ TEST_F(RunJournalTest, WhatAJournalNeverFinishedLeftIsRemovedAtStart) {
 }
 
 } // namespace
+
+// The sample list and quantification settings of an unsaved run are kept beside its journal:
+// a crash brings them back with the run, and saving the data takes them away with it.
+TEST_F(RunJournalTest, AfterACrashTheRunComesBackWithItsSampleListAndSettings) {
+    using namespace quantification;
+    MainWindow& first = StartWindow();
+    SampleList list;
+    list.unit = "mg/L";
+    list.rows = {{"S1", SampleType::standard, 1.0, false},
+                 {"Flu\xC3\x9F", SampleType::sample, std::nullopt, false}};
+    first.quantification.sampleList = list;
+    host.clickButton(cmd::Run);
+    for (int i = 0; i < 4; ++i)
+        Tick();
+    host.dialogScripts["QUANTIFICATION"] = [](ScriptedDialog& d) {
+        d.select(quantification::window::modelList, 2);
+        d.press(quantification::window::closeButton);
+    };
+    ASSERT_TRUE(host.chooseMenu(cmd::Quantification));
+
+    MainWindow& w = CrashAndStartAgain({IDYES});
+    ASSERT_EQ(w.document.points.pointCount(), 4u);
+    EXPECT_EQ(w.quantification.sampleList, list);
+    EXPECT_EQ(w.quantification.quantifySettings.model, Model::quadratic);
+    const auto beside = [&] {
+        std::vector<std::string> found;
+        for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+            if (e.path().string().find("velmora-run-") != std::string::npos &&
+                e.path().extension() != ".journal")
+                found.push_back(e.path().filename().string());
+        return found;
+    };
+    EXPECT_EQ(beside().size(), 2u);
+
+    // Saved, the run takes its list and settings beside its own file; the journal's go.
+    host.common.fileAnswers.push_back(
+        FileDialogResult{dir.file("kept.fia"), dir.path(), "kept.fia", 1});
+    ASSERT_TRUE(host.chooseMenu(cmd::SaveAs));
+    EXPECT_TRUE(beside().empty());
+    EXPECT_TRUE(std::filesystem::exists(dir.file("kept.samples.csv")));
+    EXPECT_TRUE(std::filesystem::exists(dir.file("kept.quantification.json")));
+}

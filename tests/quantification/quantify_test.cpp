@@ -89,7 +89,11 @@ TEST(Quantify, SamplesReadOffTheStandardsWithReplicatesAndFlags) {
     // A at 3.0 and 3.2, Low at 0.05, High at 9.5; "Gone" gets no peak.
     for (double c : {3.0, 3.2, 0.05, 9.5})
         peaks.push_back(PeakOf(peaks.size() * 30.0, HeightAt(c), 0));
-    const Quantification q = Quantify(peaks, list, {});
+    // The row without a peak makes the assignment uncertain; the operator confirms it here
+    // (the flags of an unconfirmed one are below).
+    QuantifySettings confirmed;
+    confirmed.assignmentConfirmed = true;
+    const Quantification q = Quantify(peaks, list, confirmed);
     ASSERT_TRUE(q.fit.valid) << q.fit.reason;
     // NumPy on x = 1, 2, 4, 8 and y = 0.11, 0.21, 0.42, 0.81.
     EXPECT_NEAR(q.fit.coefficients[0], 0.012173913043478224, 1e-12);
@@ -113,9 +117,14 @@ TEST(Quantify, SamplesReadOffTheStandardsWithReplicatesAndFlags) {
     EXPECT_NEAR(*a.found.sd, std::fabs(a1 - a2) / std::sqrt(2.0), 1e-12);
     EXPECT_NEAR(*a.found.rsdPercent, *a.found.sd / a.found.mean * 100, 1e-9);
     EXPECT_EQ(a.flag, "");
-    EXPECT_EQ(q.samples[1].flag, "below LOQ");
+    EXPECT_EQ(q.samples[1].flag, "below LOD; below LOQ");
     EXPECT_EQ(q.samples[2].flag, "above the highest standard");
     EXPECT_EQ(q.samples[3].flag, "no peak");
+    EXPECT_TRUE(q.assignmentUncertain);
+    const Quantification unconfirmed = Quantify(peaks, list, {});
+    EXPECT_EQ(unconfirmed.samples[0].flag, uncertainFlag);
+    EXPECT_EQ(unconfirmed.samples[2].flag, "above the highest standard; assignment uncertain");
+    EXPECT_EQ(unconfirmed.samples[3].flag, "no peak");
     EXPECT_EQ(q.injections[8].flag, "no peak");
     EXPECT_EQ(q.rowsWithoutPeak, std::vector<std::size_t>{8});
 
@@ -215,11 +224,20 @@ TEST(ResultsFile, OneRowPerInjectionInBaseUnits) {
                                     PeakOf(72.5, 1.5e-7, 3e-7)};
     const Quantification q = Quantify(peaks, list, {});
     const std::string csv = ResultsCsv(q);
-    EXPECT_EQ(csv, "peak,time,height,area,response,name,type,concentration,found,residual_percent,"
-                   "excluded,flag,n,mean,sd,rsd_percent,unit\r\n"
-                   "1,12.5,1e-07,2e-07,1e-07,S1,standard,1,1,0,,,1,1e-07,,,mg/L\r\n"
-                   "2,42.5,2e-07,4e-07,2e-07,S2,standard,2,2,0,,,1,2e-07,,,mg/L\r\n"
-                   "3,72.5,1.5e-07,3e-07,1.5e-07,\"A,1\",sample,,1.5,,,,1,1.5,,,mg/L\r\n");
+    // The responses' figures in amperes and the concentrations' in mg/L, each in its own
+    // columns, every unit in the header.
+    EXPECT_EQ(csv, "peak,time [s],height [A],area [C],response [A],name,type,concentration [mg/L],"
+                   "found [mg/L],residual [%],excluded,flag,n,response mean [A],response sd [A],"
+                   "response rsd [%],found mean [mg/L],found sd [mg/L],found rsd [%]\r\n"
+                   "1,12.5,1e-07,2e-07,1e-07,S1,standard,1,1,0,,,1,1e-07,,,1,,\r\n"
+                   "2,42.5,2e-07,4e-07,2e-07,S2,standard,2,2,0,,,1,2e-07,,,2,,\r\n"
+                   "3,72.5,1.5e-07,3e-07,1.5e-07,\"A,1\",sample,,1.5,,,,1,1.5e-07,,,1.5,,\r\n");
+    // By area, the response columns are in coulombs.
+    QuantifySettings byArea;
+    byArea.by = ResponseKind::area;
+    const std::string areas = ResultsCsv(Quantify(peaks, list, byArea));
+    EXPECT_EQ(areas.substr(0, areas.find(",name")),
+              "peak,time [s],height [A],area [C],response [C]");
 }
 
 // What a script reads from the results file is what the program holds: every number of every
@@ -263,15 +281,14 @@ TEST(ResultsFile, ReadsBackToTheSameNumbers) {
         const InjectionResult& in = q.injections[i];
         const CsvRecord& row = (*lines)[i + 1].fields;
         ASSERT_NE(in.measured, nullptr);
-        same(row, "time", in.measured->time);
-        same(row, "height", in.measured->height);
-        same(row, "area", in.measured->area);
-        same(row, "response", in.response);
-        same(row, "concentration", in.concentration);
-        same(row, "found", in.found);
-        same(row, "residual_percent", in.residualPercent);
+        same(row, "time [s]", in.measured->time);
+        same(row, "height [A]", in.measured->height);
+        same(row, "area [C]", in.measured->area);
+        same(row, "response [A]", in.response);
+        same(row, "concentration [\xC2\xB5g/L]", in.concentration);
+        same(row, "found [\xC2\xB5g/L]", in.found);
+        same(row, "residual [%]", in.residualPercent);
         EXPECT_EQ(row.at(column("name")), in.name);
-        EXPECT_EQ(row.at(column("unit")), list.unit);
     }
 }
 
@@ -280,11 +297,19 @@ TEST(Figures, SignificantDigitsInFixedPoint) {
         std::optional<double> value;
         int digits;
         const char* text;
-    } cases[] = {{12.3456, 4, "12.35"},      {0.00123456, 4, "0.001235"},
-                 {1234.5, 4, "1235"},        {123456.0, 4, "123456"},
-                 {-0.5, 3, "-0.500"},        {0.0, 4, "0"},
-                 {-0.00001, 2, "-0.000010"}, {2.5, 1, "3"},
-                 {std::nullopt, 4, "-"}};
+    } cases[] = {{12.3456, 4, "12.35"},
+                 {0.00123456, 4, "0.001235"},
+                 {1234.5, 4, "1235"},
+                 {123456.0, 4, "123456"},
+                 {-0.5, 3, "-0.500"},
+                 {0.0, 4, "0"},
+                 {-0.00001, 2, "-0.000010"},
+                 {2.5, 1, "3"},
+                 {std::nullopt, 4, "-"},
+                 // Too small for twelve decimals: with an exponent, every digit kept.
+                 {1.23456e-11, 4, "1.235e-11"},
+                 {3.3e-13, 4, "3.300e-13"},
+                 {-4.5678e-14, 3, "-4.57e-14"}};
     for (const Case& c : cases)
         EXPECT_EQ(FormatFigure(c.value, c.digits), c.text);
 }

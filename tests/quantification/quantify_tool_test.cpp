@@ -56,7 +56,7 @@ protected:
         in.peakWidth = Real6::of(10);
         in.cutOffLevel = Real6::of(10);
         std::string error;
-        EXPECT_TRUE(MeasurePeaks(in, peaks, error)) << error;
+        EXPECT_TRUE(MeasurePeaks(in, settings.detection, peaks, error)) << error;
         return Quantify(peaks, fixture::FourStandardsTwoSamplesList(), settings);
     }
     TempDir dir;
@@ -91,6 +91,9 @@ TEST_F(QuantifyTool, JsonNamesAndFigures) {
     EXPECT_EQ(cal["coefficients"].toArray()[1].toDouble(), q.fit.coefficients[1]);
     EXPECT_EQ(cal["lod"].toDouble(), *q.fit.lod);
     EXPECT_TRUE(cal["valid"].toBool());
+    EXPECT_TRUE(j["accepted"].toBool());
+    EXPECT_TRUE(j["rejections"].toArray().isEmpty());
+    EXPECT_EQ(j["detection"].toString(), "baseline");
     const QJsonArray injections = j["injections"].toArray();
     ASSERT_EQ(injections.size(), 6);
     const QJsonObject a = injections[4].toObject();
@@ -119,6 +122,59 @@ TEST_F(QuantifyTool, ExcludedPeakMovesTheRestUp) {
     EXPECT_EQ(injections[2].toObject()["peak"].toInt(), 3);
     // Six rows, five peaks left for them: B has none.
     EXPECT_EQ(injections.last().toObject()["flag"].toString(), "no peak");
+    // Nothing of it silent: the warnings on standard error and in the JSON, and A's
+    // concentration flagged until the assignment is confirmed.
+    const QJsonObject j = QJsonDocument::fromJson(o.out).object();
+    const QJsonArray warnings = j["warnings"].toArray();
+    ASSERT_FALSE(warnings.isEmpty());
+    EXPECT_TRUE(j["assignment_uncertain"].toBool());
+    for (const auto& w : warnings)
+        EXPECT_TRUE(o.err.contains("velmora-tool: warning: " + w.toString().toUtf8()))
+            << o.err.toStdString();
+    EXPECT_TRUE(o.err.contains("5 peaks for 6 rows")) << o.err.toStdString();
+    EXPECT_TRUE(o.err.contains("another peak than the one at their place in the list: 2 (S4)"))
+        << o.err.toStdString();
+    EXPECT_EQ(injections[5].toObject()["name"].toString(), "A");
+    // (The shifted standards make a poor curve: A's other flags say so as well.)
+    EXPECT_TRUE(injections[5].toObject()["flag"].toString().contains(uncertainFlag));
+    const Outcome confirmed =
+        Run({"quantify", "run1.fia", "--exclude-peaks", "2", "--confirm-assignment"});
+    ASSERT_EQ(confirmed.exitCode, 0) << confirmed.err.toStdString();
+    const QJsonObject c = QJsonDocument::fromJson(confirmed.out).object();
+    EXPECT_FALSE(
+        c["injections"].toArray()[5].toObject()["flag"].toString().contains(uncertainFlag));
+    EXPECT_TRUE(c["assignment_confirmed"].toBool());
+
+    // A run whose peaks and rows agree has no warning.
+    const Outcome clean = Run({"quantify", "run1.fia"});
+    EXPECT_TRUE(clean.err.isEmpty()) << clean.err.toStdString();
+    EXPECT_TRUE(QJsonDocument::fromJson(clean.out).object()["warnings"].toArray().isEmpty());
+}
+
+TEST_F(QuantifyTool, RefusesAPeakTheRunDoesNotHaveAndHelpsPerCommand) {
+    const Outcome beyond = Run({"quantify", "run1.fia", "--exclude-peaks", "3,99"});
+    EXPECT_EQ(beyond.exitCode, 2);
+    EXPECT_TRUE(beyond.out.isEmpty());
+    EXPECT_TRUE(beyond.err.startsWith("velmora-tool: --exclude-peaks 99: run1.fia has 6 peaks\n"))
+        << beyond.err.toStdString();
+
+    struct Asked {
+        const char* command;
+        const char* mentions; // an option the help must describe
+    } asked[] = {{"quantify", "--confirm-assignment"},
+                 {"analyse", "--cutoff"},
+                 {"info", "info FILE.fia"},
+                 {"export", "--format"}};
+    for (const Asked& a : asked) {
+        const Outcome help = Run({a.command, "--help"});
+        EXPECT_EQ(help.exitCode, 0) << a.command;
+        EXPECT_TRUE(help.err.isEmpty()) << a.command;
+        EXPECT_TRUE(help.out.startsWith("usage:\n  velmora-tool " + QByteArray(a.command)))
+            << help.out.toStdString();
+        EXPECT_TRUE(help.out.contains(a.mentions)) << a.command;
+        // Only this command's usage.
+        EXPECT_EQ(help.out.contains("velmora-tool render"), std::string(a.command) == "render");
+    }
 }
 
 struct BadList {
@@ -146,7 +202,8 @@ INSTANTIATE_TEST_SUITE_P(
                 "per injection"},
         BadList{"MissingColumn", "name,concentration\nA,1\n",
                 "the header has no column type (it must name the columns "
-                "name,type,concentration,unit)"},
+                "name,type,concentration,unit; read with the comma as separator it names 'name', "
+                "'concentration')"},
         BadList{"TextForANumber", "name,type,concentration\nA,standard,two\n",
                 "line 2: 'two' is not a number (a point as decimal separator) for the "
                 "concentration"}),
@@ -171,7 +228,10 @@ TEST_F(QuantifyTool, AnalyseSeveralFilesOneRowPerPeak) {
     ASSERT_EQ(lines.size(), 1 + 6 + 2 + 1); // header, peaks, the empty rest after the last
     EXPECT_EQ(lines[0], "file,peak,time,height,area\r");
     EXPECT_TRUE(lines[7].startsWith("run2.fia,1,")) << lines[7].toStdString();
-    InProcess({});
+    // analyse finds the peaks as the report does.
+    QuantifySettings asTheReport;
+    asTheReport.detection = Detection::report;
+    InProcess(asTheReport);
     // A sample's time and height are 6-byte values: printed as their shortest decimals, as the
     // window and the export give them (a time every 0.2 s reads "24.2", never
     // "24.20000000000073"); the area, a sum in double, as its double's shortest digits.

@@ -1,6 +1,6 @@
 // The calibration curve against figures worked out independently (NumPy's least squares and
-// covariance, the same definitions: s(y/x) over n - p, R^2 about the mean response, LOD 3.3
-// and LOQ 10 s(y/x) / slope).
+// covariance, the same definitions: s(y/x) over n - p, R^2 about the mean response (about
+// zero, uncentred, for the line through zero), LOD 3.3 and LOQ 10 s(y/x) / slope).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -84,11 +84,23 @@ INSTANTIATE_TEST_SUITE_P(
                             {0.098, 0.203, 0.497, 1.004},
                             {0, 0.1002230769230769},
                             {0, 0.00028433804921737413},
-                            0.9999361773121633,
+                            0.9999758539962608,
                             0.0032419525613827916,
                             0.106746308145922,
                             0.32347366104824854}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Responses far above a line through zero: about their mean the R^2 of that line would be
+// -102, about zero it is 0.770 (1 - SSres / sum of y^2, worked out by hand).
+TEST(Calibration, ThroughZeroReportsTheUncentredR2) {
+    const CalibrationFit fit =
+        FitCalibration(Points({1, 2, 4, 6, 8}, {0.51, 0.52, 0.54, 0.56, 0.58}), Model::origin);
+    ASSERT_TRUE(fit.valid) << fit.reason;
+    EXPECT_TRUE(fit.r2Uncentred());
+    ExpectClose(fit.coefficients[1], 0.09677685950413224, "slope");
+    ExpectClose(fit.r2, 0.7698233984059428, "uncentred R2");
+    EXPECT_FALSE(FitCalibration(Points({1, 2, 4}, {0.1, 0.2, 0.4}), Model::linear).r2Uncentred());
+}
 
 TEST(Calibration, StandardsReadBackOffTheCurve) {
     const std::vector<double> x{1, 2, 4, 6, 8}, y{0.112, 0.205, 0.419, 0.597, 0.806};

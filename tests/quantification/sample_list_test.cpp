@@ -101,10 +101,12 @@ INSTANTIATE_TEST_SUITE_P(
                 "the file has a header but no rows"},
         BadFile{"NoTypeColumn", "name,concentration\r\nA,1\r\n",
                 "the header has no column type (it must name the columns "
-                "name,type,concentration,unit)"},
+                "name,type,concentration,unit; read with the comma as separator it names 'name', "
+                "'concentration')"},
         BadFile{"NoHeaderAtAll", "A,standard,1,mg/L\r\n",
                 "the header has no column name and type (it must name the columns "
-                "name,type,concentration,unit)"},
+                "name,type,concentration,unit; read with the comma as separator it names 'A', "
+                "'standard', '1', 'mg/L')"},
         BadFile{"NoConcentrationColumn", "name,type\r\nS,sample\r\nA,standard\r\n",
                 "line 3: a standard or blank needs the column concentration, which the header "
                 "does not name"},

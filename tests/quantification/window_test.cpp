@@ -2,6 +2,8 @@
 // on the scripted window host, with the main window that opens them: the menu item, the
 // tables, exclusions, the clipboard, the results file, and the sample list kept beside the
 // data file.
+#include <QProcess>
+#include <cstdlib>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -9,6 +11,7 @@
 #include "app/main_window.h"
 #include "core/file_io.h"
 #include "framework/command_ids.h"
+#include "framework/qt/qt_program_settings.h"
 #include "injection_run.h"
 #include "quantification/quantification_dialog.h"
 #include "quantification/quantification_text.h"
@@ -207,11 +210,25 @@ TEST_F(QuantificationWindow, OpensWithTheRunAndItsSampleList) {
         d.selectRow(window::injectionTable, 1);
         d.press(window::excludePeakButton);
         EXPECT_EQ(d.tables[window::injectionTable][1][9], "excluded");
-        EXPECT_EQ(d.text(window::assignmentText), "6 peaks, 6 rows. Rows without a peak: 6.");
+        // Every later row took its neighbour's peak: said, and A's result flagged until the
+        // operator confirms (the confirmation is only offered for an uncertain assignment).
+        EXPECT_EQ(d.text(window::assignmentText),
+                  "6 peaks, 6 rows. Rows without a peak: 6. Rows that took another peak: 2, 3, "
+                  "4, 5. UNCERTAIN: check it, then tick Assignment confirmed.");
+        EXPECT_TRUE(d.enabled[window::confirmCheck]);
+        EXPECT_NE(d.tables[window::resultTable][4][9].find("assignment uncertain"),
+                  std::string::npos);
+        EXPECT_NE(d.text(window::figuresText).find("WARNING: The exclusions gave these rows"),
+                  std::string::npos);
+        d.checked[window::confirmCheck] = true;
+        d.click(window::confirmCheck);
+        EXPECT_EQ(d.tables[window::resultTable][4][9].find("assignment uncertain"),
+                  std::string::npos);
         d.press(window::excludeRowButton); // the current line is now the peak alone
         d.selectRow(window::injectionTable, 2);
         EXPECT_EQ(d.tables[window::injectionTable][2][4], "S4");
         d.press(window::excludeRowButton);
+        EXPECT_FALSE(window->quantification.quantifySettings.assignmentConfirmed);
         EXPECT_EQ(d.text(window::assignmentText), "6 peaks, 6 rows.");
         EXPECT_EQ(window->quantification.sampleList.rows[1].excluded, true);
 
@@ -246,11 +263,12 @@ TEST_F(QuantificationWindow, OpensWithTheRunAndItsSampleList) {
     window->document.points.clear();
     ASSERT_TRUE(host.chooseMenu(cmd::Quantification));
     EXPECT_TRUE(window->quantification.quantifySettings.excludedPeaks.empty());
-    // The results file is the results CSV of what the window showed.
+    // The results file is the results CSV of what the window showed (by area: coulombs).
     const std::string results = Read("out.csv");
     EXPECT_EQ(results.substr(0, results.find("\r\n")),
-              "peak,time,height,area,response,name,type,concentration,found,residual_percent,"
-              "excluded,flag,n,mean,sd,rsd_percent,unit");
+              "peak,time [s],height [A],area [C],response [C],name,type,concentration [umol/L],"
+              "found [umol/L],residual [%],excluded,flag,n,response mean [C],response sd [C],"
+              "response rsd [%],found mean [umol/L],found sd [umol/L],found rsd [%]");
     EXPECT_NE(results.find(",S4,standard,4,,,yes,excluded,"), std::string::npos) << results;
     // The excluded row went into the sidecar at once.
     EXPECT_NE(Read("run1.samples.csv").find("\r\nS4,standard,4,,yes\r\n"), std::string::npos);
@@ -270,7 +288,8 @@ TEST_F(QuantificationWindow, TheSampleListIsSavedWithTheDataAndEditedFromTheWind
                   "6 peaks and no sample list: make one with Sample list.");
         d.press(window::samplesButton);
         EXPECT_EQ(d.text(window::assignmentText),
-                  "6 peaks, 2 rows. Peaks without a row: 3, 4, 5, 6.");
+                  "6 peaks, 2 rows. Peaks without a row: 3, 4, 5, 6. UNCERTAIN: check it, then "
+                  "tick Assignment confirmed.");
         d.press(window::closeButton);
     };
     ASSERT_TRUE(host.chooseMenu(cmd::Quantification));
@@ -318,9 +337,11 @@ TEST_F(QuantificationWindow, ABadSampleListIsReportedAndTheDataStillOpen) {
     EXPECT_GT(window->document.points.pointCount(), 0u);
     EXPECT_TRUE(window->quantification.sampleList.rows.empty());
     ASSERT_EQ(host.messages.size(), 1u);
-    EXPECT_EQ(host.messages[0].text,
-              "run1.samples.csv: the header has no column type (it must name the columns "
-              "name,type,concentration,unit). The data are loaded without a sample list.");
+    EXPECT_EQ(
+        host.messages[0].text,
+        "run1.samples.csv: the header has no column type (it must name the columns "
+        "name,type,concentration,unit; read with the comma as separator it names 'name'). The "
+        "data are loaded without a sample list.");
     // Saving the data leaves the unusable file alone: there is no list to write.
     ASSERT_TRUE(host.chooseMenu(cmd::Save));
     EXPECT_EQ(Read("run1.samples.csv"), "name\n");
@@ -337,3 +358,83 @@ TEST_F(QuantificationWindow, WithoutDataItSaysSo) {
 }
 
 } // namespace
+
+// The results come back from the files alone: the run quantified with settings of its own,
+// the results saved; the program started again with other working options, the run opened,
+// and its results saved again give the same bytes, as velmora-tool quantify gives them.
+TEST_F(QuantificationWindow, OpenGivesTheResultsSavedWithTheRun) {
+    ASSERT_FALSE(
+        SaveSampleList(dir.file("run1.samples.csv"), fixture::FourStandardsTwoSamplesList()));
+    window->settings.workingOptions.cutOffLevel = Real6::of(4);
+    Open("run1.fia");
+    host.dialogScripts["QUANTIFICATION"] = [&](ScriptedDialog& d) {
+        d.select(window::detectionList, 1); // as the report, at this cut-off of 4 %
+        d.select(window::modelList, 2);
+        d.select(window::responseList, 1);
+        d.selectRow(window::injectionTable, 1);
+        d.press(window::excludePeakButton); // S4's peak excluded alone: the rows after move
+        d.checked[window::confirmCheck] = true;
+        d.click(window::confirmCheck);
+        d.commonDialogs.fileAnswers.push_back(
+            FileDialogResult{dir.file("first.csv"), dir.path(), "first.csv", 1});
+        d.press(window::saveButton);
+        d.press(window::closeButton);
+    };
+    ASSERT_TRUE(host.chooseMenu(cmd::Quantification));
+    const std::string first = Read("first.csv");
+    ASSERT_NE(first.find(",excluded,"), std::string::npos) << first;
+    const std::string sidecar = Read("run1.quantification.json");
+    EXPECT_NE(sidecar.find("\"excluded_peaks\": [\n    2\n  ]"), std::string::npos) << sidecar;
+    EXPECT_NE(sidecar.find("\"cut_off\": 4.0"), std::string::npos) << sidecar;
+
+    // Started again, with the default cut-off of 10 % and another peak width.
+    ScriptedWindowHost again;
+    RecordingInstruments otherInstruments;
+    auto restarted = std::make_unique<MainWindow>(again, otherInstruments, dir.path());
+    again.attach(restarted.get());
+    restarted->SetupWindow();
+    restarted->settings.workingOptions.peakWidth = Real6::of(6);
+    again.common.fileAnswers.push_back(
+        FileDialogResult{dir.file("run1.fia"), dir.path(), "run1.fia", 1});
+    ASSERT_TRUE(again.chooseMenu(cmd::Open));
+    again.dialogScripts["QUANTIFICATION"] = [&](ScriptedDialog& d) {
+        d.commonDialogs.fileAnswers.push_back(
+            FileDialogResult{dir.file("second.csv"), dir.path(), "second.csv", 1});
+        d.press(window::saveButton);
+        d.press(window::closeButton);
+    };
+    ASSERT_TRUE(again.chooseMenu(cmd::Quantification));
+    EXPECT_EQ(Read("second.csv"), first);
+
+    // velmora-tool reads the same sidecars by default.
+    QProcess tool;
+    tool.setWorkingDirectory(QString::fromStdString(dir.path()));
+    const char* tools = std::getenv("VELMORA_TOOLS_DIR");
+    tool.start(QString(tools ? tools : VELMORA_BINARY_DIR "/tools") + "/velmora-tool",
+               {"quantify", "run1.fia", "--format", "csv"});
+    ASSERT_TRUE(tool.waitForFinished(60000));
+    EXPECT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
+    EXPECT_EQ(tool.readAllStandardOutput().toStdString(), first);
+}
+
+// The acceptance criteria live in velmora.ini: written with their defaults when missing, a
+// stricter one taken from there, a bad one reported and replaced by its default.
+TEST_F(QuantificationWindow, AcceptanceCriteriaFromVelmoraIni) {
+    {
+        QtProgramSettings fresh(dir.path());
+        window->setProgramSettings(&fresh);
+    }
+    EXPECT_NE(Read("velmora.ini").find("min_r2=0.995"), std::string::npos) << Read("velmora.ini");
+    QtProgramSettings ini(dir.path());
+    ASSERT_TRUE(ini.setValue("quantification/max_rsd_percent", "2"));
+    ASSERT_TRUE(ini.setValue("quantification/min_r2", "nine"));
+    window->setProgramSettings(&ini);
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0].text, "velmora.ini: quantification/min_r2 = 'nine' is not a "
+                                     "number above zero; the default 0.995 is used.");
+    ASSERT_FALSE(
+        SaveSampleList(dir.file("run1.samples.csv"), fixture::FourStandardsTwoSamplesList()));
+    Open("run1.fia");
+    EXPECT_EQ(window->quantification.quantifySettings.criteria.maxRsdPercent, 2);
+    EXPECT_EQ(window->quantification.quantifySettings.criteria.minR2, 0.995);
+}

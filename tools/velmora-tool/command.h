@@ -28,6 +28,8 @@ struct Command {
     const char* name;  // first word on the command line, e.g. "config"
     const char* usage; // one or more lines, e.g. "config show [FILE]\nconfig defaults OUT"
     std::function<int(const Args& args)> run;
+    // What `velmora-tool NAME --help` prints after the usage: the options, one per line.
+    const char* help = nullptr;
 };
 
 // Registers a command; use it from a static object in the command's file:

@@ -1,16 +1,18 @@
 // velmora-tool quantify: the concentrations of a run's samples, by the same code as the
-// Quantification window.
-//
-//   velmora-tool quantify FILE.fia [--samples LIST.csv] [--by height|area] [--baseline]
-//                         [--model linear|origin|quadratic] [--exclude-peaks N,N...]
-//                         [--width S] [--cutoff PCT] [--method maximum|calculated]
-//                         [--format csv|json]
+// Quantification window. `velmora-tool quantify --help` lists the options.
 //
 // The sample list defaults to the file's own (run1.fia -> run1.samples.csv). The peaks are
-// the report's with those settings; --exclude-peaks leaves peaks out by their numbers in
-// the report's table. JSON (the default) is one object with the whole result; CSV is the
-// results file the window saves. Numbers are in base units: seconds, amperes, coulombs;
-// concentrations in the list's unit. It draws nothing and needs no display.
+// found above the run's tracked baseline (or, with --detection report, as the report finds
+// them with --width, --cutoff and --method); --exclude-peaks leaves peaks out by their
+// numbers, and a number the run does not have is refused. Every warning (peaks and rows that
+// differ in number, rows that an exclusion moved) goes to standard error and into the JSON's
+// `warnings`; the concentrations stay flagged "assignment uncertain" unless
+// --confirm-assignment vouches for the assignment. JSON (the default) is one object with
+// the whole result; CSV is the results file the window saves. Numbers are in base units:
+// seconds, amperes, coulombs; concentrations in the list's unit. It draws nothing and needs
+// no display.
+#include <cstdio>
+#include <functional>
 #include <optional>
 #include <set>
 #include <string>
@@ -19,6 +21,7 @@
 #include "data_file_input.h"
 #include "json.h"
 #include "peak_options.h"
+#include "quantification/quantification_sidecar.h"
 #include "quantification/quantification_text.h"
 #include "quantification/quantify.h"
 #include "text.h"
@@ -45,6 +48,7 @@ Json CalibrationJson(const CalibrationFit& fit) {
     return Json::Object({{"coefficients", coefficients},
                          {"std_errors", errors},
                          {"r2", Number(fit.r2)},
+                         {"r2_uncentred", Json::Bool(fit.r2Uncentred())},
                          {"syx", Number(fit.syx)},
                          {"lod", Number(fit.lod)},
                          {"loq", Number(fit.loq)},
@@ -94,7 +98,13 @@ std::string QuantificationJson(const std::string& file, const Quantification& q)
         o.set("concentration", Number(g.concentration));
         standards.append(o);
     }
+    Json warnings = Json::Array(), rejections = Json::Array();
+    for (const std::string& w : q.warnings)
+        warnings.append(Json::Utf8(w));
+    for (const std::string& r : q.rejections)
+        rejections.append(Json::Utf8(r));
     return Json::Object({{"file", Json::Utf8(file)},
+                         {"detection", Json::Utf8(DetectionName(q.settings.detection))},
                          {"response", Json::Utf8(ResponseKindName(q.settings.by))},
                          {"baseline", Json::Bool(q.settings.aboveBaseline)},
                          {"model", Json::Utf8(ModelName(q.settings.model))},
@@ -102,7 +112,13 @@ std::string QuantificationJson(const std::string& file, const Quantification& q)
                          {"calibration", CalibrationJson(q.fit)},
                          {"injections", injections},
                          {"standards", standards},
-                         {"samples", samples}})
+                         {"samples", samples},
+                         {"accepted", Json::Bool(q.accepted)},
+                         {"rejections", rejections},
+                         {"assignment_uncertain", Json::Bool(q.assignmentUncertain)},
+                         {"assignment_confirmed", Json::Bool(q.settings.assignmentConfirmed)},
+                         {"settings", Json::Utf8(SettingsLine(q.settings))},
+                         {"warnings", warnings}})
         .document();
 }
 
@@ -125,32 +141,51 @@ int runQuantify(const tool::Args& args) {
     std::string file, samples;
     tool::PeakOptions options;
     tool::OutputFormat format = tool::OutputFormat::json;
-    QuantifySettings settings;
+    std::string settingsFile;
+    // What the command line sets, applied over the run's settings file once it is read.
+    std::vector<std::function<void(QuantifySettings&)>> given;
+    bool widthGiven = false, cutOffGiven = false, methodGiven = false, excludeGiven = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         const bool hasValue = i + 1 < args.size();
+        widthGiven = widthGiven || a == "--width";
+        cutOffGiven = cutOffGiven || a == "--cutoff";
+        methodGiven = methodGiven || a == "--method";
         if (const auto r = tool::TakeSharedOption(args, i, options, format)) {
             if (*r != tool::exitOk)
                 return *r;
-        } else if (a == "--samples") {
+        } else if (a == "--samples" || a == "--settings") {
             if (!hasValue)
-                return tool::UsageError("--samples takes a sample list file");
-            samples = args[++i];
+                return tool::UsageError(a + " takes a file");
+            (a == "--samples" ? samples : settingsFile) = args[++i];
         } else if (a == "--by") {
             const std::string by = hasValue ? args[++i] : std::string();
             if (by != "height" && by != "area")
                 return tool::UsageError("--by is 'height' or 'area'");
-            settings.by = by == "area" ? ResponseKind::area : ResponseKind::height;
-        } else if (a == "--baseline") {
-            settings.aboveBaseline = true;
+            const auto kind = by == "area" ? ResponseKind::area : ResponseKind::height;
+            given.push_back([kind](QuantifySettings& s) { s.by = kind; });
+        } else if (a == "--baseline" || a == "--no-baseline") {
+            const bool above = a == "--baseline";
+            given.push_back([above](QuantifySettings& s) { s.aboveBaseline = above; });
+        } else if (a == "--detection") {
+            const std::string d = hasValue ? args[++i] : std::string();
+            if (d != "baseline" && d != "report")
+                return tool::UsageError("--detection is 'baseline' or 'report'");
+            const auto detection = d == "report" ? Detection::report : Detection::baseline;
+            given.push_back([detection](QuantifySettings& s) { s.detection = detection; });
+        } else if (a == "--confirm-assignment") {
+            given.push_back([](QuantifySettings& s) { s.assignmentConfirmed = true; });
         } else if (a == "--model") {
             const auto model = ModelFromName(hasValue ? args[++i] : "");
             if (!model)
                 return tool::UsageError("--model is 'linear', 'origin' or 'quadratic'");
-            settings.model = *model;
+            given.push_back([m = *model](QuantifySettings& s) { s.model = m; });
         } else if (a == "--exclude-peaks") {
-            if (!hasValue || !ReadPeakNumbers(args[++i], settings.excludedPeaks))
+            std::set<std::size_t> peaks;
+            if (!hasValue || !ReadPeakNumbers(args[++i], peaks))
                 return tool::UsageError("--exclude-peaks takes peak numbers, e.g. 3,7");
+            excludeGiven = true;
+            given.push_back([peaks](QuantifySettings& s) { s.excludedPeaks = peaks; });
         } else if (a.starts_with("--") || !file.empty()) {
             return tool::UsageError("quantify: unexpected '" + a + "'");
         } else {
@@ -171,21 +206,85 @@ int runQuantify(const tool::Args& args) {
     if (!load.list)
         return tool::InputError(load.error);
     const SampleList& list = *load.list;
+    // The settings the run was quantified with, then the command line's.
+    const bool ownSettings = settingsFile.empty();
+    if (ownSettings)
+        settingsFile = SettingsFileName(file);
+    const SettingsLoad loaded = LoadSettings(settingsFile, QuantifySettings{});
+    if (loaded.status == ReadStatus::Failed)
+        return tool::InputError(loaded.error);
+    if (loaded.status == ReadStatus::Missing && !ownSettings)
+        return tool::InputError(settingsFile + ": no such settings file.");
+    QuantifySettings settings = loaded.settings.value_or(QuantifySettings{});
+    for (const auto& apply : given)
+        apply(settings);
+    if (widthGiven || !settings.peakWidth)
+        settings.peakWidth = options.width.value();
+    if (cutOffGiven || !settings.cutOffLevel)
+        settings.cutOffLevel = options.cutOff.value();
+    if (methodGiven || !settings.method)
+        settings.method = options.method;
+    analysis::PeakInputs in = tool::PeakInputsOf(*run, options);
+    in.peakWidth = Real6::of(*settings.peakWidth);
+    in.cutOffLevel = Real6::of(*settings.cutOffLevel);
+    in.method = *settings.method;
     std::string error;
     std::vector<MeasuredPeak> peaks;
-    if (!MeasurePeaks(tool::PeakInputsOf(*run, options), peaks, error))
+    if (!MeasurePeaks(in, settings.detection, peaks, error))
         return tool::InputError(file + ": " + error + ".");
+    for (std::size_t p : settings.excludedPeaks)
+        if (p >= peaks.size())
+            return excludeGiven
+                       ? tool::UsageError("--exclude-peaks " + std::to_string(p + 1) + ": " + file +
+                                          " has " + std::to_string(peaks.size()) + " peaks")
+                       : tool::InputError(settingsFile + ": it excludes peak " +
+                                          std::to_string(p + 1) + ", but " + file + " has " +
+                                          std::to_string(peaks.size()) + " peaks.");
     const Quantification q = Quantify(peaks, list, settings);
+    for (const std::string& warning : q.warnings)
+        std::fprintf(stderr, "velmora-tool: warning: %s\n", warning.c_str());
     if (format == tool::OutputFormat::csv)
         return tool::WriteOut(ResultsCsv(q));
     return tool::WriteOut(QuantificationJson(file, q));
 }
 
-const bool registered =
-    tool::Register({"quantify",
-                    "quantify FILE.fia [--samples LIST.csv] [--by height|area] [--baseline]\n"
-                    "    [--model linear|origin|quadratic] [--exclude-peaks N,N...] [--width S]\n"
-                    "    [--cutoff PCT] [--method maximum|calculated] [--format csv|json]",
-                    &runQuantify});
+const char* const help =
+    "Finds the run's peaks, gives them to the rows of its sample list in time order, makes\n"
+    "the calibration curve from the standards and reads the samples off it.\n"
+    "\n"
+    "  --samples LIST.csv     the sample list (default: FILE's own, run1.samples.csv)\n"
+    "  --settings FILE.json   the quantification settings (default: FILE's own,\n"
+    "                         run1.quantification.json, when there is one); the options\n"
+    "                         below override them\n"
+    "  --detection baseline|report\n"
+    "                         peaks above the run's tracked baseline and noise (default), or\n"
+    "                         as the report finds them (--width, --cutoff, --method)\n"
+    "  --by height|area       the response (default height)\n"
+    "  --baseline, --no-baseline\n"
+    "                         response above the straight baseline under each peak (default)\n"
+    "                         or as measured\n"
+    "  --model linear|origin|quadratic\n"
+    "                         the calibration model (default linear)\n"
+    "  --exclude-peaks N,N... leaves these peaks out (numbered from 1); a number the run does\n"
+    "                         not have is refused\n"
+    "  --confirm-assignment   vouches for an assignment of peaks to rows that the warnings\n"
+    "                         call uncertain, so its concentrations are not flagged for it\n"
+    "  --width S              peak width in seconds (default 10)\n"
+    "  --cutoff PCT           the report's cut-off level (default 10)\n"
+    "  --method maximum|calculated\n"
+    "                         the report's height method (default maximum)\n"
+    "  --format csv|json      the results file the window saves, or one JSON object (default)\n"
+    "\n"
+    "Warnings go to standard error and into the JSON's \"warnings\". Exit status: 0 done,\n"
+    "1 a file cannot be read, 2 a usage error.\n";
+
+const bool registered = tool::Register(
+    {"quantify",
+     "quantify FILE.fia [--samples LIST.csv] [--settings FILE.json]\n"
+     "    [--detection baseline|report] [--by height|area]\n"
+     "    [--baseline|--no-baseline] [--model linear|origin|quadratic] [--exclude-peaks N,N...]\n"
+     "    [--confirm-assignment] [--width S] [--cutoff PCT] [--method maximum|calculated]\n"
+     "    [--format csv|json]",
+     &runQuantify, help});
 
 } // namespace

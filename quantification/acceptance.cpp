@@ -1,0 +1,64 @@
+#include "quantification/acceptance.h"
+
+#include <algorithm>
+
+#include "quantification/csv.h"
+#include "quantification/quantification_text.h"
+#include "quantification/quantify.h"
+
+namespace quantification {
+
+std::string CriteriaText(const AcceptanceCriteria& c) {
+    return "R^2 >= " + CsvNumber(c.minR2) + ", standards read back within " +
+           CsvNumber(c.backCalculationPercent) + " % (" +
+           CsvNumber(c.lowestBackCalculationPercent) +
+           " % at the lowest), replicate RSD <= " + CsvNumber(c.maxRsdPercent) + " %";
+}
+
+void JudgeCurve(Quantification& q) {
+    const AcceptanceCriteria& c = q.settings.criteria;
+    q.rejections.clear();
+    if (!q.fit.valid) {
+        q.accepted = false;
+        return; // no curve: nothing is read off it, and its reason is shown already
+    }
+    if (q.fit.r2 && *q.fit.r2 < c.minR2)
+        q.rejections.push_back("R^2 " + FormatFigure(*q.fit.r2, 6) + " is below " +
+                               CsvNumber(c.minR2) + ".");
+    double lowest = 0;
+    for (const InjectionResult& l : q.injections)
+        if (l.residualPercent && (lowest == 0 || *l.concentration < lowest))
+            lowest = *l.concentration;
+    const std::string unit = q.unit.empty() ? "" : " " + q.unit;
+    for (const InjectionResult& l : q.injections) {
+        if (!l.residualPercent)
+            continue;
+        const bool atLowest = *l.concentration == lowest;
+        const double limit = atLowest ? c.lowestBackCalculationPercent : c.backCalculationPercent;
+        if (std::abs(*l.residualPercent) > limit)
+            q.rejections.push_back(l.name + " (" + FormatFigure(*l.concentration) + unit +
+                                   ") reads back as " + FormatFigure(*l.found) + ", " +
+                                   FormatDecimals(*l.residualPercent, 1) + " % off; at most " +
+                                   CsvNumber(limit) + " %" +
+                                   (atLowest ? " at the lowest standard." : "."));
+    }
+    for (const ReplicateResult& g : q.standards)
+        if (g.response.rsdPercent && *g.response.rsdPercent > c.maxRsdPercent)
+            q.rejections.push_back("The replicates of " + g.name + " have an RSD of " +
+                                   FormatDecimals(*g.response.rsdPercent, 1) + " %; at most " +
+                                   CsvNumber(c.maxRsdPercent) + " %.");
+    q.accepted = q.rejections.empty();
+    for (ReplicateResult& g : q.samples)
+        if (g.found.rsdPercent && *g.found.rsdPercent > c.maxRsdPercent)
+            AddFlag(g.flag, rsdFlag);
+    if (q.accepted)
+        return;
+    for (InjectionResult& l : q.injections)
+        if (l.found && l.type == SampleType::sample)
+            AddFlag(l.flag, notAcceptedFlag);
+    for (ReplicateResult& g : q.samples)
+        if (g.found.n > 0)
+            AddFlag(g.flag, notAcceptedFlag);
+}
+
+} // namespace quantification

@@ -1,0 +1,91 @@
+// The quantification a chemist makes at the program's defaults on the simulated rig:
+// standards of 1, 2, 4, 6 and 8 mg/L, then the samples A (3 mg/L), B (5.5) and C (0.5),
+// each injected three times, an injection every 15 s, recorded by the main window and
+// quantified with the settings the Quantification window opens with. Nothing is tuned: the
+// detection, the peak width, the cut-off, the response and the model are the defaults.
+#include <gtest/gtest.h>
+
+#include "rig_series.h"
+
+namespace {
+
+using namespace quantification;
+using fixture::Injected;
+
+const std::vector<Injected> series{
+    {"S1", SampleType::standard, 1}, {"S2", SampleType::standard, 2},
+    {"S3", SampleType::standard, 4}, {"S4", SampleType::standard, 6},
+    {"S5", SampleType::standard, 8}, {"A", SampleType::sample, 3},
+    {"A", SampleType::sample, 3},    {"A", SampleType::sample, 3},
+    {"B", SampleType::sample, 5.5},  {"B", SampleType::sample, 5.5},
+    {"B", SampleType::sample, 5.5},  {"C", SampleType::sample, 0.5},
+    {"C", SampleType::sample, 0.5},  {"C", SampleType::sample, 0.5},
+};
+
+class RigDefaults : public fixture::RigSeries {
+protected:
+    RigDefaults() : RigSeries(series, 15, 26) {}
+};
+
+TEST_F(RigDefaults, FindsEveryInjectionAndRecoversTheSamples) {
+    Record();
+    const QuantifySettings defaults;
+    const std::vector<MeasuredPeak> peaks = Peaks(defaults.detection);
+    ASSERT_EQ(peaks.size(), injections());
+    for (std::size_t i = 0; i < peaks.size(); ++i)
+        EXPECT_NEAR(peaks[i].time, PeakTime(i), 0.3) << "peak " << i + 1;
+
+    const Quantification q = Quantify(peaks, List("mg/L"), defaults);
+    ASSERT_TRUE(q.fit.valid) << q.fit.reason;
+    EXPECT_TRUE(q.warnings.empty()) << q.warnings.front();
+    EXPECT_FALSE(q.assignmentUncertain);
+    EXPECT_GT(*q.fit.r2, 0.995);
+    EXPECT_TRUE(q.accepted) << q.rejections.front();
+    ASSERT_EQ(q.samples.size(), 3u);
+    for (const ReplicateResult& sample : q.samples) {
+        SCOPED_TRACE(sample.name);
+        ASSERT_EQ(sample.found.n, 3u);
+        const double truth = Truth(sample.name);
+        // A and B lie within the standards; C, below the lowest, is found and read off.
+        EXPECT_NEAR(sample.found.mean, truth, (truth >= 1 ? 0.03 : 0.1) * truth);
+    }
+    EXPECT_EQ(q.samples[0].flag, "");
+    EXPECT_EQ(q.samples[1].flag, "");
+}
+
+TEST_F(RigDefaults, AMissingStandardInjectionFlagsEveryConcentration) {
+    Record(1); // S2's injection carried nothing
+    const QuantifySettings defaults;
+    const std::vector<MeasuredPeak> peaks = Peaks(defaults.detection);
+    ASSERT_EQ(peaks.size(), injections() - 1);
+    const Quantification q = Quantify(peaks, List("mg/L"), defaults);
+    EXPECT_TRUE(q.assignmentUncertain);
+    ASSERT_FALSE(q.warnings.empty());
+    EXPECT_NE(q.warnings.front().find("13 peaks for 14 rows"), std::string::npos)
+        << q.warnings.front();
+    for (const InjectionResult& l : q.injections) {
+        if (l.found && l.type == SampleType::sample) {
+            EXPECT_NE(l.flag.find(uncertainFlag), std::string::npos) << l.name;
+        }
+    }
+    for (const ReplicateResult& sample : q.samples)
+        EXPECT_NE(sample.flag, "") << sample.name;
+
+    // Excluding S2's row puts every peak back on its own row: the counts agree, but the rows
+    // after it moved, so the warning stays until the operator confirms.
+    SampleList list = List("mg/L");
+    list.rows[1].excluded = true;
+    QuantifySettings settings;
+    Quantification fixed = Quantify(peaks, list, settings);
+    EXPECT_TRUE(fixed.assignmentUncertain);
+    ASSERT_FALSE(fixed.movedRows.empty());
+    EXPECT_EQ(fixed.movedRows.front(), 2u);
+    EXPECT_NE(fixed.samples[0].flag.find(uncertainFlag), std::string::npos);
+    settings.assignmentConfirmed = true;
+    fixed = Quantify(peaks, list, settings);
+    ASSERT_TRUE(fixed.fit.valid);
+    EXPECT_NEAR(fixed.samples[0].found.mean, 3.0, 0.09);
+    EXPECT_EQ(fixed.samples[0].flag, "");
+}
+
+} // namespace

@@ -1,0 +1,122 @@
+#pragma once
+// A run of injections of known concentrations on the simulated rig (the schedule a list
+// gives, as "velmora-sim schedule PERIOD LIST" sets it), recorded by the main window as an
+// operator records it: Run, the sampling timer, Stop.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "app/main_window.h"
+#include "framework/command_ids.h"
+#include "instrument/simulated/simulated_instruments.h"
+#include "quantification/quantify.h"
+#include "support/scripted_window_host.h"
+#include "support/temp_dir.h"
+
+namespace fixture {
+
+struct Injected {
+    const char* name;
+    quantification::SampleType type;
+    double concentration; // for samples the true value the run must recover
+};
+
+class RigSeries : public testing::Test {
+protected:
+    RigSeries(std::vector<Injected> series, double period, std::uint64_t seed)
+        : series_(std::move(series)), period_(period) {
+        SimulatedRigOptions options;
+        options.stateDirectory = rigDir.path();
+        options.clock = clock;
+        options.seed = seed;
+        rig = std::make_unique<SimulatedRig>(options);
+    }
+
+    static constexpr double firstInjection = 5.0; // seconds after the run starts
+
+    // Records the whole series; `failed` is the index of an injection that carried nothing
+    // (a blocked loop), none for a good run.
+    void Record(std::optional<std::size_t> failed = std::nullopt) {
+        window = std::make_unique<MainWindow>(host, *rig, startDir.path());
+        host.attach(window.get());
+        window->SetupWindow();
+        // The series runs beyond the time axis's 100 s: the operator lets it go on.
+        ASSERT_TRUE(host.chooseMenu(cmd::StopAtMaxTime));
+        ASSERT_TRUE(host.chooseMenu(cmd::Run));
+        const double start = clock->Seconds();
+        RigStateFile(rigDir.path()).Update([&](RigState& s) {
+            s.scheduleSeconds = period_;
+            s.series.clear();
+            for (std::size_t k = 0; k < series_.size(); ++k)
+                s.series.push_back(failed == k ? 0.0 : series_[k].concentration);
+            s.seriesStart = start + firstInjection;
+        });
+        rig->SyncSharedState();
+        const double seconds = firstInjection + period_ * static_cast<double>(series_.size()) + 5;
+        const double step = window->settings.workingParameters.period.value();
+        for (int k = 1; k * step <= seconds; ++k) {
+            clock->WaitUntil(start + k * step);
+            ASSERT_TRUE(host.tickTimer(0));
+        }
+        ASSERT_TRUE(host.chooseMenu(cmd::Stop));
+    }
+
+    // The peaks of the recorded run with the window's peak settings, by `detection`.
+    std::vector<quantification::MeasuredPeak> Peaks(quantification::Detection detection) {
+        analysis::PeakInputs in;
+        in.points = window->document.points.points();
+        in.currentShift = window->settings.workingParameters.currentShift;
+        in.timeRange = window->settings.timeAxis;
+        in.currentRange = window->settings.currentAxis;
+        in.peakWidth = window->settings.workingOptions.peakWidth;
+        in.cutOffLevel = window->settings.workingOptions.cutOffLevel;
+        in.method =
+            static_cast<std::uint16_t>(window->settings.workingOptions.peakHeightMethod.get());
+        std::vector<quantification::MeasuredPeak> peaks;
+        std::string error;
+        EXPECT_TRUE(quantification::MeasurePeaks(in, detection, peaks, error)) << error;
+        return peaks;
+    }
+
+    quantification::SampleList List(const std::string& unit) const {
+        quantification::SampleList list;
+        list.unit = unit;
+        for (const Injected& i : series_)
+            list.rows.push_back({i.name, i.type,
+                                 i.type == quantification::SampleType::sample
+                                     ? std::nullopt
+                                     : std::optional(i.concentration),
+                                 false});
+        return list;
+    }
+
+    // The true concentration of the solution `name`.
+    double Truth(const std::string& name) const {
+        for (const Injected& i : series_)
+            if (name == i.name)
+                return i.concentration;
+        return -1;
+    }
+
+    // When injection `k` reached its maximum, seconds after the run started.
+    double PeakTime(std::size_t k) const {
+        return firstInjection + period_ * static_cast<double>(k) + FlowCell::PeakMaximumSeconds();
+    }
+
+    std::size_t injections() const { return series_.size(); }
+
+    TempDir startDir, rigDir;
+    std::shared_ptr<ManualRigClock> clock = std::make_shared<ManualRigClock>();
+    std::unique_ptr<SimulatedRig> rig;
+    ScriptedWindowHost host;
+    std::unique_ptr<MainWindow> window;
+
+private:
+    std::vector<Injected> series_;
+    double period_;
+};
+
+} // namespace fixture
