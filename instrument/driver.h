@@ -87,6 +87,9 @@ public:
     NorbModule& Norb() override { return current_->Norb(); }
     std::string DeviceWording() override { return current_->DeviceWording(); }
     std::string DeviceProblem() override { return current_->DeviceProblem(); }
+    void SetSampling(double periodSeconds, std::int32_t windowMilliseconds) override {
+        current_->SetSampling(periodSeconds, windowMilliseconds);
+    }
 
 private:
     std::unique_ptr<Instruments> current_;

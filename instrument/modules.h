@@ -144,4 +144,9 @@ public:
     // libraries' names (the rig).
     virtual std::string DeviceWording() { return {}; }
     virtual std::string DeviceProblem() { return {}; }
+
+    // The run's time base, told whenever it changes: a sampling step every periodSeconds,
+    // averaging conversions for windowMilliseconds. Modules that convert when asked need
+    // nothing of it; a device that measures by itself times its samples to it.
+    virtual void SetSampling(double /*periodSeconds*/, std::int32_t /*windowMilliseconds*/) {}
 };

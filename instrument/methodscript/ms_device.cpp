@@ -37,6 +37,17 @@ const std::vector<PicoRange>& PicoCurrentRanges() {
     return ranges;
 }
 
+double LoopInterval(double periodSeconds, double windowSeconds) {
+    if (!std::isfinite(windowSeconds) || windowSeconds < 0 || windowSeconds > 3600)
+        return defaultIntervalSeconds;
+    // Half the window in whole milliseconds, a half rounded up.
+    const long windowMs = std::lround(windowSeconds * 1000);
+    double interval = static_cast<double>((windowMs + 1) / 2) / 1000.0;
+    if (std::isfinite(periodSeconds) && periodSeconds > 0)
+        interval = std::min(interval, periodSeconds);
+    return std::max(interval, shortestIntervalSeconds);
+}
+
 MethodScriptDevice::MethodScriptDevice(std::string port) : port_(std::move(port)) {}
 
 MethodScriptDevice::~MethodScriptDevice() {
@@ -246,10 +257,16 @@ void MethodScriptDevice::ConnectCell(bool connected) {
         Restart();
 }
 
+void MethodScriptDevice::SetSampling(double periodSeconds, double windowSeconds) {
+    interval_ = LoopInterval(periodSeconds, windowSeconds);
+    Restart();
+}
+
 void MethodScriptDevice::Restart() {
     if (!holding_ || !connected_ || !healthy_)
         return;
-    if (running_ && loopPotential_ == potential_ && loopRange_ == range_)
+    if (running_ && loopPotential_ == potential_ && loopRange_ == range_ &&
+        loopInterval_ == interval_)
         return;
     Abort();
     healthy_ = StartLoop();
@@ -293,7 +310,7 @@ bool MethodScriptDevice::StartLoop() {
                                "\n"
                                "cell_on\n"
                                "meas_loop_ca p c " +
-                               e + " " + ScriptNumber(samplePeriodSeconds) +
+                               e + " " + ScriptNumber(interval_) +
                                " 86400\n"
                                "pck_start\n"
                                "pck_add c\n"
@@ -320,6 +337,7 @@ bool MethodScriptDevice::StartLoop() {
             running_ = true;
             loopPotential_ = potential_;
             loopRange_ = range_;
+            loopInterval_ = interval_;
             return true;
         }
     }
@@ -344,12 +362,11 @@ CurrentReading MethodScriptDevice::ReadCurrent() {
         if (IsErrorLine(*line) || line->empty() || line->front() == '*')
             break;
     }
+    const int waitMs = static_cast<int>(std::lround(loopInterval_ * 1000)) + replyTimeoutMs;
     if (!line)
-        line = ReadLine(static_cast<int>(samplePeriodSeconds * 1000) + replyTimeoutMs);
+        line = ReadLine(waitMs);
     if (!line) {
-        problem_ = "the device sent no data package within " +
-                   std::to_string(static_cast<int>(samplePeriodSeconds * 1000) + replyTimeoutMs) +
-                   " ms";
+        problem_ = "the device sent no data package within " + std::to_string(waitMs) + " ms";
         healthy_ = false;
         running_ = false;
         return reading;

@@ -78,7 +78,7 @@ TEST_F(MethodScript, MeasuresDeviceTimedSamplesAndSaysWhyItStopped) {
     }
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    EXPECT_GT(seconds, 8 * mscript::samplePeriodSeconds);
+    EXPECT_GT(seconds, 8 * mscript::defaultIntervalSeconds);
     const double amperes =
         d.AdcRawToVolts(Real6::of(sum / 10)).value() * d.NorbRangeFactor().value();
     // The rig's cell at 100 mV: a background of a few tens of nanoamperes.
