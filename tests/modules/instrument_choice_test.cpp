@@ -92,9 +92,9 @@ TEST_F(InstrumentChoiceTest, TheDialogOffersTheDriversAndWantsAPortWhereOneIsNee
         EXPECT_EQ(d.selections[InstrumentDialog::driverList], 1);
         EXPECT_EQ(d.text(InstrumentDialog::portEdit), "/dev/ttyACM3");
         // The device's names as a person writes them, the device's own beside where they differ.
-        EXPECT_NE(d.text(InstrumentDialog::description)
-                      .find("Potential ranges: 1 V to 10 V, 6 ranges"),
-                  std::string::npos)
+        EXPECT_NE(
+            d.text(InstrumentDialog::description).find("Potential ranges: 1 V to 10 V, 6 ranges"),
+            std::string::npos)
             << d.text(InstrumentDialog::description);
         EXPECT_NE(d.text(InstrumentDialog::description)
                       .find("Current ranges: 60 nA to 24 mA (24000uA), 9 ranges"),
