@@ -174,10 +174,7 @@ bool MethodScriptDevice::Ready() {
             lastLook_ = now;
             // Whatever the device was doing is stopped first: its lines are no answer.
             Write("Z\n");
-            while (const auto line = ReadLine(replyTimeoutMs / 5))
-                if (line->empty() || line->front() == 'Z')
-                    break;
-            pending_.clear();
+            AwaitAbortEnd();
             healthy_ = AskVersion();
             if (healthy_ && connected_)
                 Restart();
@@ -213,8 +210,7 @@ bool MethodScriptDevice::Hold(const std::string&) {
     connected_ = false;
     // A loop a program left running belongs to no one: aborted before the version is asked.
     Write("Z\n");
-    ReadLine(replyTimeoutMs);
-    pending_.clear();
+    AwaitAbortEnd();
     healthy_ = AskVersion();
     return true;
 }
@@ -277,12 +273,20 @@ void MethodScriptDevice::Abort() {
     if (!running_)
         return;
     running_ = false;
-    if (!Write("Z\n"))
-        return;
+    if (Write("Z\n"))
+        AwaitAbortEnd();
+}
+
+// The answer to "Z": "Z" and the running script's lines up to its end (an empty line), or
+// "Z!0006" when none ran. Its end is awaited, so that no line of it is taken for the answer
+// to the next request; a device that answers nothing is given a short while only.
+void MethodScriptDevice::AwaitAbortEnd() {
+    bool answered = false;
     for (int lines = 0; lines < 1000; ++lines) {
-        const auto line = ReadLine(replyTimeoutMs);
-        if (!line || line->empty())
+        const auto line = ReadLine(answered ? replyTimeoutMs : replyTimeoutMs / 5);
+        if (!line || line->empty() || line->rfind("Z!", 0) == 0)
             break;
+        answered = true;
     }
     pending_.clear();
 }

@@ -90,6 +90,7 @@ private:
     bool AskVersion();
     void Restart(); // the loop at the settings asked for, when the cell is connected
     void Abort();   // the running loop, if any
+    void AwaitAbortEnd();
     bool StartLoop();
 
     std::string port_;
