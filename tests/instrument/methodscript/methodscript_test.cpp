@@ -45,7 +45,11 @@ TEST(MethodScriptPackages, AreReadAsTheManualWritesThem) {
 
 class MethodScript : public testing::Test {
 protected:
-    void SetUp() override { setenv("VELMORA_SIM_DIR", rig.path().c_str(), 1); }
+    void SetUp() override {
+        setenv("VELMORA_SIM_DIR", rig.path().c_str(), 1);
+        // Injections on request only: the cell's background, never a peak by chance.
+        ASSERT_EQ(RunVelmoraSim({"schedule", "0"}), 0);
+    }
     void TearDown() override { unsetenv("VELMORA_SIM_DIR"); }
     TempDir rig, here;
 };

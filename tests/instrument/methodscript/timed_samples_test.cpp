@@ -51,6 +51,8 @@ class TimedSamples : public testing::Test {
 protected:
     void SetUp() override {
         setenv("VELMORA_SIM_DIR", rig.path().c_str(), 1);
+        // Injections on request only: the cell's background, never a peak by chance.
+        ASSERT_EQ(RunVelmoraSim({"schedule", "0"}), 0);
         emulator = std::make_unique<UsbEmulator>(here.path(), QStringList{}, "methodscript");
         ASSERT_FALSE(emulator->port().empty());
     }
