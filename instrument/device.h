@@ -3,7 +3,8 @@
 // the program's module interfaces left to one adapter (device_instruments.h). A device sets
 // its potential and output range, chooses a current range by its full scale, reads the
 // current with a flag for a lost reading, connects and disconnects the cell, answers
-// whether it is ready without blocking, and is held and released under a holder's name.
+// whether it is ready without blocking, and is held and released under a holder's name;
+// optionally it measures by itself at the program's period (device-timed samples).
 //
 // Calls other than the queries (names, ready, problem, holder, ranges) come only while the
 // device is held. Standard C++ only.
@@ -65,4 +66,12 @@ public:
     // The electrode configurations it has (2, 3 or 4) and the one chosen.
     virtual std::vector<std::uint8_t> ElectrodeCounts() { return {3}; }
     virtual void SetElectrodes(std::uint8_t) {}
+
+    // Optional: device-timed samples. A device that measures by itself at an interval says
+    // so, and is told the program's time base whenever it changes: a sampling step every
+    // periodSeconds, each averaging the readings of windowSeconds. It chooses its interval
+    // from them, and ReadCurrent hands its timed readings as they come (the newest waiting,
+    // else the next). A device that is not device-timed is read when the program asks.
+    virtual bool DeviceTimed() { return false; }
+    virtual void SetSampling(double /*periodSeconds*/, double /*windowSeconds*/) {}
 };

@@ -44,6 +44,11 @@ std::string DeviceInstruments::DeviceWording() {
     return "The " + device_->Kind() + (port.empty() ? std::string() : " on " + port);
 }
 
+void DeviceInstruments::SetSampling(double periodSeconds, std::int32_t windowMilliseconds) {
+    if (device_->DeviceTimed())
+        device_->SetSampling(periodSeconds, windowMilliseconds / 1000.0);
+}
+
 // ---- holding ----
 
 // The device is held from the first name set to the last one cleared. A name is kept only

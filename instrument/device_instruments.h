@@ -52,6 +52,8 @@ public:
     std::string Problem();
     std::string DeviceWording() override;
     std::string DeviceProblem() override { return Problem(); }
+    // Handed to a device-timed device; others convert when asked.
+    void SetSampling(double periodSeconds, std::int32_t windowMilliseconds) override;
 
 #include "instrument/module_overrides.inc"
 

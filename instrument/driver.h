@@ -89,6 +89,9 @@ public:
     std::string DeviceProblem() override { return current_->DeviceProblem(); }
     bool BeginClaim(std::string* problem) override { return current_->BeginClaim(problem); }
     void EndClaim() override { current_->EndClaim(); }
+    void SetSampling(double periodSeconds, std::int32_t windowMilliseconds) override {
+        current_->SetSampling(periodSeconds, windowMilliseconds);
+    }
 
 private:
     std::unique_ptr<Instruments> current_;

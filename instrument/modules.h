@@ -155,4 +155,9 @@ public:
         return true;
     }
     virtual void EndClaim() {}
+
+    // The run's time base, told whenever it changes: a sampling step every periodSeconds,
+    // averaging conversions for windowMilliseconds. Modules that convert when asked need
+    // nothing of it; a device that measures by itself times its samples to it.
+    virtual void SetSampling(double /*periodSeconds*/, std::int32_t /*windowMilliseconds*/) {}
 };

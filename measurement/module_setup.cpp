@@ -186,10 +186,12 @@ std::int32_t Acquisition::AveragingWindowForMeasuring() const {
 void Acquisition::FollowAveragingWindow() {
     // A window computed for the old period would outlast a shortened one (2 s of averaging
     // in every 0.1 s tick): one point every 2 s and a frozen trace.
-    if (runState == RunState::Standby || runState == RunState::Paused)
-        averagingWindow = run::pausedAveragingWindow;
-    else
-        averagingWindow = AveragingWindowForMeasuring();
+    const bool paused = runState == RunState::Standby || runState == RunState::Paused;
+    averagingWindow = paused ? run::pausedAveragingWindow : AveragingWindowForMeasuring();
+    // A device that measures by itself at an interval takes it from the step's time base.
+    instruments_.SetSampling(paused ? run::pausedTimerInterval / 1000.0
+                                    : s_.workingParameters.period.value(),
+                             averagingWindow);
 }
 
 bool Acquisition::PotentialUsableForNewRun() {

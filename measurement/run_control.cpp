@@ -38,12 +38,12 @@ void Acquisition::Run() {
         // and the time spent paused is left out of the run's time axis.
         host_.setControlText(status::Activity, "Measuring");
         NorbModule& norb = instruments_.Norb();
+        runState = RunState::Running;
+        FollowAveragingWindow();
         norb.NorbElectrodesOn();
         timers.TimerWait(Real6::of(5));
         norb.NorbSetElectrodes(s_.workingOptions.electrodes);
         ArmTimerAtPeriod();
-        runState = RunState::Running;
-        averagingWindow = AveragingWindowForMeasuring();
         const double now = run::ClockSeconds(timers.TimerMilliseconds());
         runStartTime =
             Real6::of(runStartTime.value() + run::SecondsBetween(pauseTime.value(), now));
@@ -72,8 +72,10 @@ void Acquisition::Run() {
     graph_.BeginRun();
 
     ArmTimerAtPeriod();
+    // The time base before the cell is connected: a device that measures by itself starts
+    // at the run's period.
+    FollowAveragingWindow();
     SetUpHardware();
-    averagingWindow = AveragingWindowForMeasuring();
     // Time zero of the run: the modules are set up, the first point follows a period later.
     runStartTime = Real6::of(run::ClockSeconds(timers.TimerMilliseconds()));
     Tell(RunEvent::Started);
@@ -82,16 +84,19 @@ void Acquisition::Run() {
 void Acquisition::Pause() {
     if (runState == RunState::Standby || runState == RunState::Paused)
         return;
-    if (runState == RunState::Idle) {
-        if (!PotentialUsableForNewRun() || !ClaimModules())
-            return;
-        SetUpHardware();
-    } else {
+    const bool fromIdle = runState == RunState::Idle;
+    if (fromIdle && (!PotentialUsableForNewRun() || !ClaimModules()))
+        return;
+    if (!fromIdle) {
         pauseTime = Real6::of(run::ClockSeconds(instruments_.Timers().TimerMilliseconds()));
         Tell(RunEvent::Paused);
     }
+    // The paused time base before the cell is connected or switched off.
+    runState = fromIdle ? RunState::Standby : RunState::Paused;
+    FollowAveragingWindow();
+    if (fromIdle)
+        SetUpHardware();
 
-    averagingWindow = run::pausedAveragingWindow;
     if (s_.workingOptions.electrodeOffOnPause) {
         // Nothing is read while the electrodes are off, so the timer stops too.
         host_.killTimer(runTimer);
@@ -102,7 +107,6 @@ void Acquisition::Pause() {
         host_.setTimer(runTimer, run::pausedTimerInterval);
     }
 
-    runState = runState == RunState::Running ? RunState::Paused : RunState::Standby;
     GrayCommandsOfIdle(host_.menu(), true);
     host_.setControlText(status::Activity, "   Pause");
 }

@@ -37,6 +37,17 @@ const std::vector<PicoRange>& PicoCurrentRanges() {
     return ranges;
 }
 
+double LoopInterval(double periodSeconds, double windowSeconds) {
+    if (!std::isfinite(windowSeconds) || windowSeconds < 0 || windowSeconds > 3600)
+        return defaultIntervalSeconds;
+    // Half the window in whole milliseconds, a half rounded up.
+    const long windowMs = std::lround(windowSeconds * 1000);
+    double interval = static_cast<double>((windowMs + 1) / 2) / 1000.0;
+    if (std::isfinite(periodSeconds) && periodSeconds > 0)
+        interval = std::min(interval, periodSeconds);
+    return std::max(interval, shortestIntervalSeconds);
+}
+
 MethodScriptDevice::MethodScriptDevice(std::string port) : port_(std::move(port)) {}
 
 MethodScriptDevice::~MethodScriptDevice() {
@@ -163,10 +174,7 @@ bool MethodScriptDevice::Ready() {
             lastLook_ = now;
             // Whatever the device was doing is stopped first: its lines are no answer.
             Write("Z\n");
-            while (const auto line = ReadLine(replyTimeoutMs / 5))
-                if (line->empty() || line->front() == 'Z')
-                    break;
-            pending_.clear();
+            AwaitAbortEnd();
             healthy_ = AskVersion();
             if (healthy_ && connected_)
                 Restart();
@@ -202,8 +210,7 @@ bool MethodScriptDevice::Hold(const std::string&) {
     connected_ = false;
     // A loop a program left running belongs to no one: aborted before the version is asked.
     Write("Z\n");
-    ReadLine(replyTimeoutMs);
-    pending_.clear();
+    AwaitAbortEnd();
     healthy_ = AskVersion();
     return true;
 }
@@ -246,10 +253,16 @@ void MethodScriptDevice::ConnectCell(bool connected) {
         Restart();
 }
 
+void MethodScriptDevice::SetSampling(double periodSeconds, double windowSeconds) {
+    interval_ = LoopInterval(periodSeconds, windowSeconds);
+    Restart();
+}
+
 void MethodScriptDevice::Restart() {
     if (!holding_ || !connected_ || !healthy_)
         return;
-    if (running_ && loopPotential_ == potential_ && loopRange_ == range_)
+    if (running_ && loopPotential_ == potential_ && loopRange_ == range_ &&
+        loopInterval_ == interval_)
         return;
     Abort();
     healthy_ = StartLoop();
@@ -260,12 +273,20 @@ void MethodScriptDevice::Abort() {
     if (!running_)
         return;
     running_ = false;
-    if (!Write("Z\n"))
-        return;
+    if (Write("Z\n"))
+        AwaitAbortEnd();
+}
+
+// The answer to "Z": "Z" and the running script's lines up to its end (an empty line), or
+// "Z!0006" when none ran. Its end is awaited, so that no line of it is taken for the answer
+// to the next request; a device that answers nothing is given a short while only.
+void MethodScriptDevice::AwaitAbortEnd() {
+    bool answered = false;
     for (int lines = 0; lines < 1000; ++lines) {
-        const auto line = ReadLine(replyTimeoutMs);
-        if (!line || line->empty())
+        const auto line = ReadLine(answered ? replyTimeoutMs : replyTimeoutMs / 5);
+        if (!line || line->empty() || line->rfind("Z!", 0) == 0)
             break;
+        answered = true;
     }
     pending_.clear();
 }
@@ -293,7 +314,7 @@ bool MethodScriptDevice::StartLoop() {
                                "\n"
                                "cell_on\n"
                                "meas_loop_ca p c " +
-                               e + " " + ScriptNumber(samplePeriodSeconds) +
+                               e + " " + ScriptNumber(interval_) +
                                " 86400\n"
                                "pck_start\n"
                                "pck_add c\n"
@@ -320,6 +341,7 @@ bool MethodScriptDevice::StartLoop() {
             running_ = true;
             loopPotential_ = potential_;
             loopRange_ = range_;
+            loopInterval_ = interval_;
             return true;
         }
     }
@@ -344,12 +366,11 @@ CurrentReading MethodScriptDevice::ReadCurrent() {
         if (IsErrorLine(*line) || line->empty() || line->front() == '*')
             break;
     }
+    const int waitMs = static_cast<int>(std::lround(loopInterval_ * 1000)) + replyTimeoutMs;
     if (!line)
-        line = ReadLine(static_cast<int>(samplePeriodSeconds * 1000) + replyTimeoutMs);
+        line = ReadLine(waitMs);
     if (!line) {
-        problem_ = "the device sent no data package within " +
-                   std::to_string(static_cast<int>(samplePeriodSeconds * 1000) + replyTimeoutMs) +
-                   " ms";
+        problem_ = "the device sent no data package within " + std::to_string(waitMs) + " ms";
         healthy_ = false;
         running_ = false;
         return reading;

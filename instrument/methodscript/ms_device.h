@@ -4,12 +4,12 @@
 //
 // The device runs scripts it is sent. While the cell is connected it runs one
 // chronoamperometric measurement loop (meas_loop_ca) at the potential and current range
-// set, sending a data package with the current every samplePeriodSeconds; each ReadCurrent
-// hands out the newest package's current (older ones that waited unread are let go), or
-// waits at most a period and a reply's time for the next, so the program's averaging
-// window takes the device's own timed samples as they come. A change of
-// potential or range aborts the loop ("Z") and starts it again; disconnecting aborts it,
-// and the script's on_finished turns the cell off.
+// set, sending a data package with the current at the interval the program's time base
+// gives (LoopInterval); each ReadCurrent hands out the newest package's current (older ones
+// that waited unread are let go), or waits at most an interval and a reply's time for the
+// next, so the program's averaging window takes the device's own timed samples as they
+// come. A change of potential, range or interval aborts the loop ("Z") and starts it
+// again; disconnecting aborts it, and the script's on_finished turns the cell off.
 //
 // Holding: the port is opened by Hold (Qt's serial port takes the lock file of the
 // system's convention) and closed by Release. Ready, not held: the version request ("t")
@@ -29,7 +29,9 @@
 
 namespace mscript {
 
-constexpr double samplePeriodSeconds = 0.02;
+// The interval of the loop before the program tells its time base, and the shortest one.
+constexpr double defaultIntervalSeconds = 0.02;
+constexpr double shortestIntervalSeconds = 0.01;
 constexpr int replyTimeoutMs = 250;
 constexpr int readyCacheMs = 300;
 
@@ -40,6 +42,12 @@ struct PicoRange {
     double amperes;
 };
 const std::vector<PicoRange>& PicoCurrentRanges();
+
+// The loop's interval for a sampling step every periodSeconds averaging windowSeconds: two
+// timed samples in every window, so the program averages the device's samples as it
+// averages a converter's, rounded to whole milliseconds, never below the shortest interval
+// nor above the period (a window of none takes the newest sample, at most an interval old).
+double LoopInterval(double periodSeconds, double windowSeconds);
 
 class MethodScriptDevice final : public PotentiostatDevice {
 public:
@@ -68,6 +76,10 @@ public:
     void SetCurrentRange(std::size_t range) override;
     CurrentReading ReadCurrent() override;
     void ConnectCell(bool connected) override;
+    bool DeviceTimed() override { return true; }
+    void SetSampling(double periodSeconds, double windowSeconds) override;
+    // The interval the loop runs at, or will run at once the cell is connected.
+    double interval() const { return interval_; }
 
 private:
     bool Open();
@@ -78,6 +90,7 @@ private:
     bool AskVersion();
     void Restart(); // the loop at the settings asked for, when the cell is connected
     void Abort();   // the running loop, if any
+    void AwaitAbortEnd();
     bool StartLoop();
 
     std::string port_;
@@ -97,6 +110,8 @@ private:
     // What the running loop was started with.
     double loopPotential_ = 0;
     std::size_t loopRange_ = 0;
+    double interval_ = defaultIntervalSeconds;
+    double loopInterval_ = defaultIntervalSeconds;
 };
 
 } // namespace mscript

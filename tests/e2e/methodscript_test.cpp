@@ -1,8 +1,8 @@
 // The real program on the emulated MethodSCRIPT potentiostat, chosen in velmora.ini: named
-// in the status strip, measuring a run of the device's own timed samples with the rig's cell
-// at its electrodes and three injections, saving it, and `velmora-tool analyse` finding each
-// peak where the cell had its maximum; a device that stops answering ends the run with
-// "System not ready", its reason and its points kept.
+// in the status strip, measuring a run of the device's own timed samples (at the interval of
+// the run's period) with the rig's cell at its electrodes and three injections, saving it,
+// and `velmora-tool analyse` finding each peak where the cell had its maximum; a device
+// that stops answering ends the run with "System not ready", its reason and its points kept.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -63,6 +63,8 @@ TEST_F(MethodScriptProgram, MeasuresARunWhosePeaksStandWhereTheCellHadThem) {
     QTest::qWait(8000);
     p.key(Qt::Key_R);
     ASSERT_EQ(w.acquisition.runState, RunState::Running);
+    // The device measures at the run's time base: two samples in each 20 ms window.
+    EXPECT_NE(emulator->report().find("interval 0.01 s"), std::string::npos) << emulator->report();
     const double clockNow = w.instruments().Timers().TimerMilliseconds() / 1000.0;
     const double zero = SteadySeconds() - (clockNow - w.acquisition.runStartTime.value());
     std::vector<double> injected;

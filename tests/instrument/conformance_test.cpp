@@ -2,8 +2,9 @@
 // simulation, against the rules instrument/readme.md sets for a driver: the holder rule,
 // a conversion the device does not answer, a clock that counts whatever the device does,
 // readiness that never blocks, a device that goes during a run and comes back, a potential
-// beyond its reach refused, and lost readings out of the mean. A driver added to the list
-// without a bench here fails the suite.
+// beyond its reach refused, and lost readings out of the mean; and each unplugged during a
+// run of the main window, which ends the run with its points kept and "System not ready".
+// A driver added to the list without a bench here fails the suite.
 #include <gtest/gtest.h>
 
 #include <QProcess>
@@ -17,10 +18,12 @@
 #include <thread>
 
 #include "calibration/calibration_table.h"
+#include "framework/command_ids.h"
 #include "instrument/program_drivers.h"
 #include "measurement/potential_reach.h"
 #include "support/temp_dir.h"
 #include "support/usb_emulator.h"
+#include "support/window_on_host.h"
 
 namespace {
 
@@ -113,6 +116,11 @@ const std::map<std::string, std::function<std::unique_ptr<Bench>()>> benches{
     {"methodscript", [] { return std::make_unique<MethodScriptBench>(); }},
 };
 
+std::unique_ptr<Bench> BenchOf(const DriverDescription& driver) {
+    const auto bench = benches.find(driver.key);
+    return bench == benches.end() ? nullptr : bench->second();
+}
+
 void Claim(Instruments& i, const char* name) {
     i.Norb().NorbSetOwner(name);
     i.Adc().AdcSetOwner(name);
@@ -166,9 +174,8 @@ TEST_F(Conformance, EveryDriverKeepsTheRulesOfTheBoundary) {
     for (const auto& driver : drivers.drivers()) {
         const DriverDescription d = driver->Describe();
         SCOPED_TRACE(d.key);
-        const auto bench = benches.find(d.key);
-        ASSERT_NE(bench, benches.end()) << "a driver without its bench in this suite";
-        const auto device = bench->second();
+        const auto device = BenchOf(d);
+        ASSERT_TRUE(device) << "a driver without its bench in this suite";
         std::string problem;
         auto first = driver->Connect(device->port(), &problem);
         auto second = driver->Connect(device->port(), &problem);
@@ -232,6 +239,53 @@ TEST_F(Conformance, EveryDriverKeepsTheRulesOfTheBoundary) {
         Release(*first);
         EXPECT_EQ(second->Adc().AdcOwner().str(), "") << "released";
         EXPECT_EQ(second->Norb().NorbOwner().str(), "");
+    }
+}
+
+// The program's run on each driver's instruments, its window on the scripted host: a few
+// sampling steps, then the device gone. The next steps end the run, once, with the device's
+// message and every point measured before kept.
+TEST_F(Conformance, EveryDriverUnpluggedDuringARunKeepsItsPointsAndSaysSystemNotReady) {
+    const DriverRegistry drivers = ProgramDrivers();
+    for (const auto& driver : drivers.drivers()) {
+        const DriverDescription d = driver->Describe();
+        SCOPED_TRACE(d.key);
+        const auto device = BenchOf(d);
+        ASSERT_TRUE(device) << "a driver without its bench in this suite";
+        std::string problem;
+        auto instruments = driver->Connect(device->port(), &problem);
+        ASSERT_TRUE(instruments) << problem;
+        TempDir start;
+        WindowOnHost program(*instruments, start.path());
+        ScriptedWindowHost& host = program.host;
+        MainWindow& window = program.window;
+        host.clickButton(cmd::Run);
+        ASSERT_EQ(window.acquisition.runState, RunState::Running);
+        for (int step = 0; step < 5; ++step)
+            ASSERT_TRUE(host.tickTimer(Acquisition::runTimer));
+        const std::size_t measured = window.document.points.pointCount();
+        EXPECT_EQ(measured, 5u);
+        ASSERT_TRUE(host.messages.empty()) << host.messages.front().detail;
+
+        ASSERT_TRUE(device->Unplug());
+        for (int step = 0; step < 10 && window.acquisition.runState != RunState::Idle; ++step)
+            host.tickTimer(Acquisition::runTimer);
+        EXPECT_EQ(window.acquisition.runState, RunState::Idle) << "the run ends";
+        ASSERT_EQ(host.messages.size(), 1u) << "told once";
+        EXPECT_EQ(host.messages[0].text, "System not ready");
+        EXPECT_NE(host.messages[0].detail.find("stopped answering"), std::string::npos)
+            << host.messages[0].detail;
+        if (!device->port().empty()) {
+            EXPECT_NE(host.messages[0].detail.find(device->port()), std::string::npos)
+                << "the device named by its port: " << host.messages[0].detail;
+        }
+        // A package already on its way may still make a point; none measured is lost.
+        const std::size_t kept = window.document.points.pointCount();
+        EXPECT_GE(kept, measured);
+        EXPECT_NE(host.messages[0].detail.find("the " + std::to_string(kept) + " points"),
+                  std::string::npos)
+            << host.messages[0].detail;
+        EXPECT_TRUE(device->Plug());
     }
 }
 

@@ -69,3 +69,11 @@ std::string UsbEmulator::report() {
     QString line;
     return WaitForLine("cell ", &line) ? line.toStdString() : std::string();
 }
+
+int RunVelmoraSim(const QStringList& arguments) {
+    QProcess sim;
+    sim.start(SimTool(), arguments);
+    if (!sim.waitForFinished(10000))
+        return -1;
+    return sim.exitStatus() == QProcess::NormalExit ? sim.exitCode() : -1;
+}

@@ -8,6 +8,10 @@
 
 #include <string>
 
+// `velmora-sim ARGUMENTS` on the rig of $VELMORA_SIM_DIR; its exit status, -1 when it did
+// not end within 10 s or crashed.
+int RunVelmoraSim(const QStringList& arguments);
+
 class UsbEmulator {
 public:
     // Starts it and waits until it names its port; port() is empty when that failed.

@@ -10,6 +10,8 @@
 //   fault silent         read, answer nothing, send no package
 //   fault garbled        send packages that are none
 //   fault script-error   refuse every script with an error line
+//   report               prints "cell on|off, potential V V, range A A, interval S s,
+//                        loops N" (EmulatedMethodScript::Report)
 //   unplug / plug        the device gone (the terminal closes), and back on a new one
 #include "methodscript_command.h"
 
@@ -31,7 +33,8 @@ const char* const methodScriptUsage =
     "                             a MethodSCRIPT potentiostat on a pseudo-terminal, the\n"
     "                             rig's cell at its electrodes; prints \"port PATH\", then\n"
     "                             reads \"fault none|silent|garbled|script-error\",\n"
-    "                             \"unplug\", \"plug\", \"quit\" on standard input\n";
+    "                             \"report\", \"unplug\", \"plug\", \"quit\" on standard\n"
+    "                             input\n";
 
 namespace {
 
@@ -132,6 +135,9 @@ int MethodScriptCommand(const Words& words) {
                 if (w == "quit") {
                     stopRequested = 1;
                 } else if (w == "fault" && SetFault(arg, device.faults)) {
+                } else if (w == "report") {
+                    std::printf("%s\n", device.Report().c_str());
+                    std::fflush(stdout);
                 } else if (w == "unplug" && plugged) {
                     terminal.Close();
                     plugged = false;

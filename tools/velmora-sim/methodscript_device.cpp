@@ -51,6 +51,11 @@ std::string Encoded(double value) {
     return "     nan";
 }
 
+std::string Shortest(double value) {
+    char text[32];
+    return std::string(text, std::to_chars(text, text + sizeof text, value).ptr);
+}
+
 std::vector<std::string> Words(const std::string& line) {
     std::istringstream in(line);
     std::vector<std::string> words;
@@ -145,6 +150,7 @@ std::vector<std::string> EmulatedMethodScript::RunScript(double now) {
         return {""}; // a script without a loop ends at once
     }
     running_ = true;
+    ++loops_;
     interval_ = *loopInterval;
     nextPackage_ = now + interval_;
     endsAt_ = now + *loopRun;
@@ -177,4 +183,10 @@ std::vector<std::string> EmulatedMethodScript::Due(double now) {
         nextPackage_ += interval_;
     }
     return lines;
+}
+
+std::string EmulatedMethodScript::Report() const {
+    return std::string("cell ") + (cellOn_ ? "on" : "off") + ", potential " + Shortest(potential_) +
+           " V, range " + Shortest(rangeAmperes_) + " A, interval " + Shortest(interval_) +
+           " s, loops " + std::to_string(loops_);
 }

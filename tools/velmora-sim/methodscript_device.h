@@ -9,6 +9,7 @@
 //              know refuses the script with "!4004: Line N, Col 1"
 //   meas_loop_ca E INTERVAL RUN   "M0000", then a package "Pba<7 hex><prefix>,10" of the
 //              current every INTERVAL while the cell is on, "*" and an empty line at its end
+//              (Report shows the last loop's INTERVAL, for the tests and the operator)
 //   "Z"        aborts a running script ("Z", then "*" and the empty line); "Z!0006" when
 //              none runs
 
@@ -36,6 +37,9 @@ public:
     std::vector<std::string> Receive(const std::string& line, double now);
     // The lines due by now: the running loop's packages.
     std::vector<std::string> Due(double now);
+    // What the device does now, from the last script it ran: "cell on, potential 0.1 V,
+    // range 2e-06 A, interval 0.01 s, loops 3" (the loops started since it was plugged in).
+    std::string Report() const;
 
 private:
     std::vector<std::string> RunScript(double now);
@@ -53,4 +57,5 @@ private:
     double interval_ = 0.1;
     double nextPackage_ = 0;
     double endsAt_ = 0;
+    int loops_ = 0;
 };

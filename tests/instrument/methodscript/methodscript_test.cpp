@@ -45,7 +45,11 @@ TEST(MethodScriptPackages, AreReadAsTheManualWritesThem) {
 
 class MethodScript : public testing::Test {
 protected:
-    void SetUp() override { setenv("VELMORA_SIM_DIR", rig.path().c_str(), 1); }
+    void SetUp() override {
+        setenv("VELMORA_SIM_DIR", rig.path().c_str(), 1);
+        // Injections on request only: the cell's background, never a peak by chance.
+        ASSERT_EQ(RunVelmoraSim({"schedule", "0"}), 0);
+    }
     void TearDown() override { unsetenv("VELMORA_SIM_DIR"); }
     TempDir rig, here;
 };
@@ -78,7 +82,7 @@ TEST_F(MethodScript, MeasuresDeviceTimedSamplesAndSaysWhyItStopped) {
     }
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    EXPECT_GT(seconds, 8 * mscript::samplePeriodSeconds);
+    EXPECT_GT(seconds, 8 * mscript::defaultIntervalSeconds);
     const double amperes =
         d.AdcRawToVolts(Real6::of(sum / 10)).value() * d.NorbRangeFactor().value();
     // The rig's cell at 100 mV: a background of a few tens of nanoamperes.
