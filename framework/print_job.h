@@ -6,6 +6,10 @@
 
 #include "framework/draw_context.h"
 
+// Why there is no printer, or why a job was not printed, when the print service takes the
+// connection and answers nothing (it hangs), or takes none at all.
+constexpr const char* printServiceSilent = "The print service does not answer";
+
 // Why a job failed, as the print service reports it.
 enum class PrintFailure {
     General,     // the printer or the output file refused, for no more specific reason

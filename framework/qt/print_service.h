@@ -68,7 +68,7 @@ struct Document {
 JobOutcome Submit(const Document& document);
 
 // What the program says of a service that does not answer.
-constexpr const char* silentService = "The print service does not answer";
+constexpr const char* silentService = printServiceSilent;
 
 // Why the default-printer request found no printer: "No default printer is set" when
 // printers exist, "The print service does not answer", or "There is no printer".
