@@ -120,8 +120,11 @@ TEST(PrintDuringARun, AServiceThatHangsHoldsUpNeitherTheWindowNorTheRun) {
                 ASSERT_EQ(::kill(cupsd, SIGSTOP), 0);
             }
             printer.StartJob("FIA report");
-            if (DrawContext* dc = printer.printDC())
-                dc->textOut(100, 100, "1  10.0  1.0e-7");
+            if (DrawContext* dc = printer.printDC()) // the page as PrintReport draws it
+                printing::DrawReportText(
+                    *dc, printing::ComposeReportText(page),
+                    printing::PrinterFont(page.options.printFont, dc->dpiY()),
+                    printing::ReportTextRect(page.options, dc->dpiX(), dc->dpiY()));
             printer.EndPage();
             if (c.stop == StopAt::AtTheHandOver) {
                 ASSERT_EQ(::kill(cupsd, SIGSTOP), 0);
