@@ -55,8 +55,8 @@ public:
     // (it refused it, lost it or does not answer), naming the printer; empty when the
     // failure was not the print service's.
     virtual std::string serviceReport() const { return {}; }
-    // After a failed endDocument: true when the print service took the document's hand-over
-    // and then said nothing (it hangs); the finished document is still at hand.
+    // After a failed endDocument: true when the print service said nothing to the document's
+    // hand-over (it hangs, or has gone); the finished document is still at hand.
     virtual bool serviceSilent() const { return false; }
     // Writes that finished document into the PDF file `path`; the reason when it cannot.
     virtual std::string keepDocument(const std::string&) { return "the document is not at hand"; }

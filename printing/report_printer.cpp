@@ -193,7 +193,7 @@ void ReportPrinter::EndJob() {
     if (jobStatus_ >= 0 && documentStarted_) {
         documentStarted_ = false;
         if (!job_->endDocument()) {
-            // A service that took the hand-over and then said nothing (it hangs) may never
+            // A service that said nothing to the hand-over (it hangs, or has gone) may never
             // print it: the finished report goes where it goes without a printer.
             const std::string fallback = job_->serviceSilent() && request_.outputFile.empty()
                                              ? FreeFileName("", title_, ".pdf")

@@ -205,6 +205,8 @@ JobOutcome Submit(const Document& document) {
 
     JobOutcome out;
     if (!reply.reached) {
+        // Gone altogether: nothing reached it, the document is still here too.
+        out.silent = true;
         out.report = "The print service does not answer: the job for the printer " + printer +
                      " was lost (" + reply.said + ").";
         return out;

@@ -49,8 +49,8 @@ int NewestJob(const std::string& printer);
 // What the service made of a document handed to it.
 struct JobOutcome {
     bool accepted = false;
-    bool silent = false;                          // it took the connection, then said nothing
-    int jobId = 0;                                // the job's number once it is known
+    bool silent = false; // it said nothing to the hand-over, or took no connection at all
+    int jobId = 0;       // the job's number once it is known
     PrintFailure failure = PrintFailure::General; // for a job not accepted
     std::string report;                           // for a job not accepted: printer and reason
 };

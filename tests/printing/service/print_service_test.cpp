@@ -326,13 +326,13 @@ TEST_F(PrintService, AServiceThatGoesAwayDuringTheJobIsSaidForBothPrintouts) {
         printer.EndPage();
         printer.EndJob();
     }
+    // Nothing of it reached the service: the finished report goes into its PDF file.
     ASSERT_EQ(host.messages.size(), 1u);
     EXPECT_EQ(host.captions[0], "Error");
-    EXPECT_EQ(host.messages[0].rfind("General Printer Error\n\nThe print service does not answer: "
-                                     "the job for the printer VirtualPDF was lost (",
-                                     0),
-              0u)
-        << host.messages[0];
+    EXPECT_EQ(host.messages[0], "General Printer Error\n\nThe print service does not answer: the "
+                                "report was written to the file " +
+                                    work.file("FIA report.pdf") + ".");
+    EXPECT_EQ(PageCount(work.file("FIA report.pdf")), 1);
 }
 
 TEST_F(PrintService, TheGraphsJobIsLostWhenTheServiceStopsWhileTheDialogIsOpen) {
