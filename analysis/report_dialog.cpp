@@ -67,7 +67,7 @@ void ReportDialog::Print(DialogHost& host) {
     page.method = method_;
     page.table = host.text(report::resultField); // as the operator may have edited it
     page.options = s_.workingOptions;
-    printing::WindowPrinterHost printers(window_);
+    printing::WindowPrinterHost printers(window_, measuring);
     printing_ = true;
     printing::PrintReport(printers, page);
     printing_ = false;
@@ -122,8 +122,10 @@ void ReportDialog::command(DialogHost& host, int id, Notification notification) 
 
 namespace analysis {
 
-void ShowReport(WindowHost& host, Settings& settings, const Document& document, Redrawer& graph) {
+void ShowReport(WindowHost& host, Settings& settings, const Document& document, Redrawer& graph,
+                std::function<bool()> measuring) {
     ReportDialog dialog(host, settings, document);
+    dialog.measuring = std::move(measuring);
     host.runDialog(dialog);
     graph.Redraw();
 }

@@ -9,6 +9,7 @@
 // data on screen.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -58,6 +59,9 @@ public:
     Real6 cutOffLevel() const { return cutOffLevel_; }
     std::uint16_t method() const { return method_; }
 
+    // Whether a run measures now: the print's notices are then notes, never a modal box.
+    std::function<bool()> measuring;
+
 private:
     void SetMethod(DialogHost& host, std::uint16_t method);
     void Remake(DialogHost& host);
@@ -77,6 +81,7 @@ private:
 };
 
 // The File menu's "&Report" (107): the dialog, then the graph drawn again.
-void ShowReport(WindowHost& host, Settings& settings, const Document& document, Redrawer& graph);
+void ShowReport(WindowHost& host, Settings& settings, const Document& document, Redrawer& graph,
+                std::function<bool()> measuring = {});
 
 } // namespace analysis

@@ -40,6 +40,7 @@ MainWindow::MainWindow(WindowHost& host, Instruments& instruments, std::string s
     // With a sample list and a calibration, the peak table names the peaks as the
     // Quantification window does.
     peakTable.UseLabeller(&quantification.peakLabeller);
+    printing.measuring = [this] { return Measuring(); };
     printing.graphOptions = [this](printing::GraphPrintout& page) {
         page.peakMarks = graph.ShownPeakMarks();
         page.numberedGrid = graph.options.numberedGrid;
@@ -243,8 +244,12 @@ void MainWindow::PageSetup() {
 void MainWindow::PrintGraph() {
     printing.PrintGraph();
 }
+bool MainWindow::Measuring() const {
+    return acquisition.runState == RunState::Running;
+}
+
 void MainWindow::ShowReport() {
-    analysis::ShowReport(host_, settings, document, graph);
+    analysis::ShowReport(host_, settings, document, graph, [this] { return Measuring(); });
     // Close may have changed the report's settings, which the peak table uses too.
     if (acquisition.runState == RunState::Idle)
         peakTable.ShowWholeTable();

@@ -41,6 +41,9 @@ class MainWindow : public WindowClient,
                    private calibration::CalibrationFollowUp,
                    private RunQuestions {
 public:
+    // A run measures now (not paused, not in standby): what the program says on its own
+    // then goes into notes that stop nothing.
+    bool Measuring() const;
     // The program's title: the window caption, the message box caption, and the holder name
     // it writes into the modules it claims.
     static constexpr const char* title = programTitle;

@@ -6,6 +6,10 @@
 
 #include "framework/draw_context.h"
 
+// Why there is no printer, or why a job was not printed, when the print service takes the
+// connection and answers nothing (it hangs), or takes none at all.
+constexpr const char* printServiceSilent = "The print service does not answer";
+
 // Why a job failed, as the print service reports it.
 enum class PrintFailure {
     General,     // the printer or the output file refused, for no more specific reason
@@ -51,6 +55,11 @@ public:
     // (it refused it, lost it or does not answer), naming the printer; empty when the
     // failure was not the print service's.
     virtual std::string serviceReport() const { return {}; }
+    // After a failed endDocument: true when the print service said nothing to the document's
+    // hand-over (it hangs, or has gone); the finished document is still at hand.
+    virtual bool serviceSilent() const { return false; }
+    // Writes that finished document into the PDF file `path`; the reason when it cannot.
+    virtual std::string keepDocument(const std::string&) { return "the document is not at hand"; }
 };
 
 // What the print dialog asks and answers.

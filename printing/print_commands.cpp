@@ -51,10 +51,18 @@ void PrintCommands::PrintGraph() {
 
     host_.setControlText(status::Activity, activity);
     host_.setWaitCursor(false);
-    // A printout that did not come out is said so, not passed over in silence.
-    if (!printed)
-        host_.messageBox(failure.empty() ? "The graph could not be printed." : failure,
-                         programTitle, MessageIcon::Stop, MessageButtons::Ok);
+    // A printout that did not come out is said so, not passed over in silence; a print
+    // service that does not answer as the spooler's failure. While a run measures it is a
+    // note that stops nothing.
+    if (printed)
+        return;
+    std::string text = failure.empty() ? "The graph could not be printed." : failure;
+    if (failure == printServiceSilent)
+        text = "General Printer Error\n\n" + failure + ": the graph was not printed.";
+    if (measuring && measuring())
+        host_.showNote(text, programTitle, MessageIcon::Stop);
+    else
+        host_.messageBox(text, programTitle, MessageIcon::Stop, MessageButtons::Ok);
 }
 
 } // namespace printing

@@ -36,6 +36,8 @@ public:
     // The graph's own options for the page ("Mark peaks", "Numbered grid"); the page as the
     // records describe it when unset.
     std::function<void(GraphPrintout&)> graphOptions;
+    // Whether a run measures now: a failed print is then said in a note, never a modal box.
+    std::function<bool()> measuring;
 };
 
 } // namespace printing

@@ -96,6 +96,7 @@ ReportPrinter::~ReportPrinter() {
 }
 
 void ReportPrinter::StartJob(const std::string& title) {
+    title_ = title;
     jobStatus_ = 0;
     reported_ = false;
     if (job_ && job_->deviceName().empty() && request_.outputFile.empty()) {
@@ -163,8 +164,21 @@ void ReportPrinter::Report() {
     // What the print service said of the job (a refusal, a lost job) follows the spooler's
     // message, so that the operator knows which printer and why.
     const std::string service = job_ ? job_->serviceReport() : std::string();
-    host_.messageBox(SpoolerErrorText(jobStatus_) + (service.empty() ? "" : "\n\n" + service),
-                     "Error", MessageIcon::Stop);
+    host_.notice(SpoolerErrorText(jobStatus_) + (service.empty() ? "" : "\n\n" + service), "Error",
+                 MessageIcon::Stop);
+}
+
+void ReportPrinter::SayWhereTheReportWent(const std::string& why) {
+    std::error_code error;
+    const auto where = std::filesystem::absolute(fallbackFile_, error);
+    const std::string written = why + ": the report was written to the file " +
+                                (error ? fallbackFile_ : where.string()) + ".";
+    // A print service that does not answer is the spooler's failure, the file its detail;
+    // without a printer at all the file is simply where the report goes.
+    if (why == printServiceSilent)
+        host_.notice(SpoolerErrorText(spoolerError) + "\n\n" + written, "Error", MessageIcon::Stop);
+    else
+        host_.notice(written, "Report printing", MessageIcon::Information);
 }
 
 void ReportPrinter::EndPage() {
@@ -179,16 +193,31 @@ void ReportPrinter::EndJob() {
     if (jobStatus_ >= 0 && documentStarted_) {
         documentStarted_ = false;
         if (!job_->endDocument()) {
-            // The print service reports most of its failures only once the document is
-            // finished; they are shown here, once, with the same texts.
-            Fail(job_->failure());
-            Report();
+            // A service that said nothing to the hand-over (it hangs, or has gone) may never
+            // print it: the finished report goes where it goes without a printer.
+            const std::string fallback = job_->serviceSilent() && request_.outputFile.empty()
+                                             ? FreeFileName("", title_, ".pdf")
+                                             : std::string();
+            const std::string notKept = fallback.empty() ? "" : job_->keepDocument(fallback);
+            if (!fallback.empty() && notKept.empty()) {
+                fallbackFile_ = fallback;
+                SayWhereTheReportWent(printServiceSilent);
+            } else if (!fallback.empty()) {
+                // Neither printed nor kept: both reasons are said.
+                Fail(job_->failure());
+                reported_ = true;
+                host_.notice(SpoolerErrorText(jobStatus_) + "\n\n" + printServiceSilent +
+                                 ": the report could not be written to the file " + fallback +
+                                 " either: " + notKept + ".",
+                             "Error", MessageIcon::Stop);
+            } else {
+                // The print service reports most of its failures only once the document is
+                // finished; they are shown here, once, with the same texts.
+                Fail(job_->failure());
+                Report();
+            }
         } else if (!fallbackFile_.empty()) {
-            std::error_code error;
-            const auto where = std::filesystem::absolute(fallbackFile_, error);
-            host_.messageBox(whyNoPrinter_ + ": the report was written to the file " +
-                                 (error ? fallbackFile_ : where.string()) + ".",
-                             "Report printing", MessageIcon::Information);
+            SayWhereTheReportWent(whyNoPrinter_);
         }
     }
     if (documentStarted_) {

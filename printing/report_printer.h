@@ -15,6 +15,7 @@
 // statuses keep the spooler's numbers: 0 and above is fine, below 0 failed.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -54,13 +55,21 @@ public:
     virtual void pumpMessages() = 0;
     virtual void messageBox(const std::string& text, const std::string& caption,
                             MessageIcon icon) = 0;
+    // What the printer says of a job on its own, after it (a failure, where the report
+    // went): while a run measures it must stop nothing, so a host may show it as a note.
+    virtual void notice(const std::string& text, const std::string& caption, MessageIcon icon) {
+        messageBox(text, caption, icon);
+    }
     // A question with Yes and No; true for Yes.
     virtual bool question(const std::string& text, const std::string& caption) = 0;
 };
 
 class WindowPrinterHost : public PrinterHost {
 public:
-    explicit WindowPrinterHost(WindowHost& host) : host_(host) {}
+    // `measuring` tells whether a run measures now: its notices are then notes beside the
+    // window (WindowHost::showNote), never a modal box.
+    explicit WindowPrinterHost(WindowHost& host, std::function<bool()> measuring = {})
+        : host_(host), measuring_(std::move(measuring)) {}
     std::unique_ptr<PrintJob> defaultPrinter(const PrintRequest& request) override {
         return host_.defaultPrinter(request);
     }
@@ -72,6 +81,12 @@ public:
                     MessageIcon icon) override {
         host_.messageBox(text, caption, icon, MessageButtons::Ok);
     }
+    void notice(const std::string& text, const std::string& caption, MessageIcon icon) override {
+        if (measuring_ && measuring_())
+            host_.showNote(text, caption, icon);
+        else
+            messageBox(text, caption, icon);
+    }
     bool question(const std::string& text, const std::string& caption) override {
         return host_.messageBox(text, caption, MessageIcon::Question, MessageButtons::YesNo) ==
                IDYES;
@@ -79,6 +94,7 @@ public:
 
 private:
     WindowHost& host_;
+    std::function<bool()> measuring_;
 };
 
 // Set when the operator cancels the running job in the cancel dialog; read by the abort
@@ -114,7 +130,8 @@ public:
     const std::string& deviceName() const { return setting_.deviceName; }
     const std::string& driverName() const { return setting_.driverName; }
     const std::string& portName() const { return setting_.portName; }
-    // The PDF file the job went into for want of a printer; empty otherwise.
+    // The PDF file the job went into for want of a printer, or of a print service that
+    // answers (it said nothing to the job's hand-over); empty otherwise.
     const std::string& fallbackFile() const { return fallbackFile_; }
     std::int16_t jobStatus() const { return jobStatus_; }
     bool hasAbortDialog() const { return abortDialog_ != nullptr; }
@@ -122,6 +139,8 @@ public:
 private:
     // Pumps the program's messages until none is left or the operator cancels; true to go on.
     bool AbortProcedure();
+    // Tells where the report went for want of an answering printer.
+    void SayWhereTheReportWent(const std::string& why);
     // Tells of a stopped or rejecting printer before the job; false when the operator
     // keeps the report back.
     bool PrinterReady();
@@ -133,6 +152,7 @@ private:
     PrinterSetting setting_;
     std::unique_ptr<PrintJob> job_;
     std::string fallbackFile_; // the PDF written because there is no printer
+    std::string title_;
     std::string whyNoPrinter_; // "There is no printer", "No default printer is set", ...
     bool documentStarted_ = false;
     bool reported_ = false;

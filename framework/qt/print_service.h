@@ -10,6 +10,9 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "framework/print_job.h"
 
@@ -33,6 +36,8 @@ ServiceAnswer Probe();
 // True when the print service answers (Probe).
 bool Answers();
 
+// Every question below is asked as Probe asks: bounded, off the window's thread.
+
 // The state of the queue `printer` ("name" or "name/instance"); nullopt when the service
 // does not answer or does not know the queue.
 std::optional<PrinterState> QueueState(const std::string& printer);
@@ -41,16 +46,29 @@ std::optional<PrinterState> QueueState(const std::string& printer);
 // cannot tell. Taken before a job, so that the job can be told from earlier ones.
 int NewestJob(const std::string& printer);
 
-// What the service made of the document titled `title` just sent to `printer`.
+// What the service made of a document handed to it.
 struct JobOutcome {
     bool accepted = false;
-    int jobId = 0;                                // the job's number once it is known
+    bool silent = false; // it said nothing to the hand-over, or took no connection at all
+    int jobId = 0;       // the job's number once it is known
     PrintFailure failure = PrintFailure::General; // for a job not accepted
     std::string report;                           // for a job not accepted: printer and reason
 };
-// Call at once after the document has ended (QPainter::end), before any other request of
-// this thread to the service: the service's answer to the job is read first.
-JobOutcome CheckSubmission(const std::string& printer, const std::string& title, int newestBefore);
+// A finished PDF document for a queue, with the options lp would give ("copies", "media").
+struct Document {
+    std::string printer; // "name" or "name/instance"
+    std::string title;
+    std::vector<std::pair<std::string, std::string>> options;
+    std::string_view bytes;
+    int newestBefore = -1; // NewestJob before the document, to tell the job from earlier ones
+};
+// Hands the document to the service as one job, on a connection and thread of our own with
+// every wait bounded (as Probe): a service that stops at any moment of the hand-over holds
+// up nothing but this. Then asks how the job stands (one stopped at once is a failure).
+JobOutcome Submit(const Document& document);
+
+// What the program says of a service that does not answer.
+constexpr const char* silentService = printServiceSilent;
 
 // Why the default-printer request found no printer: "No default printer is set" when
 // printers exist, "The print service does not answer", or "There is no printer".

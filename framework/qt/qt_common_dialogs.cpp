@@ -26,9 +26,6 @@
 
 namespace {
 
-// Why nothing was printed when the print service takes the connection and answers nothing.
-constexpr const char* silentService = "The print service does not answer";
-
 // Paths are handed over in the file system's own encoding, so that any file can be opened.
 QString FromPath(const std::string& path) {
     return QFile::decodeName(path.c_str());
@@ -203,7 +200,7 @@ std::unique_ptr<PrintJob> QtCommonDialogs::printDialog(PrintRequest& request) {
     // Qt's print dialog asks the service for its printers without a bound: a hung service
     // would freeze the window (and a run) for a minute and more.
     if (print_service::Probe() == print_service::ServiceAnswer::Silent)
-        return std::make_unique<QtPrintJob>(std::string(silentService));
+        return std::make_unique<QtPrintJob>(std::string(print_service::silentService));
     auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
     const bool noPrinters = QPrinterInfo::availablePrinterNames().isEmpty();
     QAbstractPrintDialog::PrintDialogOptions options;
@@ -261,7 +258,7 @@ std::unique_ptr<PrintJob> QtCommonDialogs::defaultPrinter(const PrintRequest& re
     // As for the dialog: a service that does not answer is known before Qt asks it; the
     // report then goes where it goes without a printer.
     if (print_service::Probe() == print_service::ServiceAnswer::Silent)
-        return std::make_unique<QtPrintJob>(std::string(silentService));
+        return std::make_unique<QtPrintJob>(std::string(print_service::silentService));
     const QPrinterInfo info = QPrinterInfo::defaultPrinter();
     if (info.isNull())
         return std::make_unique<QtPrintJob>(print_service::NoDefaultPrinterReason(

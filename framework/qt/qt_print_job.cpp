@@ -20,14 +20,16 @@ QtPrintJob::QtPrintJob(std::unique_ptr<QPrinter> printer) : printer_(std::move(p
         layout.setMargins(layout.minimumMargins());
         printer_->setPageLayout(layout);
     }
-    if (printer_->outputFormat() == QPrinter::PdfFormat) {
-        // The printer's own PDF output would drop a write error; it only lends its layout.
+    // The printer's own PDF output would drop a write error, and its hand-over to the print
+    // service waits on the service without a bound: it only lends its layout. The pages are
+    // drawn into a PDF in memory, written into the file or handed to the service by us.
+    queue_ = printer_->outputFormat() == QPrinter::NativeFormat;
+    if (!queue_)
         pdfTarget_ = QFile::encodeName(printer_->outputFileName()).toStdString();
-        pdfWriter_ = std::make_unique<QPdfWriter>(&pdfBytes_);
-        pdfWriter_->setPageLayout(printer_->pageLayout());
-        pdfWriter_->setResolution(printer_->resolution());
-        pdfWriter_->setCreator(printer_->creator());
-    }
+    pdfWriter_ = std::make_unique<QPdfWriter>(&pdfBytes_);
+    pdfWriter_->setPageLayout(printer_->pageLayout());
+    pdfWriter_->setResolution(printer_->resolution());
+    pdfWriter_->setCreator(printer_->creator());
 }
 
 QtPrintJob::QtPrintJob(std::string failure) : error_(std::move(failure)) {}
@@ -75,7 +77,48 @@ std::string QtPrintJob::deviceName() const {
 }
 
 bool QtPrintJob::onQueue() const {
-    return printer_ && pdfTarget_.empty() && printer_->outputFormat() == QPrinter::NativeFormat;
+    return queue_;
+}
+
+std::vector<std::pair<std::string, std::string>> QtPrintJob::queueOptions() const {
+    // What Qt's own hand-over asks of the service for the same printer settings.
+    std::vector<std::pair<std::string, std::string>> options;
+    const QPageLayout layout = printer_->pageLayout();
+    options.emplace_back("media", FromQString(layout.pageSize().key()));
+    const int copies = printer_->copyCount();
+    if (copies > 1) {
+        options.emplace_back("copies", std::to_string(copies));
+        if (printer_->collateCopies())
+            options.emplace_back("Collate", "True");
+    }
+    const bool portrait = layout.orientation() == QPageLayout::Portrait;
+    switch (printer_->duplex()) {
+    case QPrinter::DuplexNone:
+        options.emplace_back("sides", "one-sided");
+        break;
+    case QPrinter::DuplexAuto:
+        options.emplace_back("sides", portrait ? "two-sided-long-edge" : "two-sided-short-edge");
+        break;
+    case QPrinter::DuplexLongSide:
+        options.emplace_back("sides", "two-sided-long-edge");
+        break;
+    case QPrinter::DuplexShortSide:
+        options.emplace_back("sides", "two-sided-short-edge");
+        break;
+    }
+    if (!portrait)
+        options.emplace_back("landscape", "");
+    return options;
+}
+
+std::string QtPrintJob::keepDocument(const std::string& path) {
+    const QByteArray& bytes = pdfBytes_.data();
+    if (!serviceSilent_ || bytes.isEmpty())
+        return "the document is not at hand";
+    if (const auto error =
+            WriteFileAtomically(path, bytes.constData(), static_cast<std::size_t>(bytes.size())))
+        return error->reason;
+    return {};
 }
 
 PrinterState QtPrintJob::printerState() const {
@@ -113,7 +156,7 @@ bool QtPrintJob::startDocument(const std::string& title) {
     failure_ = PrintFailure::General;
     if (onQueue())
         newestJobBefore_ = print_service::NewestJob(FromQString(printer_->printerName()));
-    if (pdfWriter_) {
+    if (!pdfTarget_.empty()) {
         // A folder that is not there is known before anything is drawn.
         const auto slash = pdfTarget_.find_last_of('/');
         const std::string folder = slash == std::string::npos ? "."
@@ -124,17 +167,17 @@ bool QtPrintJob::startDocument(const std::string& title) {
             return failToWrite(std::strerror(errno));
         if (!S_ISDIR(st.st_mode))
             return failToWrite(std::strerror(ENOTDIR));
-        pdfWriter_->setTitle(ToQString(title));
-        pdfBytes_.setData(QByteArray());
-        if (!pdfBytes_.open(QIODevice::WriteOnly))
-            return failToWrite("the document cannot be held in memory");
     }
+    serviceSilent_ = false;
+    pdfWriter_->setTitle(ToQString(title));
+    pdfBytes_.setData(QByteArray());
+    if (!pdfBytes_.open(QIODevice::WriteOnly))
+        return fail("The document cannot be held in memory.");
     if (!painter_.begin(device())) {
-        if (pdfWriter_) {
-            pdfBytes_.close();
-            return failToWrite("the PDF document cannot be started");
-        }
-        return fail("The printer " + deviceName() + " cannot be opened.");
+        pdfBytes_.close();
+        if (queue_)
+            return fail("The printer " + deviceName() + " cannot be opened.");
+        return failToWrite("the PDF document cannot be started");
     }
     started_ = true;
     page_ = std::make_unique<PainterDrawContext>(painter_);
@@ -168,24 +211,27 @@ bool QtPrintJob::endDocument() {
     started_ = false;
     page_.reset();
     const bool ended = painter_.end();
-    if (onQueue()) {
-        // Qt has handed the document to the print service, or tried to: the service's answer
-        // is read before anything else asks it something.
-        const print_service::JobOutcome outcome = print_service::CheckSubmission(
-            FromQString(printer_->printerName()), title_, newestJobBefore_);
-        if (!ended || printer_->printerState() == QPrinter::Error)
+    pdfBytes_.close();
+    const QByteArray& bytes = pdfBytes_.data();
+    if (queue_) {
+        if (!ended || bytes.isEmpty())
             return fail("The document could not be printed.");
+        print_service::Document document;
+        document.printer = FromQString(printer_->printerName());
+        document.title = title_;
+        document.options = queueOptions();
+        document.bytes =
+            std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+        document.newestBefore = newestJobBefore_;
+        const print_service::JobOutcome outcome = print_service::Submit(document);
         if (outcome.accepted)
             return true;
+        // A service that said nothing leaves the document here, for keepDocument.
+        serviceSilent_ = outcome.silent;
         failure_ = outcome.failure;
         serviceReport_ = outcome.report;
         return fail(outcome.report);
     }
-    if (!pdfWriter_)
-        return (ended && printer_->printerState() != QPrinter::Error) ||
-               fail("The document could not be printed.");
-    pdfBytes_.close();
-    const QByteArray& bytes = pdfBytes_.data();
     if (!ended || bytes.isEmpty())
         return failToWrite("the PDF document could not be completed");
     if (const auto error = WriteFileAtomically(pdfTarget_, bytes.constData(),
@@ -203,8 +249,6 @@ void QtPrintJob::abortDocument() {
         return;
     started_ = false;
     page_.reset();
-    if (!pdfWriter_)
-        printer_->abort();
     if (painter_.isActive())
         painter_.end();
     pdfBytes_.close();

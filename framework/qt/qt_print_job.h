@@ -4,9 +4,11 @@
 // writer only when the document is complete, so a failed or cancelled printout never leaves
 // half a file behind, and a full disk or a failed sync is reported, never taken for success.
 //
-// A job on a printer is not done when Qt has handed the document to the print service: the
-// service is asked whether it took the job (print_service.h), and a refusal, a lost job or
-// a service that does not answer fails the job with the service's words.
+// A job on a printer is drawn into a PDF in memory too and handed to the print service by
+// us (print_service::Submit), bounded and off the window's thread: Qt's own hand-over waits
+// on the service without a bound. A refusal, a lost job or a service that does not answer
+// fails the job with the service's words; a service that took the hand-over and then said
+// nothing leaves the finished document at hand for its PDF file (keepDocument).
 //
 // The page's origin is the edge of the printable area on a printer and the sheet's corner
 // in a PDF file (whose printable area is the whole sheet), so the page setup's margins are
@@ -19,6 +21,9 @@
 #include <QPdfWriter>
 #include <QPrinter>
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "framework/print_job.h"
 #include "framework/qt/painter_draw_context.h"
@@ -48,6 +53,8 @@ public:
     std::string errorText() const override { return error_; }
     PrintFailure failure() const override { return failure_; }
     std::string serviceReport() const override { return serviceReport_; }
+    bool serviceSilent() const override { return serviceSilent_; }
+    std::string keepDocument(const std::string& path) override;
 
     QPrinter* printer() const { return printer_.get(); }
 
@@ -57,6 +64,8 @@ private:
     QPagedPaintDevice* device() const;
     // A queue of the print service, as opposed to a PDF file.
     bool onQueue() const;
+    // The options of the hand-over to the queue, from the printer's settings.
+    std::vector<std::pair<std::string, std::string>> queueOptions() const;
 
     std::unique_ptr<QPrinter> printer_;
     // A PDF's pages go here first, then through WriteFileAtomically into pdfTarget_.
@@ -74,4 +83,6 @@ private:
     PrintFailure failure_ = PrintFailure::General;
     int newestJobBefore_ = -1; // the queue's newest job before this one
     bool started_ = false;
+    bool queue_ = false;         // a queue of the print service, not a PDF file
+    bool serviceSilent_ = false; // the last hand-over: the service took it and said nothing
 };

@@ -86,12 +86,20 @@ TEST(ReportPrinterState, TheServicesAccountFollowsTheSpoolersMessage) {
 }
 
 TEST(ReportPrinterState, TheFallbackPdfIsAnnouncedWithWhyThereWasNoPrinter) {
-    const std::pair<const char*, const char*> cases[] = {
-        {"", "There is no printer"},
-        {"No default printer is set", "No default printer is set"},
-        {"The print service does not answer", "The print service does not answer"},
+    // A print service that does not answer is the spooler's failure, said as an error; the
+    // file is then its detail.
+    struct Case {
+        const char* why;
+        const char* said;
+        const char* caption;
     };
-    for (const auto& [why, said] : cases) {
+    const Case cases[] = {
+        {"", "There is no printer", "Report printing"},
+        {"No default printer is set", "No default printer is set", "Report printing"},
+        {"The print service does not answer",
+         "General Printer Error\n\nThe print service does not answer", "Error"},
+    };
+    for (const auto& [why, said, caption] : cases) {
         FakePrinterHost host;
         JobScript none, pdf;
         none.deviceName = "";
@@ -104,6 +112,7 @@ TEST(ReportPrinterState, TheFallbackPdfIsAnnouncedWithWhyThereWasNoPrinter) {
                       std::string(said) + ": the report was written to the file ", 0),
                   0u)
             << host.messages[0].text;
+        EXPECT_EQ(host.messages[0].caption, caption);
         EXPECT_TRUE(host.questions.empty());
     }
 }

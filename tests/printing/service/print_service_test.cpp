@@ -90,16 +90,6 @@ QImage Render(const std::string& pdf, int page, const std::string& base) {
     return QImage(QString::fromStdString(base) + ".png").convertToFormat(QImage::Format_Grayscale8);
 }
 
-int PageCount(const std::string& pdf) {
-    QProcess p;
-    p.start(QStandardPaths::findExecutable("pdfinfo"), {QString::fromStdString(pdf)});
-    p.waitForFinished(30000);
-    for (const QString& line : QString::fromLocal8Bit(p.readAllStandardOutput()).split('\n'))
-        if (line.startsWith("Pages:"))
-            return line.mid(6).trimmed().toInt();
-    return -1;
-}
-
 bool Dark(const QImage& image, int x, int y) {
     return qGray(image.pixel(x, y)) < 160;
 }
@@ -336,13 +326,13 @@ TEST_F(PrintService, AServiceThatGoesAwayDuringTheJobIsSaidForBothPrintouts) {
         printer.EndPage();
         printer.EndJob();
     }
+    // Nothing of it reached the service: the finished report goes into its PDF file.
     ASSERT_EQ(host.messages.size(), 1u);
     EXPECT_EQ(host.captions[0], "Error");
-    EXPECT_EQ(host.messages[0].rfind("General Printer Error\n\nThe print service does not answer: "
-                                     "the job for the printer VirtualPDF was lost (",
-                                     0),
-              0u)
-        << host.messages[0];
+    EXPECT_EQ(host.messages[0], "General Printer Error\n\nThe print service does not answer: the "
+                                "report was written to the file " +
+                                    work.file("FIA report.pdf") + ".");
+    EXPECT_EQ(PageCount(work.file("FIA report.pdf")), 1);
 }
 
 TEST_F(PrintService, TheGraphsJobIsLostWhenTheServiceStopsWhileTheDialogIsOpen) {
@@ -365,24 +355,26 @@ TEST_F(PrintService, WithoutADefaultPrinterTheReportSaysWhyAndWhereThePdfWent) {
         const char* situation;
         std::function<bool(PrivatePrintService&)> make;
         const char* reason;
+        const char* said; // what comes before the reason: a service that does not answer
+                          // is the spooler's failure
     };
     const Case cases[] = {
         {"a queue, none the default",
          [](PrivatePrintService& s) {
              return s.Admin("lpadmin", {"-x", "VirtualPDF"}) && s.AddQueue("VirtualPDF", false);
          },
-         "No default printer is set"},
+         "No default printer is set", ""},
         {"no queue at all",
          [](PrivatePrintService& s) {
              return s.Admin("lpadmin", {"-x", "VirtualPDF"});
          },
-         "There is no printer"},
+         "There is no printer", ""},
         {"the service stopped",
          [](PrivatePrintService& s) {
              s.Stop();
              return true;
          },
-         "The print service does not answer"},
+         "The print service does not answer", "General Printer Error\n\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.situation);
@@ -391,7 +383,7 @@ TEST_F(PrintService, WithoutADefaultPrinterTheReportSaysWhyAndWhereThePdfWent) {
         RecordingPrinterHost host;
         printing::PrintReport(host, Report());
         ASSERT_EQ(host.messages.size(), 1u);
-        EXPECT_EQ(host.messages[0], std::string(c.reason) +
+        EXPECT_EQ(host.messages[0], std::string(c.said) + c.reason +
                                         ": the report was written to the file " +
                                         work.file("FIA report.pdf") + ".");
         EXPECT_EQ(PageCount(work.file("FIA report.pdf")), 1);

@@ -242,3 +242,13 @@ std::string PrivatePrintService::ErrorLog() const {
     text << in.rdbuf();
     return text.str();
 }
+
+int PageCount(const std::string& pdf) {
+    QProcess p;
+    p.start(QStandardPaths::findExecutable("pdfinfo"), {QString::fromStdString(pdf)});
+    p.waitForFinished(30000);
+    for (const QString& line : QString::fromLocal8Bit(p.readAllStandardOutput()).split('\n'))
+        if (line.startsWith("Pages:"))
+            return line.mid(6).trimmed().toInt();
+    return -1;
+}

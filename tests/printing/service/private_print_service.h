@@ -64,3 +64,6 @@ private:
     std::unique_ptr<QProcess> process_;
     std::string socket_, outputDir_;
 };
+
+// The number of pages of a PDF file as pdfinfo (poppler-utils) reads it; -1 when it cannot.
+int PageCount(const std::string& pdf);
