@@ -41,6 +41,7 @@ MainWindow::MainWindow(WindowHost& host, Instruments& instruments, std::string s
     // Quantification window does.
     peakTable.UseLabeller(&quantification.peakLabeller);
     printing.measuring = [this] { return Measuring(); };
+    quantification.measuring = [this] { return Measuring(); };
     printing.graphOptions = [this](printing::GraphPrintout& page) {
         page.peakMarks = graph.ShownPeakMarks();
         page.numberedGrid = graph.options.numberedGrid;

@@ -59,6 +59,7 @@ void QuantificationCommands::ShowQuantification() {
         else
             WriteUnsaved();
     });
+    dialog.measuring = measuring;
     host_.setWaitCursor(false);
     host_.runDialog(dialog);
     if (!d_.noFileName)

@@ -6,6 +6,7 @@
 // quantified with go beside it too (NAME.quantification.json, quantification_sidecar.h):
 // read at Open, written when the window closes and when the data are saved.
 
+#include <functional>
 #include <string>
 
 #include "datafile/document.h"
@@ -22,6 +23,10 @@ class QuantificationCommands {
 public:
     QuantificationCommands(WindowHost& host, const Settings& settings, const Document& document)
         : host_(host), s_(settings), d_(document) {}
+
+    // Whether a run measures now (wired by the window): a print's trouble is then a note
+    // beside the window, never a box that holds the run.
+    std::function<bool()> measuring;
 
     // The window on the data on screen, with the report's peak settings.
     void ShowQuantification();

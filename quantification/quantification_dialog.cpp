@@ -147,7 +147,7 @@ void QuantificationDialog::EditSamples(DialogHost& host) {
 void QuantificationDialog::Print(DialogHost&) {
     QuantificationPage page = inputs_.page;
     page.result = &result_;
-    printing::WindowPrinterHost printers(windowHost_);
+    printing::WindowPrinterHost printers(windowHost_, measuring);
     PrintQuantification(printers, page);
 }
 

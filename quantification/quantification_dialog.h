@@ -62,6 +62,9 @@ public:
                          QuantifySettings& settings, WindowHost& windowHost,
                          std::function<void(DialogHost&)> listChanged);
 
+    // Whether a run measures now: a print's trouble is then a note, never a modal box.
+    std::function<bool()> measuring;
+
     std::string templateName() const override { return "QUANTIFICATION"; }
     void setup(DialogHost& host) override;
     void command(DialogHost& host, int id, Notification notification) override;
