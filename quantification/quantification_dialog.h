@@ -33,6 +33,7 @@ constexpr int modelList = 103;
 constexpr int samplesButton = 104;
 constexpr int assignmentText = 105;
 constexpr int detectionList = 106;
+constexpr int weightingList = 107;
 constexpr int injectionTable = 110;
 constexpr int excludePeakButton = 111;
 constexpr int excludeRowButton = 112;

@@ -84,6 +84,7 @@ std::string SettingsText(const QuantifySettings& s) {
     o["response"] = ResponseKindName(s.by);
     o["above_baseline"] = s.aboveBaseline;
     o["model"] = ModelName(s.model);
+    o["weighting"] = WeightingName(s.weighting);
     o["excluded_peaks"] = excluded;
     o["assignment_confirmed"] = s.assignmentConfirmed;
     o["criteria"] = {{"min_r2", s.criteria.minR2},
@@ -102,10 +103,11 @@ ParseSettings(std::string_view text, const QuantifySettings& defaults, std::stri
     }
     QuantifySettings s = defaults;
     int detection = static_cast<int>(s.detection), by = static_cast<int>(s.by),
-        model = static_cast<int>(s.model), method = -1;
+        model = static_cast<int>(s.model), method = -1, weighting = static_cast<int>(s.weighting);
     bool ok = Word(o, "detection", {"baseline", "report"}, detection, error) &&
               Word(o, "response", {"height", "area"}, by, error) &&
               Word(o, "model", {"linear", "origin", "quadratic"}, model, error) &&
+              Word(o, "weighting", {"none", "1/x", "1/x2"}, weighting, error) &&
               Word(o, "height_method", {"maximum", "calculated"}, method, error) &&
               Number(o, "peak_width", s.peakWidth, error) &&
               Number(o, "cut_off", s.cutOffLevel, error) &&
@@ -147,6 +149,7 @@ ParseSettings(std::string_view text, const QuantifySettings& defaults, std::stri
     s.detection = static_cast<Detection>(detection);
     s.by = static_cast<ResponseKind>(by);
     s.model = static_cast<Model>(model);
+    s.weighting = static_cast<Weighting>(weighting);
     if (method >= 0)
         s.method = method == 1 ? analysis::calculatedMethod : analysis::maximumValueMethod;
     return s;
@@ -177,7 +180,7 @@ std::string SettingsLine(const QuantifySettings& s) {
     }
     line += std::string("; response ") + ResponseKindName(s.by) +
             (s.aboveBaseline ? " above the baseline" : " as measured") + "; model " +
-            ModelName(s.model) + "; excluded peaks ";
+            ModelName(s.model) + ", weighting " + WeightingName(s.weighting) + "; excluded peaks ";
     if (s.excludedPeaks.empty())
         line += "none";
     bool first = true;

@@ -26,6 +26,18 @@ const char* ModelTitle(Model model) {
     return "Linear";
 }
 
+const char* WeightingTitle(Weighting weighting) {
+    switch (weighting) {
+    case Weighting::inverseX:
+        return "1/x";
+    case Weighting::inverseX2:
+        return "1/x^2";
+    case Weighting::none:
+        break;
+    }
+    return "None";
+}
+
 ResponseUnit ResponseUnitOf(ResponseKind kind, const AxisRange& currentAxis) {
     if (kind == ResponseKind::area) {
         const auto unit = analysis::ChargeUnitFor(currentAxis.maxAbs.value());
@@ -107,7 +119,8 @@ std::vector<std::string> CalibrationLines(const Quantification& q, const AxisRan
     std::vector<std::string> lines;
     lines.push_back(std::string("Response: peak ") + ResponseKindName(q.settings.by) +
                     (q.settings.aboveBaseline ? " above a straight baseline" : "") + " [" +
-                    unit.text + "]; model: " + ModelTitle(q.settings.model) + "; " +
+                    unit.text + "]; model: " + ModelTitle(q.settings.model) +
+                    "; weighting: " + WeightingTitle(q.settings.weighting) + "; " +
                     std::to_string(fit.n) + " standards");
     lines.push_back(SettingsLine(q.settings));
     for (const std::string& w : q.warnings)

@@ -45,6 +45,7 @@ std::string TabSeparated(const std::vector<std::string>& headings, const TextRow
 std::string ClipboardText(const Quantification& q, const AxisRange& timeAxis,
                           const AxisRange& currentAxis);
 
-const char* ModelTitle(Model model); // "Linear", "Linear through zero", "Quadratic"
+const char* ModelTitle(Model model);             // "Linear", "Linear through zero", "Quadratic"
+const char* WeightingTitle(Weighting weighting); // "None", "1/x", "1/x^2"
 
 } // namespace quantification

@@ -173,7 +173,7 @@ Quantification Quantify(std::span<const MeasuredPeak> peaks, const SampleList& l
     for (const auto& l : q.injections)
         if (counts(l) && l.type != SampleType::sample)
             standards.push_back({*l.concentration, l.response});
-    q.fit = FitCalibration(standards, settings.model);
+    q.fit = FitCalibration(standards, settings.model, settings.weighting);
 
     for (auto& l : q.injections) {
         if (!counts(l) || !q.fit.valid)

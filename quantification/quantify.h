@@ -55,6 +55,7 @@ struct QuantifySettings {
     // its drift would otherwise stay in every response); off, as the report gives them.
     bool aboveBaseline = true;
     Model model = Model::linear;
+    Weighting weighting = Weighting::none;
     std::set<std::size_t> excludedPeaks; // indices into the peak list (0 the first)
     // The operator has seen an uncertain assignment and vouches for it.
     bool assignmentConfirmed = false;

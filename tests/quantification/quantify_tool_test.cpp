@@ -68,9 +68,10 @@ TEST_F(QuantifyTool, CsvIsTheWindowsResultsFile) {
     QuantifySettings settings;
     settings.by = ResponseKind::area;
     settings.model = Model::quadratic;
+    settings.weighting = Weighting::inverseX;
     settings.aboveBaseline = true;
     const Outcome o = Run({"quantify", "run1.fia", "--by", "area", "--model", "quadratic",
-                           "--baseline", "--format", "csv"});
+                           "--weighting", "1/x", "--baseline", "--format", "csv"});
     ASSERT_EQ(o.exitCode, 0) << o.err.toStdString();
     EXPECT_EQ(o.out.toStdString(), ResultsCsv(InProcess(settings)));
 }
@@ -82,6 +83,7 @@ TEST_F(QuantifyTool, JsonNamesAndFigures) {
     EXPECT_EQ(j["file"].toString(), "run1.fia");
     EXPECT_EQ(j["response"].toString(), "height");
     EXPECT_EQ(j["model"].toString(), "linear");
+    EXPECT_EQ(j["weighting"].toString(), "none");
     EXPECT_EQ(j["unit"].toString(), "umol/L");
     const QJsonObject cal = j["calibration"].toObject();
     for (const char* key :
@@ -217,6 +219,7 @@ TEST_F(QuantifyTool, MissingListAndUsage) {
               "velmora-tool: run1.samples.csv: no such sample list (give one with --samples).\n");
     EXPECT_EQ(Run({"quantify", "run1.fia", "--model", "cubic"}).exitCode, 2);
     EXPECT_EQ(Run({"quantify", "run1.fia", "--by", "width"}).exitCode, 2);
+    EXPECT_EQ(Run({"quantify", "run1.fia", "--weighting", "1/y"}).exitCode, 2);
     EXPECT_EQ(Run({"quantify", "run1.fia", "--exclude-peaks", "0"}).exitCode, 2);
 }
 

@@ -232,16 +232,18 @@ TEST_F(QuantificationWindow, OpensWithTheRunAndItsSampleList) {
         EXPECT_EQ(d.text(window::assignmentText), "6 peaks, 6 rows.");
         EXPECT_EQ(window->quantification.sampleList.rows[1].excluded, true);
 
-        // The quadratic over three standards, by area above the baseline.
+        // The quadratic over three standards, by area above the baseline, weighted by 1/x^2.
         d.select(window::modelList, 2);
+        d.select(window::weightingList, 2);
         d.select(window::responseList, 1);
         d.click(window::baselineCheck); // the double checks nothing by itself
         d.checked[window::baselineCheck] = true;
         d.click(window::baselineCheck);
         const std::string figures = d.text(window::figuresText);
         EXPECT_EQ(figures.substr(0, figures.find("\r\n")),
-                  "Response: peak area above a straight baseline [uC]; model: Quadratic; 3 "
-                  "standards");
+                  "Response: peak area above a straight baseline [uC]; model: Quadratic; "
+                  "weighting: 1/x^2; 3 standards");
+        EXPECT_NE(figures.find("model quadratic, weighting 1/x2;"), std::string::npos);
 
         d.press(window::copyButton);
         EXPECT_NE(d.clipboard.find("Name\tType\tn\tResponse [uC]"), std::string::npos)
@@ -255,6 +257,8 @@ TEST_F(QuantificationWindow, OpensWithTheRunAndItsSampleList) {
     ASSERT_TRUE(host.chooseMenu(cmd::Quantification));
     ASSERT_EQ(host.dialogs.size(), 1u);
     EXPECT_EQ(window->quantification.quantifySettings.model, Model::quadratic);
+    EXPECT_EQ(window->quantification.quantifySettings.weighting,
+              quantification::Weighting::inverseX2);
     EXPECT_EQ(window->quantification.quantifySettings.excludedPeaks, (std::set<std::size_t>{1}));
     // Opened again on the same run, the window keeps the exclusion; on another run it goes.
     host.dialogScripts["QUANTIFICATION"] = [&](ScriptedDialog& d) { d.press(window::closeButton); };

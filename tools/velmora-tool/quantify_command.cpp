@@ -108,6 +108,7 @@ std::string QuantificationJson(const std::string& file, const Quantification& q)
                          {"response", Json::Utf8(ResponseKindName(q.settings.by))},
                          {"baseline", Json::Bool(q.settings.aboveBaseline)},
                          {"model", Json::Utf8(ModelName(q.settings.model))},
+                         {"weighting", Json::Utf8(WeightingName(q.settings.weighting))},
                          {"unit", Json::Utf8(q.unit)},
                          {"calibration", CalibrationJson(q.fit)},
                          {"injections", injections},
@@ -180,6 +181,11 @@ int runQuantify(const tool::Args& args) {
             if (!model)
                 return tool::UsageError("--model is 'linear', 'origin' or 'quadratic'");
             given.push_back([m = *model](QuantifySettings& s) { s.model = m; });
+        } else if (a == "--weighting") {
+            const auto weighting = WeightingFromName(hasValue ? args[++i] : "");
+            if (!weighting)
+                return tool::UsageError("--weighting is 'none', '1/x' or '1/x2'");
+            given.push_back([w = *weighting](QuantifySettings& s) { s.weighting = w; });
         } else if (a == "--exclude-peaks") {
             std::set<std::size_t> peaks;
             if (!hasValue || !ReadPeakNumbers(args[++i], peaks))
@@ -265,6 +271,9 @@ const char* const help =
     "                         or as measured\n"
     "  --model linear|origin|quadratic\n"
     "                         the calibration model (default linear)\n"
+    "  --weighting none|1/x|1/x2\n"
+    "                         weights of the standards in the fit (default none); weighted\n"
+    "                         curves need every standard above zero\n"
     "  --exclude-peaks N,N... leaves these peaks out (numbered from 1); a number the run does\n"
     "                         not have is refused\n"
     "  --confirm-assignment   vouches for an assignment of peaks to rows that the warnings\n"
@@ -282,8 +291,9 @@ const bool registered = tool::Register(
     {"quantify",
      "quantify FILE.fia [--samples LIST.csv] [--settings FILE.json]\n"
      "    [--detection baseline|report] [--by height|area]\n"
-     "    [--baseline|--no-baseline] [--model linear|origin|quadratic] [--exclude-peaks N,N...]\n"
-     "    [--confirm-assignment] [--width S] [--cutoff PCT] [--method maximum|calculated]\n"
+     "    [--baseline|--no-baseline] [--model linear|origin|quadratic]\n"
+     "    [--weighting none|1/x|1/x2] [--exclude-peaks N,N...] [--confirm-assignment]\n"
+     "    [--width S] [--cutoff PCT] [--method maximum|calculated]\n"
      "    [--format csv|json]",
      &runQuantify, help});
 
