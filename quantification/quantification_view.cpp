@@ -1,6 +1,7 @@
 #include "quantification/quantification_view.h"
 
 #include "analysis/peak_analysis.h"
+#include "quantification/distributions.h"
 #include "quantification/quantification_sidecar.h"
 #include "quantification/quantification_text.h"
 
@@ -10,6 +11,13 @@ namespace {
 
 std::string Scaled(std::optional<double> value, double factor, int digits = 4) {
     return value ? FormatFigure(*value / factor, digits) : "-";
+}
+
+// "2.908 +- 0.068": the found value and the half-width of its 95 % interval.
+std::string FoundWithInterval(double found, const std::optional<ConcentrationInterval>& interval) {
+    if (!interval)
+        return FormatFigure(found);
+    return FormatFigure(found) + " +- " + FormatFigure(interval->HalfWidth(), 3);
 }
 
 } // namespace
@@ -106,7 +114,7 @@ TextRows ResultRows(const Quantification& q, const AxisRange& currentAxis) {
                             r.n ? FormatFigure(r.mean / unit.factor) : "-",
                             FormatDecimals(r.rsdPercent, 2),
                             g.concentration ? FormatFigure(*g.concentration) : "",
-                            f.n ? FormatFigure(f.mean) : "-", FormatFigure(f.sd),
+                            f.n ? FoundWithInterval(f.mean, g.interval) : "-", FormatFigure(f.sd),
                             FormatDecimals(f.rsdPercent, 2), g.flag});
         }
     return rows;
@@ -144,6 +152,11 @@ std::vector<std::string> CalibrationLines(const Quantification& q, const AxisRan
                     " " + conc + "   (3.3 and 10 s(y/x) / slope)");
     lines.push_back("Calibrated range " + FormatFigure(fit.lowestStandard) + " to " +
                     FormatFigure(fit.highestStandard) + " " + conc);
+    if (fit.degreesOfFreedom > 0)
+        lines.push_back(
+            "Found +- the 95 % confidence interval: t = " +
+            FormatFigure(StudentTQuantile(0.975, static_cast<double>(fit.degreesOfFreedom)), 4) +
+            " at n - p = " + std::to_string(fit.degreesOfFreedom) + " degrees of freedom");
     if (q.accepted) {
         lines.push_back("Curve accepted: " + CriteriaText(q.settings.criteria));
     } else {

@@ -185,8 +185,10 @@ Quantification Quantify(std::span<const MeasuredPeak> peaks, const SampleList& l
         }
         if (l.type != SampleType::sample && *l.concentration != 0)
             l.residualPercent = (*l.found - *l.concentration) / *l.concentration * 100;
-        if (l.type == SampleType::sample)
+        if (l.type == SampleType::sample) {
             l.flag = SampleFlag(q.fit, *l.found);
+            l.interval = ReadWithInterval(q.fit, l.response, 1);
+        }
         if (flagUncertain && l.type == SampleType::sample)
             AddFlag(l.flag, uncertainFlag);
     }
@@ -217,6 +219,9 @@ Quantification Quantify(std::span<const MeasuredPeak> peaks, const SampleList& l
         }
         g.response = Replicates(responses);
         g.found = Replicates(found);
+        if (g.type == SampleType::sample && q.fit.valid && !responses.empty() &&
+            found.size() == responses.size())
+            g.interval = ReadWithInterval(q.fit, g.response.mean, responses.size());
         if (g.type == SampleType::sample) {
             if (responses.empty())
                 g.flag = noPeakFlag;

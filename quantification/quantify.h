@@ -33,6 +33,7 @@
 #include <vector>
 
 #include "quantification/acceptance.h"
+#include "quantification/concentration_interval.h"
 #include "quantification/measured_peaks.h"
 #include "quantification/regression.h"
 #include "quantification/sample_list.h"
@@ -101,6 +102,8 @@ struct InjectionResult {
     std::optional<double> concentration;   // known, for standards and blanks
     std::optional<double> found;           // read off the curve
     std::optional<double> residualPercent; // standards: (found - known) / known
+    // Samples: s_x0 and the 95 % interval of this one reading (m = 1).
+    std::optional<ConcentrationInterval> interval;
     bool excluded = false;
     std::string flag;
 };
@@ -112,6 +115,9 @@ struct ReplicateResult {
     std::optional<double> concentration; // known, for standards and blanks
     ReplicateFigures response;
     ReplicateFigures found; // samples: their concentrations; n = 0 without a curve
+    // Samples: s_x0 and the 95 % interval of the mean of their m readings, read at their
+    // mean response.
+    std::optional<ConcentrationInterval> interval;
     std::string flag;
 };
 

@@ -109,8 +109,16 @@ TEST_F(QuantifyTool, JsonNamesAndFigures) {
     EXPECT_NEAR(a["found"].toDouble(), 3.0, 0.01);
     const QJsonArray samples = j["samples"].toArray();
     ASSERT_EQ(samples.size(), 2);
-    for (const char* key : {"name", "n", "mean", "sd", "rsd_percent", "flag"})
+    for (const char* key : {"name", "n", "mean", "sd", "rsd_percent", "flag", "sx0", "ci95"})
         EXPECT_TRUE(samples[1].toObject().contains(key)) << key;
+    // The interval: two numbers about the found mean, as the computation gives them.
+    const QJsonArray ci = samples[1].toObject()["ci95"].toArray();
+    ASSERT_EQ(ci.size(), 2);
+    ASSERT_TRUE(q.samples[1].interval);
+    EXPECT_EQ(ci[0].toDouble(), q.samples[1].interval->low);
+    EXPECT_EQ(ci[1].toDouble(), q.samples[1].interval->high);
+    EXPECT_EQ(samples[1].toObject()["sx0"].toDouble(), q.samples[1].interval->sx0);
+    EXPECT_TRUE(a.contains("sx0") && a.contains("ci95"));
     EXPECT_NEAR(samples[1].toObject()["mean"].toDouble(), 5.0, 0.01);
 }
 

@@ -204,7 +204,9 @@ TEST_F(QuantificationWindow, OpensWithTheRunAndItsSampleList) {
         const Rows& results = d.tables[window::resultTable];
         ASSERT_EQ(results.size(), 6u);
         EXPECT_EQ(results[5][0], "B");
-        EXPECT_EQ(results[5][6], "5.000");
+        // Found +- the half-width of its 95 % interval (the synthetic peaks lie almost exactly
+        // on a line, so the interval is narrow).
+        EXPECT_EQ(results[5][6].substr(0, 9), "5.000 +- ") << results[5][6];
 
         // The second standard was a bad injection: its peak and its row go.
         d.selectRow(window::injectionTable, 1);
@@ -272,7 +274,8 @@ TEST_F(QuantificationWindow, OpensWithTheRunAndItsSampleList) {
     EXPECT_EQ(results.substr(0, results.find("\r\n")),
               "peak,time [s],height [A],area [C],response [C],name,type,concentration [umol/L],"
               "found [umol/L],residual [%],excluded,flag,n,response mean [C],response sd [C],"
-              "response rsd [%],found mean [umol/L],found sd [umol/L],found rsd [%]");
+              "response rsd [%],found mean [umol/L],found sd [umol/L],found rsd [%],"
+              "sx0 [umol/L],ci95 low [umol/L],ci95 high [umol/L]");
     EXPECT_NE(results.find(",S4,standard,4,,,yes,excluded,"), std::string::npos) << results;
     // The excluded row went into the sidecar at once.
     EXPECT_NE(Read("run1.samples.csv").find("\r\nS4,standard,4,,yes\r\n"), std::string::npos);

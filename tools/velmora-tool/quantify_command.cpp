@@ -57,6 +57,18 @@ Json CalibrationJson(const CalibrationFit& fit) {
                          {"reason", fit.valid ? Json::Null() : Json::Utf8(fit.reason)}});
 }
 
+// The interval of a sample's concentration: `sx0` and `ci95` [low, high], null without one.
+void SetInterval(Json& o, const std::optional<ConcentrationInterval>& interval) {
+    Json ci = Json::Null();
+    if (interval) {
+        ci = Json::Array();
+        ci.append(Json(interval->low));
+        ci.append(Json(interval->high));
+    }
+    o.set("sx0", interval ? Json(interval->sx0) : Json::Null());
+    o.set("ci95", ci);
+}
+
 Json InjectionJson(const InjectionResult& l) {
     const auto measured = [&](double MeasuredPeak::*field) {
         return l.measured ? Json(l.measured->*field) : Json::Null();
@@ -88,10 +100,16 @@ Json ReplicateJson(const ReplicateResult& g, const ReplicateFigures& f) {
 
 std::string QuantificationJson(const std::string& file, const Quantification& q) {
     Json injections = Json::Array(), samples = Json::Array(), standards = Json::Array();
-    for (const auto& l : q.injections)
-        injections.append(InjectionJson(l));
-    for (const auto& g : q.samples)
-        samples.append(ReplicateJson(g, g.found));
+    for (const auto& l : q.injections) {
+        Json o = InjectionJson(l);
+        SetInterval(o, l.interval);
+        injections.append(o);
+    }
+    for (const auto& g : q.samples) {
+        Json o = ReplicateJson(g, g.found);
+        SetInterval(o, g.interval);
+        samples.append(o);
+    }
     // The standards' replicates: the figures of their responses, beside the known value.
     for (const auto& g : q.standards) {
         Json o = ReplicateJson(g, g.response);
@@ -283,6 +301,12 @@ const char* const help =
     "  --method maximum|calculated\n"
     "                         the report's height method (default maximum)\n"
     "  --format csv|json      the results file the window saves, or one JSON object (default)\n"
+    "\n"
+    "Each sample (and each of its readings) has \"sx0\", the standard error of its\n"
+    "concentration, and \"ci95\", its 95 % interval (Student's t at n - p degrees of\n"
+    "freedom). s_x0 = sqrt(s(y/x)^2 / (m w0) + g'Vg) / |f'(x0)| by the delta method, with V\n"
+    "the coefficients' covariance, g = (1, x0, x0^2), w0 the weight at x0 and m the readings;\n"
+    "for the unweighted line it is s(y/x)/b sqrt(1/m + 1/n + (y0 - ybar)^2 / (b^2 Sxx)).\n"
     "\n"
     "Warnings go to standard error and into the JSON's \"warnings\". Exit status: 0 done,\n"
     "1 a file cannot be read, 2 a usage error.\n";
