@@ -60,6 +60,10 @@ void QuantificationDialog::setup(DialogHost& host) {
     for (Weighting w : {Weighting::none, Weighting::inverseX, Weighting::inverseX2})
         host.addListItem(window::weightingList, WeightingTitle(w));
     host.setListSelection(window::weightingList, static_cast<int>(settings_.weighting));
+    host.clearList(window::lodList);
+    host.addListItem(window::lodList, "s(y/x)");
+    host.addListItem(window::lodList, "Blanks");
+    host.setListSelection(window::lodList, static_cast<int>(settings_.lodMethod));
     host.clearList(window::detectionList);
     for (Detection d : {Detection::baseline, Detection::report})
         host.addListItem(window::detectionList, DetectionTitle(d));
@@ -197,6 +201,14 @@ void QuantificationDialog::command(DialogHost& host, int id, Notification notifi
             const int model = host.listSelection(id);
             if (model >= 0 && model <= 2)
                 settings_.model = static_cast<Model>(model);
+            Recompute(host);
+        }
+        return;
+    case window::lodList:
+        if (notification == Notification::SelectionChanged) {
+            const int method = host.listSelection(id);
+            if (method >= 0 && method <= 1)
+                settings_.lodMethod = static_cast<LodMethod>(method);
             Recompute(host);
         }
         return;

@@ -34,6 +34,7 @@ constexpr int samplesButton = 104;
 constexpr int assignmentText = 105;
 constexpr int detectionList = 106;
 constexpr int weightingList = 107;
+constexpr int lodList = 108;
 constexpr int injectionTable = 110;
 constexpr int excludePeakButton = 111;
 constexpr int excludeRowButton = 112;

@@ -22,6 +22,12 @@ std::string FoundWithInterval(double found, const std::optional<ConcentrationInt
 
 } // namespace
 
+std::string LimitsMethodText(const Quantification& q) {
+    if (q.lodMethod == LodMethod::blanks)
+        return "3 and 10 SD of " + std::to_string(q.blankReadings) + " blanks / slope";
+    return "3.3 and 10 s(y/x) / slope";
+}
+
 const char* ModelTitle(Model model) {
     switch (model) {
     case Model::origin:
@@ -149,7 +155,7 @@ std::vector<std::string> CalibrationLines(const Quantification& q, const AxisRan
                     (fit.r2 ? FormatFigure(*fit.r2, 6) : std::string("-")) +
                     "   s(y/x) = " + Scaled(fit.syx, unit.factor, 3) + " " + unit.text);
     lines.push_back("LOD = " + FormatFigure(fit.lod, 3) + "   LOQ = " + FormatFigure(fit.loq, 3) +
-                    " " + conc + "   (3.3 and 10 s(y/x) / slope)");
+                    " " + conc + "   (" + LimitsMethodText(q) + ")");
     lines.push_back("Calibrated range " + FormatFigure(fit.lowestStandard) + " to " +
                     FormatFigure(fit.highestStandard) + " " + conc);
     if (fit.degreesOfFreedom > 0)

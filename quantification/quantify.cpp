@@ -174,6 +174,22 @@ Quantification Quantify(std::span<const MeasuredPeak> peaks, const SampleList& l
         if (counts(l) && l.type != SampleType::sample)
             standards.push_back({*l.concentration, l.response});
     q.fit = FitCalibration(standards, settings.model, settings.weighting);
+    if (settings.lodMethod == LodMethod::blanks && q.fit.valid) {
+        std::vector<double> blanks;
+        for (const auto& l : q.injections)
+            if (counts(l) && l.type == SampleType::blank)
+                blanks.push_back(l.response);
+        if (UseBlankLimits(q.fit, blanks)) {
+            q.lodMethod = LodMethod::blanks;
+            q.blankReadings = blanks.size();
+        } else {
+            q.warnings.push_back("LOD and LOQ are from s(y/x): from blanks they need at least " +
+                                 std::to_string(minimumBlanks) +
+                                 " blank readings, and the list "
+                                 "has " +
+                                 std::to_string(blanks.size()) + ".");
+        }
+    }
 
     for (auto& l : q.injections) {
         if (!counts(l) || !q.fit.valid)

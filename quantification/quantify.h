@@ -34,6 +34,7 @@
 
 #include "quantification/acceptance.h"
 #include "quantification/concentration_interval.h"
+#include "quantification/detection_limits.h"
 #include "quantification/measured_peaks.h"
 #include "quantification/regression.h"
 #include "quantification/sample_list.h"
@@ -57,6 +58,8 @@ struct QuantifySettings {
     bool aboveBaseline = true;
     Model model = Model::linear;
     Weighting weighting = Weighting::none;
+    // LOD and LOQ from the curve's s(y/x) (default) or from at least three blank readings.
+    LodMethod lodMethod = LodMethod::residual;
     std::set<std::size_t> excludedPeaks; // indices into the peak list (0 the first)
     // The operator has seen an uncertain assignment and vouches for it.
     bool assignmentConfirmed = false;
@@ -125,6 +128,10 @@ struct Quantification {
     QuantifySettings settings;
     std::string unit;
     CalibrationFit fit;
+    // How the fit's LOD and LOQ were found: the setting's method, or s(y/x) when the list
+    // has fewer than three blank readings (a warning says so).
+    LodMethod lodMethod = LodMethod::residual;
+    std::size_t blankReadings = 0; // with lodMethod blanks
     std::vector<InjectionResult> injections;
     std::vector<ReplicateResult> standards; // standards and blanks
     std::vector<ReplicateResult> samples;

@@ -84,6 +84,17 @@ TEST_F(QuantifyTool, JsonNamesAndFigures) {
     EXPECT_EQ(j["response"].toString(), "height");
     EXPECT_EQ(j["model"].toString(), "linear");
     EXPECT_EQ(j["weighting"].toString(), "none");
+    EXPECT_EQ(j["calibration"].toObject()["lodMethod"].toString(), "syx");
+    // Blanks asked for, none in the list: s(y/x) is used, and the warning says why.
+    const Outcome blanks = Run({"quantify", "run1.fia", "--lod", "blanks"});
+    EXPECT_EQ(blanks.exitCode, 0);
+    EXPECT_NE(blanks.err.toStdString().find("from blanks they need at least 3"), std::string::npos)
+        << blanks.err.toStdString();
+    EXPECT_EQ(QJsonDocument::fromJson(blanks.out)
+                  .object()["calibration"]
+                  .toObject()["lodMethod"]
+                  .toString(),
+              "syx");
     EXPECT_EQ(j["unit"].toString(), "umol/L");
     const QJsonObject cal = j["calibration"].toObject();
     for (const char* key :
@@ -228,6 +239,7 @@ TEST_F(QuantifyTool, MissingListAndUsage) {
     EXPECT_EQ(Run({"quantify", "run1.fia", "--model", "cubic"}).exitCode, 2);
     EXPECT_EQ(Run({"quantify", "run1.fia", "--by", "width"}).exitCode, 2);
     EXPECT_EQ(Run({"quantify", "run1.fia", "--weighting", "1/y"}).exitCode, 2);
+    EXPECT_EQ(Run({"quantify", "run1.fia", "--lod", "sd"}).exitCode, 2);
     EXPECT_EQ(Run({"quantify", "run1.fia", "--exclude-peaks", "0"}).exitCode, 2);
 }
 

@@ -19,6 +19,7 @@ TEST(SettingsSidecar, RoundTripsEverySetting) {
     s.aboveBaseline = false;
     s.model = Model::origin;
     s.weighting = Weighting::inverseX2;
+    s.lodMethod = LodMethod::blanks;
     s.excludedPeaks = {1, 6};
     s.assignmentConfirmed = true;
     s.criteria = {0.99, 10, 25, 5};
@@ -33,6 +34,7 @@ TEST(SettingsSidecar, RoundTripsEverySetting) {
     EXPECT_EQ(back->aboveBaseline, s.aboveBaseline);
     EXPECT_EQ(back->model, s.model);
     EXPECT_EQ(back->weighting, s.weighting);
+    EXPECT_EQ(back->lodMethod, s.lodMethod);
     EXPECT_EQ(back->excludedPeaks, s.excludedPeaks);
     EXPECT_EQ(back->assignmentConfirmed, s.assignmentConfirmed);
     EXPECT_EQ(back->criteria, s.criteria);
@@ -40,8 +42,8 @@ TEST(SettingsSidecar, RoundTripsEverySetting) {
     // What the printout and the JSON state.
     EXPECT_EQ(SettingsLine(s), "Settings: peaks As the report (axis cut-off), width 6.5 s, "
                                "cut-off 4 %, height calculated; response area as measured; "
-                               "model origin, weighting 1/x2; excluded peaks 2, 7; "
-                               "assignment confirmed");
+                               "model origin, weighting 1/x2; LOD from blanks; excluded peaks "
+                               "2, 7; assignment confirmed");
 }
 
 TEST(SettingsSidecar, MissingKeysKeepTheirDefaultsAndBadOnesAreNamed) {
@@ -62,6 +64,7 @@ TEST(SettingsSidecar, MissingKeysKeepTheirDefaultsAndBadOnesAreNamed) {
         {"{\"model\": \"cubic\"", "not a JSON object of quantification settings"},
         {R"({"model": "cubic"})", "\"model\" is none of 'linear' 'origin' 'quadratic'"},
         {R"({"weighting": "1/y"})", "\"weighting\" is none of 'none' '1/x' '1/x2'"},
+        {R"({"lod_method": "sd"})", "\"lod_method\" is none of 'syx' 'blanks'"},
         {R"({"peak_width": "10"})", "\"peak_width\" is not a number"},
         {R"({"peak_width": 0})", "\"peak_width\" is not above zero"},
         {R"({"above_baseline": 1})", "\"above_baseline\" is not true or false"},

@@ -246,6 +246,14 @@ TEST_F(QuantificationWindow, OpensWithTheRunAndItsSampleList) {
                   "Response: peak area above a straight baseline [uC]; model: Quadratic; "
                   "weighting: 1/x^2; 3 standards");
         EXPECT_NE(figures.find("model quadratic, weighting 1/x2;"), std::string::npos);
+        // LOD from blanks, on a list without any: the curve's convention, and a warning.
+        d.select(window::lodList, 1);
+        EXPECT_NE(d.text(window::figuresText).find("WARNING: LOD and LOQ are from s(y/x)"),
+                  std::string::npos);
+        EXPECT_NE(d.text(window::figuresText).find("(3.3 and 10 s(y/x) / slope)"),
+                  std::string::npos);
+        EXPECT_EQ(window->quantification.quantifySettings.lodMethod,
+                  quantification::LodMethod::blanks);
 
         d.press(window::copyButton);
         EXPECT_NE(d.clipboard.find("Name\tType\tn\tResponse [uC]"), std::string::npos)

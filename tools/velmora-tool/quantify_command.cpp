@@ -39,7 +39,7 @@ Json Count(std::size_t n) {
     return Json(static_cast<int>(n));
 }
 
-Json CalibrationJson(const CalibrationFit& fit) {
+Json CalibrationJson(const CalibrationFit& fit, LodMethod lodMethod) {
     Json coefficients = Json::Array(), errors = Json::Array();
     for (double c : fit.coefficients)
         coefficients.append(Json(c));
@@ -50,6 +50,7 @@ Json CalibrationJson(const CalibrationFit& fit) {
                          {"r2", Number(fit.r2)},
                          {"r2_uncentred", Json::Bool(fit.r2Uncentred())},
                          {"syx", Number(fit.syx)},
+                         {"lodMethod", Json::Utf8(LodMethodName(lodMethod))},
                          {"lod", Number(fit.lod)},
                          {"loq", Number(fit.loq)},
                          {"n", Count(fit.n)},
@@ -128,7 +129,7 @@ std::string QuantificationJson(const std::string& file, const Quantification& q)
                          {"model", Json::Utf8(ModelName(q.settings.model))},
                          {"weighting", Json::Utf8(WeightingName(q.settings.weighting))},
                          {"unit", Json::Utf8(q.unit)},
-                         {"calibration", CalibrationJson(q.fit)},
+                         {"calibration", CalibrationJson(q.fit, q.lodMethod)},
                          {"injections", injections},
                          {"standards", standards},
                          {"samples", samples},
@@ -204,6 +205,11 @@ int runQuantify(const tool::Args& args) {
             if (!weighting)
                 return tool::UsageError("--weighting is 'none', '1/x' or '1/x2'");
             given.push_back([w = *weighting](QuantifySettings& s) { s.weighting = w; });
+        } else if (a == "--lod") {
+            const auto method = LodMethodFromName(hasValue ? args[++i] : "");
+            if (!method)
+                return tool::UsageError("--lod is 'syx' or 'blanks'");
+            given.push_back([m = *method](QuantifySettings& s) { s.lodMethod = m; });
         } else if (a == "--exclude-peaks") {
             std::set<std::size_t> peaks;
             if (!hasValue || !ReadPeakNumbers(args[++i], peaks))
@@ -292,6 +298,9 @@ const char* const help =
     "  --weighting none|1/x|1/x2\n"
     "                         weights of the standards in the fit (default none); weighted\n"
     "                         curves need every standard above zero\n"
+    "  --lod syx|blanks       LOD and LOQ as 3.3 and 10 s(y/x) / slope (default), or as 3 and\n"
+    "                         10 SD of the blanks / slope (at least three blank readings;\n"
+    "                         with fewer, s(y/x) and a warning); JSON \"lodMethod\" names it\n"
     "  --exclude-peaks N,N... leaves these peaks out (numbered from 1); a number the run does\n"
     "                         not have is refused\n"
     "  --confirm-assignment   vouches for an assignment of peaks to rows that the warnings\n"
@@ -316,8 +325,8 @@ const bool registered = tool::Register(
      "quantify FILE.fia [--samples LIST.csv] [--settings FILE.json]\n"
      "    [--detection baseline|report] [--by height|area]\n"
      "    [--baseline|--no-baseline] [--model linear|origin|quadratic]\n"
-     "    [--weighting none|1/x|1/x2] [--exclude-peaks N,N...] [--confirm-assignment]\n"
-     "    [--width S] [--cutoff PCT] [--method maximum|calculated]\n"
+     "    [--weighting none|1/x|1/x2] [--lod syx|blanks] [--exclude-peaks N,N...]\n"
+     "    [--confirm-assignment] [--width S] [--cutoff PCT] [--method maximum|calculated]\n"
      "    [--format csv|json]",
      &runQuantify, help});
 
