@@ -153,7 +153,11 @@ std::vector<std::string> CalibrationLines(const Quantification& q, const AxisRan
         lines.push_back("c2 = " + scaled(2) + " " + unit.text + " per (" + conc + ")^2");
     lines.push_back(std::string(fit.r2Uncentred() ? "R^2 (uncentred, through zero) = " : "R^2 = ") +
                     (fit.r2 ? FormatFigure(*fit.r2, 6) : std::string("-")) +
-                    "   s(y/x) = " + Scaled(fit.syx, unit.factor, 3) + " " + unit.text);
+                    "   s(y/x) = " + Scaled(fit.syx, unit.factor, 3) + " " + unit.text +
+                    (fit.lackOfFitP
+                         ? "   lack of fit p = " + FormatFigure(*fit.lackOfFitP, 3) +
+                               (*fit.lackOfFitP < lackOfFitAlpha ? " (the model does not fit)" : "")
+                         : std::string()));
     lines.push_back("LOD = " + FormatFigure(fit.lod, 3) + "   LOQ = " + FormatFigure(fit.loq, 3) +
                     " " + conc + "   (" + LimitsMethodText(q) + ")");
     lines.push_back("Calibrated range " + FormatFigure(fit.lowestStandard) + " to " +

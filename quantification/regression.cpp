@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <map>
 #include <set>
+
+#include "quantification/distributions.h"
 
 namespace quantification {
 
@@ -60,7 +63,35 @@ CalibrationFit Invalid(CalibrationFit fit, std::string reason) {
     fit.syx.reset();
     fit.lod.reset();
     fit.loq.reset();
+    fit.lackOfFitF.reset();
+    fit.lackOfFitP.reset();
     return fit;
+}
+
+// Pure error: each level's replicates about their (weighted) mean; the weights of one level
+// are equal, so its mean is the plain one.
+void TestLackOfFit(CalibrationFit& fit, std::span<const CalibrationPoint> standards,
+                   const std::vector<double>& weights, double ssRes, int p) {
+    std::map<double, std::pair<double, std::size_t>> levels; // sum and count per level
+    for (const auto& s : standards) {
+        auto& [sum, count] = levels[s.concentration];
+        sum += s.response;
+        ++count;
+    }
+    double ssPure = 0;
+    for (std::size_t k = 0; k < standards.size(); ++k) {
+        const auto& [sum, count] = levels[standards[k].concentration];
+        const double d = standards[k].response - sum / static_cast<double>(count);
+        ssPure += weights[k] * d * d;
+    }
+    const std::size_t n = standards.size(), k = levels.size();
+    if (n <= k || k <= static_cast<std::size_t>(p) || !(ssPure > 0))
+        return;
+    const double dfLack = static_cast<double>(k - static_cast<std::size_t>(p));
+    const double dfPure = static_cast<double>(n - k);
+    const double f = (std::max(ssRes - ssPure, 0.0) / dfLack) / (ssPure / dfPure);
+    fit.lackOfFitF = f;
+    fit.lackOfFitP = FUpperTail(f, dfLack, dfPure);
 }
 
 } // namespace
@@ -155,6 +186,7 @@ CalibrationFit FitCalibration(std::span<const CalibrationPoint> standards, Model
     std::set<double> levels;
     for (const auto& s : standards)
         levels.insert(s.concentration);
+    fit.levels = levels.size();
     if (!standards.empty()) {
         fit.lowestStandard = *levels.begin();
         fit.highestStandard = *levels.rbegin();
@@ -273,6 +305,7 @@ CalibrationFit FitCalibration(std::span<const CalibrationPoint> standards, Model
                     syx * syx * inverse[i][j] / (unscale[powers[i]] * unscale[powers[j]]));
         fit.lod = 3.3 * syx / std::fabs(slope);
         fit.loq = 10 * syx / std::fabs(slope);
+        TestLackOfFit(fit, standards, weights, ssRes, p);
     }
     if (model == Model::origin)
         fit.stdErrors[0] = 0.0; // fixed at zero, not estimated

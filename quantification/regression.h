@@ -66,12 +66,20 @@ struct CalibrationFit {
     std::optional<double> lod;
     std::optional<double> loq;
     std::size_t n = 0;
+    std::size_t levels = 0; // distinct concentrations
     // The covariance of the coefficients, s(y/x)^2 (X'WX)^-1, indexed as the coefficients
     // (row and column 0 stay zero through zero); empty without degrees of freedom.
     std::vector<std::vector<double>> covariance;
     std::size_t degreesOfFreedom = 0; // n - p
-    double meanRawWeight = 1;         // what the weights were divided by
-    double lowestStandard = 0;        // concentration units
+    // The lack-of-fit F test, when standards are replicated: the residual sum of squares
+    // split into pure error (replicates about their level's mean, n - k degrees of freedom
+    // for k levels) and lack of fit (the rest, k - p); F = (SSlof / (k - p)) / (SSpe /
+    // (n - k)) and p its upper tail. None without replicates, with k = p, or with replicates
+    // that agree exactly.
+    std::optional<double> lackOfFitF;
+    std::optional<double> lackOfFitP;
+    double meanRawWeight = 1;  // what the weights were divided by
+    double lowestStandard = 0; // concentration units
     double highestStandard = 0;
 
     // The response the curve gives for a concentration.

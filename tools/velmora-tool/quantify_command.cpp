@@ -51,6 +51,8 @@ Json CalibrationJson(const CalibrationFit& fit, LodMethod lodMethod) {
                          {"r2_uncentred", Json::Bool(fit.r2Uncentred())},
                          {"syx", Number(fit.syx)},
                          {"lodMethod", Json::Utf8(LodMethodName(lodMethod))},
+                         {"lack_of_fit_f", Number(fit.lackOfFitF)},
+                         {"lack_of_fit_p", Number(fit.lackOfFitP)},
                          {"lod", Number(fit.lod)},
                          {"loq", Number(fit.loq)},
                          {"n", Count(fit.n)},
@@ -316,6 +318,9 @@ const char* const help =
     "freedom). s_x0 = sqrt(s(y/x)^2 / (m w0) + g'Vg) / |f'(x0)| by the delta method, with V\n"
     "the coefficients' covariance, g = (1, x0, x0^2), w0 the weight at x0 and m the readings;\n"
     "for the unweighted line it is s(y/x)/b sqrt(1/m + 1/n + (y0 - ybar)^2 / (b^2 Sxx)).\n"
+    "\n"
+    "With replicated standards the calibration has \"lack_of_fit_f\" and \"lack_of_fit_p\";\n"
+    "a p below 0.05 rejects the curve (\"the model does not fit\").\n"
     "\n"
     "Warnings go to standard error and into the JSON's \"warnings\". Exit status: 0 done,\n"
     "1 a file cannot be read, 2 a usage error.\n";
