@@ -90,6 +90,18 @@ TEST(ConcentrationInterval, WeightedLineOverFiveDecades) {
     EXPECT_FALSE(ReadWithInterval(fit, -0.01, 1).has_value());
 }
 
+// The quadratic by the delta method: NumPy's lstsq and covariance s^2 (X'X)^-1, x0 from
+// np.roots on the standards' branch, the gradient of x0 in the coefficients by the implicit
+// function theorem, -(1, x0, x0^2) / f'(x0); t(0.975, n - 3).
+TEST(ConcentrationInterval, QuadraticByTheDeltaMethod) {
+    const CalibrationFit fit = FitCalibration(
+        Points({0, 1, 2, 4, 8, 10}, {0.01, 0.205, 0.39, 0.74, 1.32, 1.58}), Model::quadratic);
+    ExpectIntervals(
+        fit,
+        {{0.9, 1, 5.02933726432314, 0.04947438722477418, 4.871887683493455, 5.186786845152826},
+         {0.9, 3, 5.02933726432314, 0.03788514213100188, 4.908769833723164, 5.149904694923117}});
+}
+
 TEST(ConcentrationInterval, NoneWithoutDegreesOfFreedom) {
     const CalibrationFit exact = FitCalibration(Points({2, 8}, {0.2, 0.8}), Model::linear);
     ASSERT_TRUE(exact.valid);
