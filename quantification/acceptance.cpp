@@ -25,6 +25,12 @@ void JudgeCurve(Quantification& q) {
     if (q.fit.r2 && *q.fit.r2 < c.minR2)
         q.rejections.push_back("R^2 " + FormatFigure(*q.fit.r2, 6) + " is below " +
                                CsvNumber(c.minR2) + ".");
+    // Replicated standards that scatter less about their own means than about the curve: the
+    // model itself is wrong (a straight line through curved responses).
+    if (q.fit.lackOfFitP && *q.fit.lackOfFitP < lackOfFitAlpha)
+        q.rejections.push_back(
+            "The model does not fit: lack-of-fit F = " + FormatFigure(*q.fit.lackOfFitF, 4) +
+            ", p = " + FormatFigure(*q.fit.lackOfFitP, 3) + " < 0.05.");
     double lowest = 0;
     for (const InjectionResult& l : q.injections)
         if (l.residualPercent && (lowest == 0 || *l.concentration < lowest))

@@ -17,6 +17,9 @@
 
 namespace quantification {
 
+// A lack-of-fit p-value below this rejects the curve: "the model does not fit".
+inline constexpr double lackOfFitAlpha = 0.05;
+
 struct AcceptanceCriteria {
     double minR2 = 0.995;
     double backCalculationPercent = 15;

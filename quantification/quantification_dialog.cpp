@@ -56,6 +56,14 @@ void QuantificationDialog::setup(DialogHost& host) {
     for (Model m : {Model::linear, Model::origin, Model::quadratic})
         host.addListItem(window::modelList, ModelTitle(m));
     host.setListSelection(window::modelList, static_cast<int>(settings_.model));
+    host.clearList(window::weightingList);
+    for (Weighting w : {Weighting::none, Weighting::inverseX, Weighting::inverseX2})
+        host.addListItem(window::weightingList, WeightingTitle(w));
+    host.setListSelection(window::weightingList, static_cast<int>(settings_.weighting));
+    host.clearList(window::lodList);
+    host.addListItem(window::lodList, "s(y/x)");
+    host.addListItem(window::lodList, "Blanks");
+    host.setListSelection(window::lodList, static_cast<int>(settings_.lodMethod));
     host.clearList(window::detectionList);
     for (Detection d : {Detection::baseline, Detection::report})
         host.addListItem(window::detectionList, DetectionTitle(d));
@@ -193,6 +201,22 @@ void QuantificationDialog::command(DialogHost& host, int id, Notification notifi
             const int model = host.listSelection(id);
             if (model >= 0 && model <= 2)
                 settings_.model = static_cast<Model>(model);
+            Recompute(host);
+        }
+        return;
+    case window::lodList:
+        if (notification == Notification::SelectionChanged) {
+            const int method = host.listSelection(id);
+            if (method >= 0 && method <= 1)
+                settings_.lodMethod = static_cast<LodMethod>(method);
+            Recompute(host);
+        }
+        return;
+    case window::weightingList:
+        if (notification == Notification::SelectionChanged) {
+            const int weighting = host.listSelection(id);
+            if (weighting >= 0 && weighting <= 2)
+                settings_.weighting = static_cast<Weighting>(weighting);
             Recompute(host);
         }
         return;

@@ -84,6 +84,8 @@ std::string SettingsText(const QuantifySettings& s) {
     o["response"] = ResponseKindName(s.by);
     o["above_baseline"] = s.aboveBaseline;
     o["model"] = ModelName(s.model);
+    o["weighting"] = WeightingName(s.weighting);
+    o["lod_method"] = LodMethodName(s.lodMethod);
     o["excluded_peaks"] = excluded;
     o["assignment_confirmed"] = s.assignmentConfirmed;
     o["criteria"] = {{"min_r2", s.criteria.minR2},
@@ -102,10 +104,13 @@ ParseSettings(std::string_view text, const QuantifySettings& defaults, std::stri
     }
     QuantifySettings s = defaults;
     int detection = static_cast<int>(s.detection), by = static_cast<int>(s.by),
-        model = static_cast<int>(s.model), method = -1;
+        model = static_cast<int>(s.model), method = -1, weighting = static_cast<int>(s.weighting);
+    int lod = static_cast<int>(s.lodMethod);
     bool ok = Word(o, "detection", {"baseline", "report"}, detection, error) &&
               Word(o, "response", {"height", "area"}, by, error) &&
               Word(o, "model", {"linear", "origin", "quadratic"}, model, error) &&
+              Word(o, "weighting", {"none", "1/x", "1/x2"}, weighting, error) &&
+              Word(o, "lod_method", {"syx", "blanks"}, lod, error) &&
               Word(o, "height_method", {"maximum", "calculated"}, method, error) &&
               Number(o, "peak_width", s.peakWidth, error) &&
               Number(o, "cut_off", s.cutOffLevel, error) &&
@@ -147,6 +152,8 @@ ParseSettings(std::string_view text, const QuantifySettings& defaults, std::stri
     s.detection = static_cast<Detection>(detection);
     s.by = static_cast<ResponseKind>(by);
     s.model = static_cast<Model>(model);
+    s.weighting = static_cast<Weighting>(weighting);
+    s.lodMethod = static_cast<LodMethod>(lod);
     if (method >= 0)
         s.method = method == 1 ? analysis::calculatedMethod : analysis::maximumValueMethod;
     return s;
@@ -177,7 +184,8 @@ std::string SettingsLine(const QuantifySettings& s) {
     }
     line += std::string("; response ") + ResponseKindName(s.by) +
             (s.aboveBaseline ? " above the baseline" : " as measured") + "; model " +
-            ModelName(s.model) + "; excluded peaks ";
+            ModelName(s.model) + ", weighting " + WeightingName(s.weighting) + "; LOD from " +
+            LodMethodName(s.lodMethod) + "; excluded peaks ";
     if (s.excludedPeaks.empty())
         line += "none";
     bool first = true;

@@ -33,11 +33,28 @@ std::string ResultsCsv(const Quantification& q) {
     // concentrations' the list's.
     const std::string response = q.settings.by == ResponseKind::area ? "C" : "A";
     const std::string conc = q.unit.empty() ? "" : " [" + q.unit + "]";
-    std::string out = CsvRecordText(
-        {"peak", "time [s]", "height [A]", "area [C]", "response [" + response + "]", "name",
-         "type", "concentration" + conc, "found" + conc, "residual [%]", "excluded", "flag", "n",
-         "response mean [" + response + "]", "response sd [" + response + "]", "response rsd [%]",
-         "found mean" + conc, "found sd" + conc, "found rsd [%]"});
+    std::string out = CsvRecordText({"peak",
+                                     "time [s]",
+                                     "height [A]",
+                                     "area [C]",
+                                     "response [" + response + "]",
+                                     "name",
+                                     "type",
+                                     "concentration" + conc,
+                                     "found" + conc,
+                                     "residual [%]",
+                                     "excluded",
+                                     "flag",
+                                     "n",
+                                     "response mean [" + response + "]",
+                                     "response sd [" + response + "]",
+                                     "response rsd [%]",
+                                     "found mean" + conc,
+                                     "found sd" + conc,
+                                     "found rsd [%]",
+                                     "sx0" + conc,
+                                     "ci95 low" + conc,
+                                     "ci95 high" + conc});
     for (const InjectionResult& l : q.injections) {
         CsvRecord f;
         f.push_back(l.peak ? Count(*l.peak + 1) : "");
@@ -64,6 +81,12 @@ std::string ResultsCsv(const Quantification& q) {
                                    CsvNumber(figures->rsdPercent)});
             else
                 f.insert(f.end(), {"", "", ""});
+        // A sample's interval: of the mean of its replicates, as the window shows it.
+        if (g && g->interval)
+            f.insert(f.end(), {CsvNumber(g->interval->sx0), CsvNumber(g->interval->low),
+                               CsvNumber(g->interval->high)});
+        else
+            f.insert(f.end(), {"", "", ""});
         out += CsvRecordText(f);
     }
     return out;

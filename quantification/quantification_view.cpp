@@ -1,6 +1,7 @@
 #include "quantification/quantification_view.h"
 
 #include "analysis/peak_analysis.h"
+#include "quantification/distributions.h"
 #include "quantification/quantification_sidecar.h"
 #include "quantification/quantification_text.h"
 
@@ -12,7 +13,20 @@ std::string Scaled(std::optional<double> value, double factor, int digits = 4) {
     return value ? FormatFigure(*value / factor, digits) : "-";
 }
 
+// "2.908 +- 0.068": the found value and the half-width of its 95 % interval.
+std::string FoundWithInterval(double found, const std::optional<ConcentrationInterval>& interval) {
+    if (!interval)
+        return FormatFigure(found);
+    return FormatFigure(found) + " +- " + FormatFigure(interval->HalfWidth(), 3);
+}
+
 } // namespace
+
+std::string LimitsMethodText(const Quantification& q) {
+    if (q.lodMethod == LodMethod::blanks)
+        return "3 and 10 SD of " + std::to_string(q.blankReadings) + " blanks / slope";
+    return "3.3 and 10 s(y/x) / slope";
+}
 
 const char* ModelTitle(Model model) {
     switch (model) {
@@ -24,6 +38,18 @@ const char* ModelTitle(Model model) {
         break;
     }
     return "Linear";
+}
+
+const char* WeightingTitle(Weighting weighting) {
+    switch (weighting) {
+    case Weighting::inverseX:
+        return "1/x";
+    case Weighting::inverseX2:
+        return "1/x^2";
+    case Weighting::none:
+        break;
+    }
+    return "None";
 }
 
 ResponseUnit ResponseUnitOf(ResponseKind kind, const AxisRange& currentAxis) {
@@ -94,7 +120,7 @@ TextRows ResultRows(const Quantification& q, const AxisRange& currentAxis) {
                             r.n ? FormatFigure(r.mean / unit.factor) : "-",
                             FormatDecimals(r.rsdPercent, 2),
                             g.concentration ? FormatFigure(*g.concentration) : "",
-                            f.n ? FormatFigure(f.mean) : "-", FormatFigure(f.sd),
+                            f.n ? FoundWithInterval(f.mean, g.interval) : "-", FormatFigure(f.sd),
                             FormatDecimals(f.rsdPercent, 2), g.flag});
         }
     return rows;
@@ -107,7 +133,8 @@ std::vector<std::string> CalibrationLines(const Quantification& q, const AxisRan
     std::vector<std::string> lines;
     lines.push_back(std::string("Response: peak ") + ResponseKindName(q.settings.by) +
                     (q.settings.aboveBaseline ? " above a straight baseline" : "") + " [" +
-                    unit.text + "]; model: " + ModelTitle(q.settings.model) + "; " +
+                    unit.text + "]; model: " + ModelTitle(q.settings.model) +
+                    "; weighting: " + WeightingTitle(q.settings.weighting) + "; " +
                     std::to_string(fit.n) + " standards");
     lines.push_back(SettingsLine(q.settings));
     for (const std::string& w : q.warnings)
@@ -126,11 +153,20 @@ std::vector<std::string> CalibrationLines(const Quantification& q, const AxisRan
         lines.push_back("c2 = " + scaled(2) + " " + unit.text + " per (" + conc + ")^2");
     lines.push_back(std::string(fit.r2Uncentred() ? "R^2 (uncentred, through zero) = " : "R^2 = ") +
                     (fit.r2 ? FormatFigure(*fit.r2, 6) : std::string("-")) +
-                    "   s(y/x) = " + Scaled(fit.syx, unit.factor, 3) + " " + unit.text);
+                    "   s(y/x) = " + Scaled(fit.syx, unit.factor, 3) + " " + unit.text +
+                    (fit.lackOfFitP
+                         ? "   lack of fit p = " + FormatFigure(*fit.lackOfFitP, 3) +
+                               (*fit.lackOfFitP < lackOfFitAlpha ? " (the model does not fit)" : "")
+                         : std::string()));
     lines.push_back("LOD = " + FormatFigure(fit.lod, 3) + "   LOQ = " + FormatFigure(fit.loq, 3) +
-                    " " + conc + "   (3.3 and 10 s(y/x) / slope)");
+                    " " + conc + "   (" + LimitsMethodText(q) + ")");
     lines.push_back("Calibrated range " + FormatFigure(fit.lowestStandard) + " to " +
                     FormatFigure(fit.highestStandard) + " " + conc);
+    if (fit.degreesOfFreedom > 0)
+        lines.push_back(
+            "Found +- the 95 % confidence interval: t = " +
+            FormatFigure(StudentTQuantile(0.975, static_cast<double>(fit.degreesOfFreedom)), 4) +
+            " at n - p = " + std::to_string(fit.degreesOfFreedom) + " degrees of freedom");
     if (q.accepted) {
         lines.push_back("Curve accepted: " + CriteriaText(q.settings.criteria));
     } else {

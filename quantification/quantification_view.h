@@ -45,6 +45,9 @@ std::string TabSeparated(const std::vector<std::string>& headings, const TextRow
 std::string ClipboardText(const Quantification& q, const AxisRange& timeAxis,
                           const AxisRange& currentAxis);
 
-const char* ModelTitle(Model model); // "Linear", "Linear through zero", "Quadratic"
+const char* ModelTitle(Model model);             // "Linear", "Linear through zero", "Quadratic"
+const char* WeightingTitle(Weighting weighting); // "None", "1/x", "1/x^2"
+// How LOD and LOQ were found: "3.3 and 10 s(y/x) / slope", "3 and 10 SD of 4 blanks / slope".
+std::string LimitsMethodText(const Quantification& q);
 
 } // namespace quantification

@@ -173,7 +173,23 @@ Quantification Quantify(std::span<const MeasuredPeak> peaks, const SampleList& l
     for (const auto& l : q.injections)
         if (counts(l) && l.type != SampleType::sample)
             standards.push_back({*l.concentration, l.response});
-    q.fit = FitCalibration(standards, settings.model);
+    q.fit = FitCalibration(standards, settings.model, settings.weighting);
+    if (settings.lodMethod == LodMethod::blanks && q.fit.valid) {
+        std::vector<double> blanks;
+        for (const auto& l : q.injections)
+            if (counts(l) && l.type == SampleType::blank)
+                blanks.push_back(l.response);
+        if (UseBlankLimits(q.fit, blanks)) {
+            q.lodMethod = LodMethod::blanks;
+            q.blankReadings = blanks.size();
+        } else {
+            q.warnings.push_back("LOD and LOQ are from s(y/x): from blanks they need at least " +
+                                 std::to_string(minimumBlanks) +
+                                 " blank readings, and the list "
+                                 "has " +
+                                 std::to_string(blanks.size()) + ".");
+        }
+    }
 
     for (auto& l : q.injections) {
         if (!counts(l) || !q.fit.valid)
@@ -185,8 +201,10 @@ Quantification Quantify(std::span<const MeasuredPeak> peaks, const SampleList& l
         }
         if (l.type != SampleType::sample && *l.concentration != 0)
             l.residualPercent = (*l.found - *l.concentration) / *l.concentration * 100;
-        if (l.type == SampleType::sample)
+        if (l.type == SampleType::sample) {
             l.flag = SampleFlag(q.fit, *l.found);
+            l.interval = ReadWithInterval(q.fit, l.response, 1);
+        }
         if (flagUncertain && l.type == SampleType::sample)
             AddFlag(l.flag, uncertainFlag);
     }
@@ -217,6 +235,9 @@ Quantification Quantify(std::span<const MeasuredPeak> peaks, const SampleList& l
         }
         g.response = Replicates(responses);
         g.found = Replicates(found);
+        if (g.type == SampleType::sample && q.fit.valid && !responses.empty() &&
+            found.size() == responses.size())
+            g.interval = ReadWithInterval(q.fit, g.response.mean, responses.size());
         if (g.type == SampleType::sample) {
             if (responses.empty())
                 g.flag = noPeakFlag;

@@ -33,6 +33,8 @@
 #include <vector>
 
 #include "quantification/acceptance.h"
+#include "quantification/concentration_interval.h"
+#include "quantification/detection_limits.h"
 #include "quantification/measured_peaks.h"
 #include "quantification/regression.h"
 #include "quantification/sample_list.h"
@@ -55,6 +57,9 @@ struct QuantifySettings {
     // its drift would otherwise stay in every response); off, as the report gives them.
     bool aboveBaseline = true;
     Model model = Model::linear;
+    Weighting weighting = Weighting::none;
+    // LOD and LOQ from the curve's s(y/x) (default) or from at least three blank readings.
+    LodMethod lodMethod = LodMethod::residual;
     std::set<std::size_t> excludedPeaks; // indices into the peak list (0 the first)
     // The operator has seen an uncertain assignment and vouches for it.
     bool assignmentConfirmed = false;
@@ -100,6 +105,8 @@ struct InjectionResult {
     std::optional<double> concentration;   // known, for standards and blanks
     std::optional<double> found;           // read off the curve
     std::optional<double> residualPercent; // standards: (found - known) / known
+    // Samples: s_x0 and the 95 % interval of this one reading (m = 1).
+    std::optional<ConcentrationInterval> interval;
     bool excluded = false;
     std::string flag;
 };
@@ -111,6 +118,9 @@ struct ReplicateResult {
     std::optional<double> concentration; // known, for standards and blanks
     ReplicateFigures response;
     ReplicateFigures found; // samples: their concentrations; n = 0 without a curve
+    // Samples: s_x0 and the 95 % interval of the mean of their m readings, read at their
+    // mean response.
+    std::optional<ConcentrationInterval> interval;
     std::string flag;
 };
 
@@ -118,6 +128,10 @@ struct Quantification {
     QuantifySettings settings;
     std::string unit;
     CalibrationFit fit;
+    // How the fit's LOD and LOQ were found: the setting's method, or s(y/x) when the list
+    // has fewer than three blank readings (a warning says so).
+    LodMethod lodMethod = LodMethod::residual;
+    std::size_t blankReadings = 0; // with lodMethod blanks
     std::vector<InjectionResult> injections;
     std::vector<ReplicateResult> standards; // standards and blanks
     std::vector<ReplicateResult> samples;

@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <map>
 #include <set>
+
+#include "quantification/distributions.h"
 
 namespace quantification {
 
@@ -55,11 +58,40 @@ CalibrationFit Invalid(CalibrationFit fit, std::string reason) {
     fit.reason = std::move(reason);
     fit.coefficients.clear();
     fit.stdErrors.clear();
+    fit.covariance.clear();
     fit.r2.reset();
     fit.syx.reset();
     fit.lod.reset();
     fit.loq.reset();
+    fit.lackOfFitF.reset();
+    fit.lackOfFitP.reset();
     return fit;
+}
+
+// Pure error: each level's replicates about their (weighted) mean; the weights of one level
+// are equal, so its mean is the plain one.
+void TestLackOfFit(CalibrationFit& fit, std::span<const CalibrationPoint> standards,
+                   const std::vector<double>& weights, double ssRes, int p) {
+    std::map<double, std::pair<double, std::size_t>> levels; // sum and count per level
+    for (const auto& s : standards) {
+        auto& [sum, count] = levels[s.concentration];
+        sum += s.response;
+        ++count;
+    }
+    double ssPure = 0;
+    for (std::size_t k = 0; k < standards.size(); ++k) {
+        const auto& [sum, count] = levels[standards[k].concentration];
+        const double d = standards[k].response - sum / static_cast<double>(count);
+        ssPure += weights[k] * d * d;
+    }
+    const std::size_t n = standards.size(), k = levels.size();
+    if (n <= k || k <= static_cast<std::size_t>(p) || !(ssPure > 0))
+        return;
+    const double dfLack = static_cast<double>(k - static_cast<std::size_t>(p));
+    const double dfPure = static_cast<double>(n - k);
+    const double f = (std::max(ssRes - ssPure, 0.0) / dfLack) / (ssPure / dfPure);
+    fit.lackOfFitF = f;
+    fit.lackOfFitP = FUpperTail(f, dfLack, dfPure);
 }
 
 } // namespace
@@ -81,6 +113,37 @@ std::optional<Model> ModelFromName(const std::string& name) {
         if (name == ModelName(m))
             return m;
     return std::nullopt;
+}
+
+const char* WeightingName(Weighting weighting) {
+    switch (weighting) {
+    case Weighting::inverseX:
+        return "1/x";
+    case Weighting::inverseX2:
+        return "1/x2";
+    case Weighting::none:
+        break;
+    }
+    return "none";
+}
+
+std::optional<Weighting> WeightingFromName(const std::string& name) {
+    for (Weighting w : {Weighting::none, Weighting::inverseX, Weighting::inverseX2})
+        if (name == WeightingName(w))
+            return w;
+    return std::nullopt;
+}
+
+double RawWeight(Weighting weighting, double x) {
+    switch (weighting) {
+    case Weighting::inverseX:
+        return 1 / x;
+    case Weighting::inverseX2:
+        return 1 / (x * x);
+    case Weighting::none:
+        break;
+    }
+    return 1;
 }
 
 double CalibrationFit::Response(double c) const {
@@ -114,13 +177,16 @@ std::optional<double> CalibrationFit::Concentration(double response) const {
     return roots[0]; // at the turning point itself both roots meet
 }
 
-CalibrationFit FitCalibration(std::span<const CalibrationPoint> standards, Model model) {
+CalibrationFit FitCalibration(std::span<const CalibrationPoint> standards, Model model,
+                              Weighting weighting) {
     CalibrationFit fit;
     fit.model = model;
+    fit.weighting = weighting;
     fit.n = standards.size();
     std::set<double> levels;
     for (const auto& s : standards)
         levels.insert(s.concentration);
+    fit.levels = levels.size();
     if (!standards.empty()) {
         fit.lowestStandard = *levels.begin();
         fit.highestStandard = *levels.rbegin();
@@ -132,6 +198,20 @@ CalibrationFit FitCalibration(std::span<const CalibrationPoint> standards, Model
     if (model == Model::quadratic && levels.size() < 3)
         return Invalid(fit, "a quadratic curve needs standards of at least three distinct "
                             "concentrations");
+
+    std::vector<double> weights;
+    double weightSum = 0;
+    for (const auto& s : standards) {
+        if (weighting != Weighting::none && !(s.concentration > 0))
+            return Invalid(fit, std::string("a curve weighted by ") + WeightingName(weighting) +
+                                    " needs every standard above zero (a blank at zero would "
+                                    "take an infinite weight)");
+        weights.push_back(RawWeight(weighting, s.concentration));
+        weightSum += weights.back();
+    }
+    fit.meanRawWeight = weightSum / static_cast<double>(standards.size());
+    for (double& w : weights)
+        w /= fit.meanRawWeight;
 
     // Columns of the design: 1, x, x^2 (the through-zero line has x alone). Concentrations
     // are scaled by the highest one so that the normal equations stay well conditioned.
@@ -145,15 +225,16 @@ CalibrationFit FitCalibration(std::span<const CalibrationPoint> standards, Model
     const int p = static_cast<int>(powers.size());
     Matrix xtx{};
     std::array<long double, maxCoefficients> xty{};
-    for (const auto& s : standards) {
-        const long double u = s.concentration / scale;
+    for (std::size_t k = 0; k < standards.size(); ++k) {
+        const CalibrationPoint& s = standards[k];
+        const long double u = s.concentration / scale, w = weights[k];
         std::array<long double, maxCoefficients> row{};
         for (int j = 0; j < p; ++j)
             row[j] = std::pow(u, powers[j]);
         for (int i = 0; i < p; ++i) {
-            xty[i] += row[i] * s.response;
+            xty[i] += w * row[i] * s.response;
             for (int j = 0; j < p; ++j)
-                xtx[i][j] += row[i] * row[j];
+                xtx[i][j] += w * row[i] * row[j];
         }
     }
     Matrix inverse = xtx;
@@ -173,18 +254,19 @@ CalibrationFit FitCalibration(std::span<const CalibrationPoint> standards, Model
     }
 
     double ssRes = 0, meanY = 0, ssTot = 0, largestY = 0;
-    for (const auto& s : standards)
-        meanY += s.response;
-    meanY /= static_cast<double>(standards.size());
+    for (std::size_t k = 0; k < standards.size(); ++k)
+        meanY += weights[k] * standards[k].response;
+    meanY /= static_cast<double>(standards.size()); // the weights sum to n
     // Through zero the model has no intercept, so its R^2 is taken about zero (uncentred),
     // as regression software reports it: about the mean it can fall below zero on a good
     // curve whose line misses the mean of the responses.
     if (model == Model::origin)
         meanY = 0;
-    for (const auto& s : standards) {
+    for (std::size_t k = 0; k < standards.size(); ++k) {
+        const CalibrationPoint& s = standards[k];
         const double r = s.response - fit.Response(s.concentration);
-        ssRes += r * r;
-        ssTot += (s.response - meanY) * (s.response - meanY);
+        ssRes += weights[k] * r * r;
+        ssTot += weights[k] * (s.response - meanY) * (s.response - meanY);
         largestY = std::max(largestY, std::fabs(s.response));
     }
     const double slope = fit.coefficients[1];
@@ -208,14 +290,22 @@ CalibrationFit FitCalibration(std::span<const CalibrationPoint> standards, Model
     fit.r2 = ssTot > 0 ? std::optional<double>(1 - ssRes / ssTot) : std::nullopt;
     const std::size_t dof = standards.size() - static_cast<std::size_t>(p);
     fit.stdErrors.assign(fit.coefficients.size(), std::nullopt);
+    fit.degreesOfFreedom = dof;
     if (dof > 0) {
         const double syx = std::sqrt(ssRes / static_cast<double>(dof));
         fit.syx = syx;
         for (int j = 0; j < p; ++j)
             fit.stdErrors[powers[j]] =
                 static_cast<double>(syx * std::sqrt(inverse[j][j]) / unscale[powers[j]]);
+        const std::size_t size = fit.coefficients.size();
+        fit.covariance.assign(size, std::vector<double>(size, 0.0));
+        for (int i = 0; i < p; ++i)
+            for (int j = 0; j < p; ++j)
+                fit.covariance[powers[i]][powers[j]] = static_cast<double>(
+                    syx * syx * inverse[i][j] / (unscale[powers[i]] * unscale[powers[j]]));
         fit.lod = 3.3 * syx / std::fabs(slope);
         fit.loq = 10 * syx / std::fabs(slope);
+        TestLackOfFit(fit, standards, weights, ssRes, p);
     }
     if (model == Model::origin)
         fit.stdErrors[0] = 0.0; // fixed at zero, not estimated

@@ -72,8 +72,9 @@ TEST_F(QuantificationPrintout, OnePageWithTheRunTheCurveAndTheResults) {
     for (const char* expected :
          {"Quantification", "Velmora - [RUN1.FIA]", "Date & time: 2026.12.22 10:15:00",
           "Potential: 100 mV", "Period: 0.100 s", "Damping: 50 %",
-          "width 10.0 s, cut off level 10 %, height by maximum value", "model: Linear; 4 standards",
-          "Concentration [umol/L]", "LOD =", "Results", "Tap \xC3\xA9t\xC3\xA9", "Injections"})
+          "width 10.0 s, cut off level 10 %, height by maximum value",
+          "model: Linear; weighting: None; 4 standards", "Concentration [umol/L]",
+          "LOD =", "Results", "Tap \xC3\xA9t\xC3\xA9", "Injections"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n"
                                                                 << text.toStdString();
 }

@@ -228,10 +228,12 @@ TEST(ResultsFile, OneRowPerInjectionInBaseUnits) {
     // columns, every unit in the header.
     EXPECT_EQ(csv, "peak,time [s],height [A],area [C],response [A],name,type,concentration [mg/L],"
                    "found [mg/L],residual [%],excluded,flag,n,response mean [A],response sd [A],"
-                   "response rsd [%],found mean [mg/L],found sd [mg/L],found rsd [%]\r\n"
-                   "1,12.5,1e-07,2e-07,1e-07,S1,standard,1,1,0,,,1,1e-07,,,1,,\r\n"
-                   "2,42.5,2e-07,4e-07,2e-07,S2,standard,2,2,0,,,1,2e-07,,,2,,\r\n"
-                   "3,72.5,1.5e-07,3e-07,1.5e-07,\"A,1\",sample,,1.5,,,,1,1.5e-07,,,1.5,,\r\n");
+                   "response rsd [%],found mean [mg/L],found sd [mg/L],found rsd [%],"
+                   "sx0 [mg/L],ci95 low [mg/L],ci95 high [mg/L]\r\n"
+                   // Two standards leave no degrees of freedom: no interval.
+                   "1,12.5,1e-07,2e-07,1e-07,S1,standard,1,1,0,,,1,1e-07,,,1,,,,,\r\n"
+                   "2,42.5,2e-07,4e-07,2e-07,S2,standard,2,2,0,,,1,2e-07,,,2,,,,,\r\n"
+                   "3,72.5,1.5e-07,3e-07,1.5e-07,\"A,1\",sample,,1.5,,,,1,1.5e-07,,,1.5,,,,,\r\n");
     // By area, the response columns are in coulombs.
     QuantifySettings byArea;
     byArea.by = ResponseKind::area;

@@ -68,9 +68,10 @@ TEST_F(QuantifyTool, CsvIsTheWindowsResultsFile) {
     QuantifySettings settings;
     settings.by = ResponseKind::area;
     settings.model = Model::quadratic;
+    settings.weighting = Weighting::inverseX;
     settings.aboveBaseline = true;
     const Outcome o = Run({"quantify", "run1.fia", "--by", "area", "--model", "quadratic",
-                           "--baseline", "--format", "csv"});
+                           "--weighting", "1/x", "--baseline", "--format", "csv"});
     ASSERT_EQ(o.exitCode, 0) << o.err.toStdString();
     EXPECT_EQ(o.out.toStdString(), ResultsCsv(InProcess(settings)));
 }
@@ -82,6 +83,18 @@ TEST_F(QuantifyTool, JsonNamesAndFigures) {
     EXPECT_EQ(j["file"].toString(), "run1.fia");
     EXPECT_EQ(j["response"].toString(), "height");
     EXPECT_EQ(j["model"].toString(), "linear");
+    EXPECT_EQ(j["weighting"].toString(), "none");
+    EXPECT_EQ(j["calibration"].toObject()["lodMethod"].toString(), "syx");
+    // Blanks asked for, none in the list: s(y/x) is used, and the warning says why.
+    const Outcome blanks = Run({"quantify", "run1.fia", "--lod", "blanks"});
+    EXPECT_EQ(blanks.exitCode, 0);
+    EXPECT_NE(blanks.err.toStdString().find("from blanks they need at least 3"), std::string::npos)
+        << blanks.err.toStdString();
+    EXPECT_EQ(QJsonDocument::fromJson(blanks.out)
+                  .object()["calibration"]
+                  .toObject()["lodMethod"]
+                  .toString(),
+              "syx");
     EXPECT_EQ(j["unit"].toString(), "umol/L");
     const QJsonObject cal = j["calibration"].toObject();
     for (const char* key :
@@ -107,8 +120,16 @@ TEST_F(QuantifyTool, JsonNamesAndFigures) {
     EXPECT_NEAR(a["found"].toDouble(), 3.0, 0.01);
     const QJsonArray samples = j["samples"].toArray();
     ASSERT_EQ(samples.size(), 2);
-    for (const char* key : {"name", "n", "mean", "sd", "rsd_percent", "flag"})
+    for (const char* key : {"name", "n", "mean", "sd", "rsd_percent", "flag", "sx0", "ci95"})
         EXPECT_TRUE(samples[1].toObject().contains(key)) << key;
+    // The interval: two numbers about the found mean, as the computation gives them.
+    const QJsonArray ci = samples[1].toObject()["ci95"].toArray();
+    ASSERT_EQ(ci.size(), 2);
+    ASSERT_TRUE(q.samples[1].interval);
+    EXPECT_EQ(ci[0].toDouble(), q.samples[1].interval->low);
+    EXPECT_EQ(ci[1].toDouble(), q.samples[1].interval->high);
+    EXPECT_EQ(samples[1].toObject()["sx0"].toDouble(), q.samples[1].interval->sx0);
+    EXPECT_TRUE(a.contains("sx0") && a.contains("ci95"));
     EXPECT_NEAR(samples[1].toObject()["mean"].toDouble(), 5.0, 0.01);
 }
 
@@ -217,6 +238,8 @@ TEST_F(QuantifyTool, MissingListAndUsage) {
               "velmora-tool: run1.samples.csv: no such sample list (give one with --samples).\n");
     EXPECT_EQ(Run({"quantify", "run1.fia", "--model", "cubic"}).exitCode, 2);
     EXPECT_EQ(Run({"quantify", "run1.fia", "--by", "width"}).exitCode, 2);
+    EXPECT_EQ(Run({"quantify", "run1.fia", "--weighting", "1/y"}).exitCode, 2);
+    EXPECT_EQ(Run({"quantify", "run1.fia", "--lod", "sd"}).exitCode, 2);
     EXPECT_EQ(Run({"quantify", "run1.fia", "--exclude-peaks", "0"}).exitCode, 2);
 }
 

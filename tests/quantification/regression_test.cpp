@@ -15,6 +15,7 @@ using quantification::CalibrationFit;
 using quantification::CalibrationPoint;
 using quantification::FitCalibration;
 using quantification::Model;
+using quantification::Weighting;
 
 std::vector<CalibrationPoint> Points(const std::vector<double>& x, const std::vector<double>& y) {
     std::vector<CalibrationPoint> p;
@@ -35,14 +36,16 @@ struct FitCase {
     std::vector<double> x, y;
     std::vector<double> coefficients, stdErrors;
     double r2, syx, lod, loq;
+    Weighting weighting = Weighting::none;
 };
 
 class KnownFits : public testing::TestWithParam<FitCase> {};
 
 TEST_P(KnownFits, CoefficientsErrorsAndLimits) {
     const FitCase& c = GetParam();
-    const CalibrationFit fit = FitCalibration(Points(c.x, c.y), c.model);
+    const CalibrationFit fit = FitCalibration(Points(c.x, c.y), c.model, c.weighting);
     ASSERT_TRUE(fit.valid) << fit.reason;
+    EXPECT_EQ(fit.weighting, c.weighting);
     ASSERT_EQ(fit.coefficients.size(), c.coefficients.size());
     for (std::size_t i = 0; i < c.coefficients.size(); ++i) {
         ExpectClose(fit.coefficients[i], c.coefficients[i], "coefficient");
@@ -89,6 +92,87 @@ INSTANTIATE_TEST_SUITE_P(
                             0.106746308145922,
                             0.32347366104824854}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Six standards over five decades, weighted. The reference is NumPy's least squares on rows
+// scaled by sqrt(w), w = 1/x or 1/x^2 divided by its mean; covariance s^2 (X'WX)^-1; R^2
+// 1 - sum w r^2 / sum w (y - weighted mean)^2 (about zero through zero).
+const std::vector<double> decadesX{0.001, 0.01, 0.1, 1, 10, 100};
+const std::vector<double> decadesY{0.000212, 0.00198, 0.0203, 0.1985, 2.012, 19.87};
+
+INSTANTIATE_TEST_SUITE_P(
+    Weighted, KnownFits,
+    testing::Values(FitCase{"FiveDecadesLinearInverseX",
+                            Model::linear,
+                            decadesX,
+                            decadesY,
+                            {1.6058213231388202e-05, 0.19892625978274525},
+                            {0.00011479621622968374, 0.0003630175100549876},
+                            0.9999866793591431,
+                            0.00028115115327766854,
+                            0.004664033832584947,
+                            0.014133435856318023,
+                            Weighting::inverseX},
+                    FitCase{"FiveDecadesLinearInverseX2",
+                            Model::linear,
+                            decadesX,
+                            decadesY,
+                            {1.2081329704454366e-05, 0.19966271895868065},
+                            {2.692226829333121e-06, 0.0011046340482566992},
+                            0.9998775807509783,
+                            5.8847054809971705e-06,
+                            9.726166301135792e-05,
+                            0.0002947323121556301,
+                            Weighting::inverseX2},
+                    FitCase{"FiveDecadesThroughZeroInverseX2",
+                            Model::origin,
+                            decadesX,
+                            decadesY,
+                            {0, 0.20189999999999997},
+                            {0, 0.002165794696333578},
+                            0.9994249810744731,
+                            1.2929631085230807e-05,
+                            0.0002113312658804441,
+                            0.0006403977753952853,
+                            Weighting::inverseX2},
+                    FitCase{"FiveDecadesQuadraticInverseX",
+                            Model::quadratic,
+                            decadesX,
+                            decadesY,
+                            {6.408227311320368e-06, 0.2011703058582964, -2.467875005499054e-05},
+                            {4.9874726711188564e-05, 0.0005486219938230746, 5.7792777530913796e-06},
+                            0.9999981180860491,
+                            0.00012202436571449079,
+                            0.002001689091935199,
+                            0.0060657245210157555,
+                            Weighting::inverseX}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The point of weighting: unweighted, the 100 standard decides the line and the lowest one
+// reads back far off; weighted by 1/x^2 it reads back within a few percent.
+TEST(Calibration, WeightingKeepsTheLowEndAndRefusesAZeroStandard) {
+    const auto points = Points(decadesX, decadesY);
+    const CalibrationFit plain = FitCalibration(points, Model::linear);
+    const CalibrationFit weighted = FitCalibration(points, Model::linear, Weighting::inverseX2);
+    const auto lowest = [](const CalibrationFit& f) {
+        return std::fabs(*f.Concentration(0.000212) - 0.001) / 0.001;
+    };
+    EXPECT_GT(lowest(plain), 0.5);
+    EXPECT_LT(lowest(weighted), 0.05);
+
+    for (Weighting w : {Weighting::inverseX, Weighting::inverseX2}) {
+        const CalibrationFit withBlank =
+            FitCalibration(Points({0, 1, 2, 4}, {0.01, 0.1, 0.2, 0.4}), Model::linear, w);
+        EXPECT_FALSE(withBlank.valid);
+        EXPECT_NE(withBlank.reason.find("needs every standard above zero"), std::string::npos)
+            << withBlank.reason;
+        EXPECT_FALSE(withBlank.Concentration(0.2).has_value());
+    }
+    // The names as the command line and the sidecar write them.
+    for (Weighting w : {Weighting::none, Weighting::inverseX, Weighting::inverseX2})
+        EXPECT_EQ(quantification::WeightingFromName(quantification::WeightingName(w)), w);
+    EXPECT_EQ(std::string(quantification::WeightingName(Weighting::inverseX2)), "1/x2");
+    EXPECT_FALSE(quantification::WeightingFromName("1/y").has_value());
+}
 
 // Responses far above a line through zero: about their mean the R^2 of that line would be
 // -102, about zero it is 0.770 (1 - SSres / sum of y^2, worked out by hand).

@@ -18,6 +18,8 @@ TEST(SettingsSidecar, RoundTripsEverySetting) {
     s.by = ResponseKind::area;
     s.aboveBaseline = false;
     s.model = Model::origin;
+    s.weighting = Weighting::inverseX2;
+    s.lodMethod = LodMethod::blanks;
     s.excludedPeaks = {1, 6};
     s.assignmentConfirmed = true;
     s.criteria = {0.99, 10, 25, 5};
@@ -31,6 +33,8 @@ TEST(SettingsSidecar, RoundTripsEverySetting) {
     EXPECT_EQ(back->by, s.by);
     EXPECT_EQ(back->aboveBaseline, s.aboveBaseline);
     EXPECT_EQ(back->model, s.model);
+    EXPECT_EQ(back->weighting, s.weighting);
+    EXPECT_EQ(back->lodMethod, s.lodMethod);
     EXPECT_EQ(back->excludedPeaks, s.excludedPeaks);
     EXPECT_EQ(back->assignmentConfirmed, s.assignmentConfirmed);
     EXPECT_EQ(back->criteria, s.criteria);
@@ -38,7 +42,8 @@ TEST(SettingsSidecar, RoundTripsEverySetting) {
     // What the printout and the JSON state.
     EXPECT_EQ(SettingsLine(s), "Settings: peaks As the report (axis cut-off), width 6.5 s, "
                                "cut-off 4 %, height calculated; response area as measured; "
-                               "model origin; excluded peaks 2, 7; assignment confirmed");
+                               "model origin, weighting 1/x2; LOD from blanks; excluded peaks "
+                               "2, 7; assignment confirmed");
 }
 
 TEST(SettingsSidecar, MissingKeysKeepTheirDefaultsAndBadOnesAreNamed) {
@@ -58,6 +63,8 @@ TEST(SettingsSidecar, MissingKeysKeepTheirDefaultsAndBadOnesAreNamed) {
         {"[1, 2]", "not a JSON object of quantification settings"},
         {"{\"model\": \"cubic\"", "not a JSON object of quantification settings"},
         {R"({"model": "cubic"})", "\"model\" is none of 'linear' 'origin' 'quadratic'"},
+        {R"({"weighting": "1/y"})", "\"weighting\" is none of 'none' '1/x' '1/x2'"},
+        {R"({"lod_method": "sd"})", "\"lod_method\" is none of 'syx' 'blanks'"},
         {R"({"peak_width": "10"})", "\"peak_width\" is not a number"},
         {R"({"peak_width": 0})", "\"peak_width\" is not above zero"},
         {R"({"above_baseline": 1})", "\"above_baseline\" is not true or false"},

@@ -204,7 +204,9 @@ TEST_F(QuantificationWindow, OpensWithTheRunAndItsSampleList) {
         const Rows& results = d.tables[window::resultTable];
         ASSERT_EQ(results.size(), 6u);
         EXPECT_EQ(results[5][0], "B");
-        EXPECT_EQ(results[5][6], "5.000");
+        // Found +- the half-width of its 95 % interval (the synthetic peaks lie almost exactly
+        // on a line, so the interval is narrow).
+        EXPECT_EQ(results[5][6].substr(0, 9), "5.000 +- ") << results[5][6];
 
         // The second standard was a bad injection: its peak and its row go.
         d.selectRow(window::injectionTable, 1);
@@ -232,16 +234,26 @@ TEST_F(QuantificationWindow, OpensWithTheRunAndItsSampleList) {
         EXPECT_EQ(d.text(window::assignmentText), "6 peaks, 6 rows.");
         EXPECT_EQ(window->quantification.sampleList.rows[1].excluded, true);
 
-        // The quadratic over three standards, by area above the baseline.
+        // The quadratic over three standards, by area above the baseline, weighted by 1/x^2.
         d.select(window::modelList, 2);
+        d.select(window::weightingList, 2);
         d.select(window::responseList, 1);
         d.click(window::baselineCheck); // the double checks nothing by itself
         d.checked[window::baselineCheck] = true;
         d.click(window::baselineCheck);
         const std::string figures = d.text(window::figuresText);
         EXPECT_EQ(figures.substr(0, figures.find("\r\n")),
-                  "Response: peak area above a straight baseline [uC]; model: Quadratic; 3 "
-                  "standards");
+                  "Response: peak area above a straight baseline [uC]; model: Quadratic; "
+                  "weighting: 1/x^2; 3 standards");
+        EXPECT_NE(figures.find("model quadratic, weighting 1/x2;"), std::string::npos);
+        // LOD from blanks, on a list without any: the curve's convention, and a warning.
+        d.select(window::lodList, 1);
+        EXPECT_NE(d.text(window::figuresText).find("WARNING: LOD and LOQ are from s(y/x)"),
+                  std::string::npos);
+        EXPECT_NE(d.text(window::figuresText).find("(3.3 and 10 s(y/x) / slope)"),
+                  std::string::npos);
+        EXPECT_EQ(window->quantification.quantifySettings.lodMethod,
+                  quantification::LodMethod::blanks);
 
         d.press(window::copyButton);
         EXPECT_NE(d.clipboard.find("Name\tType\tn\tResponse [uC]"), std::string::npos)
@@ -255,6 +267,8 @@ TEST_F(QuantificationWindow, OpensWithTheRunAndItsSampleList) {
     ASSERT_TRUE(host.chooseMenu(cmd::Quantification));
     ASSERT_EQ(host.dialogs.size(), 1u);
     EXPECT_EQ(window->quantification.quantifySettings.model, Model::quadratic);
+    EXPECT_EQ(window->quantification.quantifySettings.weighting,
+              quantification::Weighting::inverseX2);
     EXPECT_EQ(window->quantification.quantifySettings.excludedPeaks, (std::set<std::size_t>{1}));
     // Opened again on the same run, the window keeps the exclusion; on another run it goes.
     host.dialogScripts["QUANTIFICATION"] = [&](ScriptedDialog& d) { d.press(window::closeButton); };
@@ -268,7 +282,8 @@ TEST_F(QuantificationWindow, OpensWithTheRunAndItsSampleList) {
     EXPECT_EQ(results.substr(0, results.find("\r\n")),
               "peak,time [s],height [A],area [C],response [C],name,type,concentration [umol/L],"
               "found [umol/L],residual [%],excluded,flag,n,response mean [C],response sd [C],"
-              "response rsd [%],found mean [umol/L],found sd [umol/L],found rsd [%]");
+              "response rsd [%],found mean [umol/L],found sd [umol/L],found rsd [%],"
+              "sx0 [umol/L],ci95 low [umol/L],ci95 high [umol/L]");
     EXPECT_NE(results.find(",S4,standard,4,,,yes,excluded,"), std::string::npos) << results;
     // The excluded row went into the sidecar at once.
     EXPECT_NE(Read("run1.samples.csv").find("\r\nS4,standard,4,,yes\r\n"), std::string::npos);

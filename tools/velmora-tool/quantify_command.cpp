@@ -39,7 +39,7 @@ Json Count(std::size_t n) {
     return Json(static_cast<int>(n));
 }
 
-Json CalibrationJson(const CalibrationFit& fit) {
+Json CalibrationJson(const CalibrationFit& fit, LodMethod lodMethod) {
     Json coefficients = Json::Array(), errors = Json::Array();
     for (double c : fit.coefficients)
         coefficients.append(Json(c));
@@ -50,11 +50,26 @@ Json CalibrationJson(const CalibrationFit& fit) {
                          {"r2", Number(fit.r2)},
                          {"r2_uncentred", Json::Bool(fit.r2Uncentred())},
                          {"syx", Number(fit.syx)},
+                         {"lodMethod", Json::Utf8(LodMethodName(lodMethod))},
+                         {"lack_of_fit_f", Number(fit.lackOfFitF)},
+                         {"lack_of_fit_p", Number(fit.lackOfFitP)},
                          {"lod", Number(fit.lod)},
                          {"loq", Number(fit.loq)},
                          {"n", Count(fit.n)},
                          {"valid", Json::Bool(fit.valid)},
                          {"reason", fit.valid ? Json::Null() : Json::Utf8(fit.reason)}});
+}
+
+// The interval of a sample's concentration: `sx0` and `ci95` [low, high], null without one.
+void SetInterval(Json& o, const std::optional<ConcentrationInterval>& interval) {
+    Json ci = Json::Null();
+    if (interval) {
+        ci = Json::Array();
+        ci.append(Json(interval->low));
+        ci.append(Json(interval->high));
+    }
+    o.set("sx0", interval ? Json(interval->sx0) : Json::Null());
+    o.set("ci95", ci);
 }
 
 Json InjectionJson(const InjectionResult& l) {
@@ -88,10 +103,16 @@ Json ReplicateJson(const ReplicateResult& g, const ReplicateFigures& f) {
 
 std::string QuantificationJson(const std::string& file, const Quantification& q) {
     Json injections = Json::Array(), samples = Json::Array(), standards = Json::Array();
-    for (const auto& l : q.injections)
-        injections.append(InjectionJson(l));
-    for (const auto& g : q.samples)
-        samples.append(ReplicateJson(g, g.found));
+    for (const auto& l : q.injections) {
+        Json o = InjectionJson(l);
+        SetInterval(o, l.interval);
+        injections.append(o);
+    }
+    for (const auto& g : q.samples) {
+        Json o = ReplicateJson(g, g.found);
+        SetInterval(o, g.interval);
+        samples.append(o);
+    }
     // The standards' replicates: the figures of their responses, beside the known value.
     for (const auto& g : q.standards) {
         Json o = ReplicateJson(g, g.response);
@@ -108,8 +129,9 @@ std::string QuantificationJson(const std::string& file, const Quantification& q)
                          {"response", Json::Utf8(ResponseKindName(q.settings.by))},
                          {"baseline", Json::Bool(q.settings.aboveBaseline)},
                          {"model", Json::Utf8(ModelName(q.settings.model))},
+                         {"weighting", Json::Utf8(WeightingName(q.settings.weighting))},
                          {"unit", Json::Utf8(q.unit)},
-                         {"calibration", CalibrationJson(q.fit)},
+                         {"calibration", CalibrationJson(q.fit, q.lodMethod)},
                          {"injections", injections},
                          {"standards", standards},
                          {"samples", samples},
@@ -180,6 +202,16 @@ int runQuantify(const tool::Args& args) {
             if (!model)
                 return tool::UsageError("--model is 'linear', 'origin' or 'quadratic'");
             given.push_back([m = *model](QuantifySettings& s) { s.model = m; });
+        } else if (a == "--weighting") {
+            const auto weighting = WeightingFromName(hasValue ? args[++i] : "");
+            if (!weighting)
+                return tool::UsageError("--weighting is 'none', '1/x' or '1/x2'");
+            given.push_back([w = *weighting](QuantifySettings& s) { s.weighting = w; });
+        } else if (a == "--lod") {
+            const auto method = LodMethodFromName(hasValue ? args[++i] : "");
+            if (!method)
+                return tool::UsageError("--lod is 'syx' or 'blanks'");
+            given.push_back([m = *method](QuantifySettings& s) { s.lodMethod = m; });
         } else if (a == "--exclude-peaks") {
             std::set<std::size_t> peaks;
             if (!hasValue || !ReadPeakNumbers(args[++i], peaks))
@@ -265,6 +297,12 @@ const char* const help =
     "                         or as measured\n"
     "  --model linear|origin|quadratic\n"
     "                         the calibration model (default linear)\n"
+    "  --weighting none|1/x|1/x2\n"
+    "                         weights of the standards in the fit (default none); weighted\n"
+    "                         curves need every standard above zero\n"
+    "  --lod syx|blanks       LOD and LOQ as 3.3 and 10 s(y/x) / slope (default), or as 3 and\n"
+    "                         10 SD of the blanks / slope (at least three blank readings;\n"
+    "                         with fewer, s(y/x) and a warning); JSON \"lodMethod\" names it\n"
     "  --exclude-peaks N,N... leaves these peaks out (numbered from 1); a number the run does\n"
     "                         not have is refused\n"
     "  --confirm-assignment   vouches for an assignment of peaks to rows that the warnings\n"
@@ -275,6 +313,15 @@ const char* const help =
     "                         the report's height method (default maximum)\n"
     "  --format csv|json      the results file the window saves, or one JSON object (default)\n"
     "\n"
+    "Each sample (and each of its readings) has \"sx0\", the standard error of its\n"
+    "concentration, and \"ci95\", its 95 % interval (Student's t at n - p degrees of\n"
+    "freedom). s_x0 = sqrt(s(y/x)^2 / (m w0) + g'Vg) / |f'(x0)| by the delta method, with V\n"
+    "the coefficients' covariance, g = (1, x0, x0^2), w0 the weight at x0 and m the readings;\n"
+    "for the unweighted line it is s(y/x)/b sqrt(1/m + 1/n + (y0 - ybar)^2 / (b^2 Sxx)).\n"
+    "\n"
+    "With replicated standards the calibration has \"lack_of_fit_f\" and \"lack_of_fit_p\";\n"
+    "a p below 0.05 rejects the curve (\"the model does not fit\").\n"
+    "\n"
     "Warnings go to standard error and into the JSON's \"warnings\". Exit status: 0 done,\n"
     "1 a file cannot be read, 2 a usage error.\n";
 
@@ -282,7 +329,8 @@ const bool registered = tool::Register(
     {"quantify",
      "quantify FILE.fia [--samples LIST.csv] [--settings FILE.json]\n"
      "    [--detection baseline|report] [--by height|area]\n"
-     "    [--baseline|--no-baseline] [--model linear|origin|quadratic] [--exclude-peaks N,N...]\n"
+     "    [--baseline|--no-baseline] [--model linear|origin|quadratic]\n"
+     "    [--weighting none|1/x|1/x2] [--lod syx|blanks] [--exclude-peaks N,N...]\n"
      "    [--confirm-assignment] [--width S] [--cutoff PCT] [--method maximum|calculated]\n"
      "    [--format csv|json]",
      &runQuantify, help});
