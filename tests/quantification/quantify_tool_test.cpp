@@ -57,7 +57,13 @@ protected:
         in.cutOffLevel = Real6::of(10);
         std::string error;
         EXPECT_TRUE(MeasurePeaks(in, settings.detection, peaks, error)) << error;
-        return Quantify(peaks, fixture::FourStandardsTwoSamplesList(), settings);
+        // The peak settings used, as the results name them (the tool's: quentaro.ini's
+        // defaults).
+        QuantifySettings used = settings;
+        used.peakWidth = in.peakWidth.value();
+        used.cutOffLevel = in.cutOffLevel.value();
+        used.method = in.method;
+        return Quantify(peaks, fixture::FourStandardsTwoSamplesList(), used);
     }
     TempDir dir;
     PointCollection run;
