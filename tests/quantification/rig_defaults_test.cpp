@@ -5,6 +5,10 @@
 // detection, the peak width, the cut-off, the response and the model are the defaults.
 #include <gtest/gtest.h>
 
+#include "analysis/live_peak_table.h"
+#include "analysis/peak_analysis.h"
+#include "analysis/working_peak_inputs.h"
+#include "core/number_text.h"
 #include "rig_series.h"
 
 namespace {
@@ -51,6 +55,54 @@ TEST_F(RigDefaults, FindsEveryInjectionAndRecoversTheSamples) {
     }
     EXPECT_EQ(q.samples[0].flag, "");
     EXPECT_EQ(q.samples[1].flag, "");
+}
+
+// With the sample list loaded, the live peak table's rows are the quantification's peaks:
+// during the run and after it, row k is the k-th injection, named after its row of the list,
+// although the report's detection misses the smallest standards at these defaults. Without
+// the list the table is the report's again.
+TEST_F(RigDefaults, TheLivePeakTableWithTheListListsEveryInjectionInOrder) {
+    std::size_t mostRowsSeen = 0;
+    std::vector<std::string> faults;
+    const auto check = [&](const analysis::PeakTableCells& cells, bool named) {
+        for (std::size_t k = 0; k < cells.rows.size(); ++k) {
+            const std::vector<std::string>& row = cells.rows[k];
+            const auto time = row.size() > 1 ? ReadPointNumber(row[1]) : std::nullopt;
+            if (k >= injections() || !time || std::fabs(*time - PeakTime(k)) > 0.5)
+                faults.push_back("row " + std::to_string(k + 1) + " at " +
+                                 (row.size() > 1 ? row[1] : "?") + " s");
+            else if ((named || row.size() > 4) &&
+                     (row.size() != 6 || row[4] != List("mg/L").rows[k].name))
+                faults.push_back("row " + std::to_string(k + 1) + " named " +
+                                 (row.size() > 4 ? row[4] : "nothing"));
+        }
+    };
+    beforeRun = [&] {
+        window->quantification.sampleList = List("mg/L");
+        ASSERT_TRUE(host.pressKey("T"));
+    };
+    afterSample = [&] {
+        const auto cells = analysis::CellsOfPeakTable(window->peakTable.shownText());
+        mostRowsSeen = std::max(mostRowsSeen, cells.rows.size());
+        check(cells, false);
+    };
+    Record();
+    ASSERT_TRUE(window->peakTable.isOpen());
+    // Listed while the run went on: all but the last, which settles after it.
+    EXPECT_GE(mostRowsSeen, injections() - 1);
+    const auto after = analysis::CellsOfPeakTable(window->peakTable.shownText());
+    EXPECT_EQ(after.rows.size(), injections());
+    check(after, true);
+    for (const std::string& fault : faults)
+        ADD_FAILURE() << fault;
+
+    // Without the list: the report's table, which at these defaults has fewer rows.
+    window->quantification.sampleList.rows.clear();
+    window->peakTable.ShowWholeTable();
+    const std::string report =
+        analysis::AnalysePeaks(analysis::WorkingPeakInputs(window->settings, window->document));
+    EXPECT_EQ(window->peakTable.shownText(), report);
+    EXPECT_LT(analysis::CellsOfPeakTable(report).rows.size(), injections());
 }
 
 TEST_F(RigDefaults, AMissingStandardInjectionFlagsEveryConcentration) {
