@@ -141,3 +141,50 @@ TEST_F(RigDefaults, AMissingStandardInjectionFlagsEveryConcentration) {
 }
 
 } // namespace
+
+namespace {
+
+using namespace quantification;
+
+// The standards velmora-sim's "schedule 4" injects (1, 2, 5 and 10 in turn, every 4 s) at
+// the default peak width of 10 s: the peaks overlap, and the 1 after the 10 rides on its
+// steep tail, where its largest sample comes half a second before its own maximum.
+const std::vector<fixture::Injected> everyFourSeconds{
+    {"S1", SampleType::standard, 1}, {"S2", SampleType::standard, 2},
+    {"S5", SampleType::standard, 5}, {"S10", SampleType::standard, 10},
+    {"S1", SampleType::standard, 1}, {"S2", SampleType::standard, 2},
+    {"S5", SampleType::standard, 5}, {"S10", SampleType::standard, 10},
+};
+
+class OverlappingPeaks : public fixture::RigSeries {
+protected:
+    OverlappingPeaks() : RigSeries(everyFourSeconds, 4, 5) {}
+};
+
+// Every injection is found once, the small one on the tail too (no false or split peak);
+// its response, read against a straight line that is a chord of the tail, is far off, and
+// it is flagged and warned of, not silently used.
+TEST_F(OverlappingPeaks, ASmallPeakOnALargeOnesTailIsFoundAndFlagged) {
+    Record();
+    const QuantifySettings defaults;
+    const std::vector<MeasuredPeak> peaks = Peaks(defaults.detection);
+    ASSERT_EQ(peaks.size(), injections());
+    for (std::size_t i = 0; i < peaks.size(); ++i)
+        EXPECT_NEAR(peaks[i].time, PeakTime(i), 0.7) << "peak " << i + 1;
+    // The fault the flag is for: the fifth (a 1 after the 10) reads far below the first 1.
+    EXPECT_LT(peaks[4].heightAboveBaseline, peaks[0].heightAboveBaseline / 2);
+    EXPECT_TRUE(OnSteepBaseline(peaks[4]));
+    EXPECT_FALSE(OnSteepBaseline(peaks[7])) << "the last returns to its baseline";
+
+    const Quantification q = Quantify(peaks, List("mg/L"), defaults);
+    ASSERT_EQ(q.injections.size(), injections());
+    EXPECT_NE(q.injections[4].flag.find(steepBaselineFlag), std::string::npos)
+        << q.injections[4].flag;
+    EXPECT_EQ(q.injections[7].flag.find(steepBaselineFlag), std::string::npos);
+    bool warned = false;
+    for (const std::string& w : q.warnings)
+        warned = warned || w.starts_with("Peak 5 stands on a steep baseline");
+    EXPECT_TRUE(warned);
+}
+
+} // namespace
