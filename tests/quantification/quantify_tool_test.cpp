@@ -6,11 +6,13 @@
 #include <QProcess>
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <set>
 
 #include "analysis/peak_analysis.h"
 #include "core/real6.h"
 #include "injection_run.h"
 #include "quantification/csv.h"
+#include "quantification/quantification_sidecar.h"
 #include "quantification/quantification_text.h"
 #include "quantification/quantify.h"
 #include "support/temp_dir.h"
@@ -116,6 +118,34 @@ TEST_F(QuantifyTool, JsonNamesAndFigures) {
     for (const char* key : {"name", "n", "mean", "sd", "rsd_percent", "flag"})
         EXPECT_TRUE(samples[1].toObject().contains(key)) << key;
     EXPECT_NEAR(samples[1].toObject()["mean"].toDouble(), 5.0, 0.01);
+}
+
+// The JSON states every setting used, in the form of the run's settings file: read back by
+// that file's reader it gives the settings the command line chose.
+TEST_F(QuantifyTool, JsonStatesEverySettingUsedAsTheSettingsFileKeepsThem) {
+    const Outcome o =
+        Run({"quantify", "run1.fia", "--by", "area", "--model", "origin", "--no-baseline",
+             "--exclude-peaks", "2,5", "--width", "6", "--confirm-assignment"});
+    ASSERT_EQ(o.exitCode, 0) << o.err.toStdString();
+    const QJsonObject j = QJsonDocument::fromJson(o.out).object();
+    ASSERT_TRUE(j["settings_used"].isObject()) << o.out.toStdString();
+    const QByteArray used = QJsonDocument(j["settings_used"].toObject()).toJson();
+    std::string error;
+    QuantifySettings strict;
+    strict.criteria.minR2 = 0.5; // not what the tool used: the file's must win
+    const auto read = ParseSettings(used.toStdString(), strict, error);
+    ASSERT_TRUE(read) << error;
+    EXPECT_EQ(read->detection, Detection::baseline);
+    EXPECT_EQ(read->by, ResponseKind::area);
+    EXPECT_EQ(read->model, Model::origin);
+    EXPECT_FALSE(read->aboveBaseline);
+    EXPECT_EQ(read->excludedPeaks, (std::set<std::size_t>{1, 4}));
+    EXPECT_TRUE(read->assignmentConfirmed);
+    EXPECT_EQ(read->peakWidth, 6.0);
+    EXPECT_EQ(read->cutOffLevel, 10.0);
+    EXPECT_EQ(read->method, analysis::maximumValueMethod);
+    EXPECT_EQ(read->criteria.minR2, QuantifySettings{}.criteria.minR2);
+    EXPECT_EQ(read->criteria.maxRsdPercent, QuantifySettings{}.criteria.maxRsdPercent);
 }
 
 TEST_F(QuantifyTool, ExcludedPeakMovesTheRestUp) {
