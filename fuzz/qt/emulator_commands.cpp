@@ -10,22 +10,23 @@
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "fuzz_check.h"
-#include "instrument/usb_potentiostat/usb_ranges.h"
+#include "rodeostat_builds.h"
 #include "usb_potentiostat_device.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string input(reinterpret_cast<const char*>(data), size);
     EmulatedDeviceOptions options;
-    // The first byte chooses the hardware variant, so every variant's ranges are tried.
-    static const char* const variants[] = {"microAmpV0.1", "nanoAmpV0.1", "milliAmpV0.1"};
+    // The first byte chooses the firmware build, so every build's ranges are tried.
+    const std::vector<rodeostat::Build>& builds = rodeostat::Builds();
     if (!input.empty())
-        options.variant = variants[static_cast<unsigned char>(input[0]) % 3];
+        options.build = builds[static_cast<unsigned char>(input[0]) % builds.size()];
     EmulatedPotentiostat device(options);
     double widest = 0;
-    for (const usbpot::NamedRange& range : usbpot::PotentialRanges())
-        widest = std::max(widest, range.fullScale);
+    for (const rodeostat::FirmwareRange& range : options.build.voltRanges)
+        widest = std::max(widest, range.maxValue);
     std::size_t start = input.empty() ? 0 : 1;
     double now = 0;
     while (start <= input.size()) {
