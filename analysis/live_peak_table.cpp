@@ -63,8 +63,11 @@ void LivePeakTable::setup(DialogHost& host) {
     shownOn_ = &host;
     shownHeadings_.clear();
     if (following_) {
-        live_.Follow(WorkingPeakInputs(s_, d_));
-        Show(LiveText(WorkingPeakInputs(s_, d_)));
+        const PeakInputs in = WorkingPeakInputs(s_, d_);
+        live_.Follow(in);
+        ownRows_ = false;
+        if (!(labeller_ && !in.points.empty() && FollowOwnPeaks(in)))
+            Show(LiveText(in));
     } else {
         Show(WholeText(WorkingPeakInputs(s_, d_)));
     }
@@ -85,6 +88,8 @@ void LivePeakTable::SampleRecorded() {
     }
     if (!isOpen())
         return;
+    if (labeller_ && FollowOwnPeaks(in))
+        return;
     const std::size_t before = live_.peaks().size();
     const bool settling = live_.settling();
     live_.Follow(in);
@@ -94,8 +99,48 @@ void LivePeakTable::SampleRecorded() {
         Show(LiveText(in));
 }
 
+bool LivePeakTable::FollowOwnPeaks(const PeakInputs& in) {
+    // The labeller's detection reads the whole run again: once a second of the run is
+    // enough for a table whose rows come a peak width apart.
+    const double now = StoredTime(in.points.back());
+    const bool first = in.points.size() == 1;
+    if (!first && ownRows_ && now - ownCheckedAt_ < 1.0)
+        return true;
+    ownCheckedAt_ = now;
+    std::optional<std::vector<Peak>> own = labeller_->OwnPeaks(in);
+    if (!own) {
+        if (ownRows_)
+            Show(LiveText(in)); // the list went: the report's rows again
+        ownRows_ = false;
+        return false;
+    }
+    // A peak is listed once it is settled: a later peak has begun, or the run has gone two
+    // peak widths past it, as far as its baseline's right end can lie.
+    const double reach = 2 * in.peakWidth.value();
+    std::size_t settled = 0;
+    while (settled < own->size() &&
+           (settled + 1 < own->size() || now - (*own)[settled].time >= reach))
+        ++settled;
+    own->resize(settled);
+    if (first || !ownRows_ || settled != ownShown_)
+        Show(OwnText(in, *own));
+    ownShown_ = settled;
+    ownRows_ = true;
+    return true;
+}
+
+std::string LivePeakTable::OwnText(const PeakInputs& in, const std::vector<Peak>& peaks) const {
+    if (const auto columns = labeller_->Label(in, peaks))
+        return LabelledPeakTable(in, peaks, *columns);
+    PeakTableWriter table(in);
+    for (const Peak& p : peaks)
+        table.Add(p);
+    return table.Finish();
+}
+
 void LivePeakTable::ShowWholeTable() {
     following_ = false;
+    ownRows_ = false;
     live_.Clear();
     if (isOpen())
         Show(WholeText(WorkingPeakInputs(s_, d_)));
@@ -114,6 +159,9 @@ std::string LivePeakTable::LiveText(const PeakInputs& in) const {
 }
 
 std::string LivePeakTable::WholeText(const PeakInputs& in) const {
+    if (labeller_ && !in.points.empty())
+        if (const auto own = labeller_->OwnPeaks(in))
+            return OwnText(in, *own);
     if (labeller_ && !in.points.empty()) {
         // The report's peaks, found as AnalysePeaks finds them; a calculation error is the
         // report's text with no columns.

@@ -14,7 +14,9 @@
 // Given a labeller (the quantification's, wired by the main window), the table has each
 // peak's sample name and concentration after the report's columns whenever the labeller
 // has them (a sample list and a calibration that can be computed); otherwise it is the
-// report's table as it is.
+// report's table as it is. A labeller with peaks of its own (a sample list: the
+// quantification's detection) gives the rows too: during a run each of its peaks is listed
+// once it is settled, the whole run read again at most once a second of the run.
 
 #include <memory>
 #include <string>
@@ -76,13 +78,20 @@ private:
     // with the labeller's columns when it gives them.
     std::string LiveText(const PeakInputs& inputs) const;
     std::string WholeText(const PeakInputs& inputs) const;
+    // The labeller's own peaks while a run is followed; false when it has none (the report's
+    // peaks are then followed as without a labeller).
+    bool FollowOwnPeaks(const PeakInputs& inputs);
+    std::string OwnText(const PeakInputs& inputs, const std::vector<Peak>& peaks) const;
 
     WindowHost& host_;
     const Settings& s_;
     const Document& d_;
     LivePeaks live_;
     const PeakLabeller* labeller_ = nullptr;
-    bool following_ = false; // a run is being followed sample by sample
+    bool following_ = false;  // a run is being followed sample by sample
+    bool ownRows_ = false;    // the rows shown are the labeller's own peaks
+    double ownCheckedAt_ = 0; // the run's time when they were last found, seconds
+    std::size_t ownShown_ = 0;
     DialogHost* shownOn_ = nullptr;
     std::string shownText_;
     std::vector<std::string> shownHeadings_;

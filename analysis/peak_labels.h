@@ -26,6 +26,13 @@ public:
     // report's as it is.
     virtual std::optional<PeakLabelColumns> Label(const PeakInputs& inputs,
                                                   std::span<const Peak> peaks) const = 0;
+    // The peaks a table lists in place of the report's, when the labeller finds them its own
+    // way (a sample list names the peaks of its own detection, not the report's); none: the
+    // table's rows are the report's peaks. Each has its time, height and area.
+    virtual std::optional<std::vector<Peak>> OwnPeaks(const PeakInputs& inputs) const {
+        (void)inputs;
+        return std::nullopt;
+    }
 };
 
 // The report's table of `peaks` with the two columns "Sample" and "Concentration" after

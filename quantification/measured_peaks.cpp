@@ -1,9 +1,19 @@
 #include "quantification/measured_peaks.h"
 
+#include <cmath>
+
 #include "analysis/peak_valleys.h"
 #include "quantification/tracked_peaks.h"
 
 namespace quantification {
+
+bool OnSteepBaseline(const MeasuredPeak& p) {
+    // Of either sign (reduction peaks go down): an area of the other sign than the height
+    // is no peak above the line.
+    if (p.heightAboveBaseline == 0 || p.heightAboveBaseline * p.areaAboveBaseline < 0)
+        return true;
+    return std::fabs(p.startLevel - p.endLevel) > std::fabs(p.heightAboveBaseline) / 2;
+}
 
 MeasuredPeak Measure(const analysis::Peak& peak, std::span<const DataPoint> points, double shift) {
     MeasuredPeak m;

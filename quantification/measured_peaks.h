@@ -28,6 +28,13 @@ struct MeasuredPeak {
     double endLevel = 0;
 };
 
+// The straight line under the peak rises or falls by more than half the peak's height above
+// it (or its area above the line is of the other sign than its height): the peak rides on the tail
+// of the one before, or the next cut it short, and a straight line is a chord of a curved tail, so
+// its height and area may be far off (a small injection 4 s after a large one reads a third of its
+// height, its area below zero). Such a response is flagged, never silently used.
+bool OnSteepBaseline(const MeasuredPeak& peak);
+
 // How the peaks are found: above the run's own tracked baseline and noise (tracked_peaks.h),
 // or as the report finds them, above fractions of the current axis.
 enum class Detection { baseline, report };

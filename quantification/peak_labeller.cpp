@@ -20,6 +20,28 @@ std::string ConcentrationCell(const PeakLabel& label) {
     return cell;
 }
 
+std::optional<std::vector<analysis::Peak>>
+SampleListLabeller::OwnPeaks(const analysis::PeakInputs& inputs) const {
+    if (list_.rows.empty() || settings_.detection == Detection::report)
+        return std::nullopt;
+    std::vector<MeasuredPeak> measured;
+    std::string error;
+    if (!MeasurePeaks(inputs, settings_.detection, measured, error))
+        return std::nullopt;
+    std::vector<analysis::Peak> peaks;
+    peaks.reserve(measured.size());
+    for (const MeasuredPeak& m : measured) {
+        analysis::Peak p;
+        p.time = m.time;
+        // As the window's injection table gives them: above the baseline when the response is.
+        p.height = settings_.aboveBaseline ? m.heightAboveBaseline : m.height;
+        p.area = settings_.aboveBaseline ? m.areaAboveBaseline : m.area;
+        p.closed = true;
+        peaks.push_back(p);
+    }
+    return peaks;
+}
+
 std::optional<analysis::PeakLabelColumns>
 SampleListLabeller::Label(const analysis::PeakInputs& inputs,
                           std::span<const analysis::Peak> peaks) const {

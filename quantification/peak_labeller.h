@@ -2,10 +2,12 @@
 // The live peak table's sample and concentration columns: each peak with the name of its
 // row in the run's sample list and its concentration, by the same computation as the
 // Quantification window (the same peaks measured the same way, the window's detection,
-// response, model and excluded peaks). The table's rows stay the report's peaks: each takes
-// the label of the quantification's peak at its time, and one the quantification's detection
-// did not find says so. Nothing to show without a sample list, or while the standards give
-// no curve: the table then stays the report's.
+// response, model and excluded peaks). With a list and the window's own detection (above the
+// run's baseline), the table's rows are the quantification's peaks, their heights and areas
+// as the window measures them; with the report's detection the rows stay the report's
+// peaks, each taking the label of the quantification's peak at its time, and one the
+// quantification's detection did not find says so. No columns without a sample list, or
+// while the standards give no curve; without a list the table is the report's.
 
 #include <optional>
 #include <span>
@@ -26,6 +28,8 @@ public:
 
     std::optional<analysis::PeakLabelColumns>
     Label(const analysis::PeakInputs& inputs, std::span<const analysis::Peak> peaks) const override;
+    std::optional<std::vector<analysis::Peak>>
+    OwnPeaks(const analysis::PeakInputs& inputs) const override;
 
 private:
     const SampleList& list_;

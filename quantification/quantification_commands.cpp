@@ -11,6 +11,21 @@
 
 namespace quantification {
 
+namespace {
+// The settings a run is quantified with before the window has been opened on it: the
+// operator's choices (detection, response, baseline, model, criteria) as they stand, without
+// what belongs to another run (its excluded peaks, a confirmation, the peak settings its
+// peaks were found with).
+QuantifySettings ForAnotherRun(QuantifySettings s) {
+    s.excludedPeaks.clear();
+    s.assignmentConfirmed = false;
+    s.peakWidth.reset();
+    s.cutOffLevel.reset();
+    s.method.reset();
+    return s;
+}
+} // namespace
+
 std::string QuantificationCommands::RunIdentity() const {
     const ParameterRecord& p = s_.workingParameters;
     return p.dateText.str() + " " + p.timeText.str() + " " + std::to_string(d_.points.pointCount());
@@ -19,15 +34,10 @@ std::string QuantificationCommands::RunIdentity() const {
 void QuantificationCommands::ShowQuantification() {
     const ParameterRecord& p = s_.workingParameters;
     const std::string run = RunIdentity();
-    if (run != quantifiedRun_) {
-        // Another run: its peak numbers are other peaks, and its peaks are found with the
-        // working options of now.
-        quantifySettings.excludedPeaks.clear();
-        quantifySettings.assignmentConfirmed = false;
-        quantifySettings.peakWidth.reset();
-        quantifySettings.cutOffLevel.reset();
-        quantifySettings.method.reset();
-    }
+    // Another run: its peak numbers are other peaks, and its peaks are found with the
+    // working options of now.
+    if (run != quantifiedRun_)
+        quantifySettings = ForAnotherRun(quantifySettings);
     quantifiedRun_ = run;
     QuantifySettings& q = quantifySettings;
     if (!q.peakWidth)
@@ -84,10 +94,12 @@ void QuantificationCommands::WriteUnsaved() {
     } else if (const auto failed = quantification::SaveSampleList(list, sampleList)) {
         ReportProblem(host_, failed->message() + ".");
     }
-    if (quantifiedRun_ == RunIdentity())
-        if (const auto failed =
-                quantification::SaveSettings(SettingsFileName(unsavedJournal_), quantifySettings))
-            ReportProblem(host_, failed->message() + ".");
+    // The choices made before the run count for it too: a run that comes back after a crash
+    // is quantified as it would have been.
+    const QuantifySettings kept =
+        quantifiedRun_ == RunIdentity() ? quantifySettings : ForAnotherRun(quantifySettings);
+    if (const auto failed = quantification::SaveSettings(SettingsFileName(unsavedJournal_), kept))
+        ReportProblem(host_, failed->message() + ".");
 }
 
 void QuantificationCommands::RestoreUnsaved(const std::string& journalPath) {

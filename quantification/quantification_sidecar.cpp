@@ -172,6 +172,28 @@ std::optional<FileError> SaveSettings(const std::string& path, const QuantifySet
     return WriteFileAtomically(path, text.data(), text.size());
 }
 
+std::vector<SettingColumn> SettingColumns(const QuantifySettings& s) {
+    std::string excluded;
+    for (std::size_t p : s.excludedPeaks)
+        excluded += (excluded.empty() ? "" : " ") + std::to_string(p + 1);
+    const auto yes = [](bool b) { return std::string(b ? "yes" : "no"); };
+    return {{"detection", DetectionName(s.detection)},
+            {"peak width [s]", CsvNumber(s.peakWidth)},
+            {"cut-off [%]", CsvNumber(s.cutOffLevel)},
+            {"height method", s.method ? MethodName(*s.method) : ""},
+            {"response", ResponseKindName(s.by)},
+            {"above baseline", yes(s.aboveBaseline)},
+            {"model", ModelName(s.model)},
+            {"weighting", WeightingName(s.weighting)},
+            {"LOD from", LodMethodName(s.lodMethod)},
+            {"excluded peaks", excluded},
+            {"assignment confirmed", yes(s.assignmentConfirmed)},
+            {"min r2", CsvNumber(s.criteria.minR2)},
+            {"back-calculation [%]", CsvNumber(s.criteria.backCalculationPercent)},
+            {"lowest back-calculation [%]", CsvNumber(s.criteria.lowestBackCalculationPercent)},
+            {"max rsd [%]", CsvNumber(s.criteria.maxRsdPercent)}};
+}
+
 std::string SettingsLine(const QuantifySettings& s) {
     std::string line = std::string("Settings: peaks ") + DetectionTitle(s.detection);
     if (s.peakWidth)

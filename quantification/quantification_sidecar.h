@@ -24,6 +24,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/file_io.h"
 #include "quantification/quantify.h"
@@ -45,6 +46,15 @@ struct SettingsLoad {
 };
 SettingsLoad LoadSettings(const std::string& path, const QuantifySettings& defaults);
 std::optional<FileError> SaveSettings(const std::string& path, const QuantifySettings& settings);
+
+// Every setting as a column of the results CSV: its heading (with its unit) and its value,
+// the same on every row, so that any CSV reader takes them with the results and no reader
+// meets a line that is not a row. Excluded peaks are numbered from 1, separated by spaces.
+struct SettingColumn {
+    std::string heading;
+    std::string value;
+};
+std::vector<SettingColumn> SettingColumns(const QuantifySettings& settings);
 
 // Every setting as one line for the printout and the figures ("Detection: ...; width 10 s;
 // ...").

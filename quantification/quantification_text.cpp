@@ -7,6 +7,7 @@
 #include "core/fixed_point.h"
 #include "core/number_text.h"
 #include "quantification/csv.h"
+#include "quantification/quantification_sidecar.h"
 
 namespace quantification {
 
@@ -33,28 +34,32 @@ std::string ResultsCsv(const Quantification& q) {
     // concentrations' the list's.
     const std::string response = q.settings.by == ResponseKind::area ? "C" : "A";
     const std::string conc = q.unit.empty() ? "" : " [" + q.unit + "]";
-    std::string out = CsvRecordText({"peak",
-                                     "time [s]",
-                                     "height [A]",
-                                     "area [C]",
-                                     "response [" + response + "]",
-                                     "name",
-                                     "type",
-                                     "concentration" + conc,
-                                     "found" + conc,
-                                     "residual [%]",
-                                     "excluded",
-                                     "flag",
-                                     "n",
-                                     "response mean [" + response + "]",
-                                     "response sd [" + response + "]",
-                                     "response rsd [%]",
-                                     "found mean" + conc,
-                                     "found sd" + conc,
-                                     "found rsd [%]",
-                                     "sx0" + conc,
-                                     "ci95 low" + conc,
-                                     "ci95 high" + conc});
+    const std::vector<SettingColumn> settings = SettingColumns(q.settings);
+    CsvRecord header{"peak",
+                     "time [s]",
+                     "height [A]",
+                     "area [C]",
+                     "response [" + response + "]",
+                     "name",
+                     "type",
+                     "concentration" + conc,
+                     "found" + conc,
+                     "residual [%]",
+                     "excluded",
+                     "flag",
+                     "n",
+                     "response mean [" + response + "]",
+                     "response sd [" + response + "]",
+                     "response rsd [%]",
+                     "found mean" + conc,
+                     "found sd" + conc,
+                     "found rsd [%]",
+                     "sx0" + conc,
+                     "ci95 low" + conc,
+                     "ci95 high" + conc};
+    for (const SettingColumn& c : settings)
+        header.push_back(c.heading);
+    std::string out = CsvRecordText(header);
     for (const InjectionResult& l : q.injections) {
         CsvRecord f;
         f.push_back(l.peak ? Count(*l.peak + 1) : "");
@@ -87,6 +92,8 @@ std::string ResultsCsv(const Quantification& q) {
                                CsvNumber(g->interval->high)});
         else
             f.insert(f.end(), {"", "", ""});
+        for (const SettingColumn& c : settings)
+            f.push_back(c.value);
         out += CsvRecordText(f);
     }
     return out;

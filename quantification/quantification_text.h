@@ -5,11 +5,16 @@
 // Results CSV: one row per injection line, in time order, with the header
 //   peak,time [s],height [A],area [C],response [A],name,type,concentration [mg/L],
 //   found [mg/L],residual [%],excluded,flag,n,response mean [A],response sd [A],
-//   response rsd [%],found mean [mg/L],found sd [mg/L],found rsd [%]
+//   response rsd [%],found mean [mg/L],found sd [mg/L],found rsd [%],
+//   detection,peak width [s],cut-off [%],height method,response,above baseline,model,
+//   excluded peaks,assignment confirmed,min r2,back-calculation [%],
+//   lowest back-calculation [%],max rsd [%]
 // (the response in amperes for heights, coulombs for areas; the concentrations in the
 // list's unit, none in brackets without one). n and the response and found figures are
 // those of the row's replicates: their responses, and the concentrations read off the curve
-// (for a standard, its back-calculated ones). Empty fields have no value.
+// (for a standard, its back-calculated ones). Empty fields have no value. The last columns
+// are the settings the results were computed with, the same on every row
+// (quantification_sidecar.h): a reader of the file alone knows how its numbers came about.
 
 #include <optional>
 #include <string>

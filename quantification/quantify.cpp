@@ -208,6 +208,15 @@ Quantification Quantify(std::span<const MeasuredPeak> peaks, const SampleList& l
         if (flagUncertain && l.type == SampleType::sample)
             AddFlag(l.flag, uncertainFlag);
     }
+    // A response read against a steep line is said wherever the line is shown, figure or not.
+    for (auto& l : q.injections)
+        if (l.measured && l.peak && !l.excluded && OnSteepBaseline(*l.measured)) {
+            AddFlag(l.flag, steepBaselineFlag);
+            q.warnings.push_back(
+                "Peak " + std::to_string(*l.peak + 1) +
+                " stands on a steep baseline (on the tail of the peak before it, or cut short "
+                "by the next): its height and area may be far off.");
+        }
 
     // Replicates by name, in the order the names first appear in the list.
     std::vector<std::string> order;
@@ -249,6 +258,9 @@ Quantification Quantify(std::span<const MeasuredPeak> peaks, const SampleList& l
                 g.flag = SampleFlag(q.fit, g.found.mean);
             if (flagUncertain && !responses.empty())
                 AddFlag(g.flag, uncertainFlag);
+            for (const InjectionResult* l : groups[name])
+                if (l->flag.find(steepBaselineFlag) != std::string::npos)
+                    AddFlag(g.flag, steepBaselineFlag);
             q.samples.push_back(std::move(g));
         } else {
             q.standards.push_back(std::move(g));

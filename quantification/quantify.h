@@ -89,6 +89,7 @@ inline constexpr const char* offCurveFlag = "not on the curve";
 inline constexpr const char* uncertainFlag = "assignment uncertain";
 inline constexpr const char* belowLodFlag = "below LOD";
 inline constexpr const char* negativeFlag = "negative";
+inline constexpr const char* steepBaselineFlag = "steep baseline"; // OnSteepBaseline
 
 // Adds one flag to a cell's flags ("below LOQ; assignment uncertain").
 void AddFlag(std::string& flags, std::string_view flag);

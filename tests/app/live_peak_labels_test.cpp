@@ -123,10 +123,13 @@ TEST(LivePeakTableWithSampleList, NamesEachPeakWithTheQuantificationWindowsConce
     EXPECT_EQ(Lines(withTwoPeaks)[0][5], "2.000");
     EXPECT_EQ(Lines(withTwoPeaks)[1][4], "S4");
 
-    // The last live table is the one after Stop, and its first columns are the report's.
+    // The last live table is the one after Stop, in the report's columns; its rows are the
+    // quantification's peaks, not the report's (whose heights stand on zero current).
     EXPECT_EQ(lastLive, afterStop);
-    EXPECT_EQ(WithoutLastTwoColumns(afterStop), analysis::AnalysePeaks(analysis::WorkingPeakInputs(
-                                                    window.settings, window.document)));
+    const std::string report =
+        analysis::AnalysePeaks(analysis::WorkingPeakInputs(window.settings, window.document));
+    EXPECT_EQ(report.substr(0, report.find("\r\n")), "Peak\tTime\tHeight\tArea");
+    EXPECT_NE(WithoutLastTwoColumns(afterStop), report);
 
     // The Quantification window's injection table: name, known, found and flag.
     DialogHost::TableRows injections;
@@ -142,8 +145,8 @@ TEST(LivePeakTableWithSampleList, NamesEachPeakWithTheQuantificationWindowsConce
     ASSERT_EQ(lines.size(), injected.size()) << afterStop;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         ASSERT_EQ(lines[i].size(), 6u) << "peak " << i + 1;
-        // Number and time; the window's height and area lie above the baseline under each peak.
-        for (std::size_t c = 0; c < 2; ++c)
+        // Number, time, height and area: the window's, above the baseline under each peak.
+        for (std::size_t c = 0; c < 4; ++c)
             EXPECT_EQ(lines[i][c], injections[i][c]) << "peak " << i + 1 << ", column " << c;
         EXPECT_EQ(lines[i][4], injections[i][4]) << "peak " << i + 1;
         const std::string& known = injections[i][6];

@@ -16,6 +16,7 @@
 #include "datafile/data_file.h"
 #include "datafile/run_journal.h"
 #include "modal_script.h"
+#include "quantification/sample_list.h"
 #include "real_program.h"
 #include "support/temp_dir.h"
 
@@ -37,11 +38,15 @@ class Measuring {
 public:
     // The program in `dir`, measuring from its start; gives the last point count it said.
     // With `saveAt`, it pauses after that many points, saves them and runs on.
-    explicit Measuring(const std::string& dir, int saveAt = 0) {
+    // `extra` is more of its environment.
+    explicit Measuring(const std::string& dir, int saveAt = 0,
+                       const std::vector<std::pair<QString, QString>>& extra = {}) {
         const QByteArray probe = qgetenv("VELMORA_RUN_PROBE");
         process_.setWorkingDirectory(QString::fromStdString(dir));
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("QT_QPA_PLATFORM", "offscreen");
+        for (const auto& [name, value] : extra)
+            env.insert(name, value);
         if (saveAt > 0)
             env.insert("VELMORA_RUN_PROBE_SAVE_AT", QString::number(saveAt));
         process_.setProcessEnvironment(env);
@@ -167,6 +172,66 @@ TEST_F(JournalE2E, AfterASaveInAPauseTheRunGoesOnJournalledAndAKillLosesNothing)
         EXPECT_EQ(journalled->points[i].time, savedPoints[i].time) << i;
         EXPECT_EQ(journalled->points[i].current, savedPoints[i].current) << i;
     }
+}
+
+// The sample list loaded before the run (a semicolon list with decimal commas, as a
+// spreadsheet in a German locale saves it) and the choices made in the Quantification
+// window come back with the killed run.
+TEST_F(JournalE2E, AKilledRunComesBackWithItsSampleListAndQuantificationSettings) {
+    // Both where the operator keeps them, away from the working folder.
+    TempDir elsewhere;
+    const auto bytes = [](std::string_view text) {
+        return std::vector<std::uint8_t>(text.begin(), text.end());
+    };
+    elsewhere.write("list.csv", bytes("Name;Type;Concentration (mg/L)\r\n"
+                                      "S1;standard;1,5\r\nS2;standard;2,5\r\n"
+                                      "Blank;blank;\r\nRiver A;sample;\r\n"));
+    elsewhere.write("chosen.json", bytes(R"({"detection": "report", "response": "area",
+                                             "above_baseline": false, "model": "origin",
+                                             "criteria": {"min_r2": 0.999}})"));
+    const std::string list = elsewhere.file("list.csv");
+    const std::string chosen = elsewhere.file("chosen.json");
+    {
+        Measuring program(work.path(), 0,
+                          {{"VELMORA_RUN_PROBE_SAMPLES", QString::fromStdString(list)},
+                           {"VELMORA_RUN_PROBE_QUANTIFICATION", QString::fromStdString(chosen)}});
+        ASSERT_TRUE(program.WaitForPoints(20)) << "the measuring program did not measure";
+        program.KillNow();
+    }
+    ASSERT_EQ(Journals(work.path()).size(), 1u);
+    // Nothing but the journal's sidecars can give them back.
+    std::filesystem::remove_all(elsewhere.path());
+
+    InDirectory here(work.path());
+    ModalScript script;
+    script.expect("the restore question",
+                  [&](QWidget* box) { Later([box] { AnswerMessage(box, QMessageBox::Yes); }); });
+    RealProgram again;
+    EXPECT_TRUE(script.problems().empty()) << script.problems().front();
+    MainWindow& w = again.window();
+    ASSERT_GT(w.document.points.pointCount(), 0u) << "the run came back";
+    const quantification::SampleList& back = w.quantification.sampleList;
+    EXPECT_EQ(back.unit, "mg/L");
+    const struct {
+        const char* name;
+        quantification::SampleType type;
+        std::optional<double> concentration;
+    } rows[] = {{"S1", quantification::SampleType::standard, 1.5},
+                {"S2", quantification::SampleType::standard, 2.5},
+                {"Blank", quantification::SampleType::blank, 0.0},
+                {"River A", quantification::SampleType::sample, std::nullopt}};
+    ASSERT_EQ(back.rows.size(), std::size(rows));
+    for (std::size_t i = 0; i < std::size(rows); ++i) {
+        EXPECT_EQ(back.rows[i].name, rows[i].name) << i;
+        EXPECT_EQ(back.rows[i].type, rows[i].type) << i;
+        EXPECT_EQ(back.rows[i].concentration, rows[i].concentration) << i;
+    }
+    const quantification::QuantifySettings& s = w.quantification.quantifySettings;
+    EXPECT_EQ(s.detection, quantification::Detection::report);
+    EXPECT_EQ(s.by, quantification::ResponseKind::area);
+    EXPECT_FALSE(s.aboveBaseline);
+    EXPECT_EQ(s.model, quantification::Model::origin);
+    EXPECT_EQ(s.criteria.minR2, 0.999);
 }
 
 TEST_F(JournalE2E, ARunningProgramsJournalIsNotOfferedToAnother) {

@@ -7,7 +7,11 @@
 // (it is left open). The journal tests kill it at a chosen moment and start the program again
 // where it ran; others hold back its journal's writes and look at the times. With
 // VELMORA_RUN_PROBE_SAVE_AT=N it pauses after N points, saves them as "saved.fia" (says
-// "saved N") and runs on, as an operator saving in a pause does.
+// "saved N") and runs on, as an operator saving in a pause does. With
+// VELMORA_RUN_PROBE_SAMPLES=LIST.csv it loads that sample list before the run as the Sample
+// list dialog's "Load CSV..." does, and with VELMORA_RUN_PROBE_QUANTIFICATION=FILE.json it
+// takes the quantification settings of that file (the sidecar's form) as the operator's
+// choices in the Quantification window; either refused says "refused: TEXT" and ends it.
 //
 // With --when-told it says "ready" once its window is shown and presses R only when a line
 // comes on standard input, so that a test can start many programs and let them all press R
@@ -31,6 +35,8 @@
 #include "framework/qt/qt_window_host.h"
 #include "instrument/program_drivers.h"
 #include "modules/instrument_selection.h"
+#include "quantification/quantification_sidecar.h"
+#include "quantification/sample_list.h"
 
 int main(int argc, char** argv) {
     QApplication qtApplication(argc, argv);
@@ -50,6 +56,23 @@ int main(int argc, char** argv) {
     window.attach(&application.mainWindow());
     window.show();
     MainWindow& program = application.mainWindow();
+    if (const char* list = std::getenv("VELMORA_RUN_PROBE_SAMPLES")) {
+        quantification::SampleListLoad load = quantification::LoadSampleList(list);
+        if (!load.list) {
+            std::printf("refused: %s\n", load.error.c_str());
+            return 1;
+        }
+        program.quantification.sampleList = std::move(*load.list);
+    }
+    if (const char* file = std::getenv("VELMORA_RUN_PROBE_QUANTIFICATION")) {
+        quantification::SettingsLoad load =
+            quantification::LoadSettings(file, program.quantification.quantifySettings);
+        if (!load.settings) {
+            std::printf("refused: %s\n", load.error.c_str());
+            return 1;
+        }
+        program.quantification.quantifySettings = *load.settings;
+    }
     const char* saveAt = std::getenv("VELMORA_RUN_PROBE_SAVE_AT");
     std::size_t savePoints = 0;
     if (saveAt)

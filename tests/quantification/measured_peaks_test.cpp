@@ -64,3 +64,34 @@ TEST(Baseline, FromValleyToValleyUnderEachPeakOnADriftingBackground) {
 }
 
 } // namespace
+
+namespace {
+
+// A response read against a line that rises or falls by more than half the peak's height, or
+// with an area of the other sign than the height, is not to be trusted.
+TEST(Baseline, SteepOrUpsideDownIsSaid) {
+    struct Case {
+        const char* what;
+        double height, area, startLevel, endLevel;
+        bool steep;
+    } cases[] = {
+        {"flat under an oxidation peak", 1e-7, 4e-7, 2e-8, 2.1e-8, false},
+        {"a drift of a fifth of the height", 1e-7, 4e-7, 2e-8, 4e-8, false},
+        {"on a falling tail", 2.5e-8, 1e-8, 4.1e-7, 1.7e-7, true},
+        {"cut short on a rising floor", 6e-8, 7e-8, 3e-8, 6.5e-8, true},
+        {"its area below the line", 2.5e-8, -3.4e-9, 4.1e-7, 4.0e-7, true},
+        {"flat under a reduction peak", -1e-7, -4e-7, -2e-8, -2.1e-8, false},
+        {"a reduction peak on a tail", -1e-8, -2e-8, -4e-7, -2e-7, true},
+        {"no height at all", 0, 0, 1e-8, 1e-8, true},
+    };
+    for (const Case& c : cases) {
+        MeasuredPeak p;
+        p.heightAboveBaseline = c.height;
+        p.areaAboveBaseline = c.area;
+        p.startLevel = c.startLevel;
+        p.endLevel = c.endLevel;
+        EXPECT_EQ(OnSteepBaseline(p), c.steep) << c.what;
+    }
+}
+
+} // namespace

@@ -224,16 +224,28 @@ TEST(ResultsFile, OneRowPerInjectionInBaseUnits) {
                                     PeakOf(72.5, 1.5e-7, 3e-7)};
     const Quantification q = Quantify(peaks, list, {});
     const std::string csv = ResultsCsv(q);
+    // Every setting follows the results on every row: the defaults here.
+    const std::string settingsHeader =
+        "detection,peak width [s],cut-off [%],height method,response,above baseline,model,"
+        "weighting,LOD from,excluded peaks,assignment confirmed,min r2,back-calculation [%],"
+        "lowest back-calculation [%],max rsd [%]";
+    const std::string settings = "baseline,,,,height,yes,linear,none,syx,,no,0.995,15,20,15";
     // The responses' figures in amperes and the concentrations' in mg/L, each in its own
     // columns, every unit in the header.
     EXPECT_EQ(csv, "peak,time [s],height [A],area [C],response [A],name,type,concentration [mg/L],"
                    "found [mg/L],residual [%],excluded,flag,n,response mean [A],response sd [A],"
                    "response rsd [%],found mean [mg/L],found sd [mg/L],found rsd [%],"
-                   "sx0 [mg/L],ci95 low [mg/L],ci95 high [mg/L]\r\n"
-                   // Two standards leave no degrees of freedom: no interval.
-                   "1,12.5,1e-07,2e-07,1e-07,S1,standard,1,1,0,,,1,1e-07,,,1,,,,,\r\n"
-                   "2,42.5,2e-07,4e-07,2e-07,S2,standard,2,2,0,,,1,2e-07,,,2,,,,,\r\n"
-                   "3,72.5,1.5e-07,3e-07,1.5e-07,\"A,1\",sample,,1.5,,,,1,1.5e-07,,,1.5,,,,,\r\n");
+                   "sx0 [mg/L],ci95 low [mg/L],ci95 high [mg/L]," +
+                       settingsHeader +
+                       "\r\n"
+                       "1,12.5,1e-07,2e-07,1e-07,S1,standard,1,1,0,,,1,1e-07,,,1,,,,,," +
+                       settings +
+                       "\r\n"
+                       "2,42.5,2e-07,4e-07,2e-07,S2,standard,2,2,0,,,1,2e-07,,,2,,,,,," +
+                       settings +
+                       "\r\n"
+                       "3,72.5,1.5e-07,3e-07,1.5e-07,\"A,1\",sample,,1.5,,,,1,1.5e-07,,,1.5,,,,,," +
+                       settings + "\r\n");
     // By area, the response columns are in coulombs.
     QuantifySettings byArea;
     byArea.by = ResponseKind::area;
@@ -291,6 +303,68 @@ TEST(ResultsFile, ReadsBackToTheSameNumbers) {
         same(row, "found [\xC2\xB5g/L]", in.found);
         same(row, "residual [%]", in.residualPercent);
         EXPECT_EQ(row.at(column("name")), in.name);
+    }
+}
+
+// The results file says how its numbers came about: every setting in its own column, the
+// same on every row, read back by a plain CSV reader.
+TEST(ResultsFile, EveryRowNamesTheSettingsUsed) {
+    SampleList list;
+    list.unit = "mg/L";
+    list.rows = {Standard("S1", 1), Standard("S2", 2), Standard("S4", 4), Sample("A")};
+    std::vector<MeasuredPeak> peaks{PeakOf(10, 1e-7, 2e-7), PeakOf(40, 2e-7, 4e-7),
+                                    PeakOf(70, 4.1e-7, 8e-7), PeakOf(100, 3e-7, 6e-7),
+                                    PeakOf(130, 1e-7, 2e-7)};
+    QuantifySettings s;
+    s.detection = Detection::report;
+    s.peakWidth = 6.5;
+    s.cutOffLevel = 4;
+    s.method = analysis::calculatedMethod;
+    s.by = ResponseKind::area;
+    s.aboveBaseline = false;
+    s.model = Model::origin;
+    s.weighting = Weighting::inverseX2;
+    s.lodMethod = LodMethod::blanks;
+    s.excludedPeaks = {1, 4};
+    s.assignmentConfirmed = true;
+    s.criteria.minR2 = 0.999;
+    s.criteria.backCalculationPercent = 10;
+    s.criteria.lowestBackCalculationPercent = 12.5;
+    s.criteria.maxRsdPercent = 5;
+    const Quantification q = Quantify(peaks, list, s);
+    std::string error;
+    const auto lines = ParseCsv(ResultsCsv(q), error);
+    ASSERT_TRUE(lines) << error;
+    ASSERT_GT(lines->size(), 2u);
+    const CsvRecord& header = lines->front().fields;
+    const struct {
+        const char* heading;
+        const char* value;
+    } columns[] = {{"detection", "report"},
+                   {"peak width [s]", "6.5"},
+                   {"cut-off [%]", "4"},
+                   {"height method", "calculated"},
+                   {"response", "area"},
+                   {"above baseline", "no"},
+                   {"model", "origin"},
+                   {"weighting", "1/x2"},
+                   {"LOD from", "blanks"},
+                   {"excluded peaks", "2 5"},
+                   {"assignment confirmed", "yes"},
+                   {"min r2", "0.999"},
+                   {"back-calculation [%]", "10"},
+                   {"lowest back-calculation [%]", "12.5"},
+                   {"max rsd [%]", "5"}};
+    // After the results' 22 columns (the last three the interval's).
+    const std::size_t first = 22;
+    ASSERT_EQ(header.size(), first + std::size(columns));
+    for (std::size_t c = 0; c < std::size(columns); ++c) {
+        EXPECT_EQ(header[first + c], columns[c].heading);
+        for (std::size_t r = 1; r < lines->size(); ++r) {
+            ASSERT_EQ((*lines)[r].fields.size(), header.size()) << "row " << r;
+            EXPECT_EQ((*lines)[r].fields[first + c], columns[c].value)
+                << columns[c].heading << ", row " << r;
+        }
     }
 }
 

@@ -6,11 +6,13 @@
 #include <QProcess>
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <set>
 
 #include "analysis/peak_analysis.h"
 #include "core/real6.h"
 #include "injection_run.h"
 #include "quantification/csv.h"
+#include "quantification/quantification_sidecar.h"
 #include "quantification/quantification_text.h"
 #include "quantification/quantify.h"
 #include "support/temp_dir.h"
@@ -57,7 +59,13 @@ protected:
         in.cutOffLevel = Real6::of(10);
         std::string error;
         EXPECT_TRUE(MeasurePeaks(in, settings.detection, peaks, error)) << error;
-        return Quantify(peaks, fixture::FourStandardsTwoSamplesList(), settings);
+        // The peak settings used, as the results name them (the tool's: quentaro.ini's
+        // defaults).
+        QuantifySettings used = settings;
+        used.peakWidth = in.peakWidth.value();
+        used.cutOffLevel = in.cutOffLevel.value();
+        used.method = in.method;
+        return Quantify(peaks, fixture::FourStandardsTwoSamplesList(), used);
     }
     TempDir dir;
     PointCollection run;
@@ -131,6 +139,36 @@ TEST_F(QuantifyTool, JsonNamesAndFigures) {
     EXPECT_EQ(samples[1].toObject()["sx0"].toDouble(), q.samples[1].interval->sx0);
     EXPECT_TRUE(a.contains("sx0") && a.contains("ci95"));
     EXPECT_NEAR(samples[1].toObject()["mean"].toDouble(), 5.0, 0.01);
+}
+
+// The JSON states every setting used, in the form of the run's settings file: read back by
+// that file's reader it gives the settings the command line chose.
+TEST_F(QuantifyTool, JsonStatesEverySettingUsedAsTheSettingsFileKeepsThem) {
+    const Outcome o = Run({"quantify", "run1.fia", "--by", "area", "--model", "origin",
+                           "--no-baseline", "--exclude-peaks", "2,5", "--width", "6",
+                           "--confirm-assignment", "--weighting", "1/x", "--lod", "blanks"});
+    ASSERT_EQ(o.exitCode, 0) << o.err.toStdString();
+    const QJsonObject j = QJsonDocument::fromJson(o.out).object();
+    ASSERT_TRUE(j["settings_used"].isObject()) << o.out.toStdString();
+    const QByteArray used = QJsonDocument(j["settings_used"].toObject()).toJson();
+    std::string error;
+    QuantifySettings strict;
+    strict.criteria.minR2 = 0.5; // not what the tool used: the file's must win
+    const auto read = ParseSettings(used.toStdString(), strict, error);
+    ASSERT_TRUE(read) << error;
+    EXPECT_EQ(read->detection, Detection::baseline);
+    EXPECT_EQ(read->by, ResponseKind::area);
+    EXPECT_EQ(read->model, Model::origin);
+    EXPECT_EQ(read->weighting, Weighting::inverseX);
+    EXPECT_EQ(read->lodMethod, LodMethod::blanks);
+    EXPECT_FALSE(read->aboveBaseline);
+    EXPECT_EQ(read->excludedPeaks, (std::set<std::size_t>{1, 4}));
+    EXPECT_TRUE(read->assignmentConfirmed);
+    EXPECT_EQ(read->peakWidth, 6.0);
+    EXPECT_EQ(read->cutOffLevel, 10.0);
+    EXPECT_EQ(read->method, analysis::maximumValueMethod);
+    EXPECT_EQ(read->criteria.minR2, QuantifySettings{}.criteria.minR2);
+    EXPECT_EQ(read->criteria.maxRsdPercent, QuantifySettings{}.criteria.maxRsdPercent);
 }
 
 TEST_F(QuantifyTool, ExcludedPeakMovesTheRestUp) {

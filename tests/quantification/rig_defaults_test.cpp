@@ -5,6 +5,10 @@
 // detection, the peak width, the cut-off, the response and the model are the defaults.
 #include <gtest/gtest.h>
 
+#include "analysis/live_peak_table.h"
+#include "analysis/peak_analysis.h"
+#include "analysis/working_peak_inputs.h"
+#include "core/number_text.h"
 #include "rig_series.h"
 
 namespace {
@@ -53,6 +57,54 @@ TEST_F(RigDefaults, FindsEveryInjectionAndRecoversTheSamples) {
     EXPECT_EQ(q.samples[1].flag, "");
 }
 
+// With the sample list loaded, the live peak table's rows are the quantification's peaks:
+// during the run and after it, row k is the k-th injection, named after its row of the list,
+// although the report's detection misses the smallest standards at these defaults. Without
+// the list the table is the report's again.
+TEST_F(RigDefaults, TheLivePeakTableWithTheListListsEveryInjectionInOrder) {
+    std::size_t mostRowsSeen = 0;
+    std::vector<std::string> faults;
+    const auto check = [&](const analysis::PeakTableCells& cells, bool named) {
+        for (std::size_t k = 0; k < cells.rows.size(); ++k) {
+            const std::vector<std::string>& row = cells.rows[k];
+            const auto time = row.size() > 1 ? ReadPointNumber(row[1]) : std::nullopt;
+            if (k >= injections() || !time || std::fabs(*time - PeakTime(k)) > 0.5)
+                faults.push_back("row " + std::to_string(k + 1) + " at " +
+                                 (row.size() > 1 ? row[1] : "?") + " s");
+            else if ((named || row.size() > 4) &&
+                     (row.size() != 6 || row[4] != List("mg/L").rows[k].name))
+                faults.push_back("row " + std::to_string(k + 1) + " named " +
+                                 (row.size() > 4 ? row[4] : "nothing"));
+        }
+    };
+    beforeRun = [&] {
+        window->quantification.sampleList = List("mg/L");
+        ASSERT_TRUE(host.pressKey("T"));
+    };
+    afterSample = [&] {
+        const auto cells = analysis::CellsOfPeakTable(window->peakTable.shownText());
+        mostRowsSeen = std::max(mostRowsSeen, cells.rows.size());
+        check(cells, false);
+    };
+    Record();
+    ASSERT_TRUE(window->peakTable.isOpen());
+    // Listed while the run went on: all but the last, which settles after it.
+    EXPECT_GE(mostRowsSeen, injections() - 1);
+    const auto after = analysis::CellsOfPeakTable(window->peakTable.shownText());
+    EXPECT_EQ(after.rows.size(), injections());
+    check(after, true);
+    for (const std::string& fault : faults)
+        ADD_FAILURE() << fault;
+
+    // Without the list: the report's table, which at these defaults has fewer rows.
+    window->quantification.sampleList.rows.clear();
+    window->peakTable.ShowWholeTable();
+    const std::string report =
+        analysis::AnalysePeaks(analysis::WorkingPeakInputs(window->settings, window->document));
+    EXPECT_EQ(window->peakTable.shownText(), report);
+    EXPECT_LT(analysis::CellsOfPeakTable(report).rows.size(), injections());
+}
+
 TEST_F(RigDefaults, AMissingStandardInjectionFlagsEveryConcentration) {
     Record(1); // S2's injection carried nothing
     const QuantifySettings defaults;
@@ -86,6 +138,53 @@ TEST_F(RigDefaults, AMissingStandardInjectionFlagsEveryConcentration) {
     ASSERT_TRUE(fixed.fit.valid);
     EXPECT_NEAR(fixed.samples[0].found.mean, 3.0, 0.09);
     EXPECT_EQ(fixed.samples[0].flag, "");
+}
+
+} // namespace
+
+namespace {
+
+using namespace quantification;
+
+// The standards velmora-sim's "schedule 4" injects (1, 2, 5 and 10 in turn, every 4 s) at
+// the default peak width of 10 s: the peaks overlap, and the 1 after the 10 rides on its
+// steep tail, where its largest sample comes half a second before its own maximum.
+const std::vector<fixture::Injected> everyFourSeconds{
+    {"S1", SampleType::standard, 1}, {"S2", SampleType::standard, 2},
+    {"S5", SampleType::standard, 5}, {"S10", SampleType::standard, 10},
+    {"S1", SampleType::standard, 1}, {"S2", SampleType::standard, 2},
+    {"S5", SampleType::standard, 5}, {"S10", SampleType::standard, 10},
+};
+
+class OverlappingPeaks : public fixture::RigSeries {
+protected:
+    OverlappingPeaks() : RigSeries(everyFourSeconds, 4, 5) {}
+};
+
+// Every injection is found once, the small one on the tail too (no false or split peak);
+// its response, read against a straight line that is a chord of the tail, is far off, and
+// it is flagged and warned of, not silently used.
+TEST_F(OverlappingPeaks, ASmallPeakOnALargeOnesTailIsFoundAndFlagged) {
+    Record();
+    const QuantifySettings defaults;
+    const std::vector<MeasuredPeak> peaks = Peaks(defaults.detection);
+    ASSERT_EQ(peaks.size(), injections());
+    for (std::size_t i = 0; i < peaks.size(); ++i)
+        EXPECT_NEAR(peaks[i].time, PeakTime(i), 0.7) << "peak " << i + 1;
+    // The fault the flag is for: the fifth (a 1 after the 10) reads far below the first 1.
+    EXPECT_LT(peaks[4].heightAboveBaseline, peaks[0].heightAboveBaseline / 2);
+    EXPECT_TRUE(OnSteepBaseline(peaks[4]));
+    EXPECT_FALSE(OnSteepBaseline(peaks[7])) << "the last returns to its baseline";
+
+    const Quantification q = Quantify(peaks, List("mg/L"), defaults);
+    ASSERT_EQ(q.injections.size(), injections());
+    EXPECT_NE(q.injections[4].flag.find(steepBaselineFlag), std::string::npos)
+        << q.injections[4].flag;
+    EXPECT_EQ(q.injections[7].flag.find(steepBaselineFlag), std::string::npos);
+    bool warned = false;
+    for (const std::string& w : q.warnings)
+        warned = warned || w.starts_with("Peak 5 stands on a steep baseline");
+    EXPECT_TRUE(warned);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -43,6 +44,8 @@ protected:
         window = std::make_unique<MainWindow>(host, *rig, startDir.path());
         host.attach(window.get());
         window->SetupWindow();
+        if (beforeRun)
+            beforeRun();
         // The series runs beyond the time axis's 100 s: the operator lets it go on.
         ASSERT_TRUE(host.chooseMenu(cmd::StopAtMaxTime));
         ASSERT_TRUE(host.chooseMenu(cmd::Run));
@@ -60,9 +63,14 @@ protected:
         for (int k = 1; k * step <= seconds; ++k) {
             clock->WaitUntil(start + k * step);
             ASSERT_TRUE(host.tickTimer(0));
+            if (afterSample)
+                afterSample();
         }
         ASSERT_TRUE(host.chooseMenu(cmd::Stop));
     }
+    // What the operator does once the window is set up, and what the test looks at after
+    // every sample of the run.
+    std::function<void()> beforeRun, afterSample;
 
     // The peaks of the recorded run with the window's peak settings, by `detection`.
     std::vector<quantification::MeasuredPeak> Peaks(quantification::Detection detection) {

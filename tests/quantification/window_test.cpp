@@ -279,11 +279,13 @@ TEST_F(QuantificationWindow, OpensWithTheRunAndItsSampleList) {
     EXPECT_TRUE(window->quantification.quantifySettings.excludedPeaks.empty());
     // The results file is the results CSV of what the window showed (by area: coulombs).
     const std::string results = Read("out.csv");
-    EXPECT_EQ(results.substr(0, results.find("\r\n")),
+    EXPECT_EQ(results.substr(0, results.find(",detection,")),
               "peak,time [s],height [A],area [C],response [C],name,type,concentration [umol/L],"
               "found [umol/L],residual [%],excluded,flag,n,response mean [C],response sd [C],"
               "response rsd [%],found mean [umol/L],found sd [umol/L],found rsd [%],"
               "sx0 [umol/L],ci95 low [umol/L],ci95 high [umol/L]");
+    // and the settings it was computed with on every row: by area, quadratic, peak 2 out.
+    EXPECT_NE(results.find(",area,yes,quadratic,1/x2,blanks,2,no,"), std::string::npos) << results;
     EXPECT_NE(results.find(",S4,standard,4,,,yes,excluded,"), std::string::npos) << results;
     // The excluded row went into the sidecar at once.
     EXPECT_NE(Read("run1.samples.csv").find("\r\nS4,standard,4,,yes\r\n"), std::string::npos);

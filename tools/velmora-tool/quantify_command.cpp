@@ -101,6 +101,36 @@ Json ReplicateJson(const ReplicateResult& g, const ReplicateFigures& f) {
                          {"flag", Json::Utf8(g.flag)}});
 }
 
+// Every setting used, under the names of the run's settings file (quantification_sidecar.h),
+// so a script can read them back or keep them as such a file.
+Json SettingsJson(const QuantifySettings& s) {
+    Json excluded = Json::Array();
+    for (std::size_t p : s.excludedPeaks)
+        excluded.append(Count(p + 1));
+    Json o = Json::Object({{"detection", Json::Utf8(DetectionName(s.detection))}});
+    if (s.peakWidth)
+        o.set("peak_width", Json(*s.peakWidth));
+    if (s.cutOffLevel)
+        o.set("cut_off", Json(*s.cutOffLevel));
+    if (s.method)
+        o.set("height_method",
+              Json::Utf8(*s.method == analysis::calculatedMethod ? "calculated" : "maximum"));
+    o.set("response", Json::Utf8(ResponseKindName(s.by)));
+    o.set("above_baseline", Json::Bool(s.aboveBaseline));
+    o.set("model", Json::Utf8(ModelName(s.model)));
+    o.set("weighting", Json::Utf8(WeightingName(s.weighting)));
+    o.set("lod_method", Json::Utf8(LodMethodName(s.lodMethod)));
+    o.set("excluded_peaks", excluded);
+    o.set("assignment_confirmed", Json::Bool(s.assignmentConfirmed));
+    o.set("criteria",
+          Json::Object(
+              {{"min_r2", Json(s.criteria.minR2)},
+               {"back_calculation_percent", Json(s.criteria.backCalculationPercent)},
+               {"lowest_back_calculation_percent", Json(s.criteria.lowestBackCalculationPercent)},
+               {"max_rsd_percent", Json(s.criteria.maxRsdPercent)}}));
+    return o;
+}
+
 std::string QuantificationJson(const std::string& file, const Quantification& q) {
     Json injections = Json::Array(), samples = Json::Array(), standards = Json::Array();
     for (const auto& l : q.injections) {
@@ -140,6 +170,7 @@ std::string QuantificationJson(const std::string& file, const Quantification& q)
                          {"assignment_uncertain", Json::Bool(q.assignmentUncertain)},
                          {"assignment_confirmed", Json::Bool(q.settings.assignmentConfirmed)},
                          {"settings", Json::Utf8(SettingsLine(q.settings))},
+                         {"settings_used", SettingsJson(q.settings)},
                          {"warnings", warnings}})
         .document();
 }
