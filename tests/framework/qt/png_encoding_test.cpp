@@ -65,18 +65,20 @@ TEST(PngEncoding, SamePixelsInTheFileForEveryNumberOfColours) {
     EXPECT_TRUE(PngBytes(QImage()).isEmpty());
 }
 
-// The palette file is written in bands of rows compressed apart, on threads from 64 000
-// pixels on: images of fewer rows than bands, of one column, and of colours that each band
-// has few of but all bands together too many, small and large, read back as the same pixels.
+// The palette file is written in pieces of rows compressed apart (some 64 KB of rows each),
+// on threads from four million pixels on: images of one row, of one column, of rows wider
+// than a piece, and of colours that each piece has few of but all together too many, small
+// and large (on threads), read back as the same pixels.
 TEST(PngEncoding, EveryShapeOfImageReadsBackTheSame) {
     std::mt19937 rng(4);
     struct Case {
         int width, height, colours;
         bool indexed;
     };
-    const Case cases[] = {{1, 1, 1, true},       {5, 1, 3, true},       {3, 2, 5, true},
-                          {9, 7, 40, true},      {1, 300, 200, true},   {300, 9, 255, true},
-                          {100, 800, 256, true}, {90, 800, 257, false}, {80, 900, 600, false}};
+    const Case cases[] = {{1, 1, 1, true},       {5, 1, 3, true},         {3, 2, 5, true},
+                          {9, 7, 40, true},      {1, 300, 200, true},     {300, 9, 255, true},
+                          {100, 800, 256, true}, {90, 800, 257, false},   {80, 900, 600, false},
+                          {70000, 2, 30, true},  {2100, 2000, 256, true}, {2000, 2100, 300, false}};
     for (const Case& c : cases) {
         QImage image(c.width, c.height, QImage::Format_RGB32);
         // Each colour stays in a few neighbouring rows, so the bands meet different ones.
