@@ -6,9 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <string>
 
+#include "core/number_text.h"
 #include "instrument/device_instruments.h"
 #include "instrument/usb_potentiostat/usb_driver.h"
 #include "instrument/usb_potentiostat/usb_potentiostat.h"
@@ -61,7 +61,10 @@ std::string PotentialRangeNames(DacModule& dac) {
 // The output volts in a report "cell connected, output 0.099145 V, range 1uA".
 double ReportedVolts(const std::string& report) {
     const auto at = report.find("output ");
-    return at == std::string::npos ? std::nan("") : std::strtod(report.c_str() + at + 7, nullptr);
+    if (at == std::string::npos)
+        return std::nan("");
+    const std::string number = report.substr(at + 7, report.find(' ', at + 7) - (at + 7));
+    return ReadPointNumber(number).value_or(std::nan(""));
 }
 
 TEST(UsbGenerations, EveryModelIsIdentifiedMeasuresARunAndSwitchesItsCell) {
