@@ -16,6 +16,7 @@
 #include "instrument/simulated/simulated_instruments.h"
 #include "support/scripted_window_host.h"
 #include "support/temp_dir.h"
+#include "support/window_on_host.h"
 
 namespace {
 
@@ -51,17 +52,11 @@ protected:
     // Our own program on the rig, set up and sized, as main() wires it.
     struct Program {
         explicit Program(const SimulatedRigOptions& o, const std::string& dir)
-            : rig(o), window(host, rig, dir) {
-            host.attach(&window);
-            window.SetupWindow();
-            Event size = Event::message(Message::Size);
-            size.x = 800;
-            size.y = 600;
-            host.send(size);
-        }
+            : rig(o), on(rig, dir) {}
         SimulatedRig rig;
-        ScriptedWindowHost host;
-        MainWindow window;
+        WindowOnHost on;
+        ScriptedWindowHost& host = on.host;
+        MainWindow& window = on.window;
     };
 
     TempDir rigDir;
