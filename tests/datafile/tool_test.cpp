@@ -16,8 +16,8 @@
 
 #include "core/file_io.h"
 #include "datafile/data_file.h"
+#include "datafile/fixtures.h"
 #include "datafile/text_export.h"
-#include "fixtures.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 
 #include "core/file_io.h"
 #include "datafile/run_journal.h"
+#include "measurement/run_fixture.h"
 #include "quantification/quantification_dialog.h"
-#include "run_fixture.h"
 
 namespace {
 
