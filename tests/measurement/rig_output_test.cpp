@@ -11,6 +11,7 @@
 #include "framework/command_ids.h"
 #include "instrument/simulated/simulated_instruments.h"
 #include "settings/config_file.h"
+#include "support/case_name.h"
 #include "support/scripted_window_host.h"
 #include "support/temp_dir.h"
 
@@ -164,7 +165,12 @@ INSTANTIATE_TEST_SUITE_P(
                     PotentialChange{"450 mV", "2 V", 2.0, false},
                     PotentialChange{"2 V", "100 mV", 0.1, true}, // 5 V range to 0.5 V
                     PotentialChange{"-300 mV", "-1.5 V", -1.5, false},
-                    PotentialChange{"200 mV", "300 mV", 0.3, false})); // same range
+                    PotentialChange{"200 mV", "300 mV", 0.3, false}), // same range
+    [](const auto& info) {
+        const PotentialChange& c = info.param;
+        return "From" + case_name::Of(c.from) + "_To" + case_name::Of(c.to) +
+               (c.offIfPause ? "_OffInPause" : "_OnInPause");
+    });
 
 TEST_F(RigOutput, TheAveragingWindowFollowsAShortenedPeriod) {
     MainWindow& w = Start();

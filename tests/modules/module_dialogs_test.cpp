@@ -5,6 +5,7 @@
 #include "app/main_window.h"
 #include "modules/adc_input_dialog.h"
 #include "modules/module_test_dialog.h"
+#include "support/case_name.h"
 #include "support/recording_instruments.h"
 #include "support/scripted_dialog.h"
 #include "support/scripted_window_host.h"
@@ -118,7 +119,13 @@ INSTANTIATE_TEST_SUITE_P(Cases, AdcInput,
                                          AdcCase{2, 1, 3, IDCANCEL, 2}, // Cancel keeps it
                                          AdcCase{1, 0, -1, IDOK, 1},    // OK unchanged
                                          AdcCase{9, -1, -1, IDOK, 9},   // not in the list
-                                         AdcCase{0, -1, 2, IDOK, 3}));  // below the first
+                                         AdcCase{0, -1, 2, IDOK, 3}),   // below the first
+                         [](const auto& info) {
+                             const AdcCase& c = info.param;
+                             return "Stored" + case_name::Of(c.stored) + "_Choose" +
+                                    (c.chosen < 0 ? "Nothing" : case_name::Of(c.chosen)) +
+                                    (c.button == IDOK ? "_Ok" : "_Cancel");
+                         });
 
 TEST(AdcInputDialogLogic, InputsNumberedFromTheModulesFirstInput) {
     RecordingInstruments modules;

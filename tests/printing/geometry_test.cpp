@@ -10,6 +10,7 @@
 #include "framework/qt/qt_convert.h"
 #include "print_fixture.h"
 #include "printing/graph_printout.h"
+#include "support/case_name.h"
 
 #include <QFontMetricsF>
 
@@ -59,7 +60,14 @@ INSTANTIATE_TEST_SUITE_P(PageSetups, FrameGeometry,
                                          // Each direction has its own resolution.
                                          FrameCase{2, 1, 16, 24, 300, 600, {236, 236, 2126, 5906}},
                                          FrameCase{0, 0, 1, 1, 300, 300, {0, 0, 118, 118}},
-                                         FrameCase{2.5, 1.5, 10, 5, 72, 72, {71, 43, 354, 184}}));
+                                         FrameCase{2.5, 1.5, 10, 5, 72, 72, {71, 43, 354, 184}}),
+                         [](const auto& info) {
+                             const FrameCase& c = info.param;
+                             return "Left" + case_name::Of(c.left) + "_Top" + case_name::Of(c.top) +
+                                    "_Width" + case_name::Of(c.width) + "_Height" +
+                                    case_name::Of(c.height) + "_At" + case_name::Of(c.dpiX) + "x" +
+                                    case_name::Of(c.dpiY);
+                         });
 
 TEST(FrameGeometry, DefaultPageSetupOfTheDefaultsRecord) {
     EXPECT_EQ(FrameOf(DefaultOptionsRecord(), 300, 300), defaultFrame);
@@ -173,7 +181,12 @@ INSTANTIATE_TEST_SUITE_P(Steps, TickBaseTable,
                                          TickBaseCase{0, 1.5, 3, 5},
                                          // No steps at all: counted from the limit.
                                          TickBaseCase{5, 0, 10, 10},
-                                         TickBaseCase{5, std::nan(""), 10, 10}));
+                                         TickBaseCase{5, std::nan(""), 10, 10}),
+                         [](const auto& info) {
+                             const TickBaseCase& c = info.param;
+                             return "Zero" + case_name::Of(c.zero) + "_Step" +
+                                    case_name::Of(c.step) + "_Limit" + case_name::Of(c.limit);
+                         });
 
 TEST(Dots, RoundsHalvesAwayFromZeroAndStaysInRange) {
     EXPECT_EQ(Dots(2.5), 3);
@@ -223,7 +236,11 @@ TEST(PrinterFont, APositiveHeightFillsTheCellNotTheEm) {
 
 INSTANTIATE_TEST_SUITE_P(Heights, PrinterFontHeight,
                          testing::Values(FontCase{12, 300, 36}, FontCase{12, 600, 72},
-                                         FontCase{-16, 300, 48}, FontCase{13, 150, 20}));
+                                         FontCase{-16, 300, 48}, FontCase{13, 150, 20}),
+                         [](const auto& info) {
+                             return "Height" + case_name::Of(info.param.storedHeight) + "_At" +
+                                    case_name::Of(info.param.dpi) + "dpi";
+                         });
 
 TEST(PrinterFont, KeepsTheFaceAndEffects) {
     LogFont f = DefaultOptionsRecord().printFont;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "settings/methods.h"
+#include "support/case_name.h"
 #include "support/scripted_dialog.h"
 
 namespace {
@@ -89,7 +90,11 @@ INSTANTIATE_TEST_SUITE_P(
                     DeleteCase{0, "-1", false, three, 0, "B"},
                     DeleteCase{0, "one", false, three, 0, "B"},
                     DeleteCase{0, "", false, three, 0, "B"},
-                    DeleteCase{0, "1.0", false, three, 0, "B"}));
+                    DeleteCase{0, "1.0", false, three, 0, "B"}),
+    [](const auto& info) {
+        return "Current" + case_name::Of(info.param.chosenIndex) + "_Typed" +
+               case_name::Of(info.param.number);
+    });
 
 TEST(Methods, TheLastMethodCannotBeDeleted) {
     ConfigRecord c = DefaultConfigRecord();

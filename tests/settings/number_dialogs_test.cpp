@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "settings/number_dialogs.h"
+#include "support/case_name.h"
 #include "support/scripted_dialog.h"
 
 namespace {
@@ -60,7 +61,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, ShiftFromTextCases,
                          testing::Values(ShiftCase{"0.5", true, 0.5e-6},
                                          ShiftCase{"-2", true, -2e-6},
                                          ShiftCase{"0.5 uA", false, 0}, ShiftCase{"0,5", false, 0},
-                                         ShiftCase{"", false, 0}));
+                                         ShiftCase{"", false, 0}),
+                         [](const auto& info) { return "Typed" + case_name::Of(info.param.text); });
 
 struct DampingCase {
     const char* text;
@@ -98,8 +100,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, DampingDialogCases,
                                          DampingCase{"50.5", false, 0},
                                          DampingCase{"50.4", false, 0},
                                          DampingCase{"101", false, 0}, DampingCase{"-1", false, 0},
-                                         DampingCase{"70000", false, 0},
-                                         DampingCase{"", false, 0}));
+                                         DampingCase{"70000", false, 0}, DampingCase{"", false, 0}),
+                         [](const auto& info) { return "Typed" + case_name::Of(info.param.text); });
 
 struct PeriodCase {
     const char* text;
@@ -136,7 +138,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(PeriodCase{"0.05", true, 0.05}, PeriodCase{"100", true, 100},
                     PeriodCase{"2.5e0", true, 2.5}, PeriodCase{"0,1", false, 0},
                     PeriodCase{"0.049", false, 0}, PeriodCase{"100.1", false, 0},
-                    PeriodCase{"0.1 ", false, 0}, PeriodCase{"fast", false, 0}));
+                    PeriodCase{"0.1 ", false, 0}, PeriodCase{"fast", false, 0}),
+    [](const auto& info) { return "Typed" + case_name::Of(info.param.text); });
 
 TEST(PeriodDialog, ShowsTheShortestPeriodRoundedUp) {
     PeriodDialog dialog(Real6::of(0.055));

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "settings/parameters_dialog.h"
+#include "support/case_name.h"
 #include "support/recording_instruments.h"
 #include "support/scripted_dialog.h"
 
@@ -119,6 +120,28 @@ struct FieldCase {
 
 class ParametersField : public ParametersTest, public testing::WithParamInterface<FieldCase> {};
 
+// The field of a case, for its name.
+std::string FieldName(int id) {
+    switch (id) {
+    case idTimeMax:
+        return "TimeMax";
+    case idCurrentMax:
+        return "CurrentMax";
+    case idPotential:
+        return "Potential";
+    case idCurrentShift:
+        return "CurrentShift";
+    case idDamping:
+        return "Damping";
+    case idPeriod:
+        return "Period";
+    case idElectrodes:
+        return "Electrodes";
+    default:
+        return "Field" + case_name::Of(id);
+    }
+}
+
 TEST_P(ParametersField, AcceptedOrReportedWithItsCode) {
     const FieldCase& c = GetParam();
     const std::vector<int> codes = confirm({{c.id, c.text}});
@@ -144,7 +167,10 @@ INSTANTIATE_TEST_SUITE_P(
                     // parse, the limit itself accepted.
                     FieldCase{idPotential, "3 V", 9}, FieldCase{idPotential, "-2.6 V", 9},
                     FieldCase{idPotential, "1.6e38 V", 9}, FieldCase{idPotential, "2.5 V", 0},
-                    FieldCase{idPotential, "-2500 mV", 0}));
+                    FieldCase{idPotential, "-2500 mV", 0}),
+    [](const auto& info) {
+        return FieldName(info.param.id) + "_Typed" + case_name::Of(info.param.text);
+    });
 
 TEST_F(ParametersTest, DampingIsRoundedToWholePercent) {
     confirm({{idDamping, "50.4"}});

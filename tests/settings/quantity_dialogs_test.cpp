@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "settings/quantity_dialogs.h"
+#include "support/case_name.h"
 #include "support/scripted_dialog.h"
 
 namespace {
@@ -75,17 +76,21 @@ TEST_P(AxisDialogRefuses, WithItsOwnCaptionAndStaysOpen) {
     EXPECT_EQ(dialog.upperText(), time ? "100 s" : "1 uA");
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, AxisDialogRefuses,
-                         testing::Values(RefusedAxis{AxisDialog::Axis::Time, "0", "100",
-                                                     "Invalid value of time", "Time axis"},
-                                         RefusedAxis{AxisDialog::Axis::Time, "0", "0 ms",
-                                                     "Invalid value of time", "Time axis"},
-                                         RefusedAxis{AxisDialog::Axis::Time, "", "5 min",
-                                                     "Invalid value of time", "Time axis"},
-                                         RefusedAxis{AxisDialog::Axis::Current, "-10", "10 V",
-                                                     "Invalid value of current", "Current axis"},
-                                         RefusedAxis{AxisDialog::Axis::Current, "-1", "1 UA",
-                                                     "Invalid value of current", "Current axis"}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AxisDialogRefuses,
+    testing::Values(
+        RefusedAxis{AxisDialog::Axis::Time, "0", "100", "Invalid value of time", "Time axis"},
+        RefusedAxis{AxisDialog::Axis::Time, "0", "0 ms", "Invalid value of time", "Time axis"},
+        RefusedAxis{AxisDialog::Axis::Time, "", "5 min", "Invalid value of time", "Time axis"},
+        RefusedAxis{AxisDialog::Axis::Current, "-10", "10 V", "Invalid value of current",
+                    "Current axis"},
+        RefusedAxis{AxisDialog::Axis::Current, "-1", "1 UA", "Invalid value of current",
+                    "Current axis"}),
+    [](const auto& info) {
+        const RefusedAxis& c = info.param;
+        return (c.axis == AxisDialog::Axis::Time ? "Time_From" : "Current_From") +
+               case_name::Of(c.lower) + "_To" + case_name::Of(c.upper);
+    });
 
 TEST(CurrentAxisDialog, TakesNanoamperesAfterAFailedTry) {
     AxisDialog dialog(AxisDialog::Axis::Current, "-1", "1 uA", Parsed("-1", "1 uA", false));

@@ -55,7 +55,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, SettingsKeys,
                                          KeyCase{"M", cmd::Measurement, "PARAMETERS"},
                                          KeyCase{"D", cmd::Description, "DESCRIPTION"},
                                          KeyCase{"", cmd::Damping, "DAMPING"},
-                                         KeyCase{"", cmd::Period, "PERIOD"}));
+                                         KeyCase{"", cmd::Period, "PERIOD"}),
+                         [](const auto& info) { return std::string(info.param.templateName); });
 
 TEST_F(SettingsCommands, ToolButtonsOpenParametersAndDescription) {
     host.clickButton(204);

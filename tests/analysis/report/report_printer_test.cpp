@@ -6,6 +6,7 @@
 #include "core/file_io.h"
 #include "fake_print_job.h"
 #include "printing/report_printer.h"
+#include "support/case_name.h"
 #include "support/temp_dir.h"
 
 using namespace printing;
@@ -34,7 +35,8 @@ INSTANTIATE_TEST_SUITE_P(
                     SettingCase{",,", {"", "", ""}}, SettingCase{"", {"", "", ""}},
                     SettingCase{"Office Laser", {"Office Laser", "", ""}},
                     SettingCase{"Office Laser,,LPT2:", {"Office Laser", "", "LPT2:"}},
-                    SettingCase{"A,B,FILE:,more", {"A", "B", "FILE:,more"}}));
+                    SettingCase{"A,B,FILE:,more", {"A", "B", "FILE:,more"}}),
+    [](const auto& info) { return case_name::Of(info.param.setting); });
 
 TEST(SpoolerErrors, EachStatusHasItsText) {
     const std::pair<std::int16_t, const char*> cases[] = {{-1, "General Printer Error"},

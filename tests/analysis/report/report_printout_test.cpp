@@ -7,6 +7,7 @@
 #include "fake_print_job.h"
 #include "framework/qt/image_draw_context.h"
 #include "printing/report_printout.h"
+#include "support/case_name.h"
 
 using namespace printing;
 
@@ -131,7 +132,8 @@ INSTANTIATE_TEST_SUITE_P(
                     LayoutCase{"\t\tx", {{250, "x", false}}},
                     LayoutCase{"end&", {{50, "end", false}}},
                     LayoutCase{"a&\tb", {{50, "a", false}, {150, "b", false}}},
-                    LayoutCase{"&&&x", {{50, "&", false}, {60, "x", true}}}, LayoutCase{"", {}}));
+                    LayoutCase{"&&&x", {{50, "&", false}, {60, "x", true}}}, LayoutCase{"", {}}),
+    [](const auto& info) { return case_name::Of(info.param.line); });
 
 TEST(ReportDrawing, LinesFromTheTopLeftOfTheRectangleClippedToIt) {
     std::vector<std::string> log;

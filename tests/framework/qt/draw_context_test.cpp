@@ -9,6 +9,7 @@
 #include "framework/qt/image_draw_context.h"
 #include "framework/qt/painter_draw_context.h"
 #include "framework/qt/qt_convert.h"
+#include "support/case_name.h"
 
 namespace {
 
@@ -58,7 +59,13 @@ INSTANTIATE_TEST_SUITE_P(Directions, LineEndPixel,
                                          LineCase{{5, 5}, {5, 30}}, LineCase{{5, 30}, {5, 5}},
                                          LineCase{{2, 3}, {33, 17}}, LineCase{{33, 17}, {2, 3}},
                                          LineCase{{10, 2}, {3, 37}}, LineCase{{3, 37}, {10, 2}},
-                                         LineCase{{0, 0}, {39, 39}}, LineCase{{6, 9}, {7, 10}}));
+                                         LineCase{{0, 0}, {39, 39}}, LineCase{{6, 9}, {7, 10}}),
+                         [](const auto& info) {
+                             const LineCase& c = info.param;
+                             return "From" + case_name::Of(c.from.x) + "_" +
+                                    case_name::Of(c.from.y) + "_To" + case_name::Of(c.to.x) + "_" +
+                                    case_name::Of(c.to.y);
+                         });
 
 TEST(ImageDrawContext, ConsecutiveSegmentsJoinWithoutGapOrOverlap) {
     QImage image = ImageDrawContext::makeImage({20, 20});
@@ -115,7 +122,24 @@ INSTANTIATE_TEST_SUITE_P(
                     StyleCase{PenStyle::Dash, "BBBBBBBBBBBBBBBBBBrrrrrrBBB"},
                     StyleCase{PenStyle::DashDot, "BBBBBBBBBrrrrrrBBBrrrrrrBBBB"},
                     StyleCase{PenStyle::DashDotDot, "BBBBBBBBBrrrBBBrrrBBBrrrBB"},
-                    StyleCase{PenStyle::Null, ""}));
+                    StyleCase{PenStyle::Null, ""}),
+    [](const auto& info) {
+        switch (info.param.style) {
+        case PenStyle::Solid:
+            return "Solid";
+        case PenStyle::Dash:
+            return "Dash";
+        case PenStyle::Dot:
+            return "Dot";
+        case PenStyle::DashDot:
+            return "DashDot";
+        case PenStyle::DashDotDot:
+            return "DashDotDot";
+        case PenStyle::Null:
+            return "Null";
+        }
+        return "Unknown";
+    });
 
 TEST(ImageDrawContext, StyledPolylineContinuesItsPatternAcrossSegments) {
     QImage image = ImageDrawContext::makeImage({20, 3});

@@ -101,6 +101,11 @@ TEST_P(LeftClickInRunState, DoesNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(NotIdle, LeftClickInRunState,
-                         testing::Values(RunState::Running, RunState::Standby, RunState::Paused));
+                         testing::Values(RunState::Running, RunState::Standby, RunState::Paused),
+                         [](const auto& info) {
+                             return info.param == RunState::Running   ? "Running"
+                                    : info.param == RunState::Standby ? "Standby"
+                                                                      : "Paused";
+                         });
 
 } // namespace

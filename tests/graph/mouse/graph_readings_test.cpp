@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "graph/graph_readings.h"
+#include "support/case_name.h"
 
 namespace {
 
@@ -41,7 +42,12 @@ INSTANTIATE_TEST_SUITE_P(
                     BisectionCase{100, -5, 100, 0}, BisectionCase{100, 1e6, 100, 99},
                     // n = 2, firstStep 1 (a Shift click): pos 1 -> 0.5 (i 1 by halves away,
                     // 0.7 < 1: down) -> 0.25 (i 0, up) -> 0.375 ... stays below 0.5: i 0.
-                    BisectionCase{2, 0.7, 1, 0}));
+                    BisectionCase{2, 0.7, 1, 0}),
+    [](const auto& info) {
+        const BisectionCase& c = info.param;
+        return "Samples" + case_name::Of(c.n) + "_ClickAt" + case_name::Of(c.tClick) +
+               "_FirstStep" + case_name::Of(c.firstStep);
+    });
 
 // A click between two samples ends on one of those two, for every click across the run and
 // both first steps, and never reads outside the samples.
@@ -131,6 +137,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ChargeTextCase{7e-9, "7.000 nC"}, ChargeTextCase{3e-14, "0.030 pC"},
                     // Exactly 10 and 100 in the unit keep the finer decimals.
                     ChargeTextCase{1e-5, "10.000 uC"}, ChargeTextCase{1e-4, "100.00 uC"},
-                    ChargeTextCase{1.0001e-4, "100.0 uC"}));
+                    ChargeTextCase{1.0001e-4, "100.0 uC"}),
+    [](const auto& info) { return case_name::Of(info.param.text); });
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "framework/qt/image_draw_context.h"
 #include "framework/qt/qt_convert.h"
 #include "graph/graph_setup_dialog.h"
+#include "support/case_name.h"
 #include "support/scripted_dialog.h"
 
 namespace {
@@ -88,7 +89,10 @@ TEST_P(SetupChecks, TheButtonOfTheStoredStyle) {
 // An old configuration's style 3 checks no button.
 INSTANTIATE_TEST_SUITE_P(Styles, SetupChecks,
                          testing::Values(StyleCase{5, 103}, StyleCase{2, 104}, StyleCase{1, 105},
-                                         StyleCase{0, 106}, StyleCase{3, 0}, StyleCase{-7, 0}));
+                                         StyleCase{0, 106}, StyleCase{3, 0}, StyleCase{-7, 0}),
+                         [](const auto& info) {
+                             return "Stored" + case_name::Of(info.param.stored);
+                         });
 
 TEST(GraphSetup, StyleThreeStaysUnlessTheOperatorPicksOne) {
     GraphAppearance a = Defaults();
@@ -163,7 +167,10 @@ INSTANTIATE_TEST_SUITE_P(Table, Parts,
                                          PartsCase{"12 parts", false, 0},
                                          PartsCase{"99999", false, 0}, PartsCase{"-5", false, 0},
                                          PartsCase{"  12", true, 12}, PartsCase{"2", true, 2},
-                                         PartsCase{"255", true, 255}));
+                                         PartsCase{"255", true, 255}),
+                         [](const auto& info) {
+                             return "Typed" + case_name::Of(info.param.typed);
+                         });
 
 TEST(GraphSetup, ColourButtonsEditTheirColourWithTheCustomColours) {
     struct {
