@@ -46,9 +46,14 @@ include(CPack)
 
 # The package built from this build folder and checked without installing it: its files, its
 # Depends field, and the unpacked program and tools starting. The sanitizer build's binaries
-# are not the ones a package carries.
+# are not the ones a package carries: there the test is listed too, so that both builds list
+# the same tests, and says it is skipped and why.
 if(NOT VELMORA_SANITIZE)
     add_test(NAME Package.FilesDependsAndStart
              COMMAND ${PROJECT_SOURCE_DIR}/scripts/check-package ${PROJECT_BINARY_DIR})
     set_tests_properties(Package.FilesDependsAndStart PROPERTIES TIMEOUT 180)
+else()
+    add_test(NAME Package.FilesDependsAndStart
+             COMMAND sh -c "echo 'skipped: the sanitizer build is not what a package carries'; exit 77")
+    set_tests_properties(Package.FilesDependsAndStart PROPERTIES SKIP_RETURN_CODE 77)
 endif()
