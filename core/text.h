@@ -46,12 +46,6 @@ public:
     bool empty() const { return text_.empty(); }
     std::size_t length() const { return text_.size(); }
 
-    // The stored form: the length byte, then the characters.
-    std::string encoded() const { return std::string(1, static_cast<char>(text_.size())) + text_; }
-    static CountedString decode(const std::uint8_t* bytes) {
-        return CountedString(std::string_view(reinterpret_cast<const char*>(bytes + 1), bytes[0]));
-    }
-
     friend bool operator==(const CountedString&, const CountedString&) = default;
 
 private:

@@ -130,11 +130,7 @@ public:
     const std::string& deviceName() const { return setting_.deviceName; }
     const std::string& driverName() const { return setting_.driverName; }
     const std::string& portName() const { return setting_.portName; }
-    // The PDF file the job went into for want of a printer, or of a print service that
-    // answers (it said nothing to the job's hand-over); empty otherwise.
-    const std::string& fallbackFile() const { return fallbackFile_; }
     std::int16_t jobStatus() const { return jobStatus_; }
-    bool hasAbortDialog() const { return abortDialog_ != nullptr; }
 
 private:
     // Pumps the program's messages until none is left or the operator cancels; true to go on.

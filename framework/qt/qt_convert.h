@@ -34,9 +34,6 @@ inline Color FromQColor(const QColor& c) {
 inline QRect ToQRect(const Rect& r) {
     return QRect(r.left, r.top, r.width(), r.height());
 }
-inline Rect FromQRect(const QRect& r) {
-    return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
-}
 
 // The window's default font (FontSpec height 0): a fixed face and size, so that the graph's
 // labels sit at the same pixels on every machine. 13 pixels at 96 dpi is the old system's

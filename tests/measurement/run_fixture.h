@@ -20,10 +20,6 @@ protected:
         Resize(width, height);
         return w;
     }
-    // The calls since the last ClearCalls without the averaging loop's own.
-    std::vector<std::string> CallsOutsideAveraging() const {
-        return instruments.CallsExcept({"AdcStartConversion", "AdcReadRaw", "TimerMilliseconds"});
-    }
     // Times the named call was made with exactly these arguments.
     std::size_t Count(const std::string& line) const {
         std::size_t n = 0;

@@ -105,7 +105,6 @@ CountedString RecordingInstruments::AdcRangeName(std::uint8_t input, Real6 range
 }
 void RecordingInstruments::AdcConfigure(std::uint8_t input, Real6 rangeVolts) {
     Record("AdcConfigure " + Byte(input) + " " + Number(rangeVolts));
-    input_ = input;
 }
 void RecordingInstruments::AdcPrepare() {
     Record("AdcPrepare");

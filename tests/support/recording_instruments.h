@@ -97,9 +97,7 @@ public:
     NorbModule& Norb() override { return *this; }
 
     // The selected ranges and input, as the last calls left them.
-    std::uint8_t selectedDacRange() const { return dacRange_; }
     std::uint8_t selectedNorbRange() const { return norbRange_; }
-    std::uint8_t configuredInput() const { return input_; }
     std::uint16_t outputCode() const { return outputCode_; }
 
 #include "instrument/module_overrides.inc"
@@ -117,7 +115,6 @@ private:
 
     std::uint8_t dacRange_ = 0;
     std::uint8_t norbRange_ = 0;
-    std::uint8_t input_ = 0;
     std::uint16_t outputCode_ = 32768;
     std::uint16_t lastRaw_ = 32768;
 };

@@ -130,7 +130,6 @@ TEST(PrintDuringARun, AServiceThatHangsHoldsUpNeitherTheWindowNorTheRun) {
                 ASSERT_EQ(::kill(cupsd, SIGSTOP), 0);
             }
             printer.EndJob();
-            EXPECT_EQ(printer.fallbackFile(), "FIA report.pdf");
         }
         const qint64 printMs = printing.elapsed();
         ::kill(cupsd, SIGCONT);

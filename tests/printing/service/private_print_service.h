@@ -50,7 +50,6 @@ public:
     // The PDF files written so far.
     std::vector<std::string> OutputFiles() const;
 
-    const std::string& socketPath() const { return socket_; }
     // The service's own process, as the kernel names the peer of a connection to its socket;
     // 0 when none takes the connection. A test stops it (SIGSTOP) to make a service that hangs.
     int ProcessId() const;
