@@ -3,7 +3,7 @@
 // and why there was no printer when the report went into a PDF file.
 #include <gtest/gtest.h>
 
-#include "fake_print_job.h"
+#include "analysis/report/fake_print_job.h"
 #include "printing/report_printer.h"
 
 using namespace printing;

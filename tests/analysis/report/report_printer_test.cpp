@@ -3,8 +3,8 @@
 // cleans up.
 #include <gtest/gtest.h>
 
+#include "analysis/report/fake_print_job.h"
 #include "core/file_io.h"
-#include "fake_print_job.h"
 #include "printing/report_printer.h"
 #include "support/case_name.h"
 #include "support/temp_dir.h"

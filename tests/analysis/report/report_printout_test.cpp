@@ -4,7 +4,7 @@
 
 #include <QImage>
 
-#include "fake_print_job.h"
+#include "analysis/report/fake_print_job.h"
 #include "framework/qt/image_draw_context.h"
 #include "printing/report_printout.h"
 #include "support/case_name.h"
