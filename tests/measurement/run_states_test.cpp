@@ -72,7 +72,7 @@ protected:
         case Command::Tick:
             // With no timer running a tick can only be one that was already on its way.
             if (!host.tickTimer(0))
-                window->SamplingStep();
+                LateTick();
             break;
         }
     }
