@@ -122,86 +122,19 @@ void MainWindow::PrepareMenu() {
         menu.check(cmd::StopAtMaxTime, true);
 }
 
-// ---- The routes of the handlers to their subsystems ----
+// ---- What the window does between its subsystems ----
+// The rest of the commands name their owner's function in the table (dispatch_table.cpp).
 
-void MainWindow::Run() {
-    acquisition.Run();
-}
-void MainWindow::Pause() {
-    acquisition.Pause();
-}
 void MainWindow::Stop() {
     acquisition.Stop();
 }
-void MainWindow::SamplingStep() {
-    acquisition.SamplingStep();
-}
-
-void MainWindow::WindowSized(int width, int height) {
-    graph.WindowSized(width, height);
-}
-void MainWindow::WindowActivated(Activation kind) {
-    graph.WindowActivated(kind);
-}
 void MainWindow::LeftButtonDown(const Event& e) {
     graph.LeftButtonDown(e, acquisition.runState != RunState::Idle);
-}
-void MainWindow::LeftButtonDoubleClick(const Event& e) {
-    graph.LeftButtonDoubleClick(e);
-}
-void MainWindow::RightButtonDown(const Event& e) {
-    graph.RightButtonDown(e);
-}
-void MainWindow::MouseMove(const Event& e) {
-    graph.MouseMove(e);
-}
-void MainWindow::RightButtonUp(const Event& e) {
-    graph.RightButtonUp(e);
-}
-void MainWindow::GraphSetupCommand() {
-    graph.GraphSetupCommand();
-}
-
-void MainWindow::NewData() {
-    fileCommands.NewData();
-}
-void MainWindow::OpenData() {
-    fileCommands.OpenData();
-}
-void MainWindow::SaveData() {
-    fileCommands.SaveData();
-}
-void MainWindow::SaveDataAs() {
-    fileCommands.SaveDataAs();
 }
 bool MainWindow::ConfirmDiscard() {
     return fileCommands.ConfirmDiscard();
 }
 
-void MainWindow::ParametersDialog() {
-    settingsCommands.ParametersDialog();
-}
-void MainWindow::DescriptionDialog() {
-    settingsCommands.DescriptionDialog();
-}
-void MainWindow::TimeAxisDialog() {
-    settingsCommands.TimeAxisDialog();
-}
-void MainWindow::CurrentAxisDialog() {
-    settingsCommands.CurrentAxisDialog();
-}
-void MainWindow::PotentialDialog() {
-    settingsCommands.PotentialDialog();
-}
-void MainWindow::CurrentShiftDialog() {
-    settingsCommands.CurrentShiftDialog();
-}
-void MainWindow::DampingDialog() {
-    settingsCommands.DampingDialog();
-}
-void MainWindow::PeriodDialog() {
-    settingsCommands.PeriodDialog();
-}
 void MainWindow::InsertMethod() {
     settingsCommands.InsertMethod();
     // Inserted during a run, the new method is the run's own parameters under a name; its
@@ -210,41 +143,13 @@ void MainWindow::InsertMethod() {
         for (int k = 0; k <= settings.configImage.lastMethod; ++k)
             host_.menu().gray(cmd::MethodItem(k), true);
 }
-void MainWindow::DeleteMethod() {
-    settingsCommands.DeleteMethod();
-}
-void MainWindow::ChooseMethod(int index) {
-    settingsCommands.ChooseMethod(index);
-}
-void MainWindow::SetElectrodes(int electrodes) {
-    settingsCommands.SetElectrodes(electrodes);
-}
-void MainWindow::ToggleElectrodeOffOnPause() {
-    settingsCommands.ToggleElectrodeOffOnPause();
-}
-void MainWindow::ToggleStopAtMaxTime() {
-    settingsCommands.ToggleStopAtMaxTime();
-}
-void MainWindow::WriteConfig() {
-    settingsCommands.WriteConfig();
-}
-
 calibration::CalibrationPlace MainWindow::CalibrationPlaceHere() {
     return {host_, instruments_, calibration, settings.startDirectory, *this};
-}
-void MainWindow::PotentialCalibration() {
-    calibration::PotentialCalibration(CalibrationPlaceHere());
 }
 void MainWindow::CurrentCalibration() {
     calibration::CurrentCalibration(CalibrationPlaceHere(), settings.workingOptions.adcInput);
 }
 
-void MainWindow::PageSetup() {
-    printing.PageSetup();
-}
-void MainWindow::PrintGraph() {
-    printing.PrintGraph();
-}
 bool MainWindow::Measuring() const {
     return acquisition.runState == RunState::Running;
 }
@@ -264,16 +169,6 @@ void MainWindow::Redraw() {
         peakTable.ShowWholeTable();
 }
 
-void MainWindow::PeakTableCommand() {
-    peakTable.Open();
-}
-void MainWindow::ToggleScrollTimeAxis() {
-    graph.ToggleScrollTimeAxis();
-}
-void MainWindow::TogglePeakMarkers() {
-    graph.TogglePeakMarkers();
-}
-
 void MainWindow::ShowQuantification() {
     quantification.ShowQuantification();
     graph.Redraw();
@@ -285,9 +180,6 @@ void MainWindow::ShowQuantification() {
 
 void MainWindow::AdcSetup() {
     modules::AdcSetup(host_, instruments_, settings.workingOptions);
-}
-void MainWindow::ModuleInfo() {
-    modules::ModuleInfo(host_, instruments_, graph);
 }
 void MainWindow::InstrumentSetup() {
     modules::InstrumentSetup(host_, instrumentSelection_, acquisition.runState == RunState::Idle,

@@ -7,9 +7,9 @@
 // It is plain C++: it reaches the window system only through WindowHost and the modules only
 // through Instruments, so a test runs it on a scripted host and the recording modules.
 //
-// The handlers route each event to the subsystem that owns it; the subsystems reach each
-// other only through the follow-up interfaces the window implements here, so no feature folder
-// knows the window.
+// Each row of the dispatch table names the subsystem's function that carries the event out;
+// the subsystems reach each other only through the follow-up interfaces the window
+// implements here, so no feature folder knows the window.
 
 #include <cstdint>
 #include <memory>
@@ -74,17 +74,7 @@ public:
         return ::ShowMessage(host_, code, detail);
     }
 
-    // The handlers of the dispatch table are virtual so that a test can watch which one an
-    // event reaches; nothing else overrides them. Each hands the event to its subsystem.
-    // ---- Shell handlers (app/) ----
-    virtual void Exit();      // cm 109 and closing by the system
-    virtual void HelpIndex(); // cm 701
-    virtual void About();     // cm 703
-
-    // ---- Module check and ADC input (modules/) ----
-    virtual void ModuleInfo();      // cm 702
-    virtual void AdcSetup();        // cm 603
-    virtual void InstrumentSetup(); // cm 605
+    // ---- The window's own ----
     // The drivers and the kept choice behind "Setup > Instrument..."; without them the
     // command does nothing. The selection outlives the window.
     void setInstrumentSelection(InstrumentSelection* selection) {
@@ -93,70 +83,19 @@ public:
     }
     // The instrument in use in the status strip.
     void ShowInstrument();
-
-    // ---- Run control and sampling (measurement/) ----
-    virtual void Run();          // id 201
-    virtual void Pause();        // id 202
-    void Stop() override;        // id 203; also at exit, New, Open and at the run's limits
-    virtual void SamplingStep(); // wm timer
-
-    // ---- Graph (graph/) ----
     void Paint(DrawContext& dc) { graph.Paint(dc); }
-    void Redraw() override;
-    virtual void WindowSized(int width, int height); // wm size
-    virtual void WindowActivated(Activation kind);   // wm activate
-    virtual void LeftButtonDown(const Event& e);     // wm left button down
-    virtual void LeftButtonDoubleClick(const Event& e);
-    virtual void RightButtonDown(const Event& e);
-    virtual void MouseMove(const Event& e);
-    virtual void RightButtonUp(const Event& e);
-    virtual void GraphSetupCommand(); // cm 604
-
-    // ---- Data file (datafile/) ----
-    virtual void NewData();         // cm 101
-    virtual void OpenData();        // cm 102
-    virtual void SaveData();        // cm 103
-    virtual void SaveDataAs();      // cm 104
-    bool ConfirmDiscard() override; // Yes/No: true, Cancel: false
-
-    // ---- Settings (settings/) ----
-    virtual void ParametersDialog();            // id 204
-    virtual void DescriptionDialog();           // id 205
-    virtual void TimeAxisDialog();              // cm 301
-    virtual void CurrentAxisDialog();           // cm 302
-    virtual void PotentialDialog();             // cm 303
-    virtual void CurrentShiftDialog();          // cm 304
-    virtual void DampingDialog();               // cm 305
-    virtual void PeriodDialog();                // cm 306
-    virtual void InsertMethod();                // cm 501
-    virtual void DeleteMethod();                // cm 502
-    virtual void ChooseMethod(int index);       // cm 519 - index
-    virtual void SetElectrodes(int electrodes); // cm 401..403
-    virtual void ToggleElectrodeOffOnPause();   // cm 404
-    virtual void ToggleStopAtMaxTime();         // cm 405
-    virtual void WriteConfig();                 // cm 108
-
-    // ---- Calibration (calibration/) ----
-    virtual void PotentialCalibration(); // cm 601
-    virtual void CurrentCalibration();   // cm 602
-
-    // ---- Printing and report (printing/, analysis/) ----
-    virtual void PageSetup();  // cm 105
-    virtual void PrintGraph(); // cm 106
-    virtual void ShowReport(); // cm 107
-
-    // ---- Quantification (quantification/) ----
-    virtual void ShowQuantification(); // cm 206
-    // ---- Beside the original commands ----
-    virtual void PeakTableCommand();     // cm 207
-    virtual void ToggleScrollTimeAxis(); // cm 406
-    virtual void TogglePeakMarkers();    // cm 407
     // The program's own settings (velmora.ini) for the options added to the graph; without
     // them the options are off and last as long as the window.
     void setProgramSettings(ProgramSettings* settings) {
         graph.UseProgramSettings(settings);
         quantification.UseProgramSettings(settings);
     }
+    // Also the follow-ups of the subsystems (below): Stop ends the run (id 203 and at exit,
+    // New, Open and the run's limits), Redraw draws the graph, ConfirmDiscard asks the
+    // unsaved-data question (Yes/No: true, Cancel: false).
+    void Stop() override;
+    void Redraw() override;
+    bool ConfirmDiscard() override;
 
     // ================= The subsystems =================
     // Declared in the order they are made: each is handed the ones above it.
@@ -179,6 +118,19 @@ private:
     void LoadStartupFiles(const std::string& directory);
     void BuildDispatchTable();
     void PrepareMenu();
+
+    // The commands that are the window's own, or whose work joins several subsystems; every
+    // other row of the table (dispatch_table.cpp) names its owner's function itself.
+    void Exit();                         // cm 109 and closing by the system
+    void HelpIndex();                    // cm 701 (shell_commands.cpp)
+    void About();                        // cm 703 (shell_commands.cpp)
+    void InsertMethod();                 // cm 501: its item grey during a run
+    void CurrentCalibration();           // cm 602: with the ADC input of the options
+    void AdcSetup();                     // cm 603: the options' ADC input
+    void InstrumentSetup();              // cm 605: only outside a run
+    void LeftButtonDown(const Event& e); // wm left button down: no cursor during a run
+    void ShowReport();                   // cm 107, then the peak table
+    void ShowQuantification();           // cm 206, then the graph and the peak table
 
     // The follow-up work the subsystems hand back to the window.
     void CurrentAxisChanged() override { acquisition.CurrentAxisChanged(); }

@@ -29,6 +29,7 @@
 #include "app/main_window.h"
 #include "bench/offscreen_main.h"
 #include "core/file_io.h"
+#include "framework/command_ids.h"
 #include "framework/qt/qt_window_host.h"
 #include "instrument/simulated/simulated_instruments.h"
 #include "instrument/simulated/state_file.h"
@@ -115,10 +116,10 @@ void SampledStepSpread(benchmark::State& state) {
         window.settings.workingParameters.period = Real6::of(period);
         window.settings.workingOptions.stopAtMaxTime = 0;
         if (state.range(1) != 0)
-            window.PeakTableCommand();
+            window.dispatch(Event::command(cmd::PeakTable));
 
         std::vector<DataPoint> run;
-        QTimer::singleShot(0, &host, [&] { window.Run(); });
+        QTimer::singleShot(0, &host, [&] { window.dispatch(Event::command(cmd::Run)); });
         QTimer::singleShot(seconds * 1000, &host, [&] {
             window.Stop();
             // Taken now: quitting closes the window, and closing lets go of the points.

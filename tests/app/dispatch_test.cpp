@@ -1,86 +1,24 @@
-// Every event of the main window's table reaches its handler; the menu resource and the keys
-// are those the operator knows; the Work menu, its key and its button do the same.
+// What each event of the main window's table does to the program, seen on the scripted host
+// and the recording modules: a dialog or file dialog opened, a check mark flipped, the run
+// started or ended, a field of the status strip written, the graph drawn. The menu item, its
+// key and its tool button do the same; an event without a row changes nothing. The menu
+// resource and the keys are those the operator knows.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <ostream>
+#include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "framework/command_ids.h"
+#include "framework/qt/qt_program_settings.h"
+#include "instrument/program_drivers.h"
+#include "modules/instrument_selection.h"
 #include "shell_fixture.h"
 
 namespace {
-
-// A main window that notes which handler each event reached instead of acting.
-class ProbeWindow : public MainWindow {
-public:
-    using MainWindow::MainWindow;
-    std::vector<std::string> reached;
-
-    void Exit() override { note("Exit"); }
-    void SetElectrodes(int n) override { note("SetElectrodes " + std::to_string(n)); }
-    void ToggleElectrodeOffOnPause() override { note("ToggleElectrodeOffOnPause"); }
-    void ToggleStopAtMaxTime() override { note("ToggleStopAtMaxTime"); }
-    void HelpIndex() override { note("HelpIndex"); }
-    void About() override { note("About"); }
-    void PeakTableCommand() override { note("PeakTableCommand"); }
-    void ToggleScrollTimeAxis() override { note("ToggleScrollTimeAxis"); }
-    void TogglePeakMarkers() override { note("TogglePeakMarkers"); }
-    void WriteConfig() override { note("WriteConfig"); }
-    void ModuleInfo() override { note("ModuleInfo"); }
-    void AdcSetup() override { note("AdcSetup"); }
-    void InstrumentSetup() override { note("InstrumentSetup"); }
-    void Run() override { note("Run"); }
-    void Pause() override { note("Pause"); }
-    void Stop() override { note("Stop"); }
-    void SamplingStep() override { note("SamplingStep"); }
-    void WindowSized(int w, int h) override {
-        note("WindowSized " + std::to_string(w) + " " + std::to_string(h));
-    }
-    void WindowActivated(Activation a) override {
-        note("WindowActivated " + std::to_string(static_cast<int>(a)));
-    }
-    void LeftButtonDown(const Event& e) override { note("LeftButtonDown", e); }
-    void LeftButtonDoubleClick(const Event& e) override { note("LeftButtonDoubleClick", e); }
-    void RightButtonDown(const Event& e) override { note("RightButtonDown", e); }
-    void MouseMove(const Event& e) override { note("MouseMove", e); }
-    void RightButtonUp(const Event& e) override { note("RightButtonUp", e); }
-    void GraphSetupCommand() override { note("GraphSetupCommand"); }
-    void NewData() override { note("NewData"); }
-    void OpenData() override { note("OpenData"); }
-    void SaveData() override { note("SaveData"); }
-    void SaveDataAs() override { note("SaveDataAs"); }
-    void ParametersDialog() override { note("ParametersDialog"); }
-    void DescriptionDialog() override { note("DescriptionDialog"); }
-    void TimeAxisDialog() override { note("TimeAxisDialog"); }
-    void CurrentAxisDialog() override { note("CurrentAxisDialog"); }
-    void PotentialDialog() override { note("PotentialDialog"); }
-    void CurrentShiftDialog() override { note("CurrentShiftDialog"); }
-    void DampingDialog() override { note("DampingDialog"); }
-    void PeriodDialog() override { note("PeriodDialog"); }
-    void InsertMethod() override { note("InsertMethod"); }
-    void DeleteMethod() override { note("DeleteMethod"); }
-    void ChooseMethod(int k) override { note("ChooseMethod " + std::to_string(k)); }
-    void PotentialCalibration() override { note("PotentialCalibration"); }
-    void CurrentCalibration() override { note("CurrentCalibration"); }
-    void PageSetup() override { note("PageSetup"); }
-    void PrintGraph() override { note("PrintGraph"); }
-    void ShowReport() override { note("ShowReport"); }
-    void ShowQuantification() override { note("ShowQuantification"); }
-
-    std::string take() {
-        std::string all;
-        for (const auto& r : reached)
-            all += (all.empty() ? "" : "; ") + r;
-        reached.clear();
-        return all;
-    }
-
-private:
-    void note(std::string s) { reached.push_back(std::move(s)); }
-    void note(const std::string& s, const Event& e) {
-        note(s + " " + std::to_string(e.x) + " " + std::to_string(e.y) + (e.shift ? " shift" : "") +
-             (e.control ? " ctrl" : ""));
-    }
-};
 
 Event Cm(int n) {
     return Event::command(n);
@@ -88,16 +26,10 @@ Event Cm(int n) {
 Event Id(int n) {
     return Event::controlNotification(n);
 }
-Event Mouse(Message m, int x, int y, bool shift = false, bool control = false) {
-    Event e = Event::message(m);
-    e.x = x;
-    e.y = y;
-    e.shift = shift;
-    e.control = control;
+Event Mouse(Message m, int x, int y, bool rightButton = false) {
+    Event e = Event::mouse(m, x, y);
+    e.rightButton = rightButton;
     return e;
-}
-Event Sized(int w, int h) {
-    return Mouse(Message::Size, w, h);
 }
 Event Activated(Activation a) {
     Event e = Event::message(Message::Activate);
@@ -110,165 +42,372 @@ Event Tick() {
     return e;
 }
 
-struct Row {
+struct Case {
+    const char* name;
     Event event;
-    std::string handler;
+    const char* did;
+    // What comes before the event, so that it has something to act on.
+    std::vector<Event> before = {};
+    // Stored methods in quentaro.ini (Methods menu items).
+    int methods = 1;
+    // "Setup > Instrument..." has the drivers to choose from.
+    bool drivers = false;
+};
+// The case by its name (in the test's name too, never its bytes).
+void PrintTo(const Case& c, std::ostream* os) {
+    *os << c.name;
+}
+
+// What the program showed and did, at one moment.
+struct Seen {
+    std::size_t dialogs, modeless, messages, notes, fileDialogs, helps, colours, fonts, prints,
+        drawn, moduleCalls;
+    std::map<int, int> timers;
+    std::vector<MenuItem> items;
+    std::vector<RecordedControl> controls;
+    bool destroyed;
 };
 
-// The table as the main window searches it, in its order.
-std::vector<Row> ExpectedTable() {
-    std::vector<Row> rows = {
-        {Cm(109), "Exit"},
-        {Cm(101), "NewData"},
-        {Cm(102), "OpenData"},
-        {Cm(103), "SaveData"},
-        {Cm(104), "SaveDataAs"},
-        {Cm(108), "WriteConfig"},
-        // The Work menu forwards to the buttons' handlers...
-        {Cm(201), "Run"},
-        {Cm(202), "Pause"},
-        {Cm(203), "Stop"},
-        {Cm(204), "ParametersDialog"},
-        {Cm(205), "DescriptionDialog"},
-        // ...and the File buttons to the menu commands' handlers.
-        {Id(102), "OpenData"},
-        {Id(103), "SaveData"},
-        {Id(106), "PrintGraph"},
-        {Id(107), "ShowReport"},
-        {Cm(301), "TimeAxisDialog"},
-        {Cm(302), "CurrentAxisDialog"},
-        {Cm(303), "PotentialDialog"},
-        {Cm(304), "CurrentShiftDialog"},
-        {Cm(305), "DampingDialog"},
-        {Cm(306), "PeriodDialog"},
-        {Cm(401), "SetElectrodes 2"},
-        {Cm(402), "SetElectrodes 3"},
-        {Cm(403), "SetElectrodes 4"},
-        {Cm(404), "ToggleElectrodeOffOnPause"},
-        {Cm(405), "ToggleStopAtMaxTime"},
-        {Cm(501), "InsertMethod"},
-        {Cm(502), "DeleteMethod"},
-    };
-    for (int k = 0; k <= 9; ++k)
-        rows.push_back({Cm(519 - k), "ChooseMethod " + std::to_string(k)});
-    const std::vector<Row> rest = {
-        {Cm(601), "PotentialCalibration"},
-        {Cm(602), "CurrentCalibration"},
-        {Cm(603), "AdcSetup"},
-        {Cm(604), "GraphSetupCommand"},
-        {Cm(605), "InstrumentSetup"},
-        {Id(201), "Run"},
-        {Id(202), "Pause"},
-        {Id(203), "Stop"},
-        {Id(204), "ParametersDialog"},
-        {Id(205), "DescriptionDialog"},
-        {Tick(), "SamplingStep"},
-        {Sized(640, 480), "WindowSized 640 480"},
-        {Activated(Activation::ByClick), "WindowActivated 2"},
-        {Mouse(Message::LeftButtonDown, 100, 200, true), "LeftButtonDown 100 200 shift"},
-        {Mouse(Message::LeftButtonDoubleClick, 101, 201), "LeftButtonDoubleClick 101 201"},
-        {Mouse(Message::RightButtonDown, 102, 202), "RightButtonDown 102 202"},
-        {Mouse(Message::MouseMove, 103, 203), "MouseMove 103 203"},
-        {Mouse(Message::RightButtonUp, 104, 204, false, true), "RightButtonUp 104 204 ctrl"},
-        {Cm(105), "PageSetup"},
-        {Cm(106), "PrintGraph"},
-        {Cm(107), "ShowReport"},
-        {Cm(206), "ShowQuantification"},
-        {Cm(701), "HelpIndex"},
-        {Cm(702), "ModuleInfo"},
-        {Cm(703), "About"},
-        // The program's additions, after the table it always had.
-        {Cm(207), "PeakTableCommand"},
-        {Cm(406), "ToggleScrollTimeAxis"},
-        {Cm(407), "TogglePeakMarkers"},
-    };
-    rows.insert(rows.end(), rest.begin(), rest.end());
-    return rows;
-}
-
-using DispatchTest = ShellTest<ProbeWindow>;
-
-TEST_F(DispatchTest, EveryEventOfTheTableReachesItsHandlerInTheTablesOrder) {
-    ProbeWindow& w = Start();
-    w.reached.clear();
-    const auto rows = ExpectedTable();
-    const auto& entries = w.dispatchTable().entries();
-    ASSERT_EQ(entries.size(), rows.size());
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        SCOPED_TRACE("row " + std::to_string(i) + ": " + rows[i].handler);
-        EXPECT_EQ(entries[i].kind, rows[i].event.kind);
-        EXPECT_EQ(entries[i].number, rows[i].event.number);
-        host.send(rows[i].event);
-        EXPECT_EQ(w.take(), rows[i].handler);
+class DispatchTest : public ShellTest<> {
+protected:
+    void SetUp() override {
+        // Every print dialog is noted and cancelled.
+        host.common.printAnswer = [this](PrintRequest&) -> std::unique_ptr<PrintJob> {
+            ++printDialogs;
+            return nullptr;
+        };
     }
+    // What the program did since the last call, one word or two a change, in a fixed order.
+    std::string Did() {
+        const Seen now = Look();
+        std::vector<std::string> done;
+        for (std::size_t i = seen.dialogs; i < now.dialogs; ++i)
+            done.push_back("dialog " + host.dialogs[i].templateName);
+        for (std::size_t i = seen.modeless; i < now.modeless; ++i)
+            done.push_back("window " + host.modelessOpened[i]);
+        for (std::size_t i = seen.messages; i < now.messages; ++i)
+            done.push_back("box \"" + host.messages[i].text + "\"");
+        if (now.notes != seen.notes)
+            done.push_back("note");
+        if (now.fileDialogs != seen.fileDialogs)
+            done.push_back("file dialog");
+        for (std::size_t i = seen.helps; i < now.helps; ++i)
+            done.push_back("help " + host.helpRequests()[i]);
+        if (now.colours != seen.colours)
+            done.push_back("colours");
+        if (now.fonts != seen.fonts)
+            done.push_back("fonts");
+        if (now.prints != seen.prints)
+            done.push_back("print dialog");
+        if (now.timers != seen.timers)
+            done.push_back(now.timers.count(0) ? "timer on" : "timer off");
+        if (now.moduleCalls != seen.moduleCalls)
+            done.push_back("modules");
+        for (std::size_t i = 0; i < now.items.size() && i < seen.items.size(); ++i) {
+            const MenuItem &was = seen.items[i], &is = now.items[i];
+            if (was.command != is.command)
+                continue;
+            if (was.checked != is.checked)
+                done.push_back((is.checked ? "check " : "uncheck ") + std::to_string(is.command));
+            if (was.grayed != is.grayed)
+                done.push_back((is.grayed ? "grey " : "ungrey ") + std::to_string(is.command));
+        }
+        if (now.items.size() != seen.items.size())
+            done.push_back("menu items");
+        for (std::size_t i = 0; i < now.controls.size() && i < seen.controls.size(); ++i)
+            if (now.controls[i].text != seen.controls[i].text)
+                done.push_back("field " + std::to_string(now.controls[i].id));
+        if (now.drawn != seen.drawn) {
+            bool onlyInverted = true;
+            for (std::size_t i = seen.drawn; i < now.drawn; ++i)
+                onlyInverted = onlyInverted && host.drawLog[i].starts_with("invertRect");
+            done.push_back(onlyInverted ? "inverted" : "drew");
+        }
+        if (now.destroyed != seen.destroyed)
+            done.push_back("destroyed");
+        seen = now;
+        std::string all;
+        for (const auto& d : done)
+            all += (all.empty() ? "" : ", ") + d;
+        return all;
+    }
+    Seen Look() {
+        std::vector<MenuItem> items;
+        for (const auto& p : host.menu().popups())
+            items.insert(items.end(), p.items.begin(), p.items.end());
+        return {host.dialogs.size(),
+                host.modelessOpened.size(),
+                host.messages.size(),
+                host.notes.size(),
+                host.common.fileRequests.size(),
+                host.helpRequests().size(),
+                host.common.colorRequests.size(),
+                host.common.fontRequests.size(),
+                printDialogs,
+                host.drawLog.size(),
+                instruments.calls.size(),
+                host.timers,
+                items,
+                host.controls,
+                host.destroyed};
+    }
+    // Started, with what the setup did forgotten.
+    MainWindow& Begin() {
+        MainWindow& w = Start();
+        Resize(800, 600);
+        Did();
+        return w;
+    }
+    // A fresh window as the case wants it, with what was done to get there forgotten.
+    void Prepare(const Case& c);
+
+    std::size_t printDialogs = 0;
+    Seen seen{};
+    DriverRegistry drivers = ProgramDrivers();
+    SwitchableInstruments switchable{nullptr};
+    std::unique_ptr<QtProgramSettings> kept;
+    std::unique_ptr<InstrumentSelection> selection;
+};
+
+// What comes before some events: a run measuring, a run's points on the graph (a short run
+// stopped), the right button pressed on the plot.
+const std::vector<Event> running = {Id(201), Tick()};
+const std::vector<Event> points = {Id(201), Tick(), Tick(), Tick(), Id(203)};
+const std::vector<Event> rightPressed = {Mouse(Message::RightButtonDown, 400, 300)};
+
+// Every row of the table, in the order the window searches it, with what its event does
+// from a fresh window (file dialogs and dialogs cancelled, boxes answered OK).
+const std::vector<Case> rows = {
+    {"Exit", Cm(109), "destroyed"},
+    {"New", Cm(101), "drew"},
+    {"Open", Cm(102), "file dialog, drew"},
+    {"Save", Cm(103), "file dialog", points},
+    {"SaveAs", Cm(104), "file dialog"},
+    {"ConfigWrite", Cm(108), "drew"},
+    // The Work menu does what its buttons do...
+    {"RunItem", Cm(201),
+     "timer on, modules, grey 502, grey 519, grey 601, grey 602, field 901, drew"},
+    {"PauseItem", Cm(202), "modules, grey 502, grey 519, grey 601, grey 602, field 901"},
+    {"StopItem", Cm(203),
+     "timer off, modules, ungrey 502, ungrey 519, ungrey 601, ungrey 602, field 901, field 903, "
+     "field 904, field 905",
+     running},
+    {"MeasurementItem", Cm(204), "dialog PARAMETERS, modules"},
+    {"DescriptionItem", Cm(205), "dialog DESCRIPTION, drew"},
+    // ...and the File buttons what their menu items do.
+    {"OpenButton", Id(102), "file dialog, drew"},
+    {"SaveButton", Id(103), "file dialog", points},
+    {"PrintButton", Id(106), "print dialog"},
+    {"ReportButton", Id(107), "dialog REPORT, drew"},
+    {"TimeAxis", Cm(301), "dialog TIME_AXIS, drew"},
+    {"CurrentAxis", Cm(302), "dialog CURRENT_AXIS, modules, drew"},
+    {"Potential", Cm(303), "dialog POTENTIAL"},
+    {"CurrentShift", Cm(304), "dialog SHIFT"},
+    {"Damping", Cm(305), "dialog DAMPING"},
+    {"Period", Cm(306), "dialog PERIOD"},
+    {"TwoElectrodes", Cm(401), "check 401, uncheck 402", {Cm(402)}},
+    {"ThreeElectrodes", Cm(402), "uncheck 401, check 402"},
+    {"FourElectrodes", Cm(403), "uncheck 401, check 403"},
+    {"ElectrodeOffOnPause", Cm(404), "uncheck 404"},
+    {"StopAtMaxTime", Cm(405), "uncheck 405"},
+    {"InsertMethod", Cm(501), "dialog METHOD_INSERT"},
+    {"DeleteMethod", Cm(502), "dialog METHOD_DELETE", {}, 2},
+    {"Method0", Cm(519), "modules, uncheck 518, check 519, drew", {Cm(518)}, 10},
+    {"Method1", Cm(518), "modules, check 518, uncheck 519, drew", {}, 10},
+    {"Method9", Cm(510), "modules, check 510, uncheck 519, drew", {}, 10},
+    {"PotentialCalibration", Cm(601), "dialog CALIBR_POTENTIAL, modules, drew"},
+    {"CurrentCalibration", Cm(602), "dialog CALIBR_CURRENT, modules, drew"},
+    {"AdcSetup", Cm(603), "dialog ADC_INPUT, modules"},
+    {"GraphSetup", Cm(604), "dialog GRAPH_SETUP, drew"},
+    {"InstrumentSetup", Cm(605), "dialog INSTRUMENT", {}, 1, true},
+    {"RunButton", Id(201),
+     "timer on, modules, grey 502, grey 519, grey 601, grey 602, field 901, drew"},
+    {"PauseButton", Id(202), "modules, grey 502, grey 519, grey 601, grey 602, field 901"},
+    {"StopButton", Id(203),
+     "timer off, modules, ungrey 502, ungrey 519, ungrey 601, ungrey 602, field 901, field 903, "
+     "field 904, field 905",
+     running},
+    {"MeasurementButton", Id(204), "dialog PARAMETERS, modules"},
+    {"DescriptionButton", Id(205), "dialog DESCRIPTION, drew"},
+    {"TimerTick", Tick(), "modules, field 905", running},
+    {"TimerTickOutsideARun", Tick(), ""},
+    {"ActivatedByClick", Activated(Activation::ByClick), "drew"},
+    {"ActivatedByKeyboard", Activated(Activation::ByKeyboardOrProgram), ""},
+    {"LeftButtonDown", Mouse(Message::LeftButtonDown, 400, 300),
+     "field 903, field 904, field 905, inverted", points},
+    {"LeftButtonDownDuringARun", Mouse(Message::LeftButtonDown, 400, 300), "", running},
+    {"LeftButtonDoubleClick", Mouse(Message::LeftButtonDoubleClick, 5, 300),
+     "dialog CURRENT_AXIS, modules, drew"},
+    {"RightButtonDown", Mouse(Message::RightButtonDown, 400, 300), "inverted"},
+    {"MouseMove", Mouse(Message::MouseMove, 400, 320, true), "inverted", rightPressed},
+    {"RightButtonUp", Mouse(Message::RightButtonUp, 400, 320), "drew", rightPressed},
+    {"PageSetup", Cm(105), "dialog PAGE_SETUP"},
+    {"Print", Cm(106), "print dialog"},
+    {"Report", Cm(107), "dialog REPORT, drew"},
+    {"Quantification", Cm(206), "dialog QUANTIFICATION, drew"},
+    {"HelpIndex", Cm(701), "help QUENTARO.HLP, drew"},
+    {"ModuleInfo", Cm(702), "dialog DEVICE_TEST_0, drew"},
+    {"About", Cm(703), "dialog ABOUT, drew"},
+    // The program's additions, after the table it always had.
+    {"PeakTable", Cm(207), "window PEAK_TABLE"},
+    {"ScrollTimeAxis", Cm(406), "check 406"},
+    {"PeakMarkers", Cm(407), "check 407, drew"},
+};
+
+void DispatchTest::Prepare(const Case& c) {
+    if (c.methods > 1) {
+        ConfigRecord image = DefaultConfigRecord();
+        image.lastMethod = static_cast<std::uint8_t>(c.methods - 1);
+        WriteConfigFile(image);
+    }
+    MainWindow& w = Begin();
+    if (c.drivers) {
+        kept = std::make_unique<QtProgramSettings>(dir.path());
+        selection = std::make_unique<InstrumentSelection>(drivers, switchable, *kept);
+        w.setInstrumentSelection(selection.get());
+    }
+    for (const Event& e : c.before)
+        host.send(e);
+    Did();
 }
 
-TEST_F(DispatchTest, EventsOutsideTheTableGoToTheDefaultHandling) {
-    ProbeWindow& w = Start();
-    w.reached.clear();
+// The row of an event.
+const Case& RowOf(const Event& e) {
+    for (const Case& c : rows)
+        if (c.event.kind == e.kind && c.event.number == e.number)
+            return c;
+    throw std::logic_error("no row for " + std::to_string(e.number));
+}
+
+class EveryRow : public DispatchTest, public testing::WithParamInterface<Case> {};
+
+TEST_P(EveryRow, DoesWhatItsCommandSays) {
+    Prepare(GetParam());
+    host.send(GetParam().event);
+    EXPECT_EQ(Did(), GetParam().did);
+}
+
+INSTANTIATE_TEST_SUITE_P(Dispatch, EveryRow, testing::ValuesIn(rows),
+                         [](const testing::TestParamInfo<Case>& info) { return info.param.name; });
+// The table has one row an event, so the order it is searched in decides nothing, and every
+// row is one of those above (methods 2 to 8 as 0, 1 and 9, the size message below): no event
+// does something untested.
+TEST_F(DispatchTest, EveryRowOfTheTableIsOneOfThoseTestedAndNoEventHasTwo) {
+    MainWindow& w = Begin();
+    std::set<std::pair<EventKind, int>> tested;
+    for (const Case& c : rows)
+        tested.insert({c.event.kind, c.event.number});
+    for (int k = 2; k <= 8; ++k)
+        tested.insert({EventKind::Command, cmd::MethodItem(k)});
+    tested.insert({EventKind::Message, static_cast<int>(Message::Size)}); // the test below
+    std::set<std::pair<EventKind, int>> inTable;
+    for (const auto& entry : w.dispatchTable().entries())
+        EXPECT_TRUE(inTable.insert({entry.kind, entry.number}).second)
+            << "two rows for " << entry.number;
+    for (const auto& [kind, number] : tested)
+        EXPECT_TRUE(inTable.count({kind, number})) << "no row for " << number;
+    for (const auto& [kind, number] : inTable)
+        EXPECT_TRUE(tested.count({kind, number})) << "untested row for " << number;
+    EXPECT_EQ(w.dispatchTable().entries().size(), 66u);
+}
+
+TEST_F(DispatchTest, EventsOutsideTheTableChangeNothing) {
+    MainWindow& w = Begin();
     for (const Event& e : {Cm(999), Cm(509), Cm(520), Id(901), Id(101), Cm(0)}) {
         EXPECT_FALSE(w.dispatchTable().handles(e.kind, e.number)) << e.number;
         host.send(e);
+        EXPECT_EQ(Did(), "") << e.number;
     }
-    EXPECT_EQ(w.take(), "");
 }
 
-TEST_F(DispatchTest, KeysIssueTheCommandsTheirLabelsName) {
-    ProbeWindow& w = Start();
-    w.reached.clear();
-    const std::vector<std::pair<std::string, std::string>> keys = {
-        {"R", "Run"},
-        {"P", "Pause"},
-        {"S", "Stop"},
-        {"Esc", "Stop"},
-        {"M", "ParametersDialog"},
-        {"D", "DescriptionDialog"},
-        {"X", "TimeAxisDialog"},
-        {"Y", "CurrentAxisDialog"},
-        {"V", "PotentialDialog"},
-        {"C", "CurrentShiftDialog"},
-        {"F2", "OpenData"},
-        {"F3", "SaveData"},
-        {"F5", "PrintGraph"},
-        {"F1", "HelpIndex"},
-        {"T", "PeakTableCommand"},
+// The size message sets the rectangle the graph is painted in, and draws nothing itself.
+TEST_F(DispatchTest, TheSizeMessageTakesTheGraphToTheNewSize) {
+    MainWindow& w = Begin();
+    auto painted = [&w] {
+        std::vector<std::string> log;
+        RecordingDrawContext dc(log, {800, 600});
+        w.paint(dc);
+        return log;
     };
-    for (const auto& [key, handler] : keys) {
-        EXPECT_TRUE(host.pressKey(key)) << key;
-        EXPECT_EQ(w.take(), handler) << key;
-    }
-    // Keys without an entry in the table issue nothing.
-    for (const char* key : {"A", "Q", "F4"})
+    const auto at800 = painted();
+    Did();
+    Resize(640, 480);
+    EXPECT_EQ(Did(), "");
+    EXPECT_NE(painted(), at800);
+    Resize(800, 600);
+    EXPECT_EQ(painted(), at800);
+}
+
+// Each key does what the menu item its label names does, from the same state.
+struct Key {
+    const char* key;
+    int command;
+};
+void PrintTo(const Key& k, std::ostream* os) {
+    *os << k.key;
+}
+class EveryKey : public DispatchTest, public testing::WithParamInterface<Key> {};
+
+TEST_P(EveryKey, DoesWhatItsMenuItemDoes) {
+    const Case& item = RowOf(Cm(GetParam().command));
+    Prepare(item);
+    EXPECT_TRUE(host.pressKey(GetParam().key));
+    EXPECT_EQ(Did(), item.did);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Dispatch, EveryKey,
+    testing::Values(Key{"R", cmd::Run}, Key{"P", cmd::Pause}, Key{"S", cmd::Stop},
+                    Key{"Esc", cmd::Stop}, Key{"M", cmd::Measurement}, Key{"D", cmd::Description},
+                    Key{"X", cmd::TimeAxis}, Key{"Y", cmd::CurrentAxis}, Key{"V", cmd::Potential},
+                    Key{"C", cmd::CurrentShift}, Key{"F2", cmd::Open}, Key{"F3", cmd::Save},
+                    Key{"F5", cmd::Print}, Key{"F1", cmd::HelpIndex}, Key{"T", cmd::PeakTable}),
+    [](const testing::TestParamInfo<Key>& info) { return std::string(info.param.key); });
+
+TEST_F(DispatchTest, KeysWithoutARowDoNothing) {
+    Begin();
+    for (const char* key : {"A", "Q", "F4"}) {
         EXPECT_FALSE(host.pressKey(key)) << key;
-    EXPECT_EQ(w.take(), "");
+        EXPECT_EQ(Did(), "") << key;
+    }
 }
 
 TEST_F(DispatchTest, WorkMenuItemKeyAndButtonDoTheSame) {
-    ProbeWindow& w = Start();
-    w.reached.clear();
     const std::vector<std::pair<int, std::string>> work = {
-        {201, "R"}, {202, "P"}, {203, "S"}, {204, "M"}, {205, "D"}};
+        {cmd::Run, "R"},         {cmd::Pause, "P"},       {cmd::Stop, "S"},
+        {cmd::Measurement, "M"}, {cmd::Description, "D"},
+    };
+    Begin();
     for (const auto& [id, key] : work) {
-        ASSERT_TRUE(host.chooseMenu(id));
-        const std::string byMenu = w.take();
-        ASSERT_TRUE(host.pressKey(key));
-        const std::string byKey = w.take();
-        host.clickButton(id);
-        const std::string byButton = w.take();
-        EXPECT_FALSE(byMenu.empty());
-        EXPECT_EQ(byMenu, byKey) << id;
-        EXPECT_EQ(byMenu, byButton) << id;
+        SCOPED_TRACE(key);
+        std::vector<std::string> did;
+        for (int way = 0; way < 3; ++way) {
+            if (id == cmd::Stop)
+                host.clickButton(cmd::Run);
+            Did();
+            if (way == 0)
+                ASSERT_TRUE(host.chooseMenu(id));
+            else if (way == 1)
+                ASSERT_TRUE(host.pressKey(key));
+            else
+                host.clickButton(id);
+            did.push_back(Did());
+            // Back at rest: the run ended, its data let go.
+            host.clickButton(cmd::Stop);
+            host.answers = {IDNO};
+            host.chooseMenu(cmd::New);
+            host.answers.clear();
+        }
+        EXPECT_NE(did[0], "");
+        EXPECT_EQ(did[1], did[0]) << "key";
+        EXPECT_EQ(did[2], did[0]) << "button";
     }
-    // Esc is the second key of Stop.
-    host.pressKey("Esc");
-    EXPECT_EQ(w.take(), "Stop");
 }
 
 TEST_F(DispatchTest, ClosingByTheSystemGoesTheWayOfExit) {
-    ProbeWindow& w = Start();
-    w.reached.clear();
+    Begin();
     host.closeBox();
-    EXPECT_EQ(w.take(), "Exit");
+    EXPECT_EQ(Did(), "destroyed");
 }
 
 // The menu resource: every popup, item, text (padding included) and command number.

@@ -201,39 +201,44 @@ TEST_F(MainWindowTest, TheUnsavedDataQuestionGivesTheButtonPressed) {
     EXPECT_EQ(w.ShowMessage(3), IDCANCEL);
 }
 
-// A window whose data are unsaved: the question is asked and Cancel keeps them.
-class UnsavedWindow : public MainWindow {
-public:
-    using MainWindow::MainWindow;
-    bool ConfirmDiscard() override { return ShowMessage(3) != IDCANCEL; }
+// A run measuring: its data are unsaved, so Exit asks first, and Cancel keeps them.
+class ExitTest : public ShellTest<> {
+protected:
+    MainWindow& StartRunning() {
+        MainWindow& w = Start();
+        host.clickButton(cmd::Run);
+        EXPECT_TRUE(host.tickTimer(0));
+        EXPECT_GT(w.document.points.pointCount(), 0u);
+        return w;
+    }
 };
-using ExitTest = ShellTest<UnsavedWindow>;
 
 TEST_F(ExitTest, CancelOnTheQuestionChangesNothingByMenuOrCloseBox) {
-    MainWindow& w = Start();
-    host.setTimer(0, 100); // as a run would have it
-    ASSERT_TRUE(w.document.points.append(DataPoint{Real6::of(0.1), Real6::of(1e-7)}));
+    MainWindow& w = StartRunning();
+    const std::size_t points = w.document.points.pointCount();
     host.answers = {IDCANCEL, IDCANCEL};
     host.chooseMenu(109);
     host.closeBox();
-    EXPECT_EQ(host.messages.size(), 2u);
+    ASSERT_EQ(host.messages.size(), 2u);
+    for (const ShownMessage& box : host.messages)
+        EXPECT_EQ(box.text, "Data not saved. Save the file?");
     EXPECT_FALSE(host.destroyed);
     EXPECT_EQ(host.timers.count(0), 1u);
-    EXPECT_EQ(w.document.points.pointCount(), 1u);
+    EXPECT_EQ(w.acquisition.runState, RunState::Running);
+    EXPECT_EQ(w.document.points.pointCount(), points);
     EXPECT_TRUE(w.graph.curvePen.has_value());
 }
 
 TEST_F(ExitTest, OtherwiseTheWindowFreesItsStateAndIsDestroyed) {
-    MainWindow& w = Start();
-    host.setTimer(0, 100);
-    ASSERT_TRUE(w.document.points.append(DataPoint{Real6::of(0.1), Real6::of(1e-7)}));
+    MainWindow& w = StartRunning();
     host.answers = {IDNO};
     host.closeBox();
+    EXPECT_EQ(host.messages.size(), 1u);
     EXPECT_TRUE(host.destroyed);
     EXPECT_EQ(host.timers.count(0), 0u);
     EXPECT_EQ(w.document.points.pointCount(), 0u);
     EXPECT_FALSE(w.graph.curvePen.has_value());
-    // Exit never writes the configuration.
+    // Exit never writes the configuration (and lets the run's journal go).
     EXPECT_TRUE(dir.entries().empty());
 }
 

@@ -11,6 +11,7 @@
 
 #include "app/main_window.h"
 #include "framework/qt/black_frame.h"
+#include "framework/qt/help_window.h"
 #include "framework/qt/qt_window_host.h"
 #include "support/recording_instruments.h"
 #include "support/temp_dir.h"
@@ -20,14 +21,6 @@ namespace {
 QRect XYWH(int x, int y, int w, int h) {
     return QRect(x, y, w, h);
 }
-
-// The key F1 on the real window opens the program's help (through MAIN_ACCEL).
-class HelpCounter : public MainWindow {
-public:
-    using MainWindow::MainWindow;
-    int helps = 0;
-    void HelpIndex() override { ++helps; }
-};
 
 // The main window built, set up and shown over Qt, as main() does.
 struct ShownWindow {
@@ -40,7 +33,7 @@ struct ShownWindow {
     TempDir dir;
     RecordingInstruments modules;
     QtWindowHost host{"Velmora"};
-    HelpCounter window;
+    MainWindow window;
 };
 
 TEST(WindowGeometry, StatusStripAndButtonsAreWidgetsAtTheirPixels) {
@@ -86,11 +79,18 @@ TEST(WindowGeometry, StatusStripAndButtonsAreWidgetsAtTheirPixels) {
     }
 }
 
+// F1 opens the program's help through MAIN_ACCEL, also while a tool button has the focus.
 TEST(WindowGeometry, PlainKeysReachTheirCommandsOnTheRealWindow) {
     ShownWindow shown;
+    auto helpShown = [] { return HelpWindow::current() && HelpWindow::current()->isVisible(); };
+    ASSERT_FALSE(helpShown());
     QTest::keyClick(shown.host.clientArea(), Qt::Key_F1);
-    QTest::keyClick(shown.host.control(201), Qt::Key_F1); // also while a tool button has the focus
-    EXPECT_EQ(shown.window.helps, 2);
+    EXPECT_TRUE(helpShown());
+    HelpWindow::closeAll();
+    ASSERT_FALSE(helpShown());
+    QTest::keyClick(shown.host.control(201), Qt::Key_F1);
+    EXPECT_TRUE(helpShown());
+    HelpWindow::closeAll();
 }
 
 } // namespace

@@ -129,7 +129,7 @@ TEST_F(ScrollOnTheRig, AHalfHourRunShowsTheLastHundredSecondsAndKeepsEveryPoint)
     // Saved through Save as, the file holds every point.
     const std::string path = startDir.file("halfhour.fia");
     host.common.fileAnswers.push_back(FileDialogResult{path, startDir.path(), "halfhour.fia", 1});
-    window->SaveDataAs();
+    host.chooseMenu(cmd::SaveAs);
     const DataFileLoad load = LoadDataFile(path);
     ASSERT_TRUE(load.ok()) << load.error.message();
     ASSERT_EQ(load.contents->points.pointCount(), static_cast<std::size_t>(steps));

@@ -262,7 +262,7 @@ TEST_F(RunTest, EverySampleWritesTheOutputSettingsAgainBeforeItsTime) {
     host.clickButton(cmd::Pause);
     window->settings.workingOptions.electrodeOffOnPause = 0;
     instruments.ClearCalls();
-    window->SamplingStep();
+    LateTick();
     EXPECT_EQ(Head(instruments.calls, 6), Head(expected, 6));
     EXPECT_EQ(window->document.points.pointCount(), 1u);
 }

@@ -29,6 +29,13 @@ protected:
     }
     std::string Field(int id) const { return host.controlText(id); }
     void Tick() { ASSERT_TRUE(host.tickTimer(0)) << "no timer running"; }
+    // A tick already on its way: the timer's message reaching the window when the timer may
+    // have been killed since.
+    void LateTick() {
+        Event tick = Event::message(Message::Timer);
+        tick.timerId = 0;
+        host.send(tick);
+    }
     // The window timer's interval, 0 when it is not running.
     int TimerInterval() const {
         const auto it = host.timers.find(0);

@@ -72,7 +72,7 @@ protected:
         case Command::Tick:
             // With no timer running a tick can only be one that was already on its way.
             if (!host.tickTimer(0))
-                window->SamplingStep();
+                LateTick();
             break;
         }
     }
@@ -286,21 +286,20 @@ TEST_F(RunTest, InStandbyTheCurrentIsShownEvery300MsWithoutRecording) {
 }
 
 TEST_F(RunTest, CancelInTheUnsavedDataQuestionStopsAndReleases) {
-    struct AskingWindow : MainWindow {
-        using MainWindow::MainWindow;
-        bool answer = true;
-        bool ConfirmDiscard() override { return answer; }
-    };
-    AskingWindow w(host, instruments, dir.path());
-    host.attach(&w);
-    w.SetupWindow();
-    w.settings.workingOptions.electrodeOffOnPause = 0;
-    host.clickButton(cmd::Pause);
-    ASSERT_EQ(w.acquisition.runState, RunState::Standby);
-    w.answer = false;
-    instruments.ClearCalls();
+    StartWindow();
+    // A run's points, unsaved, then the electrode on in standby.
     host.clickButton(cmd::Run);
-    EXPECT_EQ(w.acquisition.runState, RunState::Idle);
+    Tick();
+    host.clickButton(cmd::Stop);
+    window->settings.workingOptions.electrodeOffOnPause = 0;
+    host.clickButton(cmd::Pause);
+    ASSERT_EQ(window->acquisition.runState, RunState::Standby);
+    instruments.ClearCalls();
+    host.answers = {IDCANCEL};
+    host.clickButton(cmd::Run);
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0].text, "Data not saved. Save the file?");
+    EXPECT_EQ(window->acquisition.runState, RunState::Idle);
     EXPECT_EQ(instruments.calls, ReleaseCalls());
     EXPECT_EQ(TimerInterval(), 0);
 }

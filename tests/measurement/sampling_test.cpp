@@ -239,7 +239,7 @@ TEST_F(RunTest, TheRunStopsAtThe16300thPoint) {
                                  std::to_string(graph::MapY(last.current.value(), 0.0, plot,
                                                             window->settings.currentAxis, scales)));
     // A tick already on its way finds the run stopped.
-    window->SamplingStep();
+    LateTick();
     EXPECT_EQ(window->document.points.pointCount(), 16300u);
 }
 

@@ -31,6 +31,7 @@
 #include "app/application.h"
 #include "core/file_io.h"
 #include "core/number_text.h"
+#include "framework/command_ids.h"
 #include "framework/qt/qt_program_settings.h"
 #include "framework/qt/qt_window_host.h"
 #include "instrument/program_drivers.h"
@@ -83,13 +84,13 @@ int main(int argc, char** argv) {
         std::fflush(stdout);
         if (points == savePoints)
             QTimer::singleShot(0, [&program] {
-                program.Pause();
+                program.dispatch(Event::command(cmd::Pause));
                 program.document.documentName.set("saved.fia");
                 program.document.noFileName = false;
                 program.fileCommands.SaveData();
                 std::printf("saved %zu\n", program.document.points.pointCount());
                 std::fflush(stdout);
-                program.Run();
+                program.dispatch(Event::command(cmd::Run));
             });
     });
     // Each box once, as it appears.
