@@ -47,7 +47,7 @@ public:
     std::optional<std::vector<Injection>> injections;
     QuantifySettings quantifySettings;
     // The live peak table's names and concentrations, from the two above.
-    SampleListLabeller peakLabeller{sampleList, quantifySettings};
+    SampleListLabeller peakLabeller{sampleList, quantifySettings, &injections};
 
     // The acceptance criteria from velmora.ini (group "quantification"): a missing key is
     // written with its default, so the file shows what can be set; a value that is not a

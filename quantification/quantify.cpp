@@ -296,10 +296,15 @@ void QuantifyLines(Quantification& q, const SampleList& list) {
 
 std::vector<PeakLabel> LabelPeaks(std::span<const MeasuredPeak> peaks, const SampleList& list,
                                   const QuantifySettings& settings) {
-    const Quantification q = Quantify(peaks, list, settings);
-    std::vector<PeakLabel> labels(peaks.size());
+    return LabelsOf(Quantify(peaks, list, settings), peaks.size());
+}
+
+std::vector<PeakLabel> LabelsOf(const Quantification& q, std::size_t peakCount) {
+    std::vector<PeakLabel> labels(peakCount);
     for (const auto& l : q.injections) {
         if (!l.peak)
+            continue;
+        if (*l.peak >= peakCount)
             continue;
         PeakLabel& label = labels[*l.peak];
         label.name = l.name;

@@ -182,5 +182,7 @@ struct PeakLabel {
 };
 std::vector<PeakLabel> LabelPeaks(std::span<const MeasuredPeak> peaks, const SampleList& list,
                                   const QuantifySettings& settings);
+// The labels of a quantification's `peakCount` peaks, however it gave them to the rows.
+std::vector<PeakLabel> LabelsOf(const Quantification& q, std::size_t peakCount);
 
 } // namespace quantification

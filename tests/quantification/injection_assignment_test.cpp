@@ -9,12 +9,13 @@
 #include "analysis/peak_analysis.h"
 #include "injection_sequence.h"
 #include "quantification/injection_assignment.h"
+#include "quantification/peak_labeller.h"
 
 namespace {
 
 using namespace quantification;
 
-std::vector<MeasuredPeak> PeaksOf(const PointCollection& run) {
+analysis::PeakInputs InputsOf(const PointCollection& run) {
     analysis::PeakInputs in;
     in.points = run.points();
     in.currentShift = Real6::of(0);
@@ -24,6 +25,11 @@ std::vector<MeasuredPeak> PeaksOf(const PointCollection& run) {
         ParseCurrentRange(p.currentAxisLower.str(), p.currentAxisUpper.str(), in.currentRange));
     in.peakWidth = Real6::of(10);
     in.cutOffLevel = Real6::of(10);
+    return in;
+}
+
+std::vector<MeasuredPeak> PeaksOf(const PointCollection& run) {
+    const analysis::PeakInputs in = InputsOf(run);
     std::vector<MeasuredPeak> peaks;
     std::string error;
     EXPECT_TRUE(MeasurePeaks(in, Detection::baseline, peaks, error)) << error;
@@ -137,6 +143,28 @@ TEST(PeaksByInjection, AnExtraPeakTakesNoRowAndMovesNone) {
     const Quantification byOrder = Quantify(peaks, s.list, {});
     EXPECT_EQ(LineOfRow(byOrder, 2).peak, 2u);
     EXPECT_FALSE(byOrder.accepted);
+}
+
+TEST(PeaksByInjection, TheLivePeakTableNamesThemAsTheWindowDoes) {
+    const fixture::Sequence s = fixture::StandardsAndTriplicates(5);
+    const analysis::PeakInputs in = InputsOf(s.points);
+    const QuantifySettings settings;
+    std::optional<std::vector<Injection>> injections = s.injections;
+    const SampleListLabeller labeller(s.list, settings, &injections);
+    const auto peaks = labeller.OwnPeaks(in);
+    ASSERT_TRUE(peaks);
+    ASSERT_EQ(peaks->size(), 9u);
+    const auto byInjection = labeller.Label(in, *peaks);
+    ASSERT_TRUE(byInjection);
+    // Peaks 6 to 9 came from rows 7 to 10: A, B, B, B; the missing peak of row 6 moves none.
+    EXPECT_EQ(byInjection->names,
+              (std::vector<std::string>{"S2", "S4", "S6", "S8", "A", "A", "B", "B", "B"}));
+    EXPECT_EQ(byInjection->amounts[6].substr(0, 4), "5.00") << byInjection->amounts[6];
+    // Without the injections (the labeller reads them at every call), time order.
+    injections.reset();
+    const auto byOrder = labeller.Label(in, *peaks);
+    ASSERT_TRUE(byOrder);
+    EXPECT_EQ(byOrder->names[6], "A");
 }
 
 MeasuredPeak PeakAt(double time, double height) {
