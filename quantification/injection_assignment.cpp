@@ -1,6 +1,7 @@
 #include "quantification/injection_assignment.h"
 
 #include <algorithm>
+#include <iterator>
 #include <limits>
 
 #include "core/number_text.h"
@@ -140,8 +141,11 @@ Quantification QuantifyByInjection(std::span<const MeasuredPeak> peaks, const Sa
     if (!beforeFirst.empty())
         q.warnings.push_back(
             "Peaks before the first injection have no row: " + PeakNumbers(beforeFirst) + ".");
-    if (!extra.empty())
-        q.warnings.push_back("Peaks without a row: " + PeakNumbers(extra) + ".");
+    std::vector<std::size_t> afterAnInjection;
+    std::set_difference(extra.begin(), extra.end(), beforeFirst.begin(), beforeFirst.end(),
+                        std::back_inserter(afterAnInjection));
+    if (!afterAnInjection.empty())
+        q.warnings.push_back("Peaks without a row: " + PeakNumbers(afterAnInjection) + ".");
     if (!notInjected.empty())
         q.warnings.push_back("Rows the run did not inject: " + RowList(notInjected, list) + ".");
     if (!twice.empty())

@@ -204,6 +204,10 @@ TEST_P(InjectionEdges, EachRowItsOwnWindow) {
         EXPECT_EQ(LineOfRow(q, r).peak, c.peakOfRow[r]) << "row " << r + 1;
     EXPECT_EQ(q.unassignedPeaks, c.unassigned);
     EXPECT_EQ(q.assignmentUncertain, c.uncertain);
+    // Peaks without a row are named once, in the warning that says why.
+    EXPECT_EQ(std::count_if(q.warnings.begin(), q.warnings.end(),
+                            [](const std::string& w) { return w.starts_with("Peaks "); }),
+              c.unassigned.empty() ? 0 : 1);
     if (*c.warning == 0)
         EXPECT_TRUE(q.warnings.empty()) << q.warnings.front();
     else
