@@ -51,4 +51,8 @@ add_library(velmora_drivers STATIC ${CMAKE_BINARY_DIR}/generated/program_drivers
 foreach(driver ${VELMORA_DRIVERS})
     target_link_libraries(velmora_drivers PUBLIC velmora_driver_${driver})
 endforeach()
+# The injectors beside them (instrument/injector.h): the rig's valve is the rig's, the serial
+# valve its own library, which every user of the drivers gets with them.
+include(${PROJECT_SOURCE_DIR}/instrument/serial_valve/valve.cmake)
+target_link_libraries(velmora_drivers PUBLIC velmora_injector_serial_valve)
 target_link_libraries(velmora PRIVATE velmora_drivers)

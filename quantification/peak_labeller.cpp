@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "quantification/injection_assignment.h"
 #include "quantification/measured_peaks.h"
 #include "quantification/quantification_text.h"
 
@@ -54,19 +55,29 @@ SampleListLabeller::Label(const analysis::PeakInputs& inputs,
     } else if (!MeasurePeaks(inputs, settings_.detection, measured, error)) {
         return std::nullopt;
     }
-    // While the run goes on, the rows beyond the peaks found so far are still to come: they
-    // make no warning yet (the window, after the run, judges the whole list).
-    SampleList list = list_;
-    std::size_t counted =
-        measured.size() - std::min(measured.size(), settings_.excludedPeaks.size());
-    std::size_t keep = 0;
-    for (; keep < list.rows.size() && counted > 0; ++keep)
-        if (!list.rows[keep].excluded)
-            --counted;
-    list.rows.resize(std::max<std::size_t>(keep, 1));
-    if (!Quantify(measured, list, settings_).fit.valid)
-        return std::nullopt;
-    const std::vector<PeakLabel> labels = LabelPeaks(measured, list, settings_);
+    std::vector<PeakLabel> labels;
+    if (injections_ && *injections_) {
+        // By injection, the rows not injected yet simply have no peak.
+        const Quantification q = QuantifyByInjection(measured, list_, settings_, **injections_);
+        if (!q.fit.valid)
+            return std::nullopt;
+        labels = LabelsOf(q, measured.size());
+    } else {
+        // While the run goes on, the rows beyond the peaks found so far are still to come:
+        // they make no warning yet (the window, after the run, judges the whole list).
+        SampleList list = list_;
+        std::size_t counted =
+            measured.size() - std::min(measured.size(), settings_.excludedPeaks.size());
+        std::size_t keep = 0;
+        for (; keep < list.rows.size() && counted > 0; ++keep)
+            if (!list.rows[keep].excluded)
+                --counted;
+        list.rows.resize(std::max<std::size_t>(keep, 1));
+        const Quantification q = Quantify(measured, list, settings_);
+        if (!q.fit.valid)
+            return std::nullopt;
+        labels = LabelsOf(q, measured.size());
+    }
     // Each of the table's peaks takes the label of the quantification's peak at its time
     // (within half a peak width); one the quantification did not find has none.
     const double reach = inputs.peakWidth.value() / 2;

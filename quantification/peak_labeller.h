@@ -13,6 +13,7 @@
 #include <span>
 
 #include "analysis/peak_labels.h"
+#include "quantification/injection_record.h"
 #include "quantification/quantify.h"
 #include "quantification/sample_list.h"
 
@@ -23,8 +24,11 @@ inline constexpr const char* notFoundText = "not a quantified peak";
 class SampleListLabeller : public analysis::PeakLabeller {
 public:
     // Both are read at every call, so changes made in the window count from the next one.
-    SampleListLabeller(const SampleList& list, const QuantifySettings& settings)
-        : list_(list), settings_(settings) {}
+    // With `injections` (read at every call too), the peaks go to the rows by injection, as
+    // in the window.
+    SampleListLabeller(const SampleList& list, const QuantifySettings& settings,
+                       const std::optional<std::vector<Injection>>* injections = nullptr)
+        : list_(list), settings_(settings), injections_(injections) {}
 
     std::optional<analysis::PeakLabelColumns>
     Label(const analysis::PeakInputs& inputs, std::span<const analysis::Peak> peaks) const override;
@@ -34,6 +38,7 @@ public:
 private:
     const SampleList& list_;
     const QuantifySettings& settings_;
+    const std::optional<std::vector<Injection>>* injections_;
 };
 
 // The concentration cell of one peak: the figure as the window shows it, "excluded" for an

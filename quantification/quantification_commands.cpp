@@ -62,6 +62,7 @@ void QuantificationCommands::ShowQuantification() {
     in.page.currentAxis = s_.currentAxis;
     if (!d_.noFileName)
         in.dataFileName = d_.documentName.str();
+    in.injections = injections;
     host_.setWaitCursor(true);
     QuantificationDialog dialog(in, sampleList, quantifySettings, host_, [this](DialogHost&) {
         if (!d_.noFileName)
@@ -80,6 +81,7 @@ void QuantificationCommands::ShowQuantification() {
 
 void QuantificationCommands::KeepUnsavedWith(const std::string& journalPath) {
     unsavedJournal_ = journalPath;
+    injections.reset(); // the data's injections are not the new run's
     WriteUnsaved();
 }
 
@@ -94,6 +96,7 @@ void QuantificationCommands::WriteUnsaved() {
     } else if (const auto failed = quantification::SaveSampleList(list, sampleList)) {
         ReportProblem(host_, failed->message() + ".");
     }
+    SaveInjectionsBeside(unsavedJournal_);
     // The choices made before the run count for it too: a run that comes back after a crash
     // is quantified as it would have been.
     const QuantifySettings kept =
@@ -108,7 +111,9 @@ void QuantificationCommands::RestoreUnsaved(const std::string& journalPath) {
     sampleList = list.list ? std::move(*list.list) : SampleList{};
     SettingsLoad settings = LoadSettings(SettingsFileName(journalPath), defaults_);
     quantifySettings = settings.settings ? *settings.settings : defaults_;
-    for (const std::string* problem : {&list.error, &settings.error})
+    InjectionsLoad record = LoadInjections(InjectionsFileName(journalPath));
+    injections = std::move(record.injections);
+    for (const std::string* problem : {&list.error, &settings.error, &record.error})
         if (!problem->empty())
             ReportProblem(host_, *problem + " The run comes back without it.");
     listFile_.clear();
@@ -125,6 +130,7 @@ void QuantificationCommands::RemoveUnsaved(const std::string& journalPath) {
     std::error_code ignored; // a leftover is harmless: the next run's journal has another name
     std::filesystem::remove(SampleListFileName(journalPath), ignored);
     std::filesystem::remove(SettingsFileName(journalPath), ignored);
+    std::filesystem::remove(InjectionsFileName(journalPath), ignored);
 }
 
 void QuantificationCommands::DataOpened() {
@@ -134,6 +140,10 @@ void QuantificationCommands::DataOpened() {
     listFile_ = load.list ? SampleListFileName(d_.documentName.str()) : std::string();
     if (load.status == ReadStatus::Failed)
         ReportProblem(host_, load.error + " The data are loaded without a sample list.");
+    InjectionsLoad record = LoadInjections(InjectionsFileName(d_.documentName.str()));
+    injections = std::move(record.injections);
+    if (record.status == ReadStatus::Failed)
+        ReportProblem(host_, record.error + " The peaks go to the rows in time order.");
     // The settings the run was quantified with come back with it; without a sidecar (or
     // with one that cannot be used) the defaults, with the working options of now.
     SettingsLoad settings = LoadSettings(SettingsFileName(d_.documentName.str()), defaults_);
@@ -181,10 +191,19 @@ bool QuantificationCommands::SaveSettings() {
 
 void QuantificationCommands::DataSaved() {
     SaveSampleList();
+    // Saved under another name, the data keep their injections beside them.
+    SaveInjectionsBeside(d_.documentName.str());
     // Settings only once the run has been quantified (or came with its own): a run saved
     // without ever opening the window keeps no sidecar it never used.
     if (quantifiedRun_ == RunIdentity())
         SaveSettings();
+}
+
+void QuantificationCommands::SaveInjectionsBeside(const std::string& dataFileName) {
+    if (!injections)
+        return;
+    if (const auto failed = SaveInjections(InjectionsFileName(dataFileName), *injections))
+        ReportProblem(host_, failed->message() + ".");
 }
 
 bool QuantificationCommands::SaveSampleList() {

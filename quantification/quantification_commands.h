@@ -12,6 +12,7 @@
 #include "datafile/document.h"
 #include "framework/program_settings.h"
 #include "framework/window_host.h"
+#include "quantification/injection_record.h"
 #include "quantification/peak_labeller.h"
 #include "quantification/quantify.h"
 #include "quantification/sample_list.h"
@@ -40,9 +41,13 @@ public:
 
     // The run's sample list, and how the window quantifies (for this session).
     SampleList sampleList;
+    // The run's injections when it has them (NAME.injections.csv, read at Open and written
+    // beside the data at every save; beside the journal while the run is unsaved): the
+    // window then gives each row its own injection's peak. A new run starts without.
+    std::optional<std::vector<Injection>> injections;
     QuantifySettings quantifySettings;
     // The live peak table's names and concentrations, from the two above.
-    SampleListLabeller peakLabeller{sampleList, quantifySettings};
+    SampleListLabeller peakLabeller{sampleList, quantifySettings, &injections};
 
     // The acceptance criteria from velmora.ini (group "quantification"): a missing key is
     // written with its default, so the file shows what can be set; a value that is not a
@@ -62,6 +67,7 @@ public:
 private:
     void WriteUnsaved();
     bool SaveSampleList();
+    void SaveInjectionsBeside(const std::string& dataFileName);
     bool SaveSettings();
     std::string RunIdentity() const;
     QuantifySettings defaults_;

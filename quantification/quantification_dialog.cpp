@@ -5,6 +5,7 @@
 #include "printing/report_printer.h"
 #include "quantification/csv.h"
 #include "quantification/curve_drawing.h"
+#include "quantification/injection_assignment.h"
 #include "quantification/quantification_view.h"
 #include "quantification/sample_list_dialog.h"
 
@@ -72,7 +73,9 @@ void QuantificationDialog::setup(DialogHost& host) {
 }
 
 void QuantificationDialog::Recompute(DialogHost& host) {
-    result_ = Quantify(peaks_, list_, settings_);
+    result_ = inputs_.injections
+                  ? QuantifyByInjection(peaks_, list_, settings_, *inputs_.injections)
+                  : Quantify(peaks_, list_, settings_);
     const AxisRange& time = inputs_.page.timeAxis;
     const AxisRange& current = inputs_.page.currentAxis;
     host.setTableColumns(window::injectionTable, InjectionHeadings(time, current, list_.unit));
@@ -92,11 +95,15 @@ void QuantificationDialog::Recompute(DialogHost& host) {
         assignment =
             Count(peaks_.size(), "peak") + " and no sample list: make one with Sample list.";
     else {
-        assignment = Count(peaks_.size(), "peak") + ", " + Count(list_.rows.size(), "row") + ".";
+        assignment = Count(peaks_.size(), "peak") + ", " + Count(list_.rows.size(), "row") +
+                     (inputs_.injections ? ", each row its own injection's peak." : ".");
         if (!result_.unassignedPeaks.empty())
             assignment += " Peaks without a row: " + Joined(result_.unassignedPeaks, 1) + ".";
         if (!result_.rowsWithoutPeak.empty())
             assignment += " Rows without a peak: " + Joined(result_.rowsWithoutPeak, 1) + ".";
+        if (!result_.uncertainRows.empty())
+            assignment += " Rows with more than one peak: " + Joined(result_.uncertainRows, 1) +
+                          (settings_.assignmentConfirmed ? "." : " (UNCERTAIN).");
         if (!result_.movedRows.empty())
             assignment += " Rows that took another peak: " + Joined(result_.movedRows, 1) + ".";
         if (result_.assignmentUncertain)
@@ -105,9 +112,9 @@ void QuantificationDialog::Recompute(DialogHost& host) {
                               : " UNCERTAIN: check it, then tick Assignment confirmed.";
     }
     host.setText(window::assignmentText, Utf8ToLatin1(assignment));
-    host.enable(window::confirmCheck, result_.assignmentUncertain);
-    host.setChecked(window::confirmCheck,
-                    result_.assignmentUncertain && settings_.assignmentConfirmed);
+    const bool uncertain = result_.assignmentUncertain || !result_.uncertainRows.empty();
+    host.enable(window::confirmCheck, uncertain);
+    host.setChecked(window::confirmCheck, uncertain && settings_.assignmentConfirmed);
     host.repaint(window::curve);
 }
 

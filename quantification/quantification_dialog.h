@@ -13,12 +13,14 @@
 // the confirmation back.
 
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "framework/dialog.h"
 #include "framework/window_host.h"
+#include "quantification/injection_record.h"
 #include "quantification/measured_peaks.h"
 #include "quantification/quantification_page.h"
 #include "quantification/quantification_text.h"
@@ -53,6 +55,9 @@ struct QuantificationInputs {
     analysis::PeakInputs peaks; // the run's points with the report's peak settings
     QuantificationPage page;    // caption, run parameters, options and axes for the page
     std::string dataFileName;   // proposes the results file's name; empty before a save
+    // The run's injections, when it has them: each row then takes the peak of its own
+    // injection window (injection_assignment.h); without them, time order.
+    std::optional<std::vector<Injection>> injections;
 };
 
 class QuantificationDialog : public Dialog {

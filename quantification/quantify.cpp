@@ -9,6 +9,10 @@ const char* ResponseKindName(ResponseKind kind) {
     return kind == ResponseKind::area ? "area" : "height";
 }
 
+const char* PeaksByName(PeaksBy by) {
+    return by == PeaksBy::injection ? "injection" : "order";
+}
+
 double Response(const MeasuredPeak& peak, const QuantifySettings& settings) {
     if (settings.by == ResponseKind::area)
         return settings.aboveBaseline ? peak.areaAboveBaseline : peak.area;
@@ -63,6 +67,8 @@ std::string SampleFlag(const CalibrationFit& fit, double mean) {
     return flags;
 }
 
+} // namespace
+
 std::string RowList(const std::vector<std::size_t>& rows, const SampleList& list) {
     std::string out;
     constexpr std::size_t shown = 8;
@@ -72,6 +78,19 @@ std::string RowList(const std::vector<std::size_t>& rows, const SampleList& list
         out += " and " + std::to_string(rows.size() - shown) + " more";
     return out;
 }
+
+InjectionResult RowLine(const SampleList& list, std::size_t r) {
+    InjectionResult line;
+    const SampleRow& row = list.rows[r];
+    line.row = r;
+    line.name = row.name;
+    line.type = row.type;
+    line.concentration = row.concentration;
+    line.excluded = row.excluded;
+    return line;
+}
+
+namespace {
 
 // The warnings of an uncertain assignment, and whether it is.
 void JudgeAssignment(Quantification& q, const SampleList& list, std::size_t peakCount,
@@ -122,16 +141,7 @@ Quantification Quantify(std::span<const MeasuredPeak> peaks, const SampleList& l
     // The injection lines in time order: each peak where it came, with the rows that have
     // no peak (excluded ones) in their place among them, and the rows beyond the last peak
     // at the end.
-    const auto rowLine = [&](std::size_t r) {
-        InjectionResult line;
-        const SampleRow& row = list.rows[r];
-        line.row = r;
-        line.name = row.name;
-        line.type = row.type;
-        line.concentration = row.concentration;
-        line.excluded = row.excluded;
-        return line;
-    };
+    const auto rowLine = [&](std::size_t r) { return RowLine(list, r); };
     std::size_t nextRow = 0;
     const auto rowsWithoutPeakUpTo = [&](std::size_t end) {
         for (; nextRow < end; ++nextRow) {
@@ -165,7 +175,21 @@ Quantification Quantify(std::span<const MeasuredPeak> peaks, const SampleList& l
     rowsWithoutPeakUpTo(list.rows.size());
     if (!list.rows.empty())
         JudgeAssignment(q, list, peaks.size(), a);
-    const bool flagUncertain = q.assignmentUncertain && !settings.assignmentConfirmed;
+    QuantifyLines(q, list);
+    return q;
+}
+
+void QuantifyLines(Quantification& q, const SampleList& list) {
+    const QuantifySettings& settings = q.settings;
+    // Every sample's reading when the whole assignment is uncertain, those of the rows named
+    // when only they are.
+    const auto flagUncertain = [&](const InjectionResult& l) {
+        if (settings.assignmentConfirmed)
+            return false;
+        return q.assignmentUncertain ||
+               (l.row && std::find(q.uncertainRows.begin(), q.uncertainRows.end(), *l.row) !=
+                             q.uncertainRows.end());
+    };
 
     // The curve from the standards and blanks that count.
     const auto counts = [](const InjectionResult& l) { return l.peak && l.row && !l.excluded; };
@@ -205,7 +229,7 @@ Quantification Quantify(std::span<const MeasuredPeak> peaks, const SampleList& l
             l.flag = SampleFlag(q.fit, *l.found);
             l.interval = ReadWithInterval(q.fit, l.response, 1);
         }
-        if (flagUncertain && l.type == SampleType::sample)
+        if (flagUncertain(l) && l.type == SampleType::sample)
             AddFlag(l.flag, uncertainFlag);
     }
     // A response read against a steep line is said wherever the line is shown, figure or not.
@@ -256,7 +280,8 @@ Quantification Quantify(std::span<const MeasuredPeak> peaks, const SampleList& l
                 g.flag = offCurveFlag;
             else
                 g.flag = SampleFlag(q.fit, g.found.mean);
-            if (flagUncertain && !responses.empty())
+            if (std::any_of(groups[name].begin(), groups[name].end(),
+                            [&](const InjectionResult* l) { return flagUncertain(*l); }))
                 AddFlag(g.flag, uncertainFlag);
             for (const InjectionResult* l : groups[name])
                 if (l->flag.find(steepBaselineFlag) != std::string::npos)
@@ -267,15 +292,19 @@ Quantification Quantify(std::span<const MeasuredPeak> peaks, const SampleList& l
         }
     }
     JudgeCurve(q);
-    return q;
 }
 
 std::vector<PeakLabel> LabelPeaks(std::span<const MeasuredPeak> peaks, const SampleList& list,
                                   const QuantifySettings& settings) {
-    const Quantification q = Quantify(peaks, list, settings);
-    std::vector<PeakLabel> labels(peaks.size());
+    return LabelsOf(Quantify(peaks, list, settings), peaks.size());
+}
+
+std::vector<PeakLabel> LabelsOf(const Quantification& q, std::size_t peakCount) {
+    std::vector<PeakLabel> labels(peakCount);
     for (const auto& l : q.injections) {
         if (!l.peak)
+            continue;
+        if (*l.peak >= peakCount)
             continue;
         PeakLabel& label = labels[*l.peak];
         label.name = l.name;

@@ -110,6 +110,8 @@ struct InjectionResult {
     std::optional<ConcentrationInterval> interval;
     bool excluded = false;
     std::string flag;
+    // When the run's injections gave the peaks: the moment this row was injected, seconds.
+    std::optional<double> injected;
 };
 
 // One group of replicates (rows of one name), in the order their names first appear.
@@ -124,6 +126,9 @@ struct ReplicateResult {
     std::optional<ConcentrationInterval> interval;
     std::string flag;
 };
+
+enum class PeaksBy { order, injection };
+const char* PeaksByName(PeaksBy by); // "order", "injection"
 
 struct Quantification {
     QuantifySettings settings;
@@ -142,6 +147,11 @@ struct Quantification {
     std::vector<std::size_t> movedRows;
     // The assignment is uncertain (counts differ or rows moved), confirmed or not.
     bool assignmentUncertain = false;
+    // The rows whose own peak is uncertain when the rest is not (by injection: a second peak
+    // in the row's window); their readings are flagged as the whole list's would be.
+    std::vector<std::size_t> uncertainRows;
+    // How the peaks were given to the rows: in time order, or by the run's injections.
+    PeaksBy peaksBy = PeaksBy::order;
     // Sentences for the operator: the window, the printout, the files and stderr show them.
     std::vector<std::string> warnings;
     // The curve meets the acceptance criteria; otherwise one sentence per criterion failed.
@@ -152,6 +162,13 @@ struct Quantification {
 // `peaks` must outlive the result (its injections point into it).
 Quantification Quantify(std::span<const MeasuredPeak> peaks, const SampleList& list,
                         const QuantifySettings& settings);
+
+// The parts both ways of giving peaks to rows share. RowList names rows as warnings do
+// ("5 (A), 6 (B)"), RowLine is a row's line without its peak, QuantifyLines computes from
+// q.injections on (the curve, the readings, their flags, the replicates, the acceptance).
+std::string RowList(const std::vector<std::size_t>& rows, const SampleList& list);
+InjectionResult RowLine(const SampleList& list, std::size_t row);
+void QuantifyLines(Quantification& q, const SampleList& list);
 
 // What a table of peaks shows beside each peak: the name of its row and its concentration
 // (the known one for a standard or blank, the one found for a sample); empty and none for a
@@ -165,5 +182,7 @@ struct PeakLabel {
 };
 std::vector<PeakLabel> LabelPeaks(std::span<const MeasuredPeak> peaks, const SampleList& list,
                                   const QuantifySettings& settings);
+// The labels of a quantification's `peakCount` peaks, however it gave them to the rows.
+std::vector<PeakLabel> LabelsOf(const Quantification& q, std::size_t peakCount);
 
 } // namespace quantification

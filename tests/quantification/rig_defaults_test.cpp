@@ -16,15 +16,7 @@ namespace {
 using namespace quantification;
 using fixture::Injected;
 
-const std::vector<Injected> series{
-    {"S1", SampleType::standard, 1}, {"S2", SampleType::standard, 2},
-    {"S3", SampleType::standard, 4}, {"S4", SampleType::standard, 6},
-    {"S5", SampleType::standard, 8}, {"A", SampleType::sample, 3},
-    {"A", SampleType::sample, 3},    {"A", SampleType::sample, 3},
-    {"B", SampleType::sample, 5.5},  {"B", SampleType::sample, 5.5},
-    {"B", SampleType::sample, 5.5},  {"C", SampleType::sample, 0.5},
-    {"C", SampleType::sample, 0.5},  {"C", SampleType::sample, 0.5},
-};
+const std::vector<Injected>& series = fixture::FiveStandardsThreeSamplesInTriplicate();
 
 class RigDefaults : public fixture::RigSeries {
 protected:

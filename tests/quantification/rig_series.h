@@ -25,6 +25,22 @@ struct Injected {
     double concentration; // for samples the true value the run must recover
 };
 
+// A day's calibration at the bench: standards of 1, 2, 4, 6 and 8 mg/L, then the samples A
+// (3 mg/L), B (5.5) and C (0.5), each injected three times.
+inline const std::vector<Injected>& FiveStandardsThreeSamplesInTriplicate() {
+    using quantification::SampleType;
+    static const std::vector<Injected> series{
+        {"S1", SampleType::standard, 1}, {"S2", SampleType::standard, 2},
+        {"S3", SampleType::standard, 4}, {"S4", SampleType::standard, 6},
+        {"S5", SampleType::standard, 8}, {"A", SampleType::sample, 3},
+        {"A", SampleType::sample, 3},    {"A", SampleType::sample, 3},
+        {"B", SampleType::sample, 5.5},  {"B", SampleType::sample, 5.5},
+        {"B", SampleType::sample, 5.5},  {"C", SampleType::sample, 0.5},
+        {"C", SampleType::sample, 0.5},  {"C", SampleType::sample, 0.5},
+    };
+    return series;
+}
+
 class RigSeries : public testing::Test {
 protected:
     RigSeries(std::vector<Injected> series, double period, std::uint64_t seed)

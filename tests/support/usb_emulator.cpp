@@ -65,9 +65,13 @@ bool UsbEmulator::plug() {
 }
 
 std::string UsbEmulator::report() {
-    tell("report");
+    return ask("report", "cell ");
+}
+
+std::string UsbEmulator::ask(const std::string& request, const QString& start) {
+    tell(request);
     QString line;
-    return WaitForLine("cell ", &line) ? line.toStdString() : std::string();
+    return WaitForLine(start, &line) ? line.toStdString() : std::string();
 }
 
 int RunVelmoraSim(const QStringList& arguments) {

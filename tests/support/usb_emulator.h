@@ -28,6 +28,9 @@ public:
     // What the device's board shows now ("cell connected, output 0.1 V, range 1uA"); empty
     // when the emulator did not say.
     std::string report();
+    // One request on its standard input, and the first line it then prints that starts with
+    // `start` (the valve's "report" answers "valve ..."); empty when none came.
+    std::string ask(const std::string& request, const QString& start);
 
 private:
     bool WaitForLine(const QString& start, QString* line = nullptr);

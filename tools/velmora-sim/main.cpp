@@ -3,6 +3,7 @@
 #include "methodscript_command.h"
 #include "sim_commands.h"
 #include "usb_potentiostat_command.h"
+#include "valve_command.h"
 
 #include <cstdio>
 #include <cstring>
@@ -54,12 +55,14 @@ const Command commands[] = {
     {"replay", ReplayCommand},
     {"usb-potentiostat", UsbPotentiostatCommand},
     {"methodscript", MethodScriptCommand},
+    {"valve", ValveCommand},
 };
 
 void PrintUsage(std::FILE* out) {
     std::fputs(usageCommands, out);
     std::fputs(usbPotentiostatUsage, out);
     std::fputs(methodScriptUsage, out);
+    std::fputs(valveUsage, out);
     std::fputs(usageNotes, out);
 }
 

@@ -15,6 +15,7 @@
 //   unplug / plug        the device gone (the terminal closes), and back on a new one
 #include "methodscript_command.h"
 
+#include "emulator_console.h"
 #include "instrument/simulated/state_file.h"
 #include "methodscript_device.h"
 #include "pseudo_terminal.h"
@@ -37,13 +38,6 @@ const char* const methodScriptUsage =
     "                             input\n";
 
 namespace {
-
-volatile std::sig_atomic_t stopRequested = 0;
-
-double MonotonicSeconds() {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
 
 bool SetFault(const std::string& name, MethodScriptFaults& faults) {
     if (name == "none")
@@ -89,10 +83,7 @@ int MethodScriptCommand(const Words& words) {
         std::fprintf(stderr, "velmora-sim: cannot open a pseudo-terminal\n");
         return 1;
     }
-    std::signal(SIGTERM, [](int) { stopRequested = 1; });
-    std::signal(SIGINT, [](int) { stopRequested = 1; });
-    std::signal(SIGHUP, [](int) { stopRequested = 1; });
-    std::signal(SIGPIPE, SIG_IGN);
+    StopOnSignals();
     Announce(terminal);
 
     bool plugged = true, inputOpen = true;

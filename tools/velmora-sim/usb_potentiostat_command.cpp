@@ -16,6 +16,7 @@
 //   plug                back again on a new pseudo-terminal (a new "port PATH" line)
 #include "usb_potentiostat_command.h"
 
+#include "emulator_console.h"
 #include "instrument/simulated/state_file.h"
 #include "pseudo_terminal.h"
 #include "usb_potentiostat_device.h"
@@ -44,13 +45,6 @@ const char* const usbPotentiostatUsage =
     "                             \"quit\" on standard input\n";
 
 namespace {
-
-volatile std::sig_atomic_t stopRequested = 0;
-
-double MonotonicSeconds() {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
 
 enum class Fault { None, Silent, Garbled, Slow, Reading };
 
@@ -174,10 +168,7 @@ int UsbPotentiostatCommand(const Words& words) {
                      options->link.empty() ? "" : (" linked as " + options->link).c_str());
         return 1;
     }
-    std::signal(SIGTERM, [](int) { stopRequested = 1; });
-    std::signal(SIGINT, [](int) { stopRequested = 1; });
-    std::signal(SIGHUP, [](int) { stopRequested = 1; });
-    std::signal(SIGPIPE, SIG_IGN);
+    StopOnSignals();
     Announce(terminal);
 
     bool plugged = true;

@@ -1,7 +1,9 @@
 // velmora-tool quantify: the concentrations of a run's samples, by the same code as the
 // Quantification window. `velmora-tool quantify --help` lists the options.
 //
-// The sample list defaults to the file's own (run1.fia -> run1.samples.csv). The peaks are
+// The sample list defaults to the file's own (run1.fia -> run1.samples.csv), the injections
+// too (run1.injections.csv): with them each row takes the peak of its own injection window
+// (injection_assignment.h), without them the peaks go to the rows in time order. The peaks are
 // found above the run's tracked baseline (or, with --detection report, as the report finds
 // them with --width, --cutoff and --method); --exclude-peaks leaves peaks out by their
 // numbers, and a number the run does not have is refused. Every warning (peaks and rows that
@@ -21,6 +23,7 @@
 #include "data_file_input.h"
 #include "json.h"
 #include "peak_options.h"
+#include "quantification/injection_assignment.h"
 #include "quantification/quantification_sidecar.h"
 #include "quantification/quantification_text.h"
 #include "quantification/quantify.h"
@@ -87,6 +90,7 @@ Json InjectionJson(const InjectionResult& l) {
                          {"concentration", Number(l.concentration)},
                          {"found", Number(l.found)},
                          {"residual_percent", Number(l.residualPercent)},
+                         {"injected", Number(l.injected)},
                          {"excluded", Json::Bool(l.excluded)},
                          {"flag", Json::Utf8(l.flag)}});
 }
@@ -161,6 +165,7 @@ std::string QuantificationJson(const std::string& file, const Quantification& q)
                          {"model", Json::Utf8(ModelName(q.settings.model))},
                          {"weighting", Json::Utf8(WeightingName(q.settings.weighting))},
                          {"unit", Json::Utf8(q.unit)},
+                         {"peaksBy", Json::Utf8(PeaksByName(q.peaksBy))},
                          {"calibration", CalibrationJson(q.fit, q.lodMethod)},
                          {"injections", injections},
                          {"standards", standards},
@@ -191,7 +196,8 @@ bool ReadPeakNumbers(const std::string& text, std::set<std::size_t>& peaks) {
 }
 
 int runQuantify(const tool::Args& args) {
-    std::string file, samples;
+    std::string file, samples, injectionsFile;
+    bool byOrder = false;
     tool::PeakOptions options;
     tool::OutputFormat format = tool::OutputFormat::json;
     std::string settingsFile;
@@ -207,6 +213,12 @@ int runQuantify(const tool::Args& args) {
         if (const auto r = tool::TakeSharedOption(args, i, options, format)) {
             if (*r != tool::exitOk)
                 return *r;
+        } else if (a == "--injections") {
+            if (!hasValue)
+                return tool::UsageError(a + " takes a file");
+            injectionsFile = args[++i];
+        } else if (a == "--by-order") {
+            byOrder = true;
         } else if (a == "--samples" || a == "--settings") {
             if (!hasValue)
                 return tool::UsageError(a + " takes a file");
@@ -259,6 +271,8 @@ int runQuantify(const tool::Args& args) {
         return tool::UsageError("quantify takes a data file");
     if (samples.empty())
         samples = SampleListFileName(file);
+    if (byOrder && !injectionsFile.empty())
+        return tool::UsageError("--by-order and --injections exclude each other");
 
     std::optional<tool::LoadedRun> run;
     if (const auto failed = tool::LoadRun(file, run))
@@ -269,6 +283,20 @@ int runQuantify(const tool::Args& args) {
     if (!load.list)
         return tool::InputError(load.error);
     const SampleList& list = *load.list;
+    // The run's injections, when it has them: each row then takes the peak of its own
+    // injection window.
+    std::optional<std::vector<Injection>> injections;
+    if (!byOrder) {
+        const bool ownInjections = injectionsFile.empty();
+        if (ownInjections)
+            injectionsFile = InjectionsFileName(file);
+        InjectionsLoad record = LoadInjections(injectionsFile);
+        if (record.status == ReadStatus::Failed)
+            return tool::InputError(record.error);
+        if (record.status == ReadStatus::Missing && !ownInjections)
+            return tool::InputError(injectionsFile + ": no such injections file.");
+        injections = std::move(record.injections);
+    }
     // The settings the run was quantified with, then the command line's.
     const bool ownSettings = settingsFile.empty();
     if (ownSettings)
@@ -303,7 +331,8 @@ int runQuantify(const tool::Args& args) {
                        : tool::InputError(settingsFile + ": it excludes peak " +
                                           std::to_string(p + 1) + ", but " + file + " has " +
                                           std::to_string(peaks.size()) + " peaks.");
-    const Quantification q = Quantify(peaks, list, settings);
+    const Quantification q = injections ? QuantifyByInjection(peaks, list, settings, *injections)
+                                        : Quantify(peaks, list, settings);
     for (const std::string& warning : q.warnings)
         std::fprintf(stderr, "velmora-tool: warning: %s\n", warning.c_str());
     if (format == tool::OutputFormat::csv)
@@ -312,9 +341,15 @@ int runQuantify(const tool::Args& args) {
 }
 
 const char* const help =
-    "Finds the run's peaks, gives them to the rows of its sample list in time order, makes\n"
-    "the calibration curve from the standards and reads the samples off it.\n"
+    "Finds the run's peaks, gives them to the rows of its sample list, makes the\n"
+    "calibration curve from the standards and reads the samples off it. When the run has\n"
+    "its injections (run1.injections.csv), each row takes the peak of its own injection\n"
+    "window; otherwise the peaks go to the rows in time order. JSON \"peaksBy\" says which:\n"
+    "\"injection\" or \"order\".\n"
     "\n"
+    "  --injections FILE.csv  the run's injections (default: FILE's own,\n"
+    "                         run1.injections.csv, when there is one)\n"
+    "  --by-order             peaks to rows in time order, even with an injections file\n"
     "  --samples LIST.csv     the sample list (default: FILE's own, run1.samples.csv)\n"
     "  --settings FILE.json   the quantification settings (default: FILE's own,\n"
     "                         run1.quantification.json, when there is one); the options\n"
@@ -359,6 +394,7 @@ const char* const help =
 const bool registered = tool::Register(
     {"quantify",
      "quantify FILE.fia [--samples LIST.csv] [--settings FILE.json]\n"
+     "    [--injections FILE.csv | --by-order]\n"
      "    [--detection baseline|report] [--by height|area]\n"
      "    [--baseline|--no-baseline] [--model linear|origin|quadratic]\n"
      "    [--weighting none|1/x|1/x2] [--lod syx|blanks] [--exclude-peaks N,N...]\n"

@@ -1,0 +1,5 @@
+#include "instrument/injector.h"
+
+const char* ValvePositionName(ValvePosition position) {
+    return position == ValvePosition::inject ? "inject" : "load";
+}
