@@ -14,9 +14,9 @@ bool ReadReportSetting(std::string_view text, Real6& value) {
 }
 
 std::string ReportCaption(const Document& document) {
-    if (document.noFileName)
+    if (document.noFileName())
         return programTitle;
-    return std::string(programTitle) + " - [" + document.documentName.str() + "]";
+    return std::string(programTitle) + " - [" + document.documentName().str() + "]";
 }
 
 ReportDialog::ReportDialog(WindowHost& window, Settings& settings, const Document& document)
@@ -46,7 +46,7 @@ void ReportDialog::SetMethod(DialogHost& host, std::uint16_t method) {
 
 void ReportDialog::Remake(DialogHost& host) {
     PeakInputs in;
-    in.points = d_.points.points();
+    in.points = d_.points().points();
     in.currentShift = s_.workingParameters.currentShift;
     in.timeRange = timeAxis_;
     in.currentRange = currentAxis_;

@@ -11,7 +11,7 @@ namespace analysis {
 
 inline PeakInputs WorkingPeakInputs(const Settings& s, const Document& d) {
     PeakInputs in;
-    in.points = d.points.points();
+    in.points = d.points().points();
     in.currentShift = s.workingParameters.currentShift;
     in.timeRange = s.timeAxis;
     in.currentRange = s.currentAxis;

@@ -31,7 +31,7 @@ void MainWindow::ConnectJournal() {
             ReportJournalProblem(journal.Sync()); // Pause and Stop: all of it on disk
             // Saved during the run, and nothing measured since: the file holds it all.
             if (event == Acquisition::RunEvent::Stopped && savedDuringRun_ &&
-                *savedDuringRun_ == document.points.pointCount()) {
+                *savedDuringRun_ == document.points().pointCount()) {
                 savedDuringRun_.reset();
                 journal.Discard();
                 quantification.ForgetUnsaved();
@@ -46,7 +46,7 @@ void MainWindow::DataSavedOrCleared() {
     // Save still gives every point back. It goes when the data are saved or dropped with the
     // run ended.
     if (acquisition.runState == RunState::Running || acquisition.runState == RunState::Paused) {
-        savedDuringRun_ = document.points.pointCount();
+        savedDuringRun_ = document.points().pointCount();
         return;
     }
     savedDuringRun_.reset();

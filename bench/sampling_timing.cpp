@@ -122,12 +122,12 @@ void SampledStepSpread(benchmark::State& state) {
         QTimer::singleShot(seconds * 1000, &host, [&] {
             window.Stop();
             // Taken now: quitting closes the window, and closing lets go of the points.
-            const auto points = window.document.points.points();
+            const auto points = window.document.points().points();
             run.assign(points.begin(), points.end());
             state.counters["journalled"] = JournalledPoints(startDir);
             // Nothing to ask on the way out: the run is measured, and its settings go to the
             // benchmark's own folder.
-            window.document.dataNotSaved = false;
+            window.document.MarkSaved();
             WriteConfigFile(window.settings.startDirectory, window.settings.configImage,
                             window.settings.workingParameters, window.settings.workingOptions);
             QApplication::quit();

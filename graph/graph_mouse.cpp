@@ -49,7 +49,7 @@ void WindowGraph::LeftButtonDown(const Event& e, bool runActive) {
     if (runActive || !InsidePlot(plotRect, e.x, e.y))
         return;
     const Rect plot = graph::ToRect(plotRect);
-    const auto samples = d_.points.points();
+    const auto samples = d_.points().points();
     const int n = static_cast<int>(samples.size());
     const double tClick = graph::TimeAtX(e.x, plot, s_.timeAxis);
 

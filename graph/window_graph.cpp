@@ -83,7 +83,7 @@ std::int16_t Clamp16(int v) {
 graph::GraphContent WindowGraph::Content() const {
     graph::GraphContent c{
         s_.workingParameters, s_.workingOptions, s_.timeAxis, s_.currentAxis,
-        d_.points.points(),   curvePen,          {},          options.numberedGrid};
+        d_.points().points(), curvePen,          {},          options.numberedGrid};
     c.peakMarks = ShownPeakMarks();
     return c;
 }

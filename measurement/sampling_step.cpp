@@ -24,9 +24,9 @@ void Acquisition::StopAsSilent(const char* module) {
     Stop();
     const std::string device = instruments_.DeviceWording();
     ShowMessage(host_, MessageCode::SystemNotReady,
-                device.empty() ? run::StoppedRunDetail(module, d_.points.pointCount())
+                device.empty() ? run::StoppedRunDetail(module, d_.points().pointCount())
                                : run::DeviceStoppedRunDetail(device, instruments_.DeviceProblem(),
-                                                             d_.points.pointCount()));
+                                                             d_.points().pointCount()));
 }
 
 void Acquisition::SamplingStep() {
@@ -93,7 +93,7 @@ void Acquisition::SamplingStep() {
     if (!current) {
         Stop();
         ShowMessage(host_, MessageCode::SystemNotReady,
-                    run::UnmeasurableCurrentDetail(d_.points.pointCount()));
+                    run::UnmeasurableCurrentDetail(d_.points().pointCount()));
         return;
     }
     lastCurrent = *current;
@@ -111,7 +111,7 @@ void Acquisition::SamplingStep() {
     host_.setControlText(status::Time, WithUnit(elapsedTime.value(), s_.timeAxis));
     RecordSample(DataPoint{elapsedTime, lastCurrent});
 
-    if (d_.points.pointCount() >= runPointLimit) {
+    if (d_.points().pointCount() >= runPointLimit) {
         Stop();
         return;
     }
@@ -126,7 +126,7 @@ void Acquisition::SamplingStep() {
 
 void Acquisition::RecordSample(const DataPoint& point) {
     d_.AddMeasuredPoint(point);
-    host_.setControlText(status::Points, std::to_string(d_.points.pointCount()));
+    host_.setControlText(status::Points, std::to_string(d_.points().pointCount()));
     if (graph_.runDC)
         graph_.PlotPoint(*graph_.runDC, point.time.value(), point.current.value());
     for (const SampleListener& listener : listeners_)

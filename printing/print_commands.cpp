@@ -21,7 +21,8 @@ void PrintCommands::PageSetup() {
 void PrintCommands::PrintGraph() {
     // The dialog's choices (printer, its settings, the selection range) stay in
     // printRequest from one print to the next while the program runs.
-    printRequest.proposedFileName = printing::ProposedPdfName(d_.noFileName, d_.documentName.str());
+    printRequest.proposedFileName =
+        printing::ProposedPdfName(d_.noFileName(), d_.documentName().str());
     std::unique_ptr<PrintJob> job = host_.printDialog(printRequest);
     if (!job)
         return;
@@ -34,13 +35,13 @@ void PrintCommands::PrintGraph() {
     graph_.Redraw();
 
     GraphPrintout printout;
-    printout.points = d_.points.points();
+    printout.points = d_.points().points();
     printout.parameters = s_.workingParameters;
     printout.timeAxis = s_.timeAxis;
     printout.currentAxis = s_.currentAxis;
     printout.pageSetup = s_.workingOptions;
-    printout.noFileName = d_.noFileName;
-    printout.documentName = d_.documentName.str();
+    printout.noFileName = d_.noFileName();
+    printout.documentName = d_.documentName().str();
     if (graphOptions)
         graphOptions(printout);
     // One page; the copies set in the dialog are the print service's to make (a PDF file

@@ -28,7 +28,8 @@ QuantifySettings ForAnotherRun(QuantifySettings s) {
 
 std::string QuantificationCommands::RunIdentity() const {
     const ParameterRecord& p = s_.workingParameters;
-    return p.dateText.str() + " " + p.timeText.str() + " " + std::to_string(d_.points.pointCount());
+    return p.dateText.str() + " " + p.timeText.str() + " " +
+           std::to_string(d_.points().pointCount());
 }
 
 void QuantificationCommands::ShowQuantification() {
@@ -48,7 +49,7 @@ void QuantificationCommands::ShowQuantification() {
         q.method = static_cast<std::uint16_t>(s_.workingOptions.peakHeightMethod.get());
 
     QuantificationInputs in;
-    in.peaks.points = d_.points.points();
+    in.peaks.points = d_.points().points();
     in.peaks.currentShift = p.currentShift;
     in.peaks.timeRange = s_.timeAxis;
     in.peaks.currentRange = s_.currentAxis;
@@ -60,11 +61,11 @@ void QuantificationCommands::ShowQuantification() {
     in.page.options = s_.workingOptions;
     in.page.timeAxis = s_.timeAxis;
     in.page.currentAxis = s_.currentAxis;
-    if (!d_.noFileName)
-        in.dataFileName = d_.documentName.str();
+    if (!d_.noFileName())
+        in.dataFileName = d_.documentName().str();
     host_.setWaitCursor(true);
     QuantificationDialog dialog(in, sampleList, quantifySettings, host_, [this](DialogHost&) {
-        if (!d_.noFileName)
+        if (!d_.noFileName())
             SaveSampleList();
         else
             WriteUnsaved();
@@ -72,7 +73,7 @@ void QuantificationCommands::ShowQuantification() {
     dialog.measuring = measuring;
     host_.setWaitCursor(false);
     host_.runDialog(dialog);
-    if (!d_.noFileName)
+    if (!d_.noFileName())
         SaveSettings();
     else
         WriteUnsaved();
@@ -128,15 +129,15 @@ void QuantificationCommands::RemoveUnsaved(const std::string& journalPath) {
 }
 
 void QuantificationCommands::DataOpened() {
-    SampleListLoad load = LoadSampleList(SampleListFileName(d_.documentName.str()));
+    SampleListLoad load = LoadSampleList(SampleListFileName(d_.documentName().str()));
     // The list of another run does not stay with these data, even when theirs is unusable.
     sampleList = load.list ? std::move(*load.list) : SampleList{};
-    listFile_ = load.list ? SampleListFileName(d_.documentName.str()) : std::string();
+    listFile_ = load.list ? SampleListFileName(d_.documentName().str()) : std::string();
     if (load.status == ReadStatus::Failed)
         ReportProblem(host_, load.error + " The data are loaded without a sample list.");
     // The settings the run was quantified with come back with it; without a sidecar (or
     // with one that cannot be used) the defaults, with the working options of now.
-    SettingsLoad settings = LoadSettings(SettingsFileName(d_.documentName.str()), defaults_);
+    SettingsLoad settings = LoadSettings(SettingsFileName(d_.documentName().str()), defaults_);
     quantifySettings = settings.settings ? *settings.settings : defaults_;
     if (settings.status == ReadStatus::Failed)
         ReportProblem(host_,
@@ -171,7 +172,7 @@ void QuantificationCommands::UseProgramSettings(ProgramSettings* settings) {
 }
 
 bool QuantificationCommands::SaveSettings() {
-    const std::string file = SettingsFileName(d_.documentName.str());
+    const std::string file = SettingsFileName(d_.documentName().str());
     if (const auto failed = quantification::SaveSettings(file, quantifySettings)) {
         ReportProblem(host_, failed->message() + ".");
         return false;
@@ -188,7 +189,7 @@ void QuantificationCommands::DataSaved() {
 }
 
 bool QuantificationCommands::SaveSampleList() {
-    const std::string file = SampleListFileName(d_.documentName.str());
+    const std::string file = SampleListFileName(d_.documentName().str());
     if (sampleList.rows.empty()) {
         if (file != listFile_)
             return true;

@@ -125,7 +125,7 @@ TEST(LivePeakTableOnTheRig, ListsEachReplayedPeakWithinASecondAndEndsAsTheAnalys
         clock->WaitUntil(zero + k * period);
         ASSERT_TRUE(host.tickTimer(0));
         lastLive = window.peakTable.shownText();
-        const double now = window.document.points.lastPoint().time.value();
+        const double now = window.document.points().lastPoint().time.value();
         for (std::size_t r = shownAt.size(); r < Rows(lastLive).size(); ++r)
             shownAt.push_back(now);
     }
@@ -133,8 +133,8 @@ TEST(LivePeakTableOnTheRig, ListsEachReplayedPeakWithinASecondAndEndsAsTheAnalys
     const std::string afterStop = window.peakTable.shownText();
 
     const std::string saved = startDir.file("replayed.fia");
-    ASSERT_FALSE(WriteDataFile(saved, window.document.points, window.settings.workingParameters)
-                     .has_value());
+    ASSERT_FALSE(
+        window.document.WriteDataFile(saved, window.settings.workingParameters).has_value());
     const ToolOutput analyse =
         RunTool("velmora-tool", {"analyse", QString::fromStdString(saved)}, rigDir.path());
     ASSERT_EQ(analyse.exitCode, 0);

@@ -87,14 +87,14 @@ TEST_F(MainWindowTest, WithoutConfigurationTheDefaultsAndTheirMarks) {
     EXPECT_TRUE(host.menu().isChecked(404));
     EXPECT_TRUE(host.menu().isChecked(405));
     EXPECT_EQ(w.acquisition.runState, RunState::Idle);
-    EXPECT_FALSE(w.document.dataNotSaved);
-    EXPECT_TRUE(w.document.noFileName);
-    EXPECT_EQ(w.document.saveFormatIndex, 1);
+    EXPECT_FALSE(w.document.dataNotSaved());
+    EXPECT_TRUE(w.document.noFileName());
+    EXPECT_EQ(w.document.saveFormatIndex(), 1);
     EXPECT_EQ(w.graph.cursorX, -1);
     EXPECT_FALSE(w.graph.markerSet);
     EXPECT_EQ(w.settings.startDirectory, dir.path());
-    EXPECT_EQ(w.document.points.limit(), 16350);
-    EXPECT_EQ(w.document.points.delta(), 0);
+    EXPECT_EQ(w.document.points().limit(), 16350);
+    EXPECT_EQ(w.document.points().delta(), 0);
     // The axes and the potential derived from the default texts.
     EXPECT_NEAR(w.settings.timeAxis.max.value(), 100.0, 1e-9);
     EXPECT_NEAR(w.settings.currentAxis.min.value(), -1e-6, 1e-15);
@@ -212,26 +212,26 @@ using ExitTest = ShellTest<UnsavedWindow>;
 TEST_F(ExitTest, CancelOnTheQuestionChangesNothingByMenuOrCloseBox) {
     MainWindow& w = Start();
     host.setTimer(0, 100); // as a run would have it
-    ASSERT_TRUE(w.document.points.append(DataPoint{Real6::of(0.1), Real6::of(1e-7)}));
+    ASSERT_TRUE(w.document.AddMeasuredPoint(DataPoint{Real6::of(0.1), Real6::of(1e-7)}));
     host.answers = {IDCANCEL, IDCANCEL};
     host.chooseMenu(109);
     host.closeBox();
     EXPECT_EQ(host.messages.size(), 2u);
     EXPECT_FALSE(host.destroyed);
     EXPECT_EQ(host.timers.count(0), 1u);
-    EXPECT_EQ(w.document.points.pointCount(), 1u);
+    EXPECT_EQ(w.document.points().pointCount(), 1u);
     EXPECT_TRUE(w.graph.curvePen.has_value());
 }
 
 TEST_F(ExitTest, OtherwiseTheWindowFreesItsStateAndIsDestroyed) {
     MainWindow& w = Start();
     host.setTimer(0, 100);
-    ASSERT_TRUE(w.document.points.append(DataPoint{Real6::of(0.1), Real6::of(1e-7)}));
+    ASSERT_TRUE(w.document.AddMeasuredPoint(DataPoint{Real6::of(0.1), Real6::of(1e-7)}));
     host.answers = {IDNO};
     host.closeBox();
     EXPECT_TRUE(host.destroyed);
     EXPECT_EQ(host.timers.count(0), 0u);
-    EXPECT_EQ(w.document.points.pointCount(), 0u);
+    EXPECT_EQ(w.document.points().pointCount(), 0u);
     EXPECT_FALSE(w.graph.curvePen.has_value());
     // Exit never writes the configuration.
     EXPECT_TRUE(dir.entries().empty());

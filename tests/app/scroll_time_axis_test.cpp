@@ -98,7 +98,7 @@ TEST_F(ScrollOnTheRig, AHalfHourRunShowsTheLastHundredSecondsAndKeepsEveryPoint)
     for (int k = 0; k < steps; ++k) {
         host.drawLog.clear();
         Tick();
-        const double t = window->document.points.lastPoint().time.value();
+        const double t = window->document.points().lastPoint().time.value();
         const AxisRange& axis = window->settings.timeAxis;
         ASSERT_LE(axis.min.value(), t) << "step " << k;
         ASSERT_LT(t, axis.max.value()) << "step " << k;
@@ -124,7 +124,7 @@ TEST_F(ScrollOnTheRig, AHalfHourRunShowsTheLastHundredSecondsAndKeepsEveryPoint)
     EXPECT_EQ(window->settings.workingParameters.timeAxisUpper.str(), "1800 s");
     EXPECT_EQ(window->acquisition.runState, RunState::Running);
     host.clickButton(cmd::Stop);
-    ASSERT_EQ(window->document.points.pointCount(), static_cast<std::size_t>(steps));
+    ASSERT_EQ(window->document.points().pointCount(), static_cast<std::size_t>(steps));
 
     // Saved through Save as, the file holds every point.
     const std::string path = startDir.file("halfhour.fia");
@@ -133,7 +133,7 @@ TEST_F(ScrollOnTheRig, AHalfHourRunShowsTheLastHundredSecondsAndKeepsEveryPoint)
     const DataFileLoad load = LoadDataFile(path);
     ASSERT_TRUE(load.ok()) << load.error.message();
     ASSERT_EQ(load.contents->points.pointCount(), static_cast<std::size_t>(steps));
-    EXPECT_EQ(load.contents->points.lastPoint().time, window->document.points.lastPoint().time);
+    EXPECT_EQ(load.contents->points.lastPoint().time, window->document.points().lastPoint().time);
 
     // A double click on the plot after the run: the operator's axis again.
     Event click = Event::message(Message::LeftButtonDoubleClick);
@@ -157,10 +157,10 @@ TEST_F(ScrollOnTheRig, AStopAtTheAxisEndIsToldWithTheOptionAndSilentWithout) {
         while (window->acquisition.runState == RunState::Running && ticks < 1000)
             Tick();
         EXPECT_EQ(window->acquisition.runState, RunState::Idle);
-        EXPECT_GE(window->document.points.lastPoint().time.value(), 100.0);
+        EXPECT_GE(window->document.points().lastPoint().time.value(), 100.0);
         EXPECT_EQ(window->settings.workingParameters.timeAxisUpper.str(), "100 s");
         EXPECT_EQ(host.controlText(status::Activity), scroll ? "  End of time axis" : "");
-        window->document.dataNotSaved = 0;
+        window->document.MarkSaved();
         host.attach(nullptr);
         window.reset();
     }

@@ -36,7 +36,7 @@ protected:
         ASSERT_TRUE(ParseCurrentRange(cLow, cHigh, window->settings.currentAxis));
     }
     void Add(double t, double current) {
-        ASSERT_TRUE(window->document.points.append(DataPoint{Real6::of(t), Real6::of(current)}));
+        ASSERT_TRUE(window->document.AddMeasuredPoint(DataPoint{Real6::of(t), Real6::of(current)}));
     }
     QRgb At(int x, int y) const { return (image.pixel(x, y) & 0xFFFFFFu) | 0xFF000000u; }
     int CountColour(QRgb colour, int x0, int y0, int x1, int y1) const {
@@ -268,7 +268,7 @@ TEST_F(GraphPixels, AScrolledTimeAxisShowsTheNextWidthOfTime) {
                 last = std::max(last, x);
                 ++count;
             }
-    const auto points = window->document.points.points();
+    const auto points = window->document.points().points();
     ASSERT_GT(points.back().time.value(), 149.0);
     int firstX = 0;
     for (const DataPoint& p : points)

@@ -63,7 +63,7 @@ TEST_F(RenderTool, DrawsTheGraphAsTheMainWindowPaintsIt) {
     ASSERT_TRUE(ParseTimeRange("10", "70 s", w.settings.timeAxis));
     ASSERT_TRUE(ParseCurrentRange("-50", "400 nA", w.settings.currentAxis));
     for (const DataPoint& d : points.points())
-        ASSERT_TRUE(w.document.points.append(d));
+        ASSERT_TRUE(w.document.AddMeasuredPoint(d));
     w.Redraw();
 
     // Pixel for pixel the window's, but for the strip beside the window's tool buttons: the

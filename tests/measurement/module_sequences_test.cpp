@@ -264,7 +264,7 @@ TEST_F(RunTest, EverySampleWritesTheOutputSettingsAgainBeforeItsTime) {
     instruments.ClearCalls();
     window->SamplingStep();
     EXPECT_EQ(Head(instruments.calls, 6), Head(expected, 6));
-    EXPECT_EQ(window->document.points.pointCount(), 1u);
+    EXPECT_EQ(window->document.points().pointCount(), 1u);
 }
 
 // A module that stops answering during a run: no reading of it is recorded, the run stops
@@ -274,16 +274,16 @@ TEST_F(RunTest, AModuleThatStopsAnsweringEndsTheRunAndKeepsItsPoints) {
         SCOPED_TRACE(adcFails ? "ADC" : "NORB");
         StartWindow();
         window->settings.workingParameters.damping.set(0);
-        window->document.dataNotSaved = false;
+        window->document.MarkSaved();
         host.clickButton(cmd::Run);
         Tick();
         Tick();
-        ASSERT_EQ(window->document.points.pointCount(), 2u);
+        ASSERT_EQ(window->document.points().pointCount(), 2u);
         (adcFails ? instruments.answers.adcReady : instruments.answers.norbReady) = false;
         host.messages.clear();
         instruments.ClearCalls();
         Tick();
-        EXPECT_EQ(window->document.points.pointCount(), 2u);
+        EXPECT_EQ(window->document.points().pointCount(), 2u);
         EXPECT_EQ(window->acquisition.runState, RunState::Idle);
         EXPECT_EQ(TimerInterval(), 0);
         EXPECT_EQ(instruments.CountOf("AdcStartConversion"), 0u);
@@ -305,7 +305,7 @@ TEST_F(RunTest, AConverterThatFallsSilentDuringTheWindowRecordsNothing) {
     window->settings.workingParameters.damping.set(0);
     host.clickButton(cmd::Run);
     Tick();
-    ASSERT_EQ(window->document.points.pointCount(), 1u);
+    ASSERT_EQ(window->document.points().pointCount(), 1u);
     instruments.answers.nextRaw = [this] {
         instruments.answers.adcReady = false;
         return std::uint16_t{40000};
@@ -334,7 +334,7 @@ TEST_F(RunTest, ConversionsTheConverterDidNotAnswerAreNoPartOfThePoint) {
     Tick();
     EXPECT_EQ(instruments.CountOf("AdcReadRaw"), 4u);
     EXPECT_EQ(Count("AdcRawToVolts 40960"), 1u) << "the mean of the two answered codes";
-    ASSERT_EQ(window->document.points.pointCount(), 1u);
+    ASSERT_EQ(window->document.points().pointCount(), 1u);
 
     instruments.answers.readMeasured = [] { return false; };
     host.messages.clear();

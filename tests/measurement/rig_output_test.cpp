@@ -185,7 +185,7 @@ TEST_F(RigOutput, TheAveragingWindowFollowsAShortenedPeriod) {
         ASSERT_TRUE(host.tickTimer(0));
         EXPECT_LE(clock->Seconds() - before, 0.045) << "step " << i;
     }
-    EXPECT_EQ(w.document.points.pointCount(), 3u);
+    EXPECT_EQ(w.document.points().pointCount(), 3u);
 
     // The same through the parameters dialog, back to 10 s and again to 0.1 s.
     TypeParameter(108, "10");

@@ -116,7 +116,7 @@ TEST_F(RunStates, EveryStateUnderEveryCommand) {
         instruments = RecordingInstruments{};
         host = ScriptedWindowHost{};
         Enter(row.from);
-        const auto before = window->document.points.pointCount();
+        const auto before = window->document.points().pointCount();
         instruments.ClearCalls();
         Perform(row.command);
         EXPECT_EQ(window->acquisition.runState, row.to);
@@ -124,7 +124,7 @@ TEST_F(RunStates, EveryStateUnderEveryCommand) {
         EXPECT_EQ(Count("NorbSetOwner \"Velmora\""), static_cast<std::size_t>(row.claims));
         EXPECT_EQ(Count("NorbSetOwner \"\""), static_cast<std::size_t>(row.releases));
         EXPECT_EQ(Count("AdcPrepare"), static_cast<std::size_t>(row.setUps));
-        EXPECT_EQ(window->document.points.pointCount(), row.points) << "before: " << before;
+        EXPECT_EQ(window->document.points().pointCount(), row.points) << "before: " << before;
         // The calibration commands are grey exactly while the program holds the modules.
         EXPECT_EQ(CalibrationGrayed(), row.to != RunState::Idle);
         EXPECT_EQ(host.menu().isGrayed(cmd::PotentialCalibration),
@@ -163,13 +163,14 @@ TEST_F(RunTest, StatusAndActivityThroughARun) {
     for (int id : {status::Activity, status::Time, status::Current, status::Points})
         EXPECT_EQ(Field(id), "") << id;
     EXPECT_EQ(Field(status::Potential), "100 mV") << "the potential stays";
-    EXPECT_EQ(window->document.points.pointCount(), 1u) << "the finished run stays";
+    EXPECT_EQ(window->document.points().pointCount(), 1u) << "the finished run stays";
 }
 
 TEST_F(RunTest, ANewRunStampsClearsAndStartsItsAxisAtZero) {
     StartWindow();
-    window->document.dataNotSaved = false;
-    window->document.noFileName = false;
+    // An earlier run, saved under a name.
+    ASSERT_TRUE(window->document.AddMeasuredPoint(DataPoint{Real6::of(1), Real6::of(1e-7)}));
+    window->document.MarkSaved();
     window->settings.workingParameters.dateText.set("old");
     // A zoom had moved the axis to 10 .. 30 s; before it, it ended at 60 s.
     window->graph.zoomed = true;
@@ -178,7 +179,6 @@ TEST_F(RunTest, ANewRunStampsClearsAndStartsItsAxisAtZero) {
     window->settings.workingParameters.timeAxisLower.set("10");
     window->settings.workingParameters.timeAxisUpper.set("30 s");
     ParseTimeRange("10", "30 s", window->settings.timeAxis);
-    window->document.points.append(DataPoint{Real6::of(1), Real6::of(1e-7)});
     host.caption = "Velmora - OLD.FIA";
 
     host.clickButton(cmd::Run);
@@ -187,9 +187,9 @@ TEST_F(RunTest, ANewRunStampsClearsAndStartsItsAxisAtZero) {
     EXPECT_DOUBLE_EQ(window->settings.timeAxis.min.value(), 0.0);
     EXPECT_DOUBLE_EQ(window->settings.timeAxis.max.value(), 60.0);
     EXPECT_FALSE(window->graph.zoomed);
-    EXPECT_EQ(window->document.points.pointCount(), 0u);
-    EXPECT_TRUE(window->document.dataNotSaved);
-    EXPECT_TRUE(window->document.noFileName);
+    EXPECT_EQ(window->document.points().pointCount(), 0u);
+    EXPECT_TRUE(window->document.dataNotSaved());
+    EXPECT_TRUE(window->document.noFileName());
     EXPECT_EQ(host.caption, "Velmora");
     EXPECT_EQ(window->settings.workingParameters.dateText.str(), DateText());
     EXPECT_TRUE(window->graph.penUp);
@@ -225,8 +225,8 @@ TEST_F(RunTest, ThePauseIsLeftOutOfTheRunsTime) {
     EXPECT_NEAR(window->acquisition.runStartTime.value() - start, 30.0, 0.01);
     instruments.answers.milliseconds += 1000;
     Tick();
-    ASSERT_EQ(window->document.points.pointCount(), 1u);
-    EXPECT_NEAR(window->document.points[0].time.value(), 11.0, 0.01);
+    ASSERT_EQ(window->document.points().pointCount(), 1u);
+    EXPECT_NEAR(window->document.points()[0].time.value(), 11.0, 0.01);
     // Resume re-connects the electrodes and restores the measuring window.
     EXPECT_EQ(window->acquisition.averagingWindow, 0);
 }
@@ -242,8 +242,8 @@ TEST_F(RunTest, ARunAcrossTheClockWrapKeepsItsTime) {
         static_cast<std::uint32_t>(instruments.answers.milliseconds) + 1000u);
     ASSERT_LT(instruments.answers.milliseconds, 0);
     Tick();
-    ASSERT_EQ(window->document.points.pointCount(), 1u);
-    EXPECT_NEAR(window->document.points[0].time.value(), 1.0, 0.01);
+    ASSERT_EQ(window->document.points().pointCount(), 1u);
+    EXPECT_NEAR(window->document.points()[0].time.value(), 1.0, 0.01);
 }
 
 TEST_F(RunTest, PauseWithElectrodesOffStopsTheTimerAndTheReadings) {
@@ -280,7 +280,7 @@ TEST_F(RunTest, InStandbyTheCurrentIsShownEvery300MsWithoutRecording) {
     EXPECT_NE(Field(status::Current), first);
     EXPECT_EQ(Field(status::Time), "");
     EXPECT_EQ(Field(status::Points), "");
-    EXPECT_EQ(window->document.points.pointCount(), 0u);
+    EXPECT_EQ(window->document.points().pointCount(), 0u);
     // 200 ms of averaging: the clock moved on by more than the window.
     EXPECT_GE(Count("AdcStartConversion"), 2 * 201u);
 }

@@ -62,7 +62,7 @@ TEST_F(RunTest, TheLoopConvertsUntilTheWindowHasPassed) {
     for (int damping : {0, 25}) {
         window->settings.workingParameters.damping.set(static_cast<std::int16_t>(damping));
         window->settings.workingParameters.period = Real6::of(1.0);
-        window->document.dataNotSaved = false; // the previous run was saved: no question
+        window->document.MarkSaved(); // the previous run was saved: no question
         host.clickButton(cmd::Run);
         instruments.ClearCalls();
         Tick();
@@ -128,14 +128,14 @@ TEST_F(RunTest, TheCurrentIsCalibratedShownWithTheShiftAndStoredWithout) {
     const double factor = Real6::of(1e-8).value(); // as the module gives it
     const double expected =
         ((0.5 - table.currentZero[1].value()) * factor) * table.currentGain[1].value();
-    ASSERT_EQ(window->document.points.pointCount(), 1u);
-    EXPECT_DOUBLE_EQ(window->document.points[0].current.value(), Real6::of(expected).value());
+    ASSERT_EQ(window->document.points().pointCount(), 1u);
+    EXPECT_DOUBLE_EQ(window->document.points()[0].current.value(), Real6::of(expected).value());
     EXPECT_DOUBLE_EQ(window->acquisition.lastCurrent.value(),
-                     window->document.points[0].current.value());
+                     window->document.points()[0].current.value());
     EXPECT_EQ(Field(status::Current), "2.23 nA") << "1.23 nA measured plus the 1 nA shift";
-    EXPECT_EQ(Field(status::Time),
-              FormatInAxisUnit(window->document.points[0].time.value(), window->settings.timeAxis) +
-                  " s");
+    EXPECT_EQ(Field(status::Time), FormatInAxisUnit(window->document.points()[0].time.value(),
+                                                    window->settings.timeAxis) +
+                                       " s");
     EXPECT_EQ(Field(status::Points), "1");
 }
 
@@ -148,12 +148,12 @@ TEST_F(RunTest, ACurrentBeyondTheRealsEndsTheRunAndIsNotStored) {
     instruments.answers.rawCode = 40960; // 0.5 V at the input
     Tick();
     Tick();
-    ASSERT_EQ(window->document.points.pointCount(), 2u);
+    ASSERT_EQ(window->document.points().pointCount(), 2u);
     const std::uint8_t range = window->acquisition.currentRange;
     instruments.answers.norbRangeFactors.assign(8, 1e38);
     instruments.answers.rawCode = 65535; // 2 V: 2e38 A
     Tick();
-    EXPECT_EQ(window->document.points.pointCount(), 2u);
+    EXPECT_EQ(window->document.points().pointCount(), 2u);
     EXPECT_EQ(window->acquisition.runState, RunState::Idle);
     ASSERT_EQ(host.messages.size(), 1u);
     EXPECT_EQ(host.messages[0].text, "System not ready");
@@ -172,9 +172,9 @@ TEST_F(RunTest, TheFirstPointComesAPeriodAfterTimeZero) {
     host.clickButton(cmd::Run);
     instruments.answers.milliseconds += 1000;
     Tick();
-    ASSERT_EQ(window->document.points.pointCount(), 1u);
+    ASSERT_EQ(window->document.points().pointCount(), 1u);
     // Taken after the output settings and before the 100 ms of averaging.
-    EXPECT_NEAR(window->document.points[0].time.value(), 1.0, 0.005);
+    EXPECT_NEAR(window->document.points()[0].time.value(), 1.0, 0.005);
 }
 
 // A drawing context per request, each logging on its own, so a test can tell the run's
@@ -214,7 +214,7 @@ TEST_F(RunTest, TheRunStopsAtThe16300thPoint) {
         ++ticks;
     }
     EXPECT_EQ(ticks, 16300);
-    EXPECT_EQ(window->document.points.pointCount(), 16300u);
+    EXPECT_EQ(window->document.points().pointCount(), 16300u);
     EXPECT_EQ(window->acquisition.runState, RunState::Idle);
     EXPECT_EQ(TimerInterval(), 0);
     EXPECT_EQ(instruments.calls.back(), "TimerSetOwner 1 \"\"") << "released by Stop";
@@ -225,13 +225,13 @@ TEST_F(RunTest, TheRunStopsAtThe16300thPoint) {
     const Rect plot{60, 70, 780, 575};
     const graph::Scales scales{window->graph.xScale.value(), window->graph.yScale.value()};
     std::size_t visible = 0;
-    for (const DataPoint& p : window->document.points.points())
+    for (const DataPoint& p : window->document.points().points())
         visible += graph::MapX(p.time.value(), plot, window->settings.timeAxis, scales) > plot.left;
     EXPECT_GT(visible, 16200u);
     const auto& runLog = dcs.logs[before + 1];
     EXPECT_EQ(CountPrefix(runLog, "moveTo"), 1u);
     EXPECT_EQ(CountPrefix(runLog, "lineTo"), visible - 1);
-    const DataPoint& last = window->document.points.lastPoint();
+    const DataPoint& last = window->document.points().lastPoint();
     EXPECT_EQ(runLog.back(), "lineTo " +
                                  std::to_string(graph::MapX(last.time.value(), plot,
                                                             window->settings.timeAxis, scales)) +
@@ -240,7 +240,7 @@ TEST_F(RunTest, TheRunStopsAtThe16300thPoint) {
                                                             window->settings.currentAxis, scales)));
     // A tick already on its way finds the run stopped.
     window->SamplingStep();
-    EXPECT_EQ(window->document.points.pointCount(), 16300u);
+    EXPECT_EQ(window->document.points().pointCount(), 16300u);
 }
 
 TEST_F(RunTest, StopIfMaxTimeEndsTheRunAtTheFirstPointAtOrAfterTheAxisEnd) {
@@ -262,12 +262,12 @@ TEST_F(RunTest, StopIfMaxTimeEndsTheRunAtTheFirstPointAtOrAfterTheAxisEnd) {
         }
         if (stopAtMax) {
             EXPECT_EQ(window->acquisition.runState, RunState::Idle);
-            ASSERT_EQ(window->document.points.pointCount(), 60u);
-            EXPECT_GE(window->document.points[59].time.value(), 60.0);
-            EXPECT_LT(window->document.points[58].time.value(), 60.0);
+            ASSERT_EQ(window->document.points().pointCount(), 60u);
+            EXPECT_GE(window->document.points()[59].time.value(), 60.0);
+            EXPECT_LT(window->document.points()[58].time.value(), 60.0);
         } else {
             EXPECT_EQ(window->acquisition.runState, RunState::Running);
-            EXPECT_EQ(window->document.points.pointCount(), 65u) << "later points are stored";
+            EXPECT_EQ(window->document.points().pointCount(), 65u) << "later points are stored";
         }
     }
 }

@@ -75,7 +75,7 @@ protected:
     // The peaks of the recorded run with the window's peak settings, by `detection`.
     std::vector<quantification::MeasuredPeak> Peaks(quantification::Detection detection) {
         analysis::PeakInputs in;
-        in.points = window->document.points.points();
+        in.points = window->document.points().points();
         in.currentShift = window->settings.workingParameters.currentShift;
         in.timeRange = window->settings.timeAxis;
         in.currentRange = window->settings.currentAxis;

@@ -274,7 +274,7 @@ TEST_F(QuantificationWindow, OpensWithTheRunAndItsSampleList) {
     host.dialogScripts["QUANTIFICATION"] = [&](ScriptedDialog& d) { d.press(window::closeButton); };
     ASSERT_TRUE(host.chooseMenu(cmd::Quantification));
     EXPECT_EQ(window->quantification.quantifySettings.excludedPeaks.size(), 1u);
-    window->document.points.clear();
+    window->document.Clear();
     ASSERT_TRUE(host.chooseMenu(cmd::Quantification));
     EXPECT_TRUE(window->quantification.quantifySettings.excludedPeaks.empty());
     // The results file is the results CSV of what the window showed (by area: coulombs).
@@ -351,7 +351,7 @@ TEST_F(QuantificationWindow, ABadSampleListIsReportedAndTheDataStillOpen) {
     window->quantification.sampleList =
         fixture::FourStandardsTwoSamplesList(); // from an earlier run
     Open("run1.fia");
-    EXPECT_GT(window->document.points.pointCount(), 0u);
+    EXPECT_GT(window->document.points().pointCount(), 0u);
     EXPECT_TRUE(window->quantification.sampleList.rows.empty());
     ASSERT_EQ(host.messages.size(), 1u);
     EXPECT_EQ(

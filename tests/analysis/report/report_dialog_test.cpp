@@ -23,7 +23,7 @@ protected:
         Start();
         for (int t = 0; t <= 60; ++t) {
             const double y = std::max(0.0, 0.4 * (1 - std::abs(t - 20) / 8.0));
-            window->document.points.append({Real6::of(t), Real6::of(y * 1e-6)});
+            window->document.AddMeasuredPoint({Real6::of(t), Real6::of(y * 1e-6)});
         }
     }
     // Runs the dialog with the script; gives its result.
@@ -132,7 +132,7 @@ TEST_F(ReportDialogTest, AStoredMethodOfNeitherNumberIsTheMaximumValueThroughout
 }
 
 TEST_F(ReportDialogTest, WithoutDataTheTableSaysSo) {
-    window->document.points.clear();
+    window->document.Clear();
     Run([](ScriptedDialog&) {});
     EXPECT_EQ(d.texts.at(report::resultField), "No data for analysis");
 }
@@ -193,8 +193,8 @@ TEST_F(ReportDialogTest, APrinterFailureIsReportedAndTheDialogStaysOpen) {
 
 TEST_F(ReportDialogTest, TheCaptionIsTheWindowsOwn) {
     EXPECT_EQ(analysis::ReportCaption(window->document), "Velmora");
-    window->document.noFileName = false;
-    window->document.documentName.set("RUN1.FIA");
+    window->document.Rename("RUN1.FIA");
+    window->document.MarkSaved();
     EXPECT_EQ(analysis::ReportCaption(window->document), "Velmora - [RUN1.FIA]");
 }
 

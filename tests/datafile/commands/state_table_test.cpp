@@ -76,7 +76,7 @@ TEST_F(FileCommandsTest, FlagsAndCaptionFollowTheCommands) {
     EXPECT_TRUE(host.messages.empty());
     // The second Save wrote the edited description; the loaded run had both points with it.
     EXPECT_EQ(window->settings.workingParameters.nameText.str(), "edited later");
-    EXPECT_EQ(window->document.points.pointCount(), 2u);
+    EXPECT_EQ(window->document.points().pointCount(), 2u);
     EXPECT_EQ(ReadFile(JoinPath(folder, "copy.fia")), ReadFile(JoinPath(folder, "run.fia")))
         << "save, load and save again gives the same bytes";
 }
@@ -99,7 +99,7 @@ TEST_F(FileCommandsTest, SaveDialogAsksForBothTypesAndMakesTheFolderCurrent) {
 
     EXPECT_EQ(CurrentDirectory(), folder);
     EXPECT_EQ(window->settings.workingOptions.lastDirectory.str(), folder);
-    EXPECT_EQ(window->document.documentName.str(), "first.fia");
+    EXPECT_EQ(window->document.documentName().str(), "first.fia");
     EXPECT_EQ(ReadFile(JoinPath(folder, "first.fia")).size(), 769u + 14u);
 
     // The text type chosen once is offered first the next time, in the folder used last.
@@ -112,7 +112,7 @@ TEST_F(FileCommandsTest, SaveDialogAsksForBothTypesAndMakesTheFolderCurrent) {
     EXPECT_EQ(host.common.fileRequests[1].initialDirectory, folder);
     EXPECT_EQ(host.common.fileRequests[2].filterIndex, 2);
     EXPECT_EQ(host.common.fileRequests[2].initialDirectory, other);
-    EXPECT_EQ(window->document.saveFormatIndex, 2);
+    EXPECT_EQ(window->document.saveFormatIndex(), 2);
 }
 
 TEST_F(FileCommandsTest, OpenDialogOffersTheDataFilesOnly) {
@@ -130,7 +130,7 @@ TEST_F(FileCommandsTest, OpenDialogOffersTheDataFilesOnly) {
     EXPECT_FALSE(r.confirmOverwrite);
     EXPECT_EQ(CurrentDirectory(), folder);
     EXPECT_EQ(window->settings.workingOptions.lastDirectory.str(), folder);
-    EXPECT_EQ(window->document.points.pointCount(), 2u);
+    EXPECT_EQ(window->document.points().pointCount(), 2u);
 }
 
 TEST_F(FileCommandsTest, LoadedRunBringsItsOwnParameters) {
@@ -151,12 +151,13 @@ TEST_F(FileCommandsTest, LoadedRunBringsItsOwnParameters) {
     EXPECT_EQ(host.controlText(status::Potential), "250 mV");
     EXPECT_EQ(window->settings.timeAxis.min.value(), 10.0);
     EXPECT_EQ(window->settings.timeAxis.max.value(), 50.0);
-    ASSERT_EQ(window->document.points.pointCount(), run.size());
+    ASSERT_EQ(window->document.points().pointCount(), run.size());
     for (std::size_t i = 0; i < run.size(); ++i) {
-        EXPECT_EQ(window->document.points[i].time, run[i].time);
-        EXPECT_EQ(window->document.points[i].current, run[i].current);
+        EXPECT_EQ(window->document.points()[i].time, run[i].time);
+        EXPECT_EQ(window->document.points()[i].current, run[i].current);
     }
-    EXPECT_GE(window->document.points.limit(), PointCollection::runLimit) << "room for a full run";
+    EXPECT_GE(window->document.points().limit(), PointCollection::runLimit)
+        << "room for a full run";
     EXPECT_EQ(host.activity, (std::vector<std::string>{"  Loading", ""}));
 }
 
@@ -166,17 +167,18 @@ TEST_F(FileCommandsTest, TextExportLeavesTheDataFileItsNameAndFolder) {
     RecordRun({Point(12.5, 1.2345e-7)});
     WillChoose(Chosen(data, "run.fia"));
     host.chooseMenu(cmd::SaveAs);
-    window->document.dataNotSaved = true; // a description edited and the run taken up again, say
+    // The run taken up again: one more point, unsaved.
+    ASSERT_TRUE(window->document.AddMeasuredPoint(Point(13.5, 1.3e-7)));
 
     WillChoose(Chosen(exports, "run.txt", 2));
     host.chooseMenu(cmd::SaveAs);
     EXPECT_EQ(State(), (DocumentState{1, 0, std::string(MainWindow::title) + " - [run.fia]"}));
-    EXPECT_EQ(window->document.documentName.str(), "run.fia");
+    EXPECT_EQ(window->document.documentName().str(), "run.fia");
     EXPECT_EQ(CurrentDirectory(), data) << "the data file's folder stays current";
     EXPECT_EQ(window->settings.workingOptions.lastDirectory.str(), exports);
     const auto text = ReadFile(JoinPath(exports, "run.txt"));
     EXPECT_EQ(std::string(text.begin(), text.end()),
-              TextExportBytes(window->document.points, window->settings.workingParameters,
+              TextExportBytes(window->document.points(), window->settings.workingParameters,
                               window->settings.timeAxis, window->settings.currentAxis));
 
     // Save writes the data file where it was, never into the text file.

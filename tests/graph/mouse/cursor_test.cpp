@@ -16,10 +16,10 @@ TEST_F(CursorTest, ClickPutsTheLineOnTheSampleAtOrNextTo37Seconds) {
 
     ASSERT_TRUE(window->graph.markerSet);
     const int i = window->graph.markerIndex;
-    const double t = window->document.points[i].time.value();
+    const double t = window->document.points()[i].time.value();
     EXPECT_TRUE(t == 37 || t == 38) << t;
     EXPECT_EQ(Field(status::Time), FormatInAxisUnit(t, window->settings.timeAxis) + " s");
-    EXPECT_EQ(Field(status::Current), FormatInAxisUnit(window->document.points[i].current.value(),
+    EXPECT_EQ(Field(status::Current), FormatInAxisUnit(window->document.points()[i].current.value(),
                                                        window->settings.currentAxis) +
                                           " uA");
     EXPECT_EQ(Field(status::Points), std::to_string(i));
@@ -60,7 +60,7 @@ TEST_F(CursorTest, EmptyTraceOnlyRemovesThePreviousLine) {
     window->Redraw();
     const QImage before = image.copy();
     Click(XAt(50), 300);
-    window->document.points.clear();
+    window->document.Clear();
     Click(XAt(60), 300);
     EXPECT_EQ(window->graph.cursorX, -1);
     EXPECT_EQ(ChangedPixels(before), 0);

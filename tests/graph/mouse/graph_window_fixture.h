@@ -46,7 +46,7 @@ protected:
     template <typename F> void FillTrace(F current, int first = 1) {
         for (int k = first; k <= 100; ++k)
             ASSERT_TRUE(
-                window->document.points.append(DataPoint{Real6::of(k), Real6::of(current(k))}));
+                window->document.AddMeasuredPoint(DataPoint{Real6::of(k), Real6::of(current(k))}));
     }
     void FillConstant(double amperes, int first = 1) {
         FillTrace([amperes](int) { return amperes; }, first);
@@ -64,7 +64,7 @@ protected:
     // A click x that the bisection resolves to the sample at exactly `seconds`, searched
     // around the x of that time; -1 when there is none.
     int XLandingOn(double seconds, double firstStepFromN) const {
-        const auto samples = window->document.points.points();
+        const auto samples = window->document.points().points();
         const double firstStep = static_cast<double>(samples.size()) + firstStepFromN;
         for (int d = 0; d < 10; ++d)
             for (int x : {XAt(seconds) + d, XAt(seconds) - d}) {

@@ -18,7 +18,7 @@ protected:
         const int x = XForPlainClickOn(seconds);
         ASSERT_GE(x, 0);
         Click(x, 300);
-        ASSERT_EQ(window->document.points[window->graph.markerIndex].time.value(), seconds);
+        ASSERT_EQ(window->document.points()[window->graph.markerIndex].time.value(), seconds);
     }
     void ZoomTo(double seconds) {
         const int x = XForSecondClickOn(seconds);
@@ -110,7 +110,7 @@ TEST_F(ZoomTest, CtrlWithoutACursorIsAPlainClick) {
 using ChargeTest = ZoomTest;
 
 TEST_F(ChargeTest, TwentyMicrocoulombsOnAConstantTwoMicroamperes) {
-    window->document.points.clear();
+    window->document.Clear();
     FillConstant(2e-6, 0);
     SetCurrentAxis("0", "5 uA");
     PlaceCursorOn(20);
