@@ -112,8 +112,8 @@ void SampledStepSpread(benchmark::State& state) {
         window.SetupWindow();
         host.resize(1024, 700);
         host.show();
-        window.settings.workingParameters.period = Real6::of(period);
-        window.settings.workingOptions.stopAtMaxTime = 0;
+        window.settings.SetPeriod(Real6::of(period));
+        window.settings.SetStopAtMaxTime(false);
         if (state.range(1) != 0)
             window.PeakTableCommand();
 
@@ -128,8 +128,8 @@ void SampledStepSpread(benchmark::State& state) {
             // Nothing to ask on the way out: the run is measured, and its settings go to the
             // benchmark's own folder.
             window.document.MarkSaved();
-            WriteConfigFile(window.settings.startDirectory, window.settings.configImage,
-                            window.settings.workingParameters, window.settings.workingOptions);
+            if (window.settings.WriteConfiguration())
+                state.SkipWithError("the benchmark's configuration could not be written");
             QApplication::quit();
         });
         QApplication::exec();

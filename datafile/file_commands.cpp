@@ -74,7 +74,7 @@ void FileCommands::RestoreRun(const ParameterRecord& parameters,
     // The run's own axes, shift and potential, as when it was measured.
     s_.AdoptParameters(parameters);
     host_.setCaption(programTitle);
-    host_.setControlText(status::Potential, s_.workingParameters.potentialText.str());
+    host_.setControlText(status::Potential, s_.parameters().potentialText.str());
     followUp_.Redraw();
 }
 
@@ -95,7 +95,7 @@ void FileCommands::OpenData() {
     FileDialogRequest request;
     request.filters = {dataFileType};
     request.filterIndex = dataFileEntry;
-    request.initialDirectory = s_.workingOptions.lastDirectory.str();
+    request.initialDirectory = s_.options().lastDirectory.str();
     request.confirmOverwrite = false;
     request.defaultExtension = "fia";
     if (const auto chosen = host_.openFileDialog(request)) {
@@ -122,7 +122,7 @@ void FileCommands::LoadDataFile() {
     s_.AdoptParameters(load.contents->parameters);
     host_.setCaption(CaptionFor(d_.documentName().str()));
     host_.setControlText(status::Activity, "");
-    host_.setControlText(status::Potential, s_.workingParameters.potentialText.str());
+    host_.setControlText(status::Potential, s_.parameters().potentialText.str());
     followUp_.DataOpened();
     followUp_.Redraw();
 }
@@ -145,7 +145,7 @@ FileCommands::SaveOutcome FileCommands::SaveDataAsChosen() {
     FileDialogRequest request;
     request.filters = {dataFileType, textFileType};
     request.filterIndex = d_.saveFormatIndex() == textFileEntry ? textFileEntry : dataFileEntry;
-    request.initialDirectory = s_.workingOptions.lastDirectory.str();
+    request.initialDirectory = s_.options().lastDirectory.str();
     request.confirmOverwrite = true;
     request.defaultExtension = "fia";
     const auto chosen = host_.saveFileDialog(request);
@@ -181,7 +181,7 @@ FileCommands::SaveOutcome FileCommands::WriteDataFile() {
     host_.setControlText(status::Activity, "   Saving");
     // The working parameters of this moment travel with the points: a description edited
     // after the run is saved with it.
-    const auto error = d_.WriteDataFile(d_.documentName().str(), s_.workingParameters);
+    const auto error = d_.WriteDataFile(d_.documentName().str(), s_.parameters());
     host_.setControlText(status::Activity, kept);
     if (error) {
         // Nothing is marked as saved, and an earlier file of that name is still whole.
@@ -199,7 +199,7 @@ FileCommands::SaveOutcome FileCommands::WriteDataFile() {
 
 FileCommands::SaveOutcome FileCommands::ExportText(const FileDialogResult& chosen) {
     const std::string text =
-        TextExportBytes(d_.points(), s_.workingParameters, s_.timeAxis, s_.currentAxis);
+        TextExportBytes(d_.points(), s_.parameters(), s_.timeAxis(), s_.currentAxis());
     if (!RoomToWrite(
             chosen.directory,
             std::max<std::uint64_t>(textFileReserve + d_.points().pointCount(), text.size())))

@@ -10,10 +10,10 @@ void PrintCommands::PageSetup() {
     // The dialog works on the transfer block and writes it back only with OK; copying the
     // block back after Cancel therefore changes nothing. The page setup reaches
     // quentaro.ini only with "Config write".
-    PageSetupBlock transfer = TakePageSetup(s_.workingOptions);
+    PageSetupBlock transfer = TakePageSetup(s_.options());
     PageSetupDialog dialog(transfer);
     host_.runDialog(dialog);
-    OptionsRecord changed = s_.workingOptions;
+    OptionsRecord changed = s_.options();
     PutPageSetup(changed, transfer);
     s_.AdoptOptions(changed);
 }
@@ -36,10 +36,10 @@ void PrintCommands::PrintGraph() {
 
     GraphPrintout printout;
     printout.points = d_.points().points();
-    printout.parameters = s_.workingParameters;
-    printout.timeAxis = s_.timeAxis;
-    printout.currentAxis = s_.currentAxis;
-    printout.pageSetup = s_.workingOptions;
+    printout.parameters = s_.parameters();
+    printout.timeAxis = s_.timeAxis();
+    printout.currentAxis = s_.currentAxis();
+    printout.pageSetup = s_.options();
     printout.noFileName = d_.noFileName();
     printout.documentName = d_.documentName().str();
     if (graphOptions)

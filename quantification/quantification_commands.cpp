@@ -27,13 +27,13 @@ QuantifySettings ForAnotherRun(QuantifySettings s) {
 } // namespace
 
 std::string QuantificationCommands::RunIdentity() const {
-    const ParameterRecord& p = s_.workingParameters;
+    const ParameterRecord& p = s_.parameters();
     return p.dateText.str() + " " + p.timeText.str() + " " +
            std::to_string(d_.points().pointCount());
 }
 
 void QuantificationCommands::ShowQuantification() {
-    const ParameterRecord& p = s_.workingParameters;
+    const ParameterRecord& p = s_.parameters();
     const std::string run = RunIdentity();
     // Another run: its peak numbers are other peaks, and its peaks are found with the
     // working options of now.
@@ -42,25 +42,25 @@ void QuantificationCommands::ShowQuantification() {
     quantifiedRun_ = run;
     QuantifySettings& q = quantifySettings;
     if (!q.peakWidth)
-        q.peakWidth = s_.workingOptions.peakWidth.value();
+        q.peakWidth = s_.options().peakWidth.value();
     if (!q.cutOffLevel)
-        q.cutOffLevel = s_.workingOptions.cutOffLevel.value();
+        q.cutOffLevel = s_.options().cutOffLevel.value();
     if (!q.method)
-        q.method = static_cast<std::uint16_t>(s_.workingOptions.peakHeightMethod.get());
+        q.method = static_cast<std::uint16_t>(s_.options().peakHeightMethod.get());
 
     QuantificationInputs in;
     in.peaks.points = d_.points().points();
     in.peaks.currentShift = p.currentShift;
-    in.peaks.timeRange = s_.timeAxis;
-    in.peaks.currentRange = s_.currentAxis;
+    in.peaks.timeRange = s_.timeAxis();
+    in.peaks.currentRange = s_.currentAxis();
     in.peaks.peakWidth = Real6::of(*q.peakWidth);
     in.peaks.cutOffLevel = Real6::of(*q.cutOffLevel);
     in.peaks.method = *q.method;
     in.page.caption = analysis::ReportCaption(d_);
     in.page.parameters = p;
-    in.page.options = s_.workingOptions;
-    in.page.timeAxis = s_.timeAxis;
-    in.page.currentAxis = s_.currentAxis;
+    in.page.options = s_.options();
+    in.page.timeAxis = s_.timeAxis();
+    in.page.currentAxis = s_.currentAxis();
     if (!d_.noFileName())
         in.dataFileName = d_.documentName().str();
     host_.setWaitCursor(true);

@@ -142,7 +142,7 @@ TEST_F(JournalE2E, AKilledRunIsOfferedAtTheNextStartAndRestoredWhole) {
     }
     EXPECT_TRUE(w.document.dataNotSaved()) << "restored as unsaved data";
     EXPECT_TRUE(w.document.noFileName());
-    EXPECT_EQ(w.settings.workingParameters.dateText.str(), date);
+    EXPECT_EQ(w.settings.parameters().dateText.str(), date);
     EXPECT_EQ(Journals(work.path()), journals) << "kept until the run is saved or dropped";
 }
 

@@ -127,9 +127,9 @@ TEST_F(EndToEnd, MeasureSaveOpenReportExportAndStartAgain) {
         FillAndConfirm("Insert method", {{101, "Nitrite 0.2 s"}}, "e2e-02-insert-method");
         p.menu("Methods", "Insert method");
         ASSERT_EQ(script.pending(), 0u);
-        EXPECT_EQ(w.settings.workingParameters.timeAxisUpper.str(), "30 s");
-        EXPECT_DOUBLE_EQ(w.settings.workingParameters.period.value(), Real6::of(0.2).value());
-        EXPECT_EQ(w.settings.workingParameters.damping.get(), 20);
+        EXPECT_EQ(w.settings.parameters().timeAxisUpper.str(), "30 s");
+        EXPECT_DOUBLE_EQ(w.settings.parameters().period.value(), Real6::of(0.2).value());
+        EXPECT_EQ(w.settings.parameters().damping.get(), 20);
         methodsBefore = p.methodItems();
         const std::string methodsText = Joined(methodsBefore);
         EXPECT_EQ(methodsBefore.size(), 2u) << methodsText;
@@ -292,7 +292,7 @@ TEST_F(EndToEnd, MeasureSaveOpenReportExportAndStartAgain) {
         p.menu("File", "Config write");
         ASSERT_TRUE(std::filesystem::exists(Path("quentaro.ini")));
         EXPECT_EQ(std::filesystem::file_size(Path("quentaro.ini")), sizeof(ConfigRecord));
-        settingsBefore = w.settings.workingParameters;
+        settingsBefore = w.settings.parameters();
         Saw("Config write: quentaro.ini, " +
             std::to_string(std::filesystem::file_size(Path("quentaro.ini"))) + " bytes");
         p.menu("File", "Exit");
@@ -303,17 +303,16 @@ TEST_F(EndToEnd, MeasureSaveOpenReportExportAndStartAgain) {
     RealProgram again;
     MainWindow& w = again.window();
     Shot(again, "e2e-11-started-again");
-    EXPECT_EQ(w.settings.workingParameters.timeAxisUpper.str(), settingsBefore.timeAxisUpper.str());
-    EXPECT_EQ(w.settings.workingParameters.period, settingsBefore.period);
-    EXPECT_EQ(w.settings.workingParameters.damping.get(), settingsBefore.damping.get());
-    EXPECT_EQ(w.settings.workingParameters.potentialText.str(), settingsBefore.potentialText.str());
+    EXPECT_EQ(w.settings.parameters().timeAxisUpper.str(), settingsBefore.timeAxisUpper.str());
+    EXPECT_EQ(w.settings.parameters().period, settingsBefore.period);
+    EXPECT_EQ(w.settings.parameters().damping.get(), settingsBefore.damping.get());
+    EXPECT_EQ(w.settings.parameters().potentialText.str(), settingsBefore.potentialText.str());
     EXPECT_EQ(again.methodItems(), methodsBefore);
-    EXPECT_DOUBLE_EQ(w.settings.workingOptions.peakWidth.value(), 4.0)
-        << "the report's width was kept";
+    EXPECT_DOUBLE_EQ(w.settings.options().peakWidth.value(), 4.0) << "the report's width was kept";
     EXPECT_EQ(w.document.points().pointCount(), 0u);
-    Saw("started again: X axis " + w.settings.workingParameters.timeAxisUpper.str() + ", period " +
-        std::to_string(w.settings.workingParameters.period.value()) + " s, damping " +
-        std::to_string(w.settings.workingParameters.damping.get()) +
+    Saw("started again: X axis " + w.settings.parameters().timeAxisUpper.str() + ", period " +
+        std::to_string(w.settings.parameters().period.value()) + " s, damping " +
+        std::to_string(w.settings.parameters().damping.get()) +
         "; Methods menu: " + Joined(again.methodItems()));
 }
 

@@ -10,6 +10,7 @@
 #include "datafile/run_journal.h"
 #include "quantification/quantification_dialog.h"
 #include "run_fixture.h"
+#include "support/settings_arrange.h"
 
 namespace {
 
@@ -59,7 +60,7 @@ TEST_F(RunJournalTest, EverySampleAndEveryParameterChangeIsJournalled) {
     Tick();
     Tick();
     // The potential changed during the run: the journal follows what the window holds.
-    w.settings.workingParameters.potentialText.set("250 mV");
+    SetPotentialText(w.settings, "250 mV");
     Tick();
     const auto j = Journalled();
     ASSERT_TRUE(j);
@@ -68,9 +69,8 @@ TEST_F(RunJournalTest, EverySampleAndEveryParameterChangeIsJournalled) {
         EXPECT_EQ(j->points[i].time, w.document.points().points()[i].time);
         EXPECT_EQ(j->points[i].current, w.document.points().points()[i].current);
     }
-    EXPECT_EQ(std::memcmp(&j->parameters, &w.settings.workingParameters, sizeof(ParameterRecord)),
-              0);
-    EXPECT_FALSE(w.settings.workingParameters.dateText.str().empty()) << "stamped before";
+    EXPECT_EQ(std::memcmp(&j->parameters, &w.settings.parameters(), sizeof(ParameterRecord)), 0);
+    EXPECT_FALSE(w.settings.parameters().dateText.str().empty()) << "stamped before";
 }
 
 TEST_F(RunJournalTest, AJournalThatCannotBeWrittenIsSaidOnceAndTheRunGoesOn) {
@@ -184,7 +184,7 @@ TEST_F(RunJournalTest, AfterACrashTheRunIsOfferedAndYesRestoresItAsUnsavedData) 
         Tick();
     const std::vector<DataPoint> measured(first.document.points().points().begin(),
                                           first.document.points().points().end());
-    const ParameterRecord parameters = first.settings.workingParameters;
+    const ParameterRecord parameters = first.settings.parameters();
     const auto journal = JournalFiles();
 
     MainWindow& w = CrashAndStartAgain({IDYES});
@@ -198,7 +198,7 @@ TEST_F(RunJournalTest, AfterACrashTheRunIsOfferedAndYesRestoresItAsUnsavedData) 
         EXPECT_EQ(w.document.points().points()[i].time, measured[i].time);
         EXPECT_EQ(w.document.points().points()[i].current, measured[i].current);
     }
-    EXPECT_EQ(std::memcmp(&w.settings.workingParameters, &parameters, sizeof parameters), 0);
+    EXPECT_EQ(std::memcmp(&w.settings.parameters(), &parameters, sizeof parameters), 0);
     EXPECT_TRUE(w.document.dataNotSaved());
     EXPECT_TRUE(w.document.noFileName());
     EXPECT_EQ(host.caption, "Velmora");

@@ -121,7 +121,7 @@ TEST_F(PrintCommand, PrintsTheRunsPointsWithTheWorkingShift) {
     AnswerWithJob(true);
     window->document.AddMeasuredPoint({Real6::of(10), Real6()});
     window->document.AddMeasuredPoint({Real6::of(20), Real6()});
-    window->settings.workingParameters.currentShift = Real6::of(0.05e-6);
+    window->settings.SetCurrentShift(Real6::of(0.05e-6));
     ASSERT_TRUE(host.chooseMenu(cmd::Print));
     EXPECT_EQ(record.log,
               (std::vector<std::string>{"setPen 0 1 0,0,0", "setClip 236 1535 2126 2953",

@@ -60,8 +60,8 @@ TEST_F(FileCommandsTest, RefusedFilesLeaveTheWindowAsClearingLeftIt) {
         EXPECT_EQ(window->document.points().pointCount(), 0u);
         ParameterRecord cleared = good;
         cleared.timeAxisLower.set("0");
-        EXPECT_EQ(BytesOf(window->settings.workingParameters), BytesOf(cleared));
-        EXPECT_EQ(window->settings.timeAxis.min.value(), 0.0);
+        EXPECT_EQ(BytesOf(window->settings.parameters()), BytesOf(cleared));
+        EXPECT_EQ(window->settings.timeAxis().min.value(), 0.0);
         EXPECT_EQ(host.controlText(status::Potential), "300 mV");
         EXPECT_EQ(host.controlText(status::Time), "");
         EXPECT_EQ(host.controlText(status::Points), "");

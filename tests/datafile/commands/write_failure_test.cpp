@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "file_fixture.h"
+#include "support/settings_arrange.h"
 
 namespace {
 
@@ -120,7 +121,7 @@ TEST_F(FileCommandsTest, AFailedSaveAsKeepsTheNameAndFolderOfTheSavedData) {
     EXPECT_EQ(host.caption, std::string(MainWindow::title) + " - [run.fia]");
 
     // Save still writes the data where the caption says.
-    window->settings.workingParameters.nameText.set("second save");
+    EditDescription(window->settings, [](ParameterRecord& p) { p.nameText.set("second save"); });
     host.chooseMenu(cmd::Save);
     EXPECT_EQ(host.messages.size(), 1u);
     EXPECT_NE(ReadFile(JoinPath(folder, "run.fia")), saved);

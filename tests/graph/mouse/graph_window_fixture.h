@@ -32,14 +32,14 @@ protected:
     }
 
     void SetTimeAxis(const std::string& lower, const std::string& upper) {
-        window->settings.workingParameters.timeAxisLower.set(lower);
-        window->settings.workingParameters.timeAxisUpper.set(upper);
-        ASSERT_TRUE(ParseTimeRange(lower, upper, window->settings.timeAxis));
+        AxisRange range = window->settings.timeAxis();
+        ASSERT_TRUE(ParseTimeRange(lower, upper, range));
+        window->settings.SetTimeAxis(lower, upper, range);
     }
     void SetCurrentAxis(const std::string& lower, const std::string& upper) {
-        window->settings.workingParameters.currentAxisLower.set(lower);
-        window->settings.workingParameters.currentAxisUpper.set(upper);
-        ASSERT_TRUE(ParseCurrentRange(lower, upper, window->settings.currentAxis));
+        AxisRange range = window->settings.currentAxis();
+        ASSERT_TRUE(ParseCurrentRange(lower, upper, range));
+        window->settings.SetCurrentAxis(lower, upper, range);
     }
 
     // Samples every second from `first` to 100 s; current(t) in amperes.
@@ -57,8 +57,8 @@ protected:
     // The client x of a click at time t (for tests that think in seconds).
     int XAt(double t) const {
         const Rect p = plot();
-        const double lo = window->settings.timeAxis.min.value(),
-                     hi = window->settings.timeAxis.max.value();
+        const double lo = window->settings.timeAxis().min.value(),
+                     hi = window->settings.timeAxis().max.value();
         return p.left + static_cast<int>(std::lround((t - lo) / (hi - lo) * (p.right - p.left)));
     }
     // A click x that the bisection resolves to the sample at exactly `seconds`, searched
@@ -69,7 +69,7 @@ protected:
         for (int d = 0; d < 10; ++d)
             for (int x : {XAt(seconds) + d, XAt(seconds) - d}) {
                 const int i = graph::FindSampleAt(
-                    samples, graph::TimeAtX(x, plot(), window->settings.timeAxis), firstStep);
+                    samples, graph::TimeAtX(x, plot(), window->settings.timeAxis()), firstStep);
                 if (samples[i].time.value() == seconds)
                     return x;
             }
