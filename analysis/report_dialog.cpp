@@ -14,20 +14,19 @@ bool ReadReportSetting(std::string_view text, Real6& value) {
 }
 
 std::string ReportCaption(const Document& document) {
-    if (document.noFileName)
+    if (document.noFileName())
         return programTitle;
-    return std::string(programTitle) + " - [" + document.documentName.str() + "]";
+    return std::string(programTitle) + " - [" + document.documentName().str() + "]";
 }
 
 ReportDialog::ReportDialog(WindowHost& window, Settings& settings, const Document& document)
-    : window_(window), s_(settings), d_(document), peakWidth_(settings.workingOptions.peakWidth),
-      cutOffLevel_(settings.workingOptions.cutOffLevel),
+    : window_(window), s_(settings), d_(document), peakWidth_(settings.options().peakWidth),
+      cutOffLevel_(settings.options().cutOffLevel),
       // A damaged options record may hold any number; the analysis counts all but 981 as
       // the maximum value, and the buttons and the printed method line say the same.
-      method_(settings.workingOptions.peakHeightMethod.get() == calculatedMethod
-                  ? calculatedMethod
-                  : maximumValueMethod),
-      timeAxis_(settings.timeAxis), currentAxis_(settings.currentAxis) {}
+      method_(settings.options().peakHeightMethod.get() == calculatedMethod ? calculatedMethod
+                                                                            : maximumValueMethod),
+      timeAxis_(settings.timeAxis()), currentAxis_(settings.currentAxis()) {}
 
 void ReportDialog::setup(DialogHost& host) {
     host.setText(report::widthField, FormatTableNumber(peakWidth_.value(), 1));
@@ -46,8 +45,8 @@ void ReportDialog::SetMethod(DialogHost& host, std::uint16_t method) {
 
 void ReportDialog::Remake(DialogHost& host) {
     PeakInputs in;
-    in.points = d_.points.points();
-    in.currentShift = s_.workingParameters.currentShift;
+    in.points = d_.points().points();
+    in.currentShift = s_.parameters().currentShift;
     in.timeRange = timeAxis_;
     in.currentRange = currentAxis_;
     in.peakWidth = peakWidth_;
@@ -63,10 +62,10 @@ void ReportDialog::Remake(DialogHost& host) {
 void ReportDialog::Print(DialogHost& host) {
     printing::ReportPage page;
     page.caption = ReportCaption(d_);
-    page.parameters = s_.workingParameters;
+    page.parameters = s_.parameters();
     page.method = method_;
     page.table = host.text(report::resultField); // as the operator may have edited it
-    page.options = s_.workingOptions;
+    page.options = s_.options();
     printing::WindowPrinterHost printers(window_, measuring);
     printing_ = true;
     printing::PrintReport(printers, page);

@@ -11,13 +11,13 @@ namespace analysis {
 
 inline PeakInputs WorkingPeakInputs(const Settings& s, const Document& d) {
     PeakInputs in;
-    in.points = d.points.points();
-    in.currentShift = s.workingParameters.currentShift;
-    in.timeRange = s.timeAxis;
-    in.currentRange = s.currentAxis;
-    in.peakWidth = s.workingOptions.peakWidth;
-    in.cutOffLevel = s.workingOptions.cutOffLevel;
-    in.method = s.workingOptions.peakHeightMethod.get();
+    in.points = d.points().points();
+    in.currentShift = s.parameters().currentShift;
+    in.timeRange = s.timeAxis();
+    in.currentRange = s.currentAxis();
+    in.peakWidth = s.options().peakWidth;
+    in.cutOffLevel = s.options().cutOffLevel;
+    in.method = s.options().peakHeightMethod.get();
     return in;
 }
 

@@ -19,19 +19,19 @@ std::string RestoreQuestion(const JournalContents& run) {
 
 void MainWindow::ConnectJournal() {
     acquisition.AddSampleListener([this](const DataPoint& point) {
-        ReportJournalProblem(journal.Append(point, settings.workingParameters));
+        ReportJournalProblem(journal.Append(point, settings.parameters()));
     });
     acquisition.AddRunListener([this](Acquisition::RunEvent event) {
         if (event == Acquisition::RunEvent::Started) {
             journalProblemShown_ = false;
             savedDuringRun_.reset();
-            ReportJournalProblem(journal.Start(settings.workingParameters));
+            ReportJournalProblem(journal.Start(settings.parameters()));
             quantification.KeepUnsavedWith(journal.path());
         } else {
             ReportJournalProblem(journal.Sync()); // Pause and Stop: all of it on disk
             // Saved during the run, and nothing measured since: the file holds it all.
             if (event == Acquisition::RunEvent::Stopped && savedDuringRun_ &&
-                *savedDuringRun_ == document.points.pointCount()) {
+                *savedDuringRun_ == document.points().pointCount()) {
                 savedDuringRun_.reset();
                 journal.Discard();
                 quantification.ForgetUnsaved();
@@ -46,7 +46,7 @@ void MainWindow::DataSavedOrCleared() {
     // Save still gives every point back. It goes when the data are saved or dropped with the
     // run ended.
     if (acquisition.runState == RunState::Running || acquisition.runState == RunState::Paused) {
-        savedDuringRun_ = document.points.pointCount();
+        savedDuringRun_ = document.points().pointCount();
         return;
     }
     savedDuringRun_.reset();
@@ -76,7 +76,7 @@ void MainWindow::ShowNotice(const std::string& text) {
 
 void MainWindow::OfferJournalledRun() {
     std::vector<RunJournal::Orphan> orphans =
-        RunJournal::FindOrphanJournals(settings.startDirectory);
+        RunJournal::FindOrphanJournals(settings.startDirectory());
     bool restored = false;
     for (RunJournal::Orphan& orphan : orphans) {
         if (restored) { // one run in the window; the others wait for a later start

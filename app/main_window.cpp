@@ -29,7 +29,7 @@ MainWindow::MainWindow(WindowHost& host, Instruments& instruments, std::string s
     LoadStartupFiles(startDir);
     settings.DeriveAxes();
     // The data file needs no registration of its item types: its reader knows them by tag.
-    settings.startDirectory = std::move(startDir);
+    settings.SetStartDirectory(std::move(startDir));
     BuildDispatchTable();
     // The live peak table follows the run's samples and shows the report's table once it ends.
     acquisition.AddSampleListener([this](const DataPoint&) {
@@ -93,13 +93,13 @@ void MainWindow::SetupWindow() {
     // Methods menu: one item per stored method, commands 519 - lastMethod .. 519 from top
     // to bottom; each new item goes in front of the one inserted before it.
     const int lastMethod =
-        std::min<int>(settings.configImage.lastMethod, ConfigRecord::methodCount - 1);
+        std::min<int>(settings.config().lastMethod, ConfigRecord::methodCount - 1);
     for (int i = 1; i <= lastMethod; ++i)
         host_.menu().insertBefore(cmd::MethodItem(i - 1), cmd::MethodItem(i), "");
     // The labels, the mark of the chosen method and its parameters (also with one method).
     settingsCommands.RebuildMethodsMenu();
 
-    host_.setControlText(status::Potential, settings.workingParameters.potentialText.str());
+    host_.setControlText(status::Potential, settings.parameters().potentialText.str());
     // Last: a run that a crash ended comes back into the window as it was set up.
     OfferJournalledRun();
 }
@@ -113,12 +113,12 @@ void MainWindow::PrepareMenu() {
         if (!instruments_.Norb().NorbHasElectrodes(static_cast<std::uint8_t>(n)))
             menu.remove(cmd::ElectrodeItem(n));
     // A stored count outside 2..4 marks nothing (399 + 5 would be another item's mark).
-    const int electrodes = settings.workingOptions.electrodes;
+    const int electrodes = settings.options().electrodes;
     if (electrodes >= 2 && electrodes <= 4)
         menu.check(cmd::ElectrodeItem(electrodes), true);
-    if (settings.workingOptions.electrodeOffOnPause)
+    if (settings.options().electrodeOffOnPause)
         menu.check(cmd::ElectrodeOffOnPause, true);
-    if (settings.workingOptions.stopAtMaxTime)
+    if (settings.options().stopAtMaxTime)
         menu.check(cmd::StopAtMaxTime, true);
 }
 
@@ -140,14 +140,14 @@ void MainWindow::InsertMethod() {
     // Inserted during a run, the new method is the run's own parameters under a name; its
     // item stays grey with the others until the run ends, as choosing one waits for that.
     if (acquisition.runState != RunState::Idle)
-        for (int k = 0; k <= settings.configImage.lastMethod; ++k)
+        for (int k = 0; k <= settings.config().lastMethod; ++k)
             host_.menu().gray(cmd::MethodItem(k), true);
 }
 calibration::CalibrationPlace MainWindow::CalibrationPlaceHere() {
-    return {host_, instruments_, calibration, settings.startDirectory, *this};
+    return {host_, instruments_, calibration, settings.startDirectory(), *this};
 }
 void MainWindow::CurrentCalibration() {
-    calibration::CurrentCalibration(CalibrationPlaceHere(), settings.workingOptions.adcInput);
+    calibration::CurrentCalibration(CalibrationPlaceHere(), settings.options().adcInput);
 }
 
 bool MainWindow::Measuring() const {
@@ -179,7 +179,7 @@ void MainWindow::ShowQuantification() {
 }
 
 void MainWindow::AdcSetup() {
-    modules::AdcSetup(host_, instruments_, settings.workingOptions);
+    modules::AdcSetup(host_, instruments_, settings);
 }
 void MainWindow::InstrumentSetup() {
     modules::InstrumentSetup(host_, instrumentSelection_, acquisition.runState == RunState::Idle,

@@ -19,7 +19,7 @@ namespace {
 constexpr int runPoints = 16300;
 
 // Peaks every 30 s (fast rise, tailing decay) up to 0.8 uA on a noisy baseline, over 100 s.
-void FillRun(PointCollection& points, double noiseAmperes) {
+void FillRun(Document& document, double noiseAmperes) {
     std::mt19937 random(42);
     std::normal_distribution<double> noise(0.0, noiseAmperes);
     for (int i = 0; i < runPoints; ++i) {
@@ -27,7 +27,7 @@ void FillRun(PointCollection& points, double noiseAmperes) {
         const double s = std::fmod(t, 30.0);
         const double peak = s < 1.0 ? s : std::exp(-(s - 1.0) / 3.0);
         const double current = 0.8e-6 * peak - 0.5e-6 + noise(random);
-        points.append(DataPoint{Real6::of(t), Real6::of(current)});
+        document.AddMeasuredPoint(DataPoint{Real6::of(t), Real6::of(current)});
     }
 }
 
@@ -46,7 +46,7 @@ void PaintFullRun(benchmark::State& state) {
     window.SetupWindow();
     host.clientResized({1280, 800});
     // Noise of about 3 pixels (a real run) and of about 40 (a noisy range).
-    FillRun(window.document.points, static_cast<double>(state.range(0)) * 2e-6 / 705.0);
+    FillRun(window.document, static_cast<double>(state.range(0)) * 2e-6 / 705.0);
 
     QImage image = ImageDrawContext::makeImage({1280, 800});
     ImageDrawContext dc(image);

@@ -113,8 +113,8 @@ void SampledStepSpread(benchmark::State& state) {
         window.SetupWindow();
         host.resize(1024, 700);
         host.show();
-        window.settings.workingParameters.period = Real6::of(period);
-        window.settings.workingOptions.stopAtMaxTime = 0;
+        window.settings.SetPeriod(Real6::of(period));
+        window.settings.SetStopAtMaxTime(false);
         if (state.range(1) != 0)
             window.dispatch(Event::command(cmd::PeakTable));
 
@@ -123,14 +123,14 @@ void SampledStepSpread(benchmark::State& state) {
         QTimer::singleShot(seconds * 1000, &host, [&] {
             window.Stop();
             // Taken now: quitting closes the window, and closing lets go of the points.
-            const auto points = window.document.points.points();
+            const auto points = window.document.points().points();
             run.assign(points.begin(), points.end());
             state.counters["journalled"] = JournalledPoints(startDir);
             // Nothing to ask on the way out: the run is measured, and its settings go to the
             // benchmark's own folder.
-            window.document.dataNotSaved = false;
-            WriteConfigFile(window.settings.startDirectory, window.settings.configImage,
-                            window.settings.workingParameters, window.settings.workingOptions);
+            window.document.MarkSaved();
+            if (window.settings.WriteConfiguration())
+                state.SkipWithError("the benchmark's configuration could not be written");
             QApplication::quit();
         });
         QApplication::exec();

@@ -41,7 +41,7 @@ std::string CaptionFor(const std::string& name) {
 namespace datafile {
 
 bool FileCommands::ConfirmDiscard() {
-    if (!d_.dataNotSaved)
+    if (!d_.dataNotSaved())
         return true;
     switch (ShowMessage(host_, MessageCode::DataNotSaved)) {
     case IDYES:
@@ -59,12 +59,10 @@ void FileCommands::ClearData() {
     // The run ends before its collection is emptied: the sampling step appends to it.
     followUp_.Stop();
     s_.StartTimeAxisAtZero();
-    d_.points.clear();
+    d_.Clear();
     host_.setControlText(status::Time, "");
     host_.setControlText(status::Current, "");
     host_.setControlText(status::Points, "");
-    d_.dataNotSaved = false;
-    d_.noFileName = true;
     host_.setCaption(programTitle);
     followUp_.DataSavedOrCleared();
 }
@@ -72,16 +70,11 @@ void FileCommands::ClearData() {
 void FileCommands::RestoreRun(const ParameterRecord& parameters,
                               const std::vector<DataPoint>& points) {
     followUp_.Stop();
-    d_.points.clear();
-    for (const DataPoint& point : points)
-        if (!d_.points.append(point))
-            break; // the journal holds no more than a run does; the collection cannot either
+    d_.Restore(points);
     // The run's own axes, shift and potential, as when it was measured.
     s_.AdoptParameters(parameters);
     host_.setCaption(programTitle);
-    host_.setControlText(status::Potential, s_.workingParameters.potentialText.str());
-    d_.dataNotSaved = true;
-    d_.noFileName = true;
+    host_.setControlText(status::Potential, s_.parameters().potentialText.str());
     followUp_.Redraw();
 }
 
@@ -102,11 +95,11 @@ void FileCommands::OpenData() {
     FileDialogRequest request;
     request.filters = {dataFileType};
     request.filterIndex = dataFileEntry;
-    request.initialDirectory = s_.workingOptions.lastDirectory.str();
+    request.initialDirectory = s_.options().lastDirectory.str();
     request.confirmOverwrite = false;
     request.defaultExtension = "fia";
     if (const auto chosen = host_.openFileDialog(request)) {
-        d_.openFormatIndex = chosen->filterIndex;
+        d_.ChooseOpenFormat(chosen->filterIndex);
         if (EnterChosenFolder(*chosen))
             LoadDataFile();
     }
@@ -116,7 +109,7 @@ void FileCommands::OpenData() {
 void FileCommands::LoadDataFile() {
     host_.setControlText(status::Activity, "  Loading");
     // The whole file is checked before anything of the window changes.
-    DataFileLoad load = ::LoadDataFile(d_.documentName.str());
+    DataFileLoad load = ::LoadDataFile(d_.documentName().str());
     if (!load.ok()) {
         // The window stays as the clearing before the dialog left it.
         host_.setControlText(status::Activity, "");
@@ -124,14 +117,12 @@ void FileCommands::LoadDataFile() {
         return;
     }
     followUp_.Stop();
-    d_.points = std::move(load.contents->points);
+    d_.Load(std::move(load.contents->points));
     // The axes, the shift and the potential are the run's own from now on.
     s_.AdoptParameters(load.contents->parameters);
-    host_.setCaption(CaptionFor(d_.documentName.str()));
+    host_.setCaption(CaptionFor(d_.documentName().str()));
     host_.setControlText(status::Activity, "");
-    host_.setControlText(status::Potential, s_.workingParameters.potentialText.str());
-    d_.dataNotSaved = false;
-    d_.noFileName = false;
+    host_.setControlText(status::Potential, s_.parameters().potentialText.str());
     followUp_.DataOpened();
     followUp_.Redraw();
 }
@@ -141,7 +132,7 @@ void FileCommands::SaveData() {
 }
 
 FileCommands::SaveOutcome FileCommands::SaveCurrentData() {
-    if (d_.noFileName)
+    if (d_.noFileName())
         return SaveDataAsChosen();
     return WriteDataFile();
 }
@@ -153,8 +144,8 @@ void FileCommands::SaveDataAs() {
 FileCommands::SaveOutcome FileCommands::SaveDataAsChosen() {
     FileDialogRequest request;
     request.filters = {dataFileType, textFileType};
-    request.filterIndex = d_.saveFormatIndex == textFileEntry ? textFileEntry : dataFileEntry;
-    request.initialDirectory = s_.workingOptions.lastDirectory.str();
+    request.filterIndex = d_.saveFormatIndex() == textFileEntry ? textFileEntry : dataFileEntry;
+    request.initialDirectory = s_.options().lastDirectory.str();
     request.confirmOverwrite = true;
     request.defaultExtension = "fia";
     const auto chosen = host_.saveFileDialog(request);
@@ -162,20 +153,20 @@ FileCommands::SaveOutcome FileCommands::SaveDataAsChosen() {
         RememberDirectory(CurrentDirectory());
         return SaveOutcome::Cancelled;
     }
-    d_.saveFormatIndex = chosen->filterIndex;
+    d_.ChooseSaveFormat(chosen->filterIndex);
     RememberDirectory(chosen->directory);
     if (chosen->filterIndex == textFileEntry)
         return ExportText(*chosen);
 
     const std::string previousDirectory = CurrentDirectory();
-    const FixedText<80> previousName = d_.documentName;
+    const FixedText<80> previousName = d_.documentName();
     if (!EnterChosenFolder(*chosen))
         return SaveOutcome::Failed;
     const SaveOutcome outcome = WriteDataFile();
     if (outcome != SaveOutcome::Saved) {
         // The data keep the name and folder they had, so that a later Save writes where the
         // caption says and never under a name whose save failed.
-        d_.documentName = previousName;
+        d_.Rename(previousName);
         if (!previousDirectory.empty())
             ChangeDirectory(previousDirectory);
     }
@@ -183,23 +174,22 @@ FileCommands::SaveOutcome FileCommands::SaveDataAsChosen() {
 }
 
 FileCommands::SaveOutcome FileCommands::WriteDataFile() {
-    const std::uint64_t size = datafile::FileSizeFor(d_.points.pointCount());
+    const std::uint64_t size = datafile::FileSizeFor(d_.points().pointCount());
     if (!RoomToWrite(".", std::max(dataFileReserve, size)))
         return SaveOutcome::Failed;
     const std::string kept = host_.controlText(status::Activity).substr(0, keptStateLength);
     host_.setControlText(status::Activity, "   Saving");
     // The working parameters of this moment travel with the points: a description edited
     // after the run is saved with it.
-    const auto error = ::WriteDataFile(d_.documentName.str(), d_.points, s_.workingParameters);
+    const auto error = d_.WriteDataFile(d_.documentName().str(), s_.parameters());
     host_.setControlText(status::Activity, kept);
     if (error) {
         // Nothing is marked as saved, and an earlier file of that name is still whole.
         ReportProblem(host_, error->message() + ".");
         return SaveOutcome::Failed;
     }
-    host_.setCaption(CaptionFor(d_.documentName.str()));
-    d_.noFileName = false;
-    d_.dataNotSaved = false;
+    host_.setCaption(CaptionFor(d_.documentName().str()));
+    d_.MarkSaved();
     // The data are saved whatever becomes of the files that go with them.
     followUp_.DataSaved();
     followUp_.DataSavedOrCleared();
@@ -209,9 +199,10 @@ FileCommands::SaveOutcome FileCommands::WriteDataFile() {
 
 FileCommands::SaveOutcome FileCommands::ExportText(const FileDialogResult& chosen) {
     const std::string text =
-        TextExportBytes(d_.points, s_.workingParameters, s_.timeAxis, s_.currentAxis);
-    if (!RoomToWrite(chosen.directory, std::max<std::uint64_t>(
-                                           textFileReserve + d_.points.pointCount(), text.size())))
+        TextExportBytes(d_.points(), s_.parameters(), s_.timeAxis(), s_.currentAxis());
+    if (!RoomToWrite(
+            chosen.directory,
+            std::max<std::uint64_t>(textFileReserve + d_.points().pointCount(), text.size())))
         return SaveOutcome::Failed;
     const std::string kept = host_.controlText(status::Activity).substr(0, keptStateLength);
     host_.setControlText(status::Activity, "  Writting");
@@ -237,7 +228,7 @@ bool FileCommands::RoomToWrite(const std::string& directory, std::uint64_t bytes
 
 bool FileCommands::EnterChosenFolder(const FileDialogResult& chosen) {
     // A name cut to fit documentName would read or write another file.
-    if (chosen.fileName.size() > d_.documentName.capacity) {
+    if (chosen.fileName.size() > FixedText<80>::capacity) {
         ReportProblem(host_, FileError{chosen.fileName, "the name is longer than the 79 characters "
                                                         "a data file's name may have"}
                                      .message() +
@@ -249,7 +240,7 @@ bool FileCommands::EnterChosenFolder(const FileDialogResult& chosen) {
                       error->path + ": cannot be made the current folder: " + error->reason + ".");
         return false;
     }
-    d_.documentName.set(chosen.fileName);
+    d_.Rename(chosen.fileName);
     return true;
 }
 

@@ -49,9 +49,9 @@ void WindowGraph::LeftButtonDown(const Event& e, bool runActive) {
     if (runActive || !InsidePlot(plotRect, e.x, e.y))
         return;
     const Rect plot = graph::ToRect(plotRect);
-    const auto samples = d_.points.points();
+    const auto samples = d_.points().points();
     const int n = static_cast<int>(samples.size());
-    const double tClick = graph::TimeAtX(e.x, plot, s_.timeAxis);
+    const double tClick = graph::TimeAtX(e.x, plot, s_.timeAxis());
 
     // A marker stands on a sample, so n > 0 here; the test keeps the reads inside the points
     // should the collection ever be emptied without a new frame.
@@ -59,14 +59,14 @@ void WindowGraph::LeftButtonDown(const Event& e, bool runActive) {
         // Zoom: the cursor's time becomes the lower limit, the sample under the mouse the
         // upper one. The texts before the first zoom are kept, so one un-zoom goes back.
         if (!zoomed) {
-            savedTimeTexts[0] = s_.workingParameters.timeAxisLower;
-            savedTimeTexts[1] = s_.workingParameters.timeAxisUpper;
+            savedTimeTexts[0] = s_.parameters().timeAxisLower;
+            savedTimeTexts[1] = s_.parameters().timeAxisUpper;
         }
         zoomed = true;
         const int i = graph::FindSampleAt(samples, tClick, n - 1);
         markerIndex = static_cast<std::int16_t>(i);
         zoomUpperText.set(
-            WithUnit(FormatInAxisUnit(samples[i].time.value(), s_.timeAxis), s_.timeAxis));
+            WithUnit(FormatInAxisUnit(samples[i].time.value(), s_.timeAxis()), s_.timeAxis()));
         // Equal limits (the cursor's own sample) do not parse: the axis keeps its values
         // while the texts show the new ones.
         s_.SetTimeAxisTexts(zoomLowerText, zoomUpperText);
@@ -80,7 +80,7 @@ void WindowGraph::LeftButtonDown(const Event& e, bool runActive) {
         const int i = graph::FindSampleAt(samples, tClick, n - 1);
         secondIndex = static_cast<std::int16_t>(i);
         const double q = graph::ChargeBetween(samples, markerIndex, secondIndex,
-                                              s_.workingParameters.currentShift.value());
+                                              s_.parameters().currentShift.value());
         host_.setControlText(status::Charge, graph::ChargeText(q));
         host_.setControlText(status::Time, "");
         host_.setControlText(status::Current, "");
@@ -105,19 +105,18 @@ void WindowGraph::LeftButtonDown(const Event& e, bool runActive) {
     const double t = samples[i].time.value();
     const double current = samples[i].current.value();
     // The line stands on the sample found, not under the mouse.
-    const int x = graph::CursorXFor(t, plot, s_.timeAxis);
+    const int x = graph::CursorXFor(t, plot, s_.timeAxis());
     if (dc)
         dc->invertRect({x, plotRect.top, x + 1, plotRect.bottom});
     cursorX = static_cast<std::int16_t>(x);
     dc.reset();
     markerSet = true;
-    zoomLowerText.set(FormatInAxisUnit(t, s_.timeAxis));
-    host_.setControlText(status::Time, WithUnit(FormatInAxisUnit(t, s_.timeAxis), s_.timeAxis));
+    zoomLowerText.set(FormatInAxisUnit(t, s_.timeAxis()));
+    host_.setControlText(status::Time, WithUnit(FormatInAxisUnit(t, s_.timeAxis()), s_.timeAxis()));
     host_.setControlText(
         status::Current,
-        WithUnit(
-            FormatInAxisUnit(current + s_.workingParameters.currentShift.value(), s_.currentAxis),
-            s_.currentAxis));
+        WithUnit(FormatInAxisUnit(current + s_.parameters().currentShift.value(), s_.currentAxis()),
+                 s_.currentAxis()));
     host_.setControlText(status::Points, std::to_string(i));
 }
 
@@ -135,9 +134,7 @@ void WindowGraph::LeftButtonDoubleClick(const Event& e) {
     if (p.left <= x && x <= p.right && y >= p.bottom) {
         // The X axis command's dialog without its redraw: the region over and below the plot
         // redraws next.
-        settings::RunAxisDialog(host_, settings::AxisDialog::Axis::Time,
-                                s_.workingParameters.timeAxisLower,
-                                s_.workingParameters.timeAxisUpper, s_.timeAxis);
+        settings::RunAxisDialog(host_, settings::AxisDialog::Axis::Time, s_);
         copyIntoMethod();
     }
     if (90 <= x && x <= 170 && y <= 20) {
@@ -187,7 +184,7 @@ void WindowGraph::RightButtonUp(const Event& e) {
     rightPressInPlot = false;
     if (pressedInPlot && plotRect.left < e.x && e.x < plotRect.right) {
         // The current at the release height becomes zero.
-        s_.MoveCurrentZeroTo(graph::CurrentAtY(e.y, graph::ToRect(plotRect), s_.currentAxis));
+        s_.MoveCurrentZeroTo(graph::CurrentAtY(e.y, graph::ToRect(plotRect), s_.currentAxis()));
     }
     Redraw();
 }

@@ -50,7 +50,7 @@ void WindowGraph::TogglePeakMarkers() {
 }
 
 bool WindowGraph::ScrollOnTo(double time) {
-    const AxisRange& axis = s_.timeAxis;
+    const AxisRange& axis = s_.timeAxis();
     const double min = axis.min.value(), max = axis.max.value();
     if (!options.scrollTimeAxis || !(max > min) || time < max)
         return false;
@@ -60,8 +60,8 @@ bool WindowGraph::ScrollOnTo(double time) {
     // Like a zoom: the operator's axis is kept, and a double click on the plot brings it
     // back once the run is over (a new run starts from it anyway).
     if (!zoomed) {
-        savedTimeTexts[0] = s_.workingParameters.timeAxisLower;
-        savedTimeTexts[1] = s_.workingParameters.timeAxisUpper;
+        savedTimeTexts[0] = s_.parameters().timeAxisLower;
+        savedTimeTexts[1] = s_.parameters().timeAxisUpper;
         zoomed = true;
     }
     FixedText<21> lowerText, upperText;

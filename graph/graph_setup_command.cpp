@@ -5,9 +5,9 @@
 #include "graph/window_graph.h"
 
 void WindowGraph::GraphSetupCommand() {
-    graph::GraphSetupDialog dialog(graph::AppearanceOf(s_.workingOptions), options.numberedGrid);
+    graph::GraphSetupDialog dialog(graph::AppearanceOf(s_.options()), options.numberedGrid);
     if (host_.runDialog(dialog) == IDOK) {
-        OptionsRecord changed = s_.workingOptions;
+        OptionsRecord changed = s_.options();
         graph::StoreAppearance(changed, dialog.appearance());
         s_.AdoptOptions(changed);
         if (dialog.numberedGrid() != options.numberedGrid) {
@@ -19,6 +19,6 @@ void WindowGraph::GraphSetupCommand() {
         }
     }
     curvePen.reset();
-    curvePen = PenSpec{PenStyle::Solid, 1, graph::ToColor(s_.workingOptions.lineColor)};
+    curvePen = PenSpec{PenStyle::Solid, 1, graph::ToColor(s_.options().lineColor)};
     Redraw();
 }

@@ -82,8 +82,8 @@ std::int16_t Clamp16(int v) {
 
 graph::GraphContent WindowGraph::Content() const {
     graph::GraphContent c{
-        s_.workingParameters, s_.workingOptions, s_.timeAxis, s_.currentAxis,
-        d_.points.points(),   curvePen,          {},          options.numberedGrid};
+        s_.parameters(), s_.options(), s_.timeAxis(),       s_.currentAxis(), d_.points().points(),
+        curvePen,        {},           options.numberedGrid};
     c.peakMarks = ShownPeakMarks();
     return c;
 }
@@ -106,7 +106,7 @@ void WindowGraph::DrawGraphFrame() {
     yScale = Real6::of(s.yScale);
     dc.reset();
 
-    host_.setControlText(status::Potential, s_.workingParameters.potentialText.str());
+    host_.setControlText(status::Potential, s_.parameters().potentialText.str());
     for (int id : {status::Time, status::Current, status::Points, status::Charge})
         host_.setControlText(id, "");
     // The new frame has painted over the cursor line and the marker.
@@ -130,7 +130,7 @@ void WindowGraph::Paint(DrawContext& dc) {
 }
 
 void WindowGraph::StartSession() {
-    const ColorRef& line = s_.workingOptions.lineColor;
+    const ColorRef& line = s_.options().lineColor;
     curvePen = PenSpec{PenStyle::Solid, 1, Color{line.red, line.green, line.blue}};
     cursorX = -1;
     markerSet = false;
@@ -146,8 +146,8 @@ void WindowGraph::Redraw() {
 void WindowGraph::PlotPoint(DrawContext& dc, double time, double current) {
     // The mapping with the window's kept scales and the current shift of this moment.
     const graph::TraceMapping mapping = graph::MakeTraceMapping(
-        graph::ToRect(plotRect), s_.timeAxis, s_.currentAxis,
-        graph::Scales{xScale.value(), yScale.value()}, s_.workingParameters.currentShift.value());
+        graph::ToRect(plotRect), s_.timeAxis(), s_.currentAxis(),
+        graph::Scales{xScale.value(), yScale.value()}, s_.parameters().currentShift.value());
     graph::PlotTracePoint(dc, mapping, time, current, penUp);
 }
 
@@ -170,10 +170,10 @@ void WindowGraph::MarkClosedPeaks() {
     marks.erase(marks.begin(), marks.begin() + static_cast<std::ptrdiff_t>(peaksMarked_));
     peaksMarked_ += marks.size();
     const graph::TraceMapping mapping = graph::MakeTraceMapping(
-        graph::ToRect(plotRect), s_.timeAxis, s_.currentAxis,
-        graph::Scales{xScale.value(), yScale.value()}, s_.workingParameters.currentShift.value());
+        graph::ToRect(plotRect), s_.timeAxis(), s_.currentAxis(),
+        graph::Scales{xScale.value(), yScale.value()}, s_.parameters().currentShift.value());
     const Point at = runDC->penPosition();
-    graph::DrawPeakMarks(*runDC, mapping, marks, graph::ToColor(s_.workingOptions.markColor));
+    graph::DrawPeakMarks(*runDC, mapping, marks, graph::ToColor(s_.options().markColor));
     graph::PrepareTraceContext(*runDC, curvePen, plotRect);
     runDC->moveTo(at.x, at.y);
 }

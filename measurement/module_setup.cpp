@@ -131,7 +131,7 @@ void Acquisition::ComputePotentialSetting() {
     // Only potentials within reach get here (the dialogs refuse the others), so the range
     // volts and the calibrated value are reals the modules can take.
     DacModule& dac = instruments_.Dac();
-    const double E = s_.potentialValue.value();
+    const double E = s_.potential().value();
     const std::uint8_t range = dac.DacRangeFor(Real6::of(E * rangeHeadroom));
     // Range and code are written together, now: the code of the old potential on another
     // range is another voltage (450 mV on the 0.5 V range read on the 5 V range is 4.5 V),
@@ -153,11 +153,11 @@ void Acquisition::SetUpHardware() {
     TimerModule& timers = instruments_.Timers();
     AdcModule& adc = instruments_.Adc();
 
-    const double E = s_.potentialValue.value();
+    const double E = s_.potential().value();
     const Real6 rangeVolts = Real6::of(E * rangeHeadroom);
     dac.DacSelectRangeFor(rangeVolts);
     // Half the larger current limit: the range's full scale then sits at the axis edge.
-    currentRange = norb.NorbRangeFor(Real6::of(s_.currentAxis.maxAbs.value() / 2.0));
+    currentRange = norb.NorbRangeFor(Real6::of(s_.currentAxis().maxAbs.value() / 2.0));
     dacRange = dac.DacRangeFor(rangeVolts);
     dacCode = PotentialCode(dac, calibration_, E, dacRange);
     dac.DacSelectRange(dacRange);
@@ -172,15 +172,14 @@ void Acquisition::SetUpHardware() {
     timers.TimerWait(Real6::of(10));
     norb.NorbElectrodesOn();
     timers.TimerWait(Real6::of(5));
-    norb.NorbSetElectrodes(s_.workingOptions.electrodes);
+    norb.NorbSetElectrodes(s_.options().electrodes);
 
-    adc.AdcConfigure(s_.workingOptions.adcInput, Real6::of(adcRangeVolts));
+    adc.AdcConfigure(s_.options().adcInput, Real6::of(adcRangeVolts));
     adc.AdcPrepare();
 }
 
 std::int32_t Acquisition::AveragingWindowForMeasuring() const {
-    return run::AveragingWindowFor(s_.workingParameters.damping.get(),
-                                   s_.workingParameters.period.value());
+    return run::AveragingWindowFor(s_.parameters().damping.get(), s_.parameters().period.value());
 }
 
 void Acquisition::FollowAveragingWindow() {
@@ -190,12 +189,12 @@ void Acquisition::FollowAveragingWindow() {
     averagingWindow = paused ? run::pausedAveragingWindow : AveragingWindowForMeasuring();
     // A device that measures by itself at an interval takes it from the step's time base.
     instruments_.SetSampling(paused ? run::pausedTimerInterval / 1000.0
-                                    : s_.workingParameters.period.value(),
+                                    : s_.parameters().period.value(),
                              averagingWindow);
 }
 
 bool Acquisition::PotentialUsableForNewRun() {
-    if (PotentialWithinReach(s_.potentialValue.value()))
+    if (PotentialWithinReach(s_.potential().value()))
         return true;
     ShowMessage(host_, MessageCode::InvalidPotential);
     return false;

@@ -42,7 +42,7 @@ void Acquisition::Run() {
         FollowAveragingWindow();
         norb.NorbElectrodesOn();
         timers.TimerWait(Real6::of(5));
-        norb.NorbSetElectrodes(s_.workingOptions.electrodes);
+        norb.NorbSetElectrodes(s_.options().electrodes);
         ArmTimerAtPeriod();
         const double now = run::ClockSeconds(timers.TimerMilliseconds());
         runStartTime =
@@ -97,11 +97,11 @@ void Acquisition::Pause() {
     if (fromIdle)
         SetUpHardware();
 
-    if (s_.workingOptions.electrodeOffOnPause) {
+    if (s_.options().electrodeOffOnPause) {
         // Nothing is read while the electrodes are off, so the timer stops too.
         host_.killTimer(runTimer);
         NorbModule& norb = instruments_.Norb();
-        norb.NorbSetElectrodes(s_.workingOptions.electrodes);
+        norb.NorbSetElectrodes(s_.options().electrodes);
         norb.NorbElectrodesOff();
     } else {
         host_.setTimer(runTimer, run::pausedTimerInterval);
@@ -136,12 +136,12 @@ void Acquisition::Tell(RunEvent event) {
 }
 
 void Acquisition::ArmTimerAtPeriod() {
-    host_.setTimer(runTimer, run::TimerIntervalFor(s_.workingParameters.period.value()));
+    host_.setTimer(runTimer, run::TimerIntervalFor(s_.parameters().period.value()));
 }
 
 void Acquisition::CurrentAxisChanged() {
     // A run in progress selects the range at its next sampling step.
-    currentRange = instruments_.Norb().NorbRangeFor(settings::RangeCurrentOf(s_.currentAxis));
+    currentRange = instruments_.Norb().NorbRangeFor(settings::RangeCurrentOf(s_.currentAxis()));
 }
 
 void Acquisition::PotentialChanged() {

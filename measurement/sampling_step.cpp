@@ -24,9 +24,9 @@ void Acquisition::StopAsSilent(const char* module) {
     Stop();
     const std::string device = instruments_.DeviceWording();
     ShowMessage(host_, MessageCode::SystemNotReady,
-                device.empty() ? run::StoppedRunDetail(module, d_.points.pointCount())
+                device.empty() ? run::StoppedRunDetail(module, d_.points().pointCount())
                                : run::DeviceStoppedRunDetail(device, instruments_.DeviceProblem(),
-                                                             d_.points.pointCount()));
+                                                             d_.points().pointCount()));
 }
 
 void Acquisition::SamplingStep() {
@@ -52,7 +52,7 @@ void Acquisition::SamplingStep() {
     dac.DacSelectRange(dacRange);
     dac.DacOutputCode(dacCode);
     norb.NorbSelectRange(currentRange);
-    norb.NorbSetElectrodes(s_.workingOptions.electrodes);
+    norb.NorbSetElectrodes(s_.options().electrodes);
 
     // The point's time is taken before the averaging, from the module's clock, so late or
     // merged ticks show as uneven spacing, never as a wrong time.
@@ -93,29 +93,29 @@ void Acquisition::SamplingStep() {
     if (!current) {
         Stop();
         ShowMessage(host_, MessageCode::SystemNotReady,
-                    run::UnmeasurableCurrentDetail(d_.points.pointCount()));
+                    run::UnmeasurableCurrentDetail(d_.points().pointCount()));
         return;
     }
     lastCurrent = *current;
 
     // A run longer than the time axis: the axis moves on before this step's fields and
     // segment are drawn (the new frame blanks the fields).
-    if (runState == RunState::Running && !s_.workingOptions.stopAtMaxTime)
+    if (runState == RunState::Running && !s_.options().stopAtMaxTime)
         graph_.ScrollOnTo(elapsedTime.value());
 
-    const double shift = s_.workingParameters.currentShift.value();
-    host_.setControlText(status::Current, WithUnit(lastCurrent.value() + shift, s_.currentAxis));
+    const double shift = s_.parameters().currentShift.value();
+    host_.setControlText(status::Current, WithUnit(lastCurrent.value() + shift, s_.currentAxis()));
     if (runState != RunState::Running)
         return; // paused or standby: shown, not recorded
 
-    host_.setControlText(status::Time, WithUnit(elapsedTime.value(), s_.timeAxis));
+    host_.setControlText(status::Time, WithUnit(elapsedTime.value(), s_.timeAxis()));
     RecordSample(DataPoint{elapsedTime, lastCurrent});
 
-    if (d_.points.pointCount() >= runPointLimit) {
+    if (d_.points().pointCount() >= runPointLimit) {
         Stop();
         return;
     }
-    if (s_.workingOptions.stopAtMaxTime && elapsedTime.value() >= s_.timeAxis.max.value()) {
+    if (s_.options().stopAtMaxTime && elapsedTime.value() >= s_.timeAxis().max.value()) {
         Stop();
         // With the scrolling option the operator is told why the run ended; without it the
         // field goes blank as it always has.
@@ -126,7 +126,7 @@ void Acquisition::SamplingStep() {
 
 void Acquisition::RecordSample(const DataPoint& point) {
     d_.AddMeasuredPoint(point);
-    host_.setControlText(status::Points, std::to_string(d_.points.pointCount()));
+    host_.setControlText(status::Points, std::to_string(d_.points().pointCount()));
     if (graph_.runDC)
         graph_.PlotPoint(*graph_.runDC, point.time.value(), point.current.value());
     for (const SampleListener& listener : listeners_)

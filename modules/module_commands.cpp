@@ -6,11 +6,11 @@
 
 namespace modules {
 
-void AdcSetup(WindowHost& host, Instruments& instruments, OptionsRecord& options) {
-    AdcInputDialog dialog(instruments.Adc(), options.adcInput);
+void AdcSetup(WindowHost& host, Instruments& instruments, Settings& settings) {
+    AdcInputDialog dialog(instruments.Adc(), settings.options().adcInput);
     // Cancel leaves the input as it was; it is stored by "Config write".
     if (host.runDialog(dialog) == IDOK)
-        options.adcInput = dialog.input();
+        settings.SetAdcInput(dialog.input());
 }
 
 void ModuleInfo(WindowHost& host, Instruments& instruments, Redrawer& graph) {

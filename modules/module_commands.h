@@ -4,12 +4,12 @@
 #include "framework/messages.h"
 #include "framework/window_host.h"
 #include "instrument/modules.h"
-#include "settings/records.h"
+#include "settings/settings.h"
 
 namespace modules {
 
 // The analog input of the current; Cancel leaves it as it was. Stored by "Config write".
-void AdcSetup(WindowHost& host, Instruments& instruments, OptionsRecord& options);
+void AdcSetup(WindowHost& host, Instruments& instruments, Settings& settings);
 // The module check, then the graph drawn again.
 void ModuleInfo(WindowHost& host, Instruments& instruments, Redrawer& graph);
 

@@ -10,10 +10,10 @@ void PrintCommands::PageSetup() {
     // The dialog works on the transfer block and writes it back only with OK; copying the
     // block back after Cancel therefore changes nothing. The page setup reaches
     // quentaro.ini only with "Config write".
-    PageSetupBlock transfer = TakePageSetup(s_.workingOptions);
+    PageSetupBlock transfer = TakePageSetup(s_.options());
     PageSetupDialog dialog(transfer);
     host_.runDialog(dialog);
-    OptionsRecord changed = s_.workingOptions;
+    OptionsRecord changed = s_.options();
     PutPageSetup(changed, transfer);
     s_.AdoptOptions(changed);
 }
@@ -21,7 +21,8 @@ void PrintCommands::PageSetup() {
 void PrintCommands::PrintGraph() {
     // The dialog's choices (printer, its settings, the selection range) stay in
     // printRequest from one print to the next while the program runs.
-    printRequest.proposedFileName = printing::ProposedPdfName(d_.noFileName, d_.documentName.str());
+    printRequest.proposedFileName =
+        printing::ProposedPdfName(d_.noFileName(), d_.documentName().str());
     std::unique_ptr<PrintJob> job = host_.printDialog(printRequest);
     if (!job)
         return;
@@ -34,13 +35,13 @@ void PrintCommands::PrintGraph() {
     graph_.Redraw();
 
     GraphPrintout printout;
-    printout.points = d_.points.points();
-    printout.parameters = s_.workingParameters;
-    printout.timeAxis = s_.timeAxis;
-    printout.currentAxis = s_.currentAxis;
-    printout.pageSetup = s_.workingOptions;
-    printout.noFileName = d_.noFileName;
-    printout.documentName = d_.documentName.str();
+    printout.points = d_.points().points();
+    printout.parameters = s_.parameters();
+    printout.timeAxis = s_.timeAxis();
+    printout.currentAxis = s_.currentAxis();
+    printout.pageSetup = s_.options();
+    printout.noFileName = d_.noFileName();
+    printout.documentName = d_.documentName().str();
     if (graphOptions)
         graphOptions(printout);
     // One page; the copies set in the dialog are the print service's to make (a PDF file

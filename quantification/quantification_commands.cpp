@@ -27,12 +27,13 @@ QuantifySettings ForAnotherRun(QuantifySettings s) {
 } // namespace
 
 std::string QuantificationCommands::RunIdentity() const {
-    const ParameterRecord& p = s_.workingParameters;
-    return p.dateText.str() + " " + p.timeText.str() + " " + std::to_string(d_.points.pointCount());
+    const ParameterRecord& p = s_.parameters();
+    return p.dateText.str() + " " + p.timeText.str() + " " +
+           std::to_string(d_.points().pointCount());
 }
 
 void QuantificationCommands::ShowQuantification() {
-    const ParameterRecord& p = s_.workingParameters;
+    const ParameterRecord& p = s_.parameters();
     const std::string run = RunIdentity();
     // Another run: its peak numbers are other peaks, and its peaks are found with the
     // working options of now.
@@ -41,31 +42,31 @@ void QuantificationCommands::ShowQuantification() {
     quantifiedRun_ = run;
     QuantifySettings& q = quantifySettings;
     if (!q.peakWidth)
-        q.peakWidth = s_.workingOptions.peakWidth.value();
+        q.peakWidth = s_.options().peakWidth.value();
     if (!q.cutOffLevel)
-        q.cutOffLevel = s_.workingOptions.cutOffLevel.value();
+        q.cutOffLevel = s_.options().cutOffLevel.value();
     if (!q.method)
-        q.method = static_cast<std::uint16_t>(s_.workingOptions.peakHeightMethod.get());
+        q.method = static_cast<std::uint16_t>(s_.options().peakHeightMethod.get());
 
     QuantificationInputs in;
-    in.peaks.points = d_.points.points();
+    in.peaks.points = d_.points().points();
     in.peaks.currentShift = p.currentShift;
-    in.peaks.timeRange = s_.timeAxis;
-    in.peaks.currentRange = s_.currentAxis;
+    in.peaks.timeRange = s_.timeAxis();
+    in.peaks.currentRange = s_.currentAxis();
     in.peaks.peakWidth = Real6::of(*q.peakWidth);
     in.peaks.cutOffLevel = Real6::of(*q.cutOffLevel);
     in.peaks.method = *q.method;
     in.page.caption = analysis::ReportCaption(d_);
     in.page.parameters = p;
-    in.page.options = s_.workingOptions;
-    in.page.timeAxis = s_.timeAxis;
-    in.page.currentAxis = s_.currentAxis;
-    if (!d_.noFileName)
-        in.dataFileName = d_.documentName.str();
+    in.page.options = s_.options();
+    in.page.timeAxis = s_.timeAxis();
+    in.page.currentAxis = s_.currentAxis();
+    if (!d_.noFileName())
+        in.dataFileName = d_.documentName().str();
     in.injections = injections;
     host_.setWaitCursor(true);
     QuantificationDialog dialog(in, sampleList, quantifySettings, host_, [this](DialogHost&) {
-        if (!d_.noFileName)
+        if (!d_.noFileName())
             SaveSampleList();
         else
             WriteUnsaved();
@@ -73,7 +74,7 @@ void QuantificationCommands::ShowQuantification() {
     dialog.measuring = measuring;
     host_.setWaitCursor(false);
     host_.runDialog(dialog);
-    if (!d_.noFileName)
+    if (!d_.noFileName())
         SaveSettings();
     else
         WriteUnsaved();
@@ -134,19 +135,19 @@ void QuantificationCommands::RemoveUnsaved(const std::string& journalPath) {
 }
 
 void QuantificationCommands::DataOpened() {
-    SampleListLoad load = LoadSampleList(SampleListFileName(d_.documentName.str()));
+    SampleListLoad load = LoadSampleList(SampleListFileName(d_.documentName().str()));
     // The list of another run does not stay with these data, even when theirs is unusable.
     sampleList = load.list ? std::move(*load.list) : SampleList{};
-    listFile_ = load.list ? SampleListFileName(d_.documentName.str()) : std::string();
+    listFile_ = load.list ? SampleListFileName(d_.documentName().str()) : std::string();
     if (load.status == ReadStatus::Failed)
         ReportProblem(host_, load.error + " The data are loaded without a sample list.");
-    InjectionsLoad record = LoadInjections(InjectionsFileName(d_.documentName.str()));
+    InjectionsLoad record = LoadInjections(InjectionsFileName(d_.documentName().str()));
     injections = std::move(record.injections);
     if (record.status == ReadStatus::Failed)
         ReportProblem(host_, record.error + " The peaks go to the rows in time order.");
     // The settings the run was quantified with come back with it; without a sidecar (or
     // with one that cannot be used) the defaults, with the working options of now.
-    SettingsLoad settings = LoadSettings(SettingsFileName(d_.documentName.str()), defaults_);
+    SettingsLoad settings = LoadSettings(SettingsFileName(d_.documentName().str()), defaults_);
     quantifySettings = settings.settings ? *settings.settings : defaults_;
     if (settings.status == ReadStatus::Failed)
         ReportProblem(host_,
@@ -181,7 +182,7 @@ void QuantificationCommands::UseProgramSettings(ProgramSettings* settings) {
 }
 
 bool QuantificationCommands::SaveSettings() {
-    const std::string file = SettingsFileName(d_.documentName.str());
+    const std::string file = SettingsFileName(d_.documentName().str());
     if (const auto failed = quantification::SaveSettings(file, quantifySettings)) {
         ReportProblem(host_, failed->message() + ".");
         return false;
@@ -192,7 +193,7 @@ bool QuantificationCommands::SaveSettings() {
 void QuantificationCommands::DataSaved() {
     SaveSampleList();
     // Saved under another name, the data keep their injections beside them.
-    SaveInjectionsBeside(d_.documentName.str());
+    SaveInjectionsBeside(d_.documentName().str());
     // Settings only once the run has been quantified (or came with its own): a run saved
     // without ever opening the window keeps no sidecar it never used.
     if (quantifiedRun_ == RunIdentity())
@@ -207,7 +208,7 @@ void QuantificationCommands::SaveInjectionsBeside(const std::string& dataFileNam
 }
 
 bool QuantificationCommands::SaveSampleList() {
-    const std::string file = SampleListFileName(d_.documentName.str());
+    const std::string file = SampleListFileName(d_.documentName().str());
     if (sampleList.rows.empty()) {
         if (file != listFile_)
             return true;

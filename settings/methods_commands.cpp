@@ -12,67 +12,65 @@ namespace settings {
 void SettingsCommands::RebuildMethodsMenu() {
     Menu& menu = host_.menu();
     // The loaded image has repaired indexes; the bounds keep a broken one off other items.
-    const int lastMethod = std::min<int>(s_.configImage.lastMethod, ConfigRecord::methodCount - 1);
+    const int lastMethod = std::min<int>(s_.config().lastMethod, ConfigRecord::methodCount - 1);
     for (int k = 0; k <= lastMethod; ++k) {
-        menu.setText(cmd::MethodItem(k), MethodLabel(s_.configImage, k));
+        menu.setText(cmd::MethodItem(k), MethodLabel(s_.config(), k));
         menu.check(cmd::MethodItem(k), false);
     }
-    const int chosen = std::min<int>(s_.configImage.currentMethod, lastMethod);
+    const int chosen = std::min<int>(s_.config().currentMethod, lastMethod);
     menu.check(cmd::MethodItem(chosen), true);
     // The chosen method's stored parameters replace the working ones: edits since the last
     // "Config write" or insertion are dropped.
-    const FixedText<21> previousPotentialText = s_.workingParameters.potentialText;
-    const Real6 previousPotential = s_.potentialValue;
-    s_.AdoptParameters(s_.configImage.methods[chosen]);
+    const FixedText<21> previousPotentialText = s_.parameters().potentialText;
+    const Real6 previousPotential = s_.potential();
+    s_.AdoptParameters(s_.config().methods[chosen]);
     // A method whose potential the instrument cannot apply (or that does not parse) keeps
     // the potential in use, text and value together, so the status strip, the next run and
     // its data file all name the potential that is on the output.
     Real6 methodPotential;
     const bool potentialUsable =
-        ParsePotential(s_.workingParameters.potentialText.str(), methodPotential) &&
+        ParsePotential(s_.parameters().potentialText.str(), methodPotential) &&
         followUp_.PotentialWithinReach(methodPotential.value());
-    if (!potentialUsable &&
-        s_.workingParameters.potentialText.str() != previousPotentialText.str()) {
-        s_.workingParameters.potentialText = previousPotentialText;
-        s_.potentialValue = previousPotential;
+    if (!potentialUsable && s_.parameters().potentialText.str() != previousPotentialText.str()) {
+        s_.SetPotential(previousPotentialText, previousPotential);
         ShowMessage(host_, MessageCode::InvalidPotential);
     }
-    host_.setControlText(status::Potential, s_.workingParameters.potentialText.str());
+    host_.setControlText(status::Potential, s_.parameters().potentialText.str());
     followUp_.Redraw();
 }
 
 void SettingsCommands::ChooseMethod(int index) {
-    if (index < 0 || index > s_.configImage.lastMethod)
+    if (index < 0 || index > s_.config().lastMethod)
         return;
-    s_.configImage.currentMethod = static_cast<std::uint8_t>(index);
+    s_.ChooseMethod(static_cast<std::uint8_t>(index));
     RebuildMethodsMenu();
 }
 
 void SettingsCommands::InsertMethod() {
     // Ten methods fill the image: the command does nothing and shows nothing.
-    if (MethodCount(s_.configImage) >= ConfigRecord::methodCount)
+    if (MethodCount(s_.config()) >= ConfigRecord::methodCount)
         return;
     MethodTextDialog dialog(MethodTextDialog::Purpose::Insert);
     if (host_.runDialog(dialog) != IDOK)
         return;
-    if (!InsertMethodRecord(s_.configImage, s_.workingParameters, dialog.text()))
+    if (!s_.InsertMethod(dialog.text()))
         return;
     // The new method has the highest number, so its item goes on top of the method items.
-    const int lastMethod = s_.configImage.lastMethod;
+    const int lastMethod = s_.config().lastMethod;
     host_.menu().insertBefore(cmd::MethodItem(lastMethod - 1), cmd::MethodItem(lastMethod), "");
     RebuildMethodsMenu();
 }
 
 void SettingsCommands::DeleteMethod() {
     // The last remaining method cannot go; there is no question before a deletion.
-    if (s_.configImage.lastMethod == 0)
+    if (s_.config().lastMethod == 0)
         return;
     MethodTextDialog dialog(MethodTextDialog::Purpose::Delete);
     if (host_.runDialog(dialog) != IDOK)
         return;
     // A number that names no method deletes nothing and says so; an empty text says nothing.
-    const int lastMethod = s_.configImage.lastMethod;
-    if (!DeleteMethodRecord(s_.configImage, dialog.text())) {
+    const int lastMethod = s_.config().lastMethod;
+    if (!s_.DeleteMethod(dialog.text())) {
         if (const std::string message = NoSuchMethodText(dialog.text()); !message.empty())
             host_.detailedMessageBox(
                 message, "The methods are numbered 0 to " + std::to_string(lastMethod) + ".",

@@ -10,31 +10,28 @@ void SettingsCommands::SetElectrodes(int electrodes) {
     // Nothing reaches the potentiostat here: a run applies the new configuration at its next
     // sampling step, the next run at its set-up.
     Menu& menu = host_.menu();
-    const int previous = s_.workingOptions.electrodes;
+    const int previous = s_.options().electrodes;
     if (previous >= 2 && previous <= 4)
         menu.check(cmd::ElectrodeItem(previous), false);
     menu.check(cmd::ElectrodeItem(electrodes), true);
-    s_.workingOptions.electrodes = static_cast<std::uint8_t>(electrodes);
+    s_.SetElectrodes(static_cast<std::uint8_t>(electrodes));
 }
 
 void SettingsCommands::ToggleElectrodeOffOnPause() {
-    s_.workingOptions.electrodeOffOnPause = s_.workingOptions.electrodeOffOnPause ? 0 : 1;
-    host_.menu().check(cmd::ElectrodeOffOnPause, s_.workingOptions.electrodeOffOnPause != 0);
+    s_.SetElectrodeOffOnPause(s_.options().electrodeOffOnPause == 0);
+    host_.menu().check(cmd::ElectrodeOffOnPause, s_.options().electrodeOffOnPause != 0);
 }
 
 void SettingsCommands::ToggleStopAtMaxTime() {
-    s_.workingOptions.stopAtMaxTime = s_.workingOptions.stopAtMaxTime ? 0 : 1;
-    host_.menu().check(cmd::StopAtMaxTime, s_.workingOptions.stopAtMaxTime != 0);
+    s_.SetStopAtMaxTime(s_.options().stopAtMaxTime == 0);
+    host_.menu().check(cmd::StopAtMaxTime, s_.options().stopAtMaxTime != 0);
 }
 
 void SettingsCommands::WriteConfig() {
     // Always into the start directory, even after the file dialogs changed the current one.
     // The image takes the working records only when the file was written whole.
-    if (auto problem = WriteConfigFile(s_.startDirectory, s_.configImage, s_.workingParameters,
-                                       s_.workingOptions))
+    if (auto problem = s_.WriteConfiguration())
         host_.messageBox(*problem, programTitle, MessageIcon::Exclamation, MessageButtons::Ok);
-    else
-        s_.KeepWrittenConfiguration();
     followUp_.Redraw();
 }
 
@@ -44,20 +41,18 @@ constexpr const char* configNotWritten =
     "Methods or settings not written. Write the configuration?";
 
 bool SettingsCommands::ConfirmConfigKept() {
-    if (!ConfigDiffers(s_.keptConfig,
-                       ConfigRecordToWrite(s_.configImage, s_.workingParameters, s_.workingOptions),
+    if (!ConfigDiffers(s_.keptConfig(),
+                       ConfigRecordToWrite(s_.config(), s_.parameters(), s_.options()),
                        s_.ParametersEdited()))
         return true;
     switch (host_.messageBox(configNotWritten, programTitle, MessageIcon::Question,
                              MessageButtons::YesNoCancel)) {
     case IDYES:
         // A write that fails keeps the program open: the settings are not lost unasked.
-        if (auto problem = WriteConfigFile(s_.startDirectory, s_.configImage, s_.workingParameters,
-                                           s_.workingOptions)) {
+        if (auto problem = s_.WriteConfiguration()) {
             host_.messageBox(*problem, programTitle, MessageIcon::Exclamation, MessageButtons::Ok);
             return false;
         }
-        s_.KeepWrittenConfiguration();
         return true;
     case IDNO:
         return true;

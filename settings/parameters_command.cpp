@@ -10,25 +10,22 @@ namespace settings {
 
 void SettingsCommands::ParametersDialog() {
     settings::ParametersDialog dialog(
-        ParameterTextsOf(s_.workingParameters, s_.workingOptions, s_.currentAxis),
-        ReadHardwareInfo(instruments_, s_.workingOptions.adcInput, s_.potentialValue,
-                         s_.currentAxis));
+        ParameterTextsOf(s_.parameters(), s_.options(), s_.currentAxis()),
+        ReadHardwareInfo(instruments_, s_.options().adcInput, s_.potential(), s_.currentAxis()));
     if (host_.runDialog(dialog) != IDOK)
         return;
 
-    const WorkingSettings fields{s_.workingParameters, s_.workingOptions, s_.timeAxis,
-                                 s_.currentAxis, s_.potentialValue};
     const auto hasElectrodes = [this](std::uint8_t n) {
         return instruments_.Norb().NorbHasElectrodes(n);
     };
     const auto withinReach = [this](double volts) { return followUp_.PotentialWithinReach(volts); };
     Menu& menu = host_.menu();
     for (ParameterStep step : parameterSteps) {
-        const int previousElectrodes = s_.workingOptions.electrodes;
+        const int previousElectrodes = s_.options().electrodes;
         // The dialog is closed already; each failure has its own box, and the steps after it
         // still run.
         if (const MessageCode problem =
-                ApplyParameterStep(step, dialog.texts(), fields, hasElectrodes, withinReach);
+                s_.ApplyParameterStep(step, dialog.texts(), hasElectrodes, withinReach);
             problem != MessageCode::None) {
             ShowMessage(host_, problem, RefusalDetail(step, dialog.texts()));
             continue;
@@ -39,7 +36,7 @@ void SettingsCommands::ParametersDialog() {
             followUp_.CurrentAxisChanged();
             break;
         case ParameterStep::Potential:
-            host_.setControlText(status::Potential, s_.workingParameters.potentialText.str());
+            host_.setControlText(status::Potential, s_.parameters().potentialText.str());
             followUp_.PotentialChanged();
             break;
         case ParameterStep::Damping:
@@ -52,13 +49,13 @@ void SettingsCommands::ParametersDialog() {
         case ParameterStep::Electrodes:
             if (previousElectrodes >= 2 && previousElectrodes <= 4)
                 menu.check(cmd::ElectrodeItem(previousElectrodes), false);
-            menu.check(cmd::ElectrodeItem(s_.workingOptions.electrodes), true);
+            menu.check(cmd::ElectrodeItem(s_.options().electrodes), true);
             break;
         case ParameterStep::OffIfPause:
-            menu.check(cmd::ElectrodeOffOnPause, s_.workingOptions.electrodeOffOnPause != 0);
+            menu.check(cmd::ElectrodeOffOnPause, s_.options().electrodeOffOnPause != 0);
             break;
         case ParameterStep::StopIfMax:
-            menu.check(cmd::StopAtMaxTime, s_.workingOptions.stopAtMaxTime != 0);
+            menu.check(cmd::StopAtMaxTime, s_.options().stopAtMaxTime != 0);
             break;
         case ParameterStep::TimeAxis:
         case ParameterStep::CurrentShift:

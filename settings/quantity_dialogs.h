@@ -14,6 +14,7 @@
 #include "core/units.h"
 #include "framework/dialog.h"
 
+class Settings;
 class WindowHost;
 
 namespace settings {
@@ -64,9 +65,9 @@ private:
     PotentialQuery withinReach_;
 };
 
-// Runs an axis dialog on the pair of texts and the range; on OK takes all three back. No
-// redraw: the X axis command redraws after it, a double click below the plot only later.
-void RunAxisDialog(WindowHost& host, AxisDialog::Axis axis, FixedText<21>& lower,
-                   FixedText<21>& upper, AxisRange& range);
+// Runs an axis dialog on the axis's working texts and range; on OK the settings take all
+// three back. No redraw: the X axis command redraws after it, a double click below the plot
+// only later.
+void RunAxisDialog(WindowHost& host, AxisDialog::Axis axis, Settings& settings);
 
 } // namespace settings

@@ -9,28 +9,30 @@
 #include "settings/settings_commands.h"
 
 namespace settings {
-void RunAxisDialog(WindowHost& host, AxisDialog::Axis axis, FixedText<21>& lower,
-                   FixedText<21>& upper, AxisRange& range) {
-    AxisDialog dialog(axis, lower.str(), upper.str(), range);
+void RunAxisDialog(WindowHost& host, AxisDialog::Axis axis, Settings& settings) {
+    const bool time = axis == AxisDialog::Axis::Time;
+    const ParameterRecord& p = settings.parameters();
+    AxisDialog dialog(axis, (time ? p.timeAxisLower : p.currentAxisLower).str(),
+                      (time ? p.timeAxisUpper : p.currentAxisUpper).str(),
+                      time ? settings.timeAxis() : settings.currentAxis());
     if (host.runDialog(dialog) != IDOK)
         return;
-    lower.set(dialog.lowerText());
-    upper.set(dialog.upperText());
-    range = dialog.range();
+    if (time)
+        settings.SetTimeAxis(dialog.lowerText(), dialog.upperText(), dialog.range());
+    else
+        settings.SetCurrentAxis(dialog.lowerText(), dialog.upperText(), dialog.range());
 }
 } // namespace settings
 
 namespace settings {
 
 void SettingsCommands::TimeAxisDialog() {
-    RunAxisDialog(host_, AxisDialog::Axis::Time, s_.workingParameters.timeAxisLower,
-                  s_.workingParameters.timeAxisUpper, s_.timeAxis);
+    RunAxisDialog(host_, AxisDialog::Axis::Time, s_);
     followUp_.Redraw();
 }
 
 void SettingsCommands::CurrentAxisDialog() {
-    RunAxisDialog(host_, AxisDialog::Axis::Current, s_.workingParameters.currentAxisLower,
-                  s_.workingParameters.currentAxisUpper, s_.currentAxis);
+    RunAxisDialog(host_, AxisDialog::Axis::Current, s_);
     // Also after Cancel. A run in progress selects the range at its next sampling step.
     followUp_.CurrentAxisChanged();
     followUp_.Redraw();
@@ -38,46 +40,53 @@ void SettingsCommands::CurrentAxisDialog() {
 
 void SettingsCommands::PotentialDialog() {
     settings::PotentialDialog dialog(
-        s_.workingParameters.potentialText.str(), s_.potentialValue,
+        s_.parameters().potentialText.str(), s_.potential(),
         [this](double volts) { return followUp_.PotentialWithinReach(volts); });
     if (host_.runDialog(dialog) == IDOK) {
-        s_.workingParameters.potentialText.set(dialog.text());
-        s_.potentialValue = dialog.volts();
+        FixedText<21> text;
+        text.set(dialog.text());
+        s_.SetPotential(text, dialog.volts());
     }
-    host_.setControlText(status::Potential, s_.workingParameters.potentialText.str());
+    host_.setControlText(status::Potential, s_.parameters().potentialText.str());
     // A run in progress gets the new potential on the output at once.
     followUp_.PotentialChanged();
 }
 
 void SettingsCommands::CurrentShiftDialog() {
-    ShiftDialog dialog(s_.workingParameters.currentShift, s_.currentAxis);
+    ShiftDialog dialog(s_.parameters().currentShift, s_.currentAxis());
     if (host_.runDialog(dialog) != IDOK)
         return;
     // The shift is typed in the current axis's unit, without a unit of its own.
-    if (!ShiftFromText(dialog.valueText(), s_.currentAxis, s_.workingParameters.currentShift))
+    Real6 shift = s_.parameters().currentShift;
+    if (ShiftFromText(dialog.valueText(), s_.currentAxis(), shift))
+        s_.SetCurrentShift(shift);
+    else
         ShowMessage(host_, MessageCode::InvalidCurrent);
     followUp_.Redraw();
 }
 
 void SettingsCommands::DampingDialog() {
-    settings::DampingDialog dialog(s_.workingParameters.damping.get());
+    settings::DampingDialog dialog(s_.parameters().damping.get());
     if (host_.runDialog(dialog) == IDOK)
-        s_.workingParameters.damping.set(dialog.damping());
+        s_.SetDamping(dialog.damping());
     followUp_.DampingChanged();
 }
 
 void SettingsCommands::PeriodDialog() {
-    settings::PeriodDialog dialog(s_.workingParameters.period);
+    settings::PeriodDialog dialog(s_.parameters().period);
     if (host_.runDialog(dialog) == IDOK)
-        s_.workingParameters.period = dialog.period();
-    s_.workingParameters.period = RaisedToShortestPeriod(s_.workingParameters.period);
+        s_.SetPeriod(dialog.period());
+    s_.SetPeriod(RaisedToShortestPeriod(s_.parameters().period));
     followUp_.PeriodChanged();
 }
 
 void SettingsCommands::DescriptionDialog() {
-    settings::DescriptionDialog dialog(s_.workingParameters);
-    if (host_.runDialog(dialog) == IDOK)
-        dialog.storeInto(s_.workingParameters);
+    settings::DescriptionDialog dialog(s_.parameters());
+    if (host_.runDialog(dialog) == IDOK) {
+        ParameterRecord edited = s_.parameters();
+        dialog.storeInto(edited);
+        s_.SetDescription(edited);
+    }
     followUp_.Redraw();
 }
 

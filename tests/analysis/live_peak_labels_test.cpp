@@ -94,7 +94,7 @@ TEST(LivePeakTableWithSampleList, NamesEachPeakWithTheQuantificationWindowsConce
 
     // Sample by sample; the table as it was when it first showed one and two peaks.
     const double seconds = firstInjection + period * injected.size() + 5;
-    const double step = window.settings.workingParameters.period.value();
+    const double step = window.settings.parameters().period.value();
     std::string withOnePeak, withTwoPeaks, lastLive;
     for (int k = 1; k * step <= seconds; ++k) {
         clock->WaitUntil(start + k * step);

@@ -112,8 +112,8 @@ TEST(LivePeakTableOnTheRig, ListsEachReplayedPeakWithinASecondAndEndsAsTheAnalys
     ASSERT_TRUE(window.peakTable.isOpen());
 
     const double period = 0.1;
-    window.settings.workingParameters.period = Real6::of(period);
-    window.settings.workingOptions.stopAtMaxTime = 0;
+    window.settings.SetPeriod(Real6::of(period));
+    window.settings.SetStopAtMaxTime(0);
     host.clickButton(cmd::Run);
     ASSERT_EQ(window.acquisition.runState, RunState::Running);
     const double zero = window.acquisition.runStartTime.value();
@@ -125,7 +125,7 @@ TEST(LivePeakTableOnTheRig, ListsEachReplayedPeakWithinASecondAndEndsAsTheAnalys
         clock->WaitUntil(zero + k * period);
         ASSERT_TRUE(host.tickTimer(0));
         lastLive = window.peakTable.shownText();
-        const double now = window.document.points.lastPoint().time.value();
+        const double now = window.document.points().lastPoint().time.value();
         for (std::size_t r = shownAt.size(); r < Rows(lastLive).size(); ++r)
             shownAt.push_back(now);
     }
@@ -133,8 +133,7 @@ TEST(LivePeakTableOnTheRig, ListsEachReplayedPeakWithinASecondAndEndsAsTheAnalys
     const std::string afterStop = window.peakTable.shownText();
 
     const std::string saved = startDir.file("replayed.fia");
-    ASSERT_FALSE(WriteDataFile(saved, window.document.points, window.settings.workingParameters)
-                     .has_value());
+    ASSERT_FALSE(window.document.WriteDataFile(saved, window.settings.parameters()).has_value());
     const ToolOutput analyse =
         RunTool("velmora-tool", {"analyse", QString::fromStdString(saved)}, rigDir.path());
     ASSERT_EQ(analyse.exitCode, 0);
@@ -149,10 +148,10 @@ TEST(LivePeakTableOnTheRig, ListsEachReplayedPeakWithinASecondAndEndsAsTheAnalys
     ASSERT_TRUE(load.ok());
     analysis::PeakInputs in;
     in.points = load.contents->points.points();
-    in.timeRange = window.settings.timeAxis;
-    in.currentRange = window.settings.currentAxis;
-    in.peakWidth = window.settings.workingOptions.peakWidth;
-    in.cutOffLevel = window.settings.workingOptions.cutOffLevel;
+    in.timeRange = window.settings.timeAxis();
+    in.currentRange = window.settings.currentAxis();
+    in.peakWidth = window.settings.options().peakWidth;
+    in.cutOffLevel = window.settings.options().cutOffLevel;
     analysis::PeakScanner scanner(in);
     analysis::Peak peak;
     ASSERT_EQ(shownAt.size(), 5u);

@@ -25,7 +25,7 @@ TEST(Application, LoadsTheKeysAndSetsTheMainWindowUp) {
     // Set up: the potential field shows the working text, the electrode item is marked.
     EXPECT_EQ(host.controlText(902), "100 mV");
     EXPECT_TRUE(host.menu().isChecked(401));
-    EXPECT_EQ(app.mainWindow().settings.startDirectory, dir.path());
+    EXPECT_EQ(app.mainWindow().settings.startDirectory(), dir.path());
     EXPECT_TRUE(host.messages.empty());
 }
 

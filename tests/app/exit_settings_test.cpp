@@ -12,6 +12,7 @@
 #include "datafile/data_file.h"
 #include "framework/command_ids.h"
 #include "shell_fixture.h"
+#include "support/settings_arrange.h"
 
 namespace {
 
@@ -64,15 +65,13 @@ TEST_F(ExitSettingsTest, ChangedSettingsAreAskedForAndTheAnswerDecides) {
         {"a method inserted", true,
          [](MainWindow&, ScriptedWindowHost& h) { InsertMethod(h, "Glucose"); }},
         {"a working parameter", true,
-         [](MainWindow& w, ScriptedWindowHost&) {
-             w.settings.workingParameters.potentialText.set("250 mV");
-         }},
+         [](MainWindow& w, ScriptedWindowHost&) { SetPotentialText(w.settings, "250 mV"); }},
         {"an option from the menu", false,
          [](MainWindow&, ScriptedWindowHost& h) { h.chooseMenu(cmd::StopAtMaxTime); }},
         {"a parameter typed after a data file was opened", true,
          [](MainWindow& w, ScriptedWindowHost& h) {
-             OpenDataFile(h, w.settings.startDirectory);
-             w.settings.workingParameters.damping.set(80);
+             OpenDataFile(h, w.settings.startDirectory());
+             w.settings.SetDamping(80);
          }},
     };
     const struct {
@@ -91,7 +90,7 @@ TEST_F(ExitSettingsTest, ChangedSettingsAreAskedForAndTheAnswerDecides) {
             MainWindow& w = session.Start();
             c.make(w, host);
             const ConfigRecord expected = ConfigRecordToWrite(
-                w.settings.configImage, w.settings.workingParameters, w.settings.workingOptions);
+                w.settings.config(), w.settings.parameters(), w.settings.options());
             host.messages.clear();
             host.answers = {a.answer};
             host.chooseMenu(cmd::Exit);
@@ -123,12 +122,12 @@ TEST_F(ExitSettingsTest, NothingToLoseAsksNothing) {
             h.chooseMenu(cmd::StopAtMaxTime);
         },
         [](MainWindow& w, ScriptedWindowHost& h) { // a data file opened, nothing typed
-            OpenDataFile(h, w.settings.startDirectory);
-            ASSERT_EQ(w.settings.workingParameters.potentialText.str(), "250 mV");
+            OpenDataFile(h, w.settings.startDirectory());
+            ASSERT_EQ(w.settings.parameters().potentialText.str(), "250 mV");
         },
         [](MainWindow& w, ScriptedWindowHost&) { // a run's date and time alone
             w.settings.StampRunStart();
-            ASSERT_NE(w.settings.workingParameters.dateText.str(),
+            ASSERT_NE(w.settings.parameters().dateText.str(),
                       DefaultParameterRecord().dateText.str());
         },
     };
@@ -185,7 +184,7 @@ TEST_F(ExitSettingsTest, AFailedWriteAtExitIsReportedAndTheProgramStays) {
     MainWindow& w = Start();
     InsertMethod(host, "Glucose");
     // The start directory has gone since the start (another program removed it).
-    w.settings.startDirectory = dir.file("gone");
+    w.settings.SetStartDirectory(dir.file("gone"));
     host.messages.clear();
     host.answers = {IDYES};
     host.chooseMenu(cmd::Exit);
@@ -195,7 +194,7 @@ TEST_F(ExitSettingsTest, AFailedWriteAtExitIsReportedAndTheProgramStays) {
               std::string::npos)
         << host.messages[1].text;
     EXPECT_FALSE(host.destroyed);
-    EXPECT_EQ(w.settings.configImage.lastMethod, 1) << "the inserted method is still there";
+    EXPECT_EQ(w.settings.config().lastMethod, 1) << "the inserted method is still there";
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 
 #include "framework/command_ids.h"
 #include "shell_fixture.h"
+#include "support/settings_arrange.h"
 
 namespace {
 
@@ -80,25 +81,25 @@ TEST_F(MainWindowTest, EveryStatusFieldSaysWhatItShowsUnderTheMouse) {
 
 TEST_F(MainWindowTest, WithoutConfigurationTheDefaultsAndTheirMarks) {
     MainWindow& w = Start();
-    EXPECT_EQ(w.settings.workingOptions.electrodes, 2);
+    EXPECT_EQ(w.settings.options().electrodes, 2);
     EXPECT_TRUE(host.menu().isChecked(401));
     EXPECT_FALSE(host.menu().isChecked(402));
     EXPECT_FALSE(host.menu().isChecked(403));
     EXPECT_TRUE(host.menu().isChecked(404));
     EXPECT_TRUE(host.menu().isChecked(405));
     EXPECT_EQ(w.acquisition.runState, RunState::Idle);
-    EXPECT_FALSE(w.document.dataNotSaved);
-    EXPECT_TRUE(w.document.noFileName);
-    EXPECT_EQ(w.document.saveFormatIndex, 1);
+    EXPECT_FALSE(w.document.dataNotSaved());
+    EXPECT_TRUE(w.document.noFileName());
+    EXPECT_EQ(w.document.saveFormatIndex(), 1);
     EXPECT_EQ(w.graph.cursorX, -1);
     EXPECT_FALSE(w.graph.markerSet);
-    EXPECT_EQ(w.settings.startDirectory, dir.path());
-    EXPECT_EQ(w.document.points.limit(), 16350);
-    EXPECT_EQ(w.document.points.delta(), 0);
+    EXPECT_EQ(w.settings.startDirectory(), dir.path());
+    EXPECT_EQ(w.document.points().limit(), 16350);
+    EXPECT_EQ(w.document.points().delta(), 0);
     // The axes and the potential derived from the default texts.
-    EXPECT_NEAR(w.settings.timeAxis.max.value(), 100.0, 1e-9);
-    EXPECT_NEAR(w.settings.currentAxis.min.value(), -1e-6, 1e-15);
-    EXPECT_NEAR(w.settings.potentialValue.value(), 0.1, 1e-9);
+    EXPECT_NEAR(w.settings.timeAxis().max.value(), 100.0, 1e-9);
+    EXPECT_NEAR(w.settings.currentAxis().min.value(), -1e-6, 1e-15);
+    EXPECT_NEAR(w.settings.potential().value(), 0.1, 1e-9);
     ASSERT_TRUE(w.graph.curvePen.has_value());
     EXPECT_EQ(w.graph.curvePen->color, (Color{255, 0, 0}));
     EXPECT_TRUE(host.messages.empty());
@@ -116,7 +117,7 @@ TEST_F(MainWindowTest, ElectrodeItemsFollowThePotentiostatAndAStoredFourMarksNot
             EXPECT_NE(i.text, "&4 electrodes");
     EXPECT_FALSE(host.menu().isChecked(401));
     EXPECT_FALSE(host.menu().isChecked(402));
-    EXPECT_EQ(w.settings.workingOptions.electrodes, 4);
+    EXPECT_EQ(w.settings.options().electrodes, 4);
 }
 
 TEST_F(MainWindowTest, AStoredElectrodeCountOutsideTwoToFourMarksNoOtherItem) {
@@ -133,7 +134,7 @@ TEST_F(MainWindowTest, ChoosingAnElectrodeCountMovesTheSingleMark) {
     MainWindow& w = Start();
     for (int command : {402, 402, 403, 401}) {
         ASSERT_TRUE(host.chooseMenu(command));
-        EXPECT_EQ(w.settings.workingOptions.electrodes, command - 399);
+        EXPECT_EQ(w.settings.options().electrodes, command - 399);
         for (int c : {401, 402, 403})
             EXPECT_EQ(host.menu().isChecked(c), c == command) << command << " " << c;
     }
@@ -144,16 +145,16 @@ TEST_F(MainWindowTest, ChoosingAnElectrodeCountMovesTheSingleMark) {
 TEST_F(MainWindowTest, OptionTogglesAlternateAndTheirMarksAgree) {
     MainWindow& w = Start();
     for (int round = 0; round < 3; ++round) {
-        const bool offBefore = w.settings.workingOptions.electrodeOffOnPause != 0;
+        const bool offBefore = w.settings.options().electrodeOffOnPause != 0;
         host.chooseMenu(404);
-        EXPECT_NE(w.settings.workingOptions.electrodeOffOnPause != 0, offBefore);
-        EXPECT_EQ(host.menu().isChecked(404), w.settings.workingOptions.electrodeOffOnPause != 0);
-        const bool stopBefore = w.settings.workingOptions.stopAtMaxTime != 0;
+        EXPECT_NE(w.settings.options().electrodeOffOnPause != 0, offBefore);
+        EXPECT_EQ(host.menu().isChecked(404), w.settings.options().electrodeOffOnPause != 0);
+        const bool stopBefore = w.settings.options().stopAtMaxTime != 0;
         host.chooseMenu(405);
-        EXPECT_NE(w.settings.workingOptions.stopAtMaxTime != 0, stopBefore);
-        EXPECT_EQ(host.menu().isChecked(405), w.settings.workingOptions.stopAtMaxTime != 0);
+        EXPECT_NE(w.settings.options().stopAtMaxTime != 0, stopBefore);
+        EXPECT_EQ(host.menu().isChecked(405), w.settings.options().stopAtMaxTime != 0);
     }
-    EXPECT_EQ(w.settings.workingOptions.electrodeOffOnPause, 0); // started on, toggled three times
+    EXPECT_EQ(w.settings.options().electrodeOffOnPause, 0); // started on, toggled three times
 }
 
 TEST_F(MainWindowTest, MessageCodesShowTheirBoxesAndOthersNothing) {
@@ -208,14 +209,14 @@ protected:
         MainWindow& w = Start();
         host.clickButton(cmd::Run);
         EXPECT_TRUE(host.tickTimer(0));
-        EXPECT_GT(w.document.points.pointCount(), 0u);
+        EXPECT_GT(w.document.points().pointCount(), 0u);
         return w;
     }
 };
 
 TEST_F(ExitTest, CancelOnTheQuestionChangesNothingByMenuOrCloseBox) {
     MainWindow& w = StartRunning();
-    const std::size_t points = w.document.points.pointCount();
+    const std::size_t points = w.document.points().pointCount();
     host.answers = {IDCANCEL, IDCANCEL};
     host.chooseMenu(109);
     host.closeBox();
@@ -225,7 +226,7 @@ TEST_F(ExitTest, CancelOnTheQuestionChangesNothingByMenuOrCloseBox) {
     EXPECT_FALSE(host.destroyed);
     EXPECT_EQ(host.timers.count(0), 1u);
     EXPECT_EQ(w.acquisition.runState, RunState::Running);
-    EXPECT_EQ(w.document.points.pointCount(), points);
+    EXPECT_EQ(w.document.points().pointCount(), points);
     EXPECT_TRUE(w.graph.curvePen.has_value());
 }
 
@@ -236,7 +237,7 @@ TEST_F(ExitTest, OtherwiseTheWindowFreesItsStateAndIsDestroyed) {
     EXPECT_EQ(host.messages.size(), 1u);
     EXPECT_TRUE(host.destroyed);
     EXPECT_EQ(host.timers.count(0), 0u);
-    EXPECT_EQ(w.document.points.pointCount(), 0u);
+    EXPECT_EQ(w.document.points().pointCount(), 0u);
     EXPECT_FALSE(w.graph.curvePen.has_value());
     // Exit never writes the configuration (and lets the run's journal go).
     EXPECT_TRUE(dir.entries().empty());
@@ -277,7 +278,7 @@ TEST_F(MainWindowTest, AShortConfigurationIsReportedAndNoneOfItIsUsed) {
     ASSERT_EQ(host.messages.size(), 1u);
     EXPECT_NE(host.messages[0].text.find(configFileName), std::string::npos);
     EXPECT_EQ(host.messages[0].caption, "Velmora");
-    EXPECT_EQ(w.settings.workingOptions.electrodes, 2);
+    EXPECT_EQ(w.settings.options().electrodes, 2);
     EXPECT_EQ(host.controlText(902), "100 mV");
 }
 
@@ -292,7 +293,7 @@ TEST_F(MainWindowTest, AShortCalibrationFileIsReportedAndTheDefaultTableUsed) {
 TEST_F(MainWindowTest, ConfigWriteStoresTheWorkingRecordsForTheNextStart) {
     MainWindow& w = Start();
     host.chooseMenu(403);
-    w.settings.workingParameters.potentialText.set("-50 mV");
+    SetPotentialText(w.settings, "-50 mV");
     host.chooseMenu(108);
     EXPECT_TRUE(host.messages.empty());
     EXPECT_EQ(dir.read(configFileName).size(), sizeof(ConfigRecord));
@@ -301,20 +302,20 @@ TEST_F(MainWindowTest, ConfigWriteStoresTheWorkingRecordsForTheNextStart) {
     MainWindow again(second, instruments, dir.path());
     second.attach(&again);
     again.SetupWindow();
-    EXPECT_EQ(again.settings.workingOptions.electrodes, 4);
+    EXPECT_EQ(again.settings.options().electrodes, 4);
     EXPECT_TRUE(second.menu().isChecked(403));
     EXPECT_EQ(second.controlText(902), "-50 mV");
 }
 
 TEST_F(MainWindowTest, AConfigWriteThatFailsIsReportedNotTakenForDone) {
     MainWindow& w = Start();
-    w.settings.startDirectory = dir.file("no-such-directory");
-    const ConfigRecord before = w.settings.configImage;
-    w.settings.workingOptions.electrodes = 3;
+    w.settings.SetStartDirectory(dir.file("no-such-directory"));
+    const ConfigRecord before = w.settings.config();
+    w.settings.SetElectrodes(3);
     host.chooseMenu(108);
     ASSERT_EQ(host.messages.size(), 1u);
     EXPECT_EQ(host.messages[0].caption, "Velmora");
-    EXPECT_EQ(w.settings.configImage.options.electrodes, before.options.electrodes);
+    EXPECT_EQ(w.settings.config().options.electrodes, before.options.electrodes);
 }
 
 } // namespace

@@ -36,7 +36,7 @@ TEST_F(OnTheRig, NoFourElectrodeItemAndAStoredFourMarksNone) {
     EXPECT_TRUE(host.menu().exists(402));
     EXPECT_FALSE(host.menu().isChecked(401));
     EXPECT_FALSE(host.menu().isChecked(402));
-    EXPECT_EQ(window.settings.workingOptions.electrodes, 4);
+    EXPECT_EQ(window.settings.options().electrodes, 4);
     // Choosing one marks it.
     host.chooseMenu(402);
     EXPECT_TRUE(host.menu().isChecked(402));

@@ -81,7 +81,7 @@ TEST_F(CalibrationCommands, PotentialCalibrationRunsInTheStartDirectoryAndSavesT
 }
 
 TEST_F(CalibrationCommands, CurrentCalibrationPreparesTheInputFirst) {
-    window->settings.workingOptions.adcInput = 3;
+    window->settings.SetAdcInput(3);
     host.dialogScripts["CALIBR_POTENTIAL"] = [](ScriptedDialog& d) { d.press(IDCANCEL); };
     window->dispatch(Event::command(cmd::CurrentCalibration));
     ASSERT_TRUE(Claimed()) << "the command claims the modules first";
@@ -95,7 +95,7 @@ TEST_F(CalibrationCommands, CurrentCalibrationPreparesTheInputFirst) {
 }
 
 TEST_F(CalibrationCommands, AStartDirectoryThatIsGoneIsShownAndNothingRuns) {
-    window->settings.startDirectory = start.file("removed");
+    window->settings.SetStartDirectory(start.file("removed"));
     window->dispatch(Event::command(cmd::PotentialCalibration));
     ASSERT_TRUE(Claimed()) << "the command claims the modules first";
     EXPECT_TRUE(DialogsRun(host).empty());

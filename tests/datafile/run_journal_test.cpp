@@ -10,6 +10,7 @@
 #include "datafile/run_journal.h"
 #include "measurement/run_fixture.h"
 #include "quantification/quantification_dialog.h"
+#include "support/settings_arrange.h"
 
 namespace {
 
@@ -59,18 +60,17 @@ TEST_F(RunJournalTest, EverySampleAndEveryParameterChangeIsJournalled) {
     Tick();
     Tick();
     // The potential changed during the run: the journal follows what the window holds.
-    w.settings.workingParameters.potentialText.set("250 mV");
+    SetPotentialText(w.settings, "250 mV");
     Tick();
     const auto j = Journalled();
     ASSERT_TRUE(j);
     ASSERT_EQ(j->points.size(), 3u);
     for (std::size_t i = 0; i < 3; ++i) {
-        EXPECT_EQ(j->points[i].time, w.document.points.points()[i].time);
-        EXPECT_EQ(j->points[i].current, w.document.points.points()[i].current);
+        EXPECT_EQ(j->points[i].time, w.document.points().points()[i].time);
+        EXPECT_EQ(j->points[i].current, w.document.points().points()[i].current);
     }
-    EXPECT_EQ(std::memcmp(&j->parameters, &w.settings.workingParameters, sizeof(ParameterRecord)),
-              0);
-    EXPECT_FALSE(w.settings.workingParameters.dateText.str().empty()) << "stamped before";
+    EXPECT_EQ(std::memcmp(&j->parameters, &w.settings.parameters(), sizeof(ParameterRecord)), 0);
+    EXPECT_FALSE(w.settings.parameters().dateText.str().empty()) << "stamped before";
 }
 
 TEST_F(RunJournalTest, AJournalThatCannotBeWrittenIsSaidOnceAndTheRunGoesOn) {
@@ -91,7 +91,7 @@ TEST_F(RunJournalTest, AJournalThatCannotBeWrittenIsSaidOnceAndTheRunGoesOn) {
         << said;
     EXPECT_EQ(host.controlText(status::Notice), said);
     EXPECT_EQ(host.controlText(status::Activity), "Measuring");
-    EXPECT_EQ(w.document.points.pointCount(), 5u) << "the run measures on";
+    EXPECT_EQ(w.document.points().pointCount(), 5u) << "the run measures on";
     host.clickButton(cmd::Stop);
     EXPECT_EQ(host.notes.size(), 1u);
     EXPECT_TRUE(host.messages.empty());
@@ -182,9 +182,9 @@ TEST_F(RunJournalTest, AfterACrashTheRunIsOfferedAndYesRestoresItAsUnsavedData) 
     host.clickButton(cmd::Run);
     for (int i = 0; i < 4; ++i)
         Tick();
-    const std::vector<DataPoint> measured(first.document.points.points().begin(),
-                                          first.document.points.points().end());
-    const ParameterRecord parameters = first.settings.workingParameters;
+    const std::vector<DataPoint> measured(first.document.points().points().begin(),
+                                          first.document.points().points().end());
+    const ParameterRecord parameters = first.settings.parameters();
     const auto journal = JournalFiles();
 
     MainWindow& w = CrashAndStartAgain({IDYES});
@@ -193,14 +193,14 @@ TEST_F(RunJournalTest, AfterACrashTheRunIsOfferedAndYesRestoresItAsUnsavedData) 
                                          parameters.timeText.str() +
                                          " with 4 points was not saved. Restore it?");
     EXPECT_EQ(host.messages[0].buttons, MessageButtons::YesNo);
-    ASSERT_EQ(w.document.points.pointCount(), measured.size());
+    ASSERT_EQ(w.document.points().pointCount(), measured.size());
     for (std::size_t i = 0; i < measured.size(); ++i) {
-        EXPECT_EQ(w.document.points.points()[i].time, measured[i].time);
-        EXPECT_EQ(w.document.points.points()[i].current, measured[i].current);
+        EXPECT_EQ(w.document.points().points()[i].time, measured[i].time);
+        EXPECT_EQ(w.document.points().points()[i].current, measured[i].current);
     }
-    EXPECT_EQ(std::memcmp(&w.settings.workingParameters, &parameters, sizeof parameters), 0);
-    EXPECT_TRUE(w.document.dataNotSaved);
-    EXPECT_TRUE(w.document.noFileName);
+    EXPECT_EQ(std::memcmp(&w.settings.parameters(), &parameters, sizeof parameters), 0);
+    EXPECT_TRUE(w.document.dataNotSaved());
+    EXPECT_TRUE(w.document.noFileName());
     EXPECT_EQ(host.caption, "Velmora");
     EXPECT_EQ(w.acquisition.runState, RunState::Idle);
     EXPECT_EQ(JournalFiles(), journal) << "it protects the restored run until it is saved";
@@ -208,11 +208,11 @@ TEST_F(RunJournalTest, AfterACrashTheRunIsOfferedAndYesRestoresItAsUnsavedData) 
     // Crashing again offers it again; No discards it for good.
     MainWindow& again = CrashAndStartAgain({IDNO});
     EXPECT_EQ(host.messages.size(), 1u);
-    EXPECT_EQ(again.document.points.pointCount(), 0u);
+    EXPECT_EQ(again.document.points().pointCount(), 0u);
     EXPECT_TRUE(JournalFiles().empty());
     MainWindow& last = CrashAndStartAgain({});
     EXPECT_TRUE(host.messages.empty()) << "nothing left to offer";
-    EXPECT_FALSE(last.document.dataNotSaved);
+    EXPECT_FALSE(last.document.dataNotSaved());
 }
 
 TEST_F(RunJournalTest, ASaveDuringTheRunKeepsJournallingAndACrashRestoresEveryPoint) {
@@ -241,7 +241,7 @@ TEST_F(RunJournalTest, ASaveDuringTheRunKeepsJournallingAndACrashRestoresEveryPo
         host.common.fileAnswers.push_back(
             FileDialogResult{dir.file("run.fia"), dir.path(), "run.fia", 1});
         host.chooseMenu(cmd::SaveAs);
-        ASSERT_FALSE(w.document.noFileName) << "saved";
+        ASSERT_FALSE(w.document.noFileName()) << "saved";
         ASSERT_EQ(JournalFiles().size(), 1u) << "the run goes on: so does its journal";
         if (c.ticksAfterSave > 0) {
             host.clickButton(cmd::Run);
@@ -250,10 +250,10 @@ TEST_F(RunJournalTest, ASaveDuringTheRunKeepsJournallingAndACrashRestoresEveryPo
         }
         if (c.stop)
             host.clickButton(cmd::Stop);
-        const std::vector<DataPoint> measured(w.document.points.points().begin(),
-                                              w.document.points.points().end());
+        const std::vector<DataPoint> measured(w.document.points().points().begin(),
+                                              w.document.points().points().end());
         // Points measured after the Save are not in the file: Exit and New must ask again.
-        EXPECT_EQ(w.document.dataNotSaved, c.ticksAfterSave > 0);
+        EXPECT_EQ(w.document.dataNotSaved(), c.ticksAfterSave > 0);
         const auto j = Journalled();
         if (c.journalled == 0) {
             EXPECT_TRUE(JournalFiles().empty());
@@ -267,10 +267,10 @@ TEST_F(RunJournalTest, ASaveDuringTheRunKeepsJournallingAndACrashRestoresEveryPo
             continue;
         }
         MainWindow& again = CrashAndStartAgain({IDYES});
-        ASSERT_EQ(again.document.points.pointCount(), measured.size());
+        ASSERT_EQ(again.document.points().pointCount(), measured.size());
         for (std::size_t i = 0; i < measured.size(); ++i) {
-            EXPECT_EQ(again.document.points.points()[i].time, measured[i].time) << i;
-            EXPECT_EQ(again.document.points.points()[i].current, measured[i].current) << i;
+            EXPECT_EQ(again.document.points().points()[i].time, measured[i].time) << i;
+            EXPECT_EQ(again.document.points().points()[i].current, measured[i].current) << i;
         }
         ChangeDirectory(cwd_);
     }
@@ -307,7 +307,7 @@ TEST_F(RunJournalTest, AfterACrashTheRunComesBackWithItsSampleListAndSettings) {
     ASSERT_TRUE(host.chooseMenu(cmd::Quantification));
 
     MainWindow& w = CrashAndStartAgain({IDYES});
-    ASSERT_EQ(w.document.points.pointCount(), 4u);
+    ASSERT_EQ(w.document.points().pointCount(), 4u);
     EXPECT_EQ(w.quantification.sampleList, list);
     EXPECT_EQ(w.quantification.quantifySettings.model, Model::quadratic);
     const auto beside = [&] {

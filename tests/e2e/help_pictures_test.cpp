@@ -84,7 +84,7 @@ TEST_F(HelpPictures, EveryDialogOfTheProgramComesUpFromItsCommand) {
     Picture(&p.host(), "main-window-running");
     QTest::qWait(9000);
     p.key(Qt::Key_S);
-    ASSERT_GT(p.window().document.points.pointCount(), 50u);
+    ASSERT_GT(p.window().document.points().pointCount(), 50u);
     Picture(&p.host(), "main-window");
 
     // The live peak table, modeless beside the window: after the run, the report's table.
@@ -106,7 +106,7 @@ TEST_F(HelpPictures, EveryDialogOfTheProgramComesUpFromItsCommand) {
         });
     });
     p.menu("File", "New");
-    EXPECT_GT(p.window().document.points.pointCount(), 0u) << "Cancel kept the run";
+    EXPECT_GT(p.window().document.points().pointCount(), 0u) << "Cancel kept the run";
 
     // The dialogs, each from its command.
     Photograph("REPORT");

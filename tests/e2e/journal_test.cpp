@@ -134,15 +134,15 @@ TEST_F(JournalE2E, AKilledRunIsOfferedAtTheNextStartAndRestoredWhole) {
                                           std::to_string(restorable) +
                                           " points was not saved. Restore it?");
     MainWindow& w = again.window();
-    const auto points = w.document.points.points();
+    const auto points = w.document.points().points();
     ASSERT_EQ(points.size(), journalled->points.size());
     for (std::size_t i = 0; i < points.size(); ++i) {
         ASSERT_EQ(points[i].time, journalled->points[i].time) << i;
         ASSERT_EQ(points[i].current, journalled->points[i].current) << i;
     }
-    EXPECT_TRUE(w.document.dataNotSaved) << "restored as unsaved data";
-    EXPECT_TRUE(w.document.noFileName);
-    EXPECT_EQ(w.settings.workingParameters.dateText.str(), date);
+    EXPECT_TRUE(w.document.dataNotSaved()) << "restored as unsaved data";
+    EXPECT_TRUE(w.document.noFileName());
+    EXPECT_EQ(w.settings.parameters().dateText.str(), date);
     EXPECT_EQ(Journals(work.path()), journals) << "kept until the run is saved or dropped";
 }
 
@@ -209,7 +209,7 @@ TEST_F(JournalE2E, AKilledRunComesBackWithItsSampleListAndQuantificationSettings
     RealProgram again;
     EXPECT_TRUE(script.problems().empty()) << script.problems().front();
     MainWindow& w = again.window();
-    ASSERT_GT(w.document.points.pointCount(), 0u) << "the run came back";
+    ASSERT_GT(w.document.points().pointCount(), 0u) << "the run came back";
     const quantification::SampleList& back = w.quantification.sampleList;
     EXPECT_EQ(back.unit, "mg/L");
     const struct {
@@ -243,7 +243,7 @@ TEST_F(JournalE2E, ARunningProgramsJournalIsNotOfferedToAnother) {
         RealProgram second;
         QTest::qWait(300);
         EXPECT_TRUE(script.problems().empty()) << script.problems().front();
-        EXPECT_EQ(second.window().document.points.pointCount(), 0u);
+        EXPECT_EQ(second.window().document.points().pointCount(), 0u);
     }
     EXPECT_EQ(Journals(work.path()).size(), 1u) << "neither taken nor removed";
     EXPECT_TRUE(first.WaitForPoints(6)) << "the first program measures on";

@@ -36,13 +36,13 @@ std::vector<std::string> Headings(const QTableWidget& table) {
 
 // Three injections of 0.5 uA at 20, 50 and 80 s, sampled every 0.25 s.
 void PutThreePeaks(MainWindow& window) {
-    window.document.points.clear();
+    window.document.Clear();
     for (int i = 0; i <= 400; ++i) {
         const double t = i * 0.25;
         double y = 0;
         for (double centre : {20.0, 50.0, 80.0})
             y += 0.5e-6 * std::exp(-std::pow((t - centre) / 1.5, 2));
-        window.document.points.append(DataPoint{Real6::of(t), Real6::of(y)});
+        window.document.AddMeasuredPoint(DataPoint{Real6::of(t), Real6::of(y)});
     }
     window.peakTable.ShowWholeTable();
 }
@@ -83,7 +83,7 @@ TEST_F(LivePeakTableWindow, IsATableOfColumnsWithUnitsAndARowPerPeak) {
     QApplication::processEvents();
     EXPECT_EQ(table->size(), before + QSize(100, 60));
     // No data: the table empties, its columns stay, and the line above says why.
-    program.window().document.points.clear();
+    program.window().document.Clear();
     program.window().peakTable.ShowWholeTable();
     EXPECT_EQ(table->rowCount(), 0);
     EXPECT_EQ(table->columnCount(), 4);

@@ -79,7 +79,7 @@ TEST_F(MethodScriptProgram, MeasuresARunWhosePeaksStandWhereTheCellHadThem) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return w.acquisition.elapsedTime.value() >= 31.0; }, 35000));
     p.key(Qt::Key_S);
     ASSERT_EQ(w.acquisition.runState, RunState::Idle);
-    EXPECT_GT(w.document.points.pointCount(), 290u) << "a point every 0.1 s";
+    EXPECT_GT(w.document.points().pointCount(), 290u) << "a point every 0.1 s";
     SaveScreenshot(&p.host(), "methodscript-run");
 
     script.expect("Save as",
@@ -122,7 +122,7 @@ TEST_F(MethodScriptProgram, MeasuresARunWhosePeaksStandWhereTheCellHadThem) {
               0u)
         << detail;
     EXPECT_NE(detail.find("sent no data package"), std::string::npos) << detail;
-    EXPECT_GT(w.document.points.pointCount(), 5u) << "the run's points stay";
+    EXPECT_GT(w.document.points().pointCount(), 5u) << "the run's points stay";
 }
 
 } // namespace

@@ -51,7 +51,7 @@ TEST_F(ParametersRefusal, NamesTheFieldAndTheTextRefusedAndAppliesTheOthers) {
     EXPECT_EQ(text.toStdString(), "Invalid value of current");
     EXPECT_EQ(detail.toStdString(),
               "Current shift: \"0.5\" refused. A current needs its unit, e.g. 0.5 uA.");
-    EXPECT_EQ(program.window().settings.workingParameters.damping.get(), 40)
+    EXPECT_EQ(program.window().settings.parameters().damping.get(), 40)
         << "the other fields are applied, and the dialog is closed";
 }
 

@@ -77,7 +77,7 @@ protected:
 };
 
 std::vector<DataPoint> PointsOf(MainWindow& w) {
-    const auto span = w.document.points.points();
+    const auto span = w.document.points().points();
     return {span.begin(), span.end()};
 }
 
@@ -127,9 +127,9 @@ TEST_F(EndToEnd, MeasureSaveOpenReportExportAndStartAgain) {
         FillAndConfirm("Insert method", {{101, "Nitrite 0.2 s"}}, "e2e-02-insert-method");
         p.menu("Methods", "Insert method");
         ASSERT_EQ(script.pending(), 0u);
-        EXPECT_EQ(w.settings.workingParameters.timeAxisUpper.str(), "30 s");
-        EXPECT_DOUBLE_EQ(w.settings.workingParameters.period.value(), Real6::of(0.2).value());
-        EXPECT_EQ(w.settings.workingParameters.damping.get(), 20);
+        EXPECT_EQ(w.settings.parameters().timeAxisUpper.str(), "30 s");
+        EXPECT_DOUBLE_EQ(w.settings.parameters().period.value(), Real6::of(0.2).value());
+        EXPECT_EQ(w.settings.parameters().damping.get(), 20);
         methodsBefore = p.methodItems();
         const std::string methodsText = Joined(methodsBefore);
         EXPECT_EQ(methodsBefore.size(), 2u) << methodsText;
@@ -142,7 +142,7 @@ TEST_F(EndToEnd, MeasureSaveOpenReportExportAndStartAgain) {
         EXPECT_EQ(p.status(status::Activity), "Measuring");
         EXPECT_TRUE(p.host().timerActive(0));
         QTest::qWait(firstLegMs);
-        const std::size_t firstLeg = w.document.points.pointCount();
+        const std::size_t firstLeg = w.document.points().pointCount();
         EXPECT_GT(firstLeg, 20u) << "a point every 0.2 s or so";
         Shot(p, "e2e-03-running");
         Saw("running 10 s: " + std::to_string(firstLeg) + " points, status time " +
@@ -167,13 +167,13 @@ TEST_F(EndToEnd, MeasureSaveOpenReportExportAndStartAgain) {
         // Pause: the modules stay held, nothing is recorded; Run resumes without the pause.
         p.key(Qt::Key_P);
         ASSERT_EQ(w.acquisition.runState, RunState::Paused);
-        const std::size_t atPause = w.document.points.pointCount();
-        const double lastBeforePause = w.document.points.lastPoint().time.value();
+        const std::size_t atPause = w.document.points().pointCount();
+        const double lastBeforePause = w.document.points().lastPoint().time.value();
         // "Electr off if pause" is on by default: the electrodes are off and nothing is read.
         EXPECT_FALSE(p.host().timerActive(0));
         QTest::qWait(pauseMs);
         Shot(p, "e2e-04-paused");
-        EXPECT_EQ(w.document.points.pointCount(), atPause) << "nothing recorded while paused";
+        EXPECT_EQ(w.document.points().pointCount(), atPause) << "nothing recorded while paused";
         Saw("paused 2 s at " + std::to_string(atPause) + " points, status \"" +
             p.status(status::Activity) +
             "\", electrodes off and no readings (\"Electr off if "
@@ -181,8 +181,8 @@ TEST_F(EndToEnd, MeasureSaveOpenReportExportAndStartAgain) {
         p.button(cmd::Run);
         ASSERT_EQ(w.acquisition.runState, RunState::Running);
         QTest::qWait(secondLegMs);
-        ASSERT_GT(w.document.points.pointCount(), atPause);
-        const double firstAfterPause = w.document.points[atPause].time.value();
+        ASSERT_GT(w.document.points().pointCount(), atPause);
+        const double firstAfterPause = w.document.points()[atPause].time.value();
         EXPECT_LT(firstAfterPause - lastBeforePause, 1.0) << "the paused time is left out";
         Saw("resumed: point " + std::to_string(atPause) + " at " + std::to_string(firstAfterPause) +
             " s after " + std::to_string(lastBeforePause) + " s before the pause");
@@ -207,14 +207,14 @@ TEST_F(EndToEnd, MeasureSaveOpenReportExportAndStartAgain) {
         p.key(Qt::Key_F3);
         ASSERT_EQ(script.pending(), 0u);
         ASSERT_TRUE(std::filesystem::exists(Path("run1.fia")));
-        EXPECT_FALSE(w.document.dataNotSaved);
+        EXPECT_FALSE(w.document.dataNotSaved());
         EXPECT_EQ(p.host().windowTitle().toStdString(), "Velmora - [run1.fia]");
         Saw("saved run1.fia (" + std::to_string(std::filesystem::file_size(Path("run1.fia"))) +
             " bytes), caption \"" + p.host().windowTitle().toStdString() + "\"");
 
         // New, then Open: the same points again.
         p.menu("File", "New");
-        EXPECT_EQ(w.document.points.pointCount(), 0u);
+        EXPECT_EQ(w.document.points().pointCount(), 0u);
         Shot(p, "e2e-07-new");
         File("Open", "*.fia", "run1.fia", "e2e-08-open-dialog");
         p.key(Qt::Key_F2);
@@ -222,7 +222,7 @@ TEST_F(EndToEnd, MeasureSaveOpenReportExportAndStartAgain) {
         EXPECT_TRUE(SamePoints(PointsOf(w), run)) << "the opened file holds the run's points";
         Shot(p, "e2e-08-opened");
         Saw("New emptied the graph; Open run1.fia gave back all " +
-            std::to_string(w.document.points.pointCount()) + " points, bit for bit");
+            std::to_string(w.document.points().pointCount()) + " points, bit for bit");
 
         // The report, printed: without a printer into "FIA report.pdf" here, and said so.
         std::string table;
@@ -292,7 +292,7 @@ TEST_F(EndToEnd, MeasureSaveOpenReportExportAndStartAgain) {
         p.menu("File", "Config write");
         ASSERT_TRUE(std::filesystem::exists(Path("quentaro.ini")));
         EXPECT_EQ(std::filesystem::file_size(Path("quentaro.ini")), sizeof(ConfigRecord));
-        settingsBefore = w.settings.workingParameters;
+        settingsBefore = w.settings.parameters();
         Saw("Config write: quentaro.ini, " +
             std::to_string(std::filesystem::file_size(Path("quentaro.ini"))) + " bytes");
         p.menu("File", "Exit");
@@ -303,17 +303,16 @@ TEST_F(EndToEnd, MeasureSaveOpenReportExportAndStartAgain) {
     RealProgram again;
     MainWindow& w = again.window();
     Shot(again, "e2e-11-started-again");
-    EXPECT_EQ(w.settings.workingParameters.timeAxisUpper.str(), settingsBefore.timeAxisUpper.str());
-    EXPECT_EQ(w.settings.workingParameters.period, settingsBefore.period);
-    EXPECT_EQ(w.settings.workingParameters.damping.get(), settingsBefore.damping.get());
-    EXPECT_EQ(w.settings.workingParameters.potentialText.str(), settingsBefore.potentialText.str());
+    EXPECT_EQ(w.settings.parameters().timeAxisUpper.str(), settingsBefore.timeAxisUpper.str());
+    EXPECT_EQ(w.settings.parameters().period, settingsBefore.period);
+    EXPECT_EQ(w.settings.parameters().damping.get(), settingsBefore.damping.get());
+    EXPECT_EQ(w.settings.parameters().potentialText.str(), settingsBefore.potentialText.str());
     EXPECT_EQ(again.methodItems(), methodsBefore);
-    EXPECT_DOUBLE_EQ(w.settings.workingOptions.peakWidth.value(), 4.0)
-        << "the report's width was kept";
-    EXPECT_EQ(w.document.points.pointCount(), 0u);
-    Saw("started again: X axis " + w.settings.workingParameters.timeAxisUpper.str() + ", period " +
-        std::to_string(w.settings.workingParameters.period.value()) + " s, damping " +
-        std::to_string(w.settings.workingParameters.damping.get()) +
+    EXPECT_DOUBLE_EQ(w.settings.options().peakWidth.value(), 4.0) << "the report's width was kept";
+    EXPECT_EQ(w.document.points().pointCount(), 0u);
+    Saw("started again: X axis " + w.settings.parameters().timeAxisUpper.str() + ", period " +
+        std::to_string(w.settings.parameters().period.value()) + " s, damping " +
+        std::to_string(w.settings.parameters().damping.get()) +
         "; Methods menu: " + Joined(again.methodItems()));
 }
 

@@ -146,7 +146,7 @@ TEST_F(UsbPotentiostatProgram, MeasuresARunSavesItAndTheToolFindsTheCellsPeaks) 
     EXPECT_TRUE(QTest::qWaitFor([&] { return w.acquisition.elapsedTime.value() >= 31.0; }, 35000));
     p.key(Qt::Key_S);
     ASSERT_EQ(w.acquisition.runState, RunState::Idle);
-    const std::size_t points = w.document.points.pointCount();
+    const std::size_t points = w.document.points().pointCount();
     EXPECT_GT(points, 290u) << "a point every 0.1 s";
     SaveScreenshot(&p.host(), "usb-run");
 
@@ -218,10 +218,10 @@ TEST_F(UsbPotentiostatProgram, AFaultEndsTheRunWithSystemNotReadyAndItsPointsKep
             << detail;
         EXPECT_NE(detail.find(reason), std::string::npos) << detail;
         EXPECT_EQ(w.acquisition.runState, RunState::Idle);
-        const std::size_t kept = w.document.points.pointCount();
+        const std::size_t kept = w.document.points().pointCount();
         EXPECT_GT(kept, 5u) << "the run's points stay";
         QTest::qWait(300);
-        EXPECT_EQ(w.document.points.pointCount(), kept) << "nothing is recorded after the end";
+        EXPECT_EQ(w.document.points().pointCount(), kept) << "nothing is recorded after the end";
         EXPECT_FALSE(p.host().timerActive(0));
         if (std::string(fault) == "unplug")
             ASSERT_TRUE(emulator->plug());

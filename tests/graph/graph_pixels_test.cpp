@@ -27,16 +27,15 @@ protected:
         return w;
     }
     void Axes(const char* tLow, const char* tHigh, const char* cLow, const char* cHigh) {
-        ParameterRecord& p = window->settings.workingParameters;
-        p.timeAxisLower.set(tLow);
-        p.timeAxisUpper.set(tHigh);
-        p.currentAxisLower.set(cLow);
-        p.currentAxisUpper.set(cHigh);
-        ASSERT_TRUE(ParseTimeRange(tLow, tHigh, window->settings.timeAxis));
-        ASSERT_TRUE(ParseCurrentRange(cLow, cHigh, window->settings.currentAxis));
+        AxisRange time = window->settings.timeAxis();
+        AxisRange current = window->settings.currentAxis();
+        ASSERT_TRUE(ParseTimeRange(tLow, tHigh, time));
+        ASSERT_TRUE(ParseCurrentRange(cLow, cHigh, current));
+        window->settings.SetTimeAxis(tLow, tHigh, time);
+        window->settings.SetCurrentAxis(cLow, cHigh, current);
     }
     void Add(double t, double current) {
-        ASSERT_TRUE(window->document.points.append(DataPoint{Real6::of(t), Real6::of(current)}));
+        ASSERT_TRUE(window->document.AddMeasuredPoint(DataPoint{Real6::of(t), Real6::of(current)}));
     }
     QRgb At(int x, int y) const { return (image.pixel(x, y) & 0xFFFFFFu) | 0xFF000000u; }
     int CountColour(QRgb colour, int x0, int y0, int x1, int y1) const {
@@ -206,8 +205,8 @@ TEST_F(GraphPixels, LabelsPaintOverLongerEarlierOnes) {
 // the full repaint of its points.
 TEST_F(GraphPixels, TheLiveTraceMatchesTheRepaint) {
     Show(800, 600);
-    window->settings.workingParameters.damping.set(0);
-    window->settings.workingOptions.stopAtMaxTime = 0;
+    window->settings.SetDamping(0);
+    window->settings.SetStopAtMaxTime(0);
     host.clickButton(cmd::Run);
     int k = 0;
     instruments.answers.nextRaw = [&] {
@@ -247,7 +246,7 @@ TEST_F(GraphPixels, AClickActivationRedrawsAndTheKeyboardsDoesNot) {
 TEST_F(GraphPixels, AScrolledTimeAxisShowsTheNextWidthOfTime) {
     Show(680, 600);
     Axes("0", "100 s", "-1", "1 uA");
-    window->settings.workingOptions.stopAtMaxTime = 0;
+    window->settings.SetStopAtMaxTime(0);
     ASSERT_TRUE(host.chooseMenu(cmd::ScrollTimeAxis));
     host.clickButton(cmd::Run);
     instruments.answers.nextRaw = [] { return std::uint16_t{40000}; };
@@ -256,8 +255,8 @@ TEST_F(GraphPixels, AScrolledTimeAxisShowsTheNextWidthOfTime) {
         ASSERT_TRUE(host.tickTimer(0));
     }
     instruments.answers.nextRaw = nullptr;
-    EXPECT_EQ(window->settings.workingParameters.timeAxisLower.str(), "100.0");
-    EXPECT_EQ(window->settings.workingParameters.timeAxisUpper.str(), "200.0 s");
+    EXPECT_EQ(window->settings.parameters().timeAxisLower.str(), "100.0");
+    EXPECT_EQ(window->settings.parameters().timeAxisUpper.str(), "200.0 s");
     const QImage live = image.copy();
     const PlotRect& r = window->graph.plotRect;
     int first = -1, last = -1, count = 0;
@@ -268,7 +267,7 @@ TEST_F(GraphPixels, AScrolledTimeAxisShowsTheNextWidthOfTime) {
                 last = std::max(last, x);
                 ++count;
             }
-    const auto points = window->document.points.points();
+    const auto points = window->document.points().points();
     ASSERT_GT(points.back().time.value(), 149.0);
     int firstX = 0;
     for (const DataPoint& p : points)
@@ -335,8 +334,8 @@ TEST_F(GraphPixels, PeakMarksAreTheBaselineAndTheNumberAboveTheTop) {
 // end of the trace is not marked until it closes, by the repaint neither.
 TEST_F(GraphPixels, LivePeakMarksMatchTheRepaint) {
     Show(800, 600);
-    window->settings.workingParameters.damping.set(0);
-    window->settings.workingOptions.stopAtMaxTime = 0;
+    window->settings.SetDamping(0);
+    window->settings.SetStopAtMaxTime(0);
     ASSERT_TRUE(host.chooseMenu(cmd::PeakMarkers));
     host.clickButton(cmd::Run);
     int k = 0;

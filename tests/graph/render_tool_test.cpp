@@ -59,11 +59,16 @@ TEST_F(RenderTool, DrawsTheGraphAsTheMainWindowPaintsIt) {
     // What the start-up redraw drew before the window had its size is erased, as the
     // window system erases a window before its first paint.
     painted.fill(qRgb(colors::window.red, colors::window.green, colors::window.blue));
-    w.settings.workingParameters = p;
-    ASSERT_TRUE(ParseTimeRange("10", "70 s", w.settings.timeAxis));
-    ASSERT_TRUE(ParseCurrentRange("-50", "400 nA", w.settings.currentAxis));
+    // The run's parameters, as when its data file is opened.
+    w.settings.AdoptParameters(p);
+    AxisRange time = w.settings.timeAxis();
+    AxisRange current = w.settings.currentAxis();
+    ASSERT_TRUE(ParseTimeRange("10", "70 s", time));
+    ASSERT_TRUE(ParseCurrentRange("-50", "400 nA", current));
+    w.settings.SetTimeAxis("10", "70 s", time);
+    w.settings.SetCurrentAxis("-50", "400 nA", current);
     for (const DataPoint& d : points.points())
-        ASSERT_TRUE(w.document.points.append(d));
+        ASSERT_TRUE(w.document.AddMeasuredPoint(d));
     w.Redraw();
 
     // Pixel for pixel the window's, but for the strip beside the window's tool buttons: the

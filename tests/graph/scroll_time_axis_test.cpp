@@ -37,7 +37,7 @@ protected:
         size.y = host.size.height;
         host.send(size);
         window->setProgramSettings(programSettings);
-        window->settings.workingParameters.period = Real6::of(period);
+        window->settings.SetPeriod(Real6::of(period));
     }
     // One tick at the next period of the run's clock.
     void Tick() {
@@ -89,7 +89,7 @@ TEST_F(ScrollOnTheRig, AHalfHourRunShowsTheLastHundredSecondsAndKeepsEveryPoint)
     Start(nullptr);
     ASSERT_TRUE(host.chooseMenu(cmd::ScrollTimeAxis));
     ASSERT_TRUE(host.chooseMenu(cmd::StopAtMaxTime)); // on by default: now off
-    ASSERT_EQ(window->settings.workingOptions.stopAtMaxTime, 0);
+    ASSERT_EQ(window->settings.options().stopAtMaxTime, 0);
     host.clickButton(cmd::Run);
 
     const int steps = static_cast<int>(30 * 60 / period);
@@ -98,8 +98,8 @@ TEST_F(ScrollOnTheRig, AHalfHourRunShowsTheLastHundredSecondsAndKeepsEveryPoint)
     for (int k = 0; k < steps; ++k) {
         host.drawLog.clear();
         Tick();
-        const double t = window->document.points.lastPoint().time.value();
-        const AxisRange& axis = window->settings.timeAxis;
+        const double t = window->document.points().lastPoint().time.value();
+        const AxisRange& axis = window->settings.timeAxis();
         ASSERT_LE(axis.min.value(), t) << "step " << k;
         ASSERT_LT(t, axis.max.value()) << "step " << k;
         ASSERT_NEAR(axis.max.value() - axis.min.value(), 100.0, 1e-9) << "step " << k;
@@ -115,16 +115,16 @@ TEST_F(ScrollOnTheRig, AHalfHourRunShowsTheLastHundredSecondsAndKeepsEveryPoint)
             // points in it.
             ++scrolls;
             lower = axis.min.value();
-            EXPECT_TRUE(LabelDrawn(window->settings.workingParameters.timeAxisUpper.str()))
-                << window->settings.workingParameters.timeAxisUpper.str();
+            EXPECT_TRUE(LabelDrawn(window->settings.parameters().timeAxisUpper.str()))
+                << window->settings.parameters().timeAxisUpper.str();
         }
     }
     EXPECT_EQ(scrolls, 17);
-    EXPECT_EQ(window->settings.workingParameters.timeAxisLower.str(), "1700");
-    EXPECT_EQ(window->settings.workingParameters.timeAxisUpper.str(), "1800 s");
+    EXPECT_EQ(window->settings.parameters().timeAxisLower.str(), "1700");
+    EXPECT_EQ(window->settings.parameters().timeAxisUpper.str(), "1800 s");
     EXPECT_EQ(window->acquisition.runState, RunState::Running);
     host.clickButton(cmd::Stop);
-    ASSERT_EQ(window->document.points.pointCount(), static_cast<std::size_t>(steps));
+    ASSERT_EQ(window->document.points().pointCount(), static_cast<std::size_t>(steps));
 
     // Saved through Save as, the file holds every point.
     const std::string path = startDir.file("halfhour.fia");
@@ -133,15 +133,15 @@ TEST_F(ScrollOnTheRig, AHalfHourRunShowsTheLastHundredSecondsAndKeepsEveryPoint)
     const DataFileLoad load = LoadDataFile(path);
     ASSERT_TRUE(load.ok()) << load.error.message();
     ASSERT_EQ(load.contents->points.pointCount(), static_cast<std::size_t>(steps));
-    EXPECT_EQ(load.contents->points.lastPoint().time, window->document.points.lastPoint().time);
+    EXPECT_EQ(load.contents->points.lastPoint().time, window->document.points().lastPoint().time);
 
     // A double click on the plot after the run: the operator's axis again.
     Event click = Event::message(Message::LeftButtonDoubleClick);
     click.x = 300;
     click.y = 300;
     host.send(click);
-    EXPECT_EQ(window->settings.workingParameters.timeAxisLower.str(), "0");
-    EXPECT_EQ(window->settings.workingParameters.timeAxisUpper.str(), "100 s");
+    EXPECT_EQ(window->settings.parameters().timeAxisLower.str(), "0");
+    EXPECT_EQ(window->settings.parameters().timeAxisUpper.str(), "100 s");
 }
 
 TEST_F(ScrollOnTheRig, AStopAtTheAxisEndIsToldWithTheOptionAndSilentWithout) {
@@ -152,15 +152,15 @@ TEST_F(ScrollOnTheRig, AStopAtTheAxisEndIsToldWithTheOptionAndSilentWithout) {
         if (scroll) {
             ASSERT_TRUE(host.chooseMenu(cmd::ScrollTimeAxis));
         }
-        ASSERT_EQ(window->settings.workingOptions.stopAtMaxTime, 1);
+        ASSERT_EQ(window->settings.options().stopAtMaxTime, 1);
         host.clickButton(cmd::Run);
         while (window->acquisition.runState == RunState::Running && ticks < 1000)
             Tick();
         EXPECT_EQ(window->acquisition.runState, RunState::Idle);
-        EXPECT_GE(window->document.points.lastPoint().time.value(), 100.0);
-        EXPECT_EQ(window->settings.workingParameters.timeAxisUpper.str(), "100 s");
+        EXPECT_GE(window->document.points().lastPoint().time.value(), 100.0);
+        EXPECT_EQ(window->settings.parameters().timeAxisUpper.str(), "100 s");
         EXPECT_EQ(host.controlText(status::Activity), scroll ? "  End of time axis" : "");
-        window->document.dataNotSaved = 0;
+        window->document.MarkSaved();
         host.attach(nullptr);
         window.reset();
     }

@@ -263,7 +263,7 @@ TEST_F(Conformance, EveryDriverUnpluggedDuringARunKeepsItsPointsAndSaysSystemNot
         ASSERT_EQ(window.acquisition.runState, RunState::Running);
         for (int step = 0; step < 5; ++step)
             ASSERT_TRUE(host.tickTimer(Acquisition::runTimer));
-        const std::size_t measured = window.document.points.pointCount();
+        const std::size_t measured = window.document.points().pointCount();
         EXPECT_EQ(measured, 5u);
         ASSERT_TRUE(host.messages.empty()) << host.messages.front().detail;
 
@@ -280,7 +280,7 @@ TEST_F(Conformance, EveryDriverUnpluggedDuringARunKeepsItsPointsAndSaysSystemNot
                 << "the device named by its port: " << host.messages[0].detail;
         }
         // A package already on its way may still make a point; none measured is lost.
-        const std::size_t kept = window.document.points.pointCount();
+        const std::size_t kept = window.document.points().pointCount();
         EXPECT_GE(kept, measured);
         EXPECT_NE(host.messages[0].detail.find("the " + std::to_string(kept) + " points"),
                   std::string::npos)

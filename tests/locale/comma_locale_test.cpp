@@ -128,8 +128,8 @@ TEST_F(CommaLocale, PageSetupKeepsTheMargins) {
     };
     host.chooseMenu(cmd::PageSetup);
     EXPECT_EQ(shown, "16.0 24.0 2.0 1.0");
-    EXPECT_EQ(window.settings.workingOptions.marginLeft, Real6::of(2.0));
-    EXPECT_EQ(window.settings.workingOptions.marginTop, Real6::of(1.0));
+    EXPECT_EQ(window.settings.options().marginLeft, Real6::of(2.0));
+    EXPECT_EQ(window.settings.options().marginTop, Real6::of(1.0));
 }
 
 TEST_F(CommaLocale, ReadingsAndRangeNamesKeepThePoint) {

@@ -148,15 +148,15 @@ TEST_F(RunTest, SetUpFollowsTheClaimInItsOrderWithTheCalibratedPotential) {
     table.potentialGain[0] = Real6::of(1.01);
     ASSERT_FALSE(SaveCalibration(dir.path(), table).has_value());
     StartWindow();
-    window->settings.workingOptions.electrodes = 3;
-    window->settings.workingOptions.adcInput = 2;
+    window->settings.SetElectrodes(3);
+    window->settings.SetAdcInput(2);
     instruments.ClearCalls();
     host.clickButton(cmd::Run);
 
     Calls calls = CallsAfterReach();
     ASSERT_GE(calls.size(), ClaimCalls().size());
     calls.erase(calls.begin(), calls.begin() + static_cast<long>(ClaimCalls().size()));
-    const double E = window->settings.potentialValue.value();
+    const double E = window->settings.potential().value();
     const double calibrated = (E - table.potentialZero[0].value()) * table.potentialGain[0].value();
     char code[64];
     std::snprintf(code, sizeof code, "DacVoltsToCode %.10g", Real6::of(calibrated).value());
@@ -183,7 +183,7 @@ TEST_F(RunTest, SetUpFollowsTheClaimInItsOrderWithTheCalibratedPotential) {
     EXPECT_EQ(window->acquisition.currentRange, 3);
     EXPECT_EQ(window->acquisition.dacCode, instruments.outputCode());
     EXPECT_NE(window->acquisition.dacCode,
-              RecordingInstruments().DacVoltsToCode(window->settings.potentialValue))
+              RecordingInstruments().DacVoltsToCode(window->settings.potential()))
         << "the code carries the calibration";
 }
 
@@ -193,7 +193,7 @@ TEST_F(RunTest, ComputePotentialSettingWritesRangeAndCodeTogether) {
     ASSERT_EQ(window->acquisition.dacRange, 0);
     // 0.48 V fits the 0.5 V range, but not with a tenth of headroom. The output goes over
     // by mid-scale: the old code is never on the new range.
-    window->settings.potentialValue = Real6::of(0.48);
+    window->settings.SetPotential(window->settings.parameters().potentialText, Real6::of(0.48));
     instruments.ClearCalls();
     window->acquisition.ComputePotentialSetting();
     const std::uint16_t code = window->acquisition.dacCode;
@@ -205,7 +205,7 @@ TEST_F(RunTest, ComputePotentialSettingWritesRangeAndCodeTogether) {
     EXPECT_EQ(instruments.outputCode(), code);
 
     // On the same range only the code changes.
-    window->settings.potentialValue = Real6::of(0.6);
+    window->settings.SetPotential(window->settings.parameters().potentialText, Real6::of(0.6));
     instruments.ClearCalls();
     window->acquisition.ComputePotentialSetting();
     EXPECT_EQ(instruments.calls,
@@ -235,7 +235,7 @@ TEST_F(RunTest, StopReleasesInOrderAndStopWhileIdleTouchesNoModule) {
 
 TEST_F(RunTest, EverySampleWritesTheOutputSettingsAgainBeforeItsTime) {
     StartWindow();
-    window->settings.workingParameters.damping.set(0);
+    window->settings.SetDamping(0);
     host.clickButton(cmd::Run);
     // A dialog changes the potential's range and the current range during the run.
     window->acquisition.dacRange = 2;
@@ -260,11 +260,11 @@ TEST_F(RunTest, EverySampleWritesTheOutputSettingsAgainBeforeItsTime) {
     EXPECT_EQ(instruments.calls, expected);
     // The same in a paused step, which records nothing.
     host.clickButton(cmd::Pause);
-    window->settings.workingOptions.electrodeOffOnPause = 0;
+    window->settings.SetElectrodeOffOnPause(0);
     instruments.ClearCalls();
     LateTick();
     EXPECT_EQ(Head(instruments.calls, 6), Head(expected, 6));
-    EXPECT_EQ(window->document.points.pointCount(), 1u);
+    EXPECT_EQ(window->document.points().pointCount(), 1u);
 }
 
 // A module that stops answering during a run: no reading of it is recorded, the run stops
@@ -273,17 +273,17 @@ TEST_F(RunTest, AModuleThatStopsAnsweringEndsTheRunAndKeepsItsPoints) {
     for (bool adcFails : {true, false}) {
         SCOPED_TRACE(adcFails ? "ADC" : "NORB");
         StartWindow();
-        window->settings.workingParameters.damping.set(0);
-        window->document.dataNotSaved = false;
+        window->settings.SetDamping(0);
+        window->document.MarkSaved();
         host.clickButton(cmd::Run);
         Tick();
         Tick();
-        ASSERT_EQ(window->document.points.pointCount(), 2u);
+        ASSERT_EQ(window->document.points().pointCount(), 2u);
         (adcFails ? instruments.answers.adcReady : instruments.answers.norbReady) = false;
         host.messages.clear();
         instruments.ClearCalls();
         Tick();
-        EXPECT_EQ(window->document.points.pointCount(), 2u);
+        EXPECT_EQ(window->document.points().pointCount(), 2u);
         EXPECT_EQ(window->acquisition.runState, RunState::Idle);
         EXPECT_EQ(TimerInterval(), 0);
         EXPECT_EQ(instruments.CountOf("AdcStartConversion"), 0u);
@@ -302,10 +302,10 @@ TEST_F(RunTest, AModuleThatStopsAnsweringEndsTheRunAndKeepsItsPoints) {
 // out were not measured, so the step records no point from them.
 TEST_F(RunTest, AConverterThatFallsSilentDuringTheWindowRecordsNothing) {
     StartWindow();
-    window->settings.workingParameters.damping.set(0);
+    window->settings.SetDamping(0);
     host.clickButton(cmd::Run);
     Tick();
-    ASSERT_EQ(window->document.points.pointCount(), 1u);
+    ASSERT_EQ(window->document.points().pointCount(), 1u);
     instruments.answers.nextRaw = [this] {
         instruments.answers.adcReady = false;
         return std::uint16_t{40000};
@@ -323,7 +323,7 @@ TEST_F(RunTest, AConverterThatFallsSilentDuringTheWindowRecordsNothing) {
 // answered none of the window records nothing, as one that falls silent.
 TEST_F(RunTest, ConversionsTheConverterDidNotAnswerAreNoPartOfThePoint) {
     StartWindow();
-    window->settings.workingParameters.damping.set(0);
+    window->settings.SetDamping(0);
     // Four conversions a step; the first and third unanswered, handing out code 0.
     FourConversionsAMillisecond(
         [](int n) { return static_cast<std::uint16_t>(n % 2 ? 0 : 40960); });
@@ -334,7 +334,7 @@ TEST_F(RunTest, ConversionsTheConverterDidNotAnswerAreNoPartOfThePoint) {
     Tick();
     EXPECT_EQ(instruments.CountOf("AdcReadRaw"), 4u);
     EXPECT_EQ(Count("AdcRawToVolts 40960"), 1u) << "the mean of the two answered codes";
-    ASSERT_EQ(window->document.points.pointCount(), 1u);
+    ASSERT_EQ(window->document.points().pointCount(), 1u);
 
     instruments.answers.readMeasured = [] { return false; };
     host.messages.clear();

@@ -13,6 +13,7 @@
 #include "settings/config_file.h"
 #include "support/case_name.h"
 #include "support/scripted_window_host.h"
+#include "support/settings_arrange.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -92,31 +93,33 @@ TEST_F(RigOutput, APotentialBeyondThePotentiostatIsRefusedEverywhereAndTheOutput
     EXPECT_EQ(host.messages[0].text, "Invalid value of potential");
     TypeParameter(105, "1.6e38 V"); // beyond the output's range volts: no crash either
     EXPECT_EQ(host.messages.size(), 2u);
-    EXPECT_EQ(w.settings.workingParameters.potentialText.str(), "100 mV");
+    EXPECT_EQ(w.settings.parameters().potentialText.str(), "100 mV");
     EXPECT_EQ(host.controlText(status::Potential), "100 mV");
     ExpectOutputNear(rig.TrueOutputVolts(), 0.1, "after the refusals");
 
     // The limit itself is applied, at once.
     TypePotential("2.5 V");
-    EXPECT_EQ(w.settings.workingParameters.potentialText.str(), "2.5 V");
+    EXPECT_EQ(w.settings.parameters().potentialText.str(), "2.5 V");
     ExpectOutputNear(rig.TrueOutputVolts(), 2.5, "2.5 V");
 }
 
 TEST_F(RigOutput, AMethodBeyondThePotentiostatKeepsThePotentialInUse) {
     MainWindow& w = Start();
-    const Real6 inUse = w.settings.potentialValue;
+    const Real6 inUse = w.settings.potential();
     // A method stored as "6 V" (a configuration written for another instrument).
-    w.settings.configImage.lastMethod = 1;
-    w.settings.configImage.methods[1] = w.settings.configImage.methods[0];
-    w.settings.configImage.methods[0].potentialText.set("6 V");
-    w.settings.configImage.methods[0].damping.set(77);
+    StoreMethods(w.settings, [](ConfigRecord& image) {
+        image.lastMethod = 1;
+        image.methods[1] = image.methods[0];
+        image.methods[0].potentialText.set("6 V");
+        image.methods[0].damping.set(77);
+    });
     host.menu().insertBefore(cmd::MethodItem(0), cmd::MethodItem(1), "");
     host.chooseMenu(cmd::MethodItem(0));
     ASSERT_EQ(host.messages.size(), 1u);
     EXPECT_EQ(host.messages[0].text, "Invalid value of potential");
-    EXPECT_EQ(w.settings.workingParameters.damping.get(), 77) << "the rest of the method applies";
-    EXPECT_EQ(w.settings.workingParameters.potentialText.str(), "100 mV");
-    EXPECT_EQ(w.settings.potentialValue, inUse);
+    EXPECT_EQ(w.settings.parameters().damping.get(), 77) << "the rest of the method applies";
+    EXPECT_EQ(w.settings.parameters().potentialText.str(), "100 mV");
+    EXPECT_EQ(w.settings.potential(), inUse);
     host.clickButton(cmd::Pause);
     ExpectOutputNear(rig.TrueOutputVolts(), 0.1, "standby after the method");
 }
@@ -145,12 +148,12 @@ class RigPotentialChange : public RigOutput, public testing::WithParamInterface<
 TEST_P(RigPotentialChange, TheNewPotentialIsOnTheOutputRightAfterTheDialog) {
     const PotentialChange c = GetParam();
     MainWindow& w = Start(c.from);
-    w.settings.workingOptions.electrodeOffOnPause = c.offIfPause;
-    w.settings.workingParameters.period = Real6::of(100.0); // the next step is far away
+    w.settings.SetElectrodeOffOnPause(c.offIfPause);
+    w.settings.SetPeriod(Real6::of(100.0)); // the next step is far away
     host.clickButton(cmd::Run);
     host.clickButton(cmd::Pause);
     TypePotential(c.to);
-    EXPECT_EQ(w.settings.workingParameters.potentialText.str(), c.to);
+    EXPECT_EQ(w.settings.parameters().potentialText.str(), c.to);
     // Between the dialog and the next step: what the electrodes get when the run resumes.
     ExpectOutputNear(rig.TrueOutputVolts(), c.toVolts, c.to);
     host.clickButton(cmd::Run);
@@ -174,8 +177,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(RigOutput, TheAveragingWindowFollowsAShortenedPeriod) {
     MainWindow& w = Start();
-    w.settings.workingParameters.damping.set(100);
-    w.settings.workingParameters.period = Real6::of(10.0);
+    w.settings.SetDamping(100);
+    w.settings.SetPeriod(Real6::of(10.0));
     host.clickButton(cmd::Run);
     EXPECT_EQ(w.acquisition.averagingWindow, 2000);
 
@@ -191,7 +194,7 @@ TEST_F(RigOutput, TheAveragingWindowFollowsAShortenedPeriod) {
         ASSERT_TRUE(host.tickTimer(0));
         EXPECT_LE(clock->Seconds() - before, 0.045) << "step " << i;
     }
-    EXPECT_EQ(w.document.points.pointCount(), 3u);
+    EXPECT_EQ(w.document.points().pointCount(), 3u);
 
     // The same through the parameters dialog, back to 10 s and again to 0.1 s.
     TypeParameter(108, "10");
@@ -200,7 +203,7 @@ TEST_F(RigOutput, TheAveragingWindowFollowsAShortenedPeriod) {
     EXPECT_EQ(w.acquisition.averagingWindow, 40);
 
     // Paused, a damping change keeps the pause tick's averaging inside its 300 ms tick.
-    w.settings.workingOptions.electrodeOffOnPause = 0;
+    w.settings.SetElectrodeOffOnPause(0);
     host.clickButton(cmd::Pause);
     TypeParameter(107, "100");
     TypeParameter(108, "10");

@@ -54,7 +54,7 @@ protected:
     // The run has ended on a converter that stopped answering, with `points` points kept,
     // and the operator was told once.
     void ExpectEndedOnASilentConverter(std::size_t points) {
-        EXPECT_EQ(window->document.points.pointCount(), points);
+        EXPECT_EQ(window->document.points().pointCount(), points);
         EXPECT_EQ(window->acquisition.runState, RunState::Idle);
         ASSERT_EQ(host.messages.size(), 1u);
         EXPECT_EQ(host.messages[0].text, "System not ready");

@@ -1,6 +1,7 @@
 // The four run states under every command and the timer tick, as one table; then what a
 // new run, a pause and a resume do to the time base, the axis, the menu and the status.
 #include "run_fixture.h"
+#include "support/settings_arrange.h"
 
 namespace {
 
@@ -38,8 +39,8 @@ protected:
     // Brings a fresh window into the state; Running and Paused have recorded one point.
     void Enter(RunState state) {
         StartWindow();
-        window->settings.workingOptions.electrodeOffOnPause = 0;
-        window->settings.workingParameters.damping.set(0);
+        window->settings.SetElectrodeOffOnPause(0);
+        window->settings.SetDamping(0);
         switch (state) {
         case RunState::Idle:
             break;
@@ -116,7 +117,7 @@ TEST_F(RunStates, EveryStateUnderEveryCommand) {
         instruments = RecordingInstruments{};
         host = ScriptedWindowHost{};
         Enter(row.from);
-        const auto before = window->document.points.pointCount();
+        const auto before = window->document.points().pointCount();
         instruments.ClearCalls();
         Perform(row.command);
         EXPECT_EQ(window->acquisition.runState, row.to);
@@ -124,7 +125,7 @@ TEST_F(RunStates, EveryStateUnderEveryCommand) {
         EXPECT_EQ(Count("NorbSetOwner \"Velmora\""), static_cast<std::size_t>(row.claims));
         EXPECT_EQ(Count("NorbSetOwner \"\""), static_cast<std::size_t>(row.releases));
         EXPECT_EQ(Count("AdcPrepare"), static_cast<std::size_t>(row.setUps));
-        EXPECT_EQ(window->document.points.pointCount(), row.points) << "before: " << before;
+        EXPECT_EQ(window->document.points().pointCount(), row.points) << "before: " << before;
         // The calibration commands are grey exactly while the program holds the modules.
         EXPECT_EQ(CalibrationGrayed(), row.to != RunState::Idle);
         EXPECT_EQ(host.menu().isGrayed(cmd::PotentialCalibration),
@@ -163,35 +164,35 @@ TEST_F(RunTest, StatusAndActivityThroughARun) {
     for (int id : {status::Activity, status::Time, status::Current, status::Points})
         EXPECT_EQ(Field(id), "") << id;
     EXPECT_EQ(Field(status::Potential), "100 mV") << "the potential stays";
-    EXPECT_EQ(window->document.points.pointCount(), 1u) << "the finished run stays";
+    EXPECT_EQ(window->document.points().pointCount(), 1u) << "the finished run stays";
 }
 
 TEST_F(RunTest, ANewRunStampsClearsAndStartsItsAxisAtZero) {
     StartWindow();
-    window->document.dataNotSaved = false;
-    window->document.noFileName = false;
-    window->settings.workingParameters.dateText.set("old");
+    // An earlier run, saved under a name.
+    ASSERT_TRUE(window->document.AddMeasuredPoint(DataPoint{Real6::of(1), Real6::of(1e-7)}));
+    window->document.MarkSaved();
+    EditDescription(window->settings, [](ParameterRecord& p) { p.dateText.set("old"); });
     // A zoom had moved the axis to 10 .. 30 s; before it, it ended at 60 s.
     window->graph.zoomed = true;
     window->graph.savedTimeTexts[0].set("0");
     window->graph.savedTimeTexts[1].set("60 s");
-    window->settings.workingParameters.timeAxisLower.set("10");
-    window->settings.workingParameters.timeAxisUpper.set("30 s");
-    ParseTimeRange("10", "30 s", window->settings.timeAxis);
-    window->document.points.append(DataPoint{Real6::of(1), Real6::of(1e-7)});
+    AxisRange zoomedAxis = window->settings.timeAxis();
+    ParseTimeRange("10", "30 s", zoomedAxis);
+    window->settings.SetTimeAxis("10", "30 s", zoomedAxis);
     host.caption = "Velmora - OLD.FIA";
 
     host.clickButton(cmd::Run);
-    EXPECT_EQ(window->settings.workingParameters.timeAxisLower.str(), "0");
-    EXPECT_EQ(window->settings.workingParameters.timeAxisUpper.str(), "60 s");
-    EXPECT_DOUBLE_EQ(window->settings.timeAxis.min.value(), 0.0);
-    EXPECT_DOUBLE_EQ(window->settings.timeAxis.max.value(), 60.0);
+    EXPECT_EQ(window->settings.parameters().timeAxisLower.str(), "0");
+    EXPECT_EQ(window->settings.parameters().timeAxisUpper.str(), "60 s");
+    EXPECT_DOUBLE_EQ(window->settings.timeAxis().min.value(), 0.0);
+    EXPECT_DOUBLE_EQ(window->settings.timeAxis().max.value(), 60.0);
     EXPECT_FALSE(window->graph.zoomed);
-    EXPECT_EQ(window->document.points.pointCount(), 0u);
-    EXPECT_TRUE(window->document.dataNotSaved);
-    EXPECT_TRUE(window->document.noFileName);
+    EXPECT_EQ(window->document.points().pointCount(), 0u);
+    EXPECT_TRUE(window->document.dataNotSaved());
+    EXPECT_TRUE(window->document.noFileName());
     EXPECT_EQ(host.caption, "Velmora");
-    EXPECT_EQ(window->settings.workingParameters.dateText.str(), DateText());
+    EXPECT_EQ(window->settings.parameters().dateText.str(), DateText());
     EXPECT_TRUE(window->graph.penUp);
     // The frame is drawn for the new axis; its scale is 720 pixels over 60 s.
     EXPECT_DOUBLE_EQ(window->graph.xScale.value(), 12.0);
@@ -199,21 +200,20 @@ TEST_F(RunTest, ANewRunStampsClearsAndStartsItsAxisAtZero) {
 
 TEST_F(RunTest, AnUnzoomedRunKeepsTheAxisEnd) {
     StartWindow();
-    window->settings.workingParameters.timeAxisLower.set("5");
-    window->settings.workingParameters.timeAxisUpper.set("2 min");
+    window->settings.SetTimeAxis("5", "2 min", window->settings.timeAxis());
     host.clickButton(cmd::Run);
-    EXPECT_EQ(window->settings.workingParameters.timeAxisLower.str(), "0");
-    EXPECT_EQ(window->settings.workingParameters.timeAxisUpper.str(), "2 min");
-    EXPECT_DOUBLE_EQ(window->settings.timeAxis.max.value(), 120.0);
+    EXPECT_EQ(window->settings.parameters().timeAxisLower.str(), "0");
+    EXPECT_EQ(window->settings.parameters().timeAxisUpper.str(), "2 min");
+    EXPECT_DOUBLE_EQ(window->settings.timeAxis().max.value(), 120.0);
 }
 
 // Run, Pause after 10 s, Run after a 30 s pause: the next point is about 10 s plus one
 // period into the run, not 40 s.
 TEST_F(RunTest, ThePauseIsLeftOutOfTheRunsTime) {
     StartWindow();
-    window->settings.workingParameters.period = Real6::of(1.0);
-    window->settings.workingParameters.damping.set(0);
-    window->settings.workingOptions.electrodeOffOnPause = 0;
+    window->settings.SetPeriod(Real6::of(1.0));
+    window->settings.SetDamping(0);
+    window->settings.SetElectrodeOffOnPause(0);
     instruments.answers.milliseconds = 5000;
     host.clickButton(cmd::Run);
     const double start = window->acquisition.runStartTime.value();
@@ -225,8 +225,8 @@ TEST_F(RunTest, ThePauseIsLeftOutOfTheRunsTime) {
     EXPECT_NEAR(window->acquisition.runStartTime.value() - start, 30.0, 0.01);
     instruments.answers.milliseconds += 1000;
     Tick();
-    ASSERT_EQ(window->document.points.pointCount(), 1u);
-    EXPECT_NEAR(window->document.points[0].time.value(), 11.0, 0.01);
+    ASSERT_EQ(window->document.points().pointCount(), 1u);
+    EXPECT_NEAR(window->document.points()[0].time.value(), 11.0, 0.01);
     // Resume re-connects the electrodes and restores the measuring window.
     EXPECT_EQ(window->acquisition.averagingWindow, 0);
 }
@@ -234,7 +234,7 @@ TEST_F(RunTest, ThePauseIsLeftOutOfTheRunsTime) {
 // The module's millisecond count wraps; a run across the wrap keeps counting evenly.
 TEST_F(RunTest, ARunAcrossTheClockWrapKeepsItsTime) {
     StartWindow();
-    window->settings.workingParameters.damping.set(0);
+    window->settings.SetDamping(0);
     instruments.answers.milliseconds = 2147483647 - 500; // half a second before the wrap
     host.clickButton(cmd::Run);
     // One second on, the count wraps in 32 bits as the module's does.
@@ -242,13 +242,13 @@ TEST_F(RunTest, ARunAcrossTheClockWrapKeepsItsTime) {
         static_cast<std::uint32_t>(instruments.answers.milliseconds) + 1000u);
     ASSERT_LT(instruments.answers.milliseconds, 0);
     Tick();
-    ASSERT_EQ(window->document.points.pointCount(), 1u);
-    EXPECT_NEAR(window->document.points[0].time.value(), 1.0, 0.01);
+    ASSERT_EQ(window->document.points().pointCount(), 1u);
+    EXPECT_NEAR(window->document.points()[0].time.value(), 1.0, 0.01);
 }
 
 TEST_F(RunTest, PauseWithElectrodesOffStopsTheTimerAndTheReadings) {
     StartWindow();
-    ASSERT_EQ(window->settings.workingOptions.electrodeOffOnPause, 1);
+    ASSERT_EQ(window->settings.options().electrodeOffOnPause, 1);
     host.clickButton(cmd::Run);
     instruments.ClearCalls();
     host.clickButton(cmd::Pause);
@@ -267,7 +267,7 @@ TEST_F(RunTest, PauseWithElectrodesOffStopsTheTimerAndTheReadings) {
 
 TEST_F(RunTest, InStandbyTheCurrentIsShownEvery300MsWithoutRecording) {
     StartWindow();
-    window->settings.workingOptions.electrodeOffOnPause = 0;
+    window->settings.SetElectrodeOffOnPause(0);
     host.clickButton(cmd::Pause);
     EXPECT_EQ(TimerInterval(), 300);
     EXPECT_EQ(window->acquisition.averagingWindow, 200);
@@ -280,7 +280,7 @@ TEST_F(RunTest, InStandbyTheCurrentIsShownEvery300MsWithoutRecording) {
     EXPECT_NE(Field(status::Current), first);
     EXPECT_EQ(Field(status::Time), "");
     EXPECT_EQ(Field(status::Points), "");
-    EXPECT_EQ(window->document.points.pointCount(), 0u);
+    EXPECT_EQ(window->document.points().pointCount(), 0u);
     // 200 ms of averaging: the clock moved on by more than the window.
     EXPECT_GE(Count("AdcStartConversion"), 2 * 201u);
 }
@@ -291,7 +291,7 @@ TEST_F(RunTest, CancelInTheUnsavedDataQuestionStopsAndReleases) {
     host.clickButton(cmd::Run);
     Tick();
     host.clickButton(cmd::Stop);
-    window->settings.workingOptions.electrodeOffOnPause = 0;
+    window->settings.SetElectrodeOffOnPause(0);
     host.clickButton(cmd::Pause);
     ASSERT_EQ(window->acquisition.runState, RunState::Standby);
     instruments.ClearCalls();
@@ -313,12 +313,14 @@ namespace {
 // Inserting one stores the run's parameters under the new name, and its item is grey too.
 TEST_F(RunStates, NoMethodIsChosenOrDeletedDuringARunButOneIsInserted) {
     StartWindow();
-    window->settings.configImage.lastMethod = 1;
-    window->settings.configImage.methods[1] = window->settings.configImage.methods[0];
-    window->settings.configImage.methods[0].potentialText.set("0.5 V");
-    window->settings.configImage.methods[0].dateText.set("1999.01.01");
-    window->settings.configImage.methods[0].period = Real6::of(5.0);
-    window->settings.configImage.currentMethod = 1; // the standard method, 100 mV
+    StoreMethods(window->settings, [](ConfigRecord& image) {
+        image.lastMethod = 1;
+        image.methods[1] = image.methods[0];
+        image.methods[0].potentialText.set("0.5 V");
+        image.methods[0].dateText.set("1999.01.01");
+        image.methods[0].period = Real6::of(5.0);
+        image.currentMethod = 1; // the standard method, 100 mV
+    });
     host.menu().insertBefore(cmd::MethodItem(0), cmd::MethodItem(1), "");
     window->settingsCommands.RebuildMethodsMenu();
     int methods = 2;
@@ -326,7 +328,7 @@ TEST_F(RunStates, NoMethodIsChosenOrDeletedDuringARunButOneIsInserted) {
         SCOPED_TRACE(start == Command::Run ? "running" : "standby");
         Perform(start);
         host.dialogs.clear();
-        const ParameterRecord before = window->settings.workingParameters;
+        const ParameterRecord before = window->settings.parameters();
         host.dialogScripts["METHOD_INSERT"] = [](ScriptedDialog& d) {
             d.type(101, "during the run");
             d.press(IDOK);
@@ -340,10 +342,10 @@ TEST_F(RunStates, NoMethodIsChosenOrDeletedDuringARunButOneIsInserted) {
         EXPECT_TRUE(host.dialogs.empty());
         ASSERT_TRUE(host.chooseMenu(cmd::InsertMethod));
         ++methods;
-        ASSERT_EQ(window->settings.configImage.lastMethod, methods - 1);
-        EXPECT_EQ(window->settings.configImage.methodNames[0].str(), "during the run");
-        EXPECT_EQ(window->settings.configImage.methods[0].potentialText.str(), "100 mV");
-        EXPECT_EQ(window->settings.workingParameters, before);
+        ASSERT_EQ(window->settings.config().lastMethod, methods - 1);
+        EXPECT_EQ(window->settings.config().methodNames[0].str(), "during the run");
+        EXPECT_EQ(window->settings.config().methods[0].potentialText.str(), "100 mV");
+        EXPECT_EQ(window->settings.parameters(), before);
         EXPECT_EQ(Field(status::Potential), "100 mV");
         for (int k = 0; k < methods; ++k)
             EXPECT_TRUE(host.menu().isGrayed(cmd::MethodItem(k))) << "method " << k;

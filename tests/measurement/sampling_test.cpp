@@ -32,15 +32,15 @@ TEST(AveragingWindow, EdgeCases) {
 
 TEST_F(RunTest, TheRunsWindowFollowsDampingAndPeriod) {
     StartWindow();
-    window->settings.workingParameters.damping.set(50);
-    window->settings.workingParameters.period = Real6::of(2.0);
+    window->settings.SetDamping(50);
+    window->settings.SetPeriod(Real6::of(2.0));
     host.clickButton(cmd::Run);
     EXPECT_EQ(window->acquisition.averagingWindow, 400);
     EXPECT_EQ(TimerInterval(), 2000);
     host.clickButton(cmd::Pause);
     EXPECT_EQ(window->acquisition.averagingWindow, 200);
-    window->settings.workingParameters.damping.set(100);
-    window->settings.workingParameters.period = Real6::of(10.0);
+    window->settings.SetDamping(100);
+    window->settings.SetPeriod(Real6::of(10.0));
     host.clickButton(cmd::Run);
     EXPECT_EQ(window->acquisition.averagingWindow, 2000) << "resume takes the window again";
 }
@@ -60,9 +60,9 @@ TEST(AveragingWindow, PassesOnlyBeyondTheWindowAcrossTheWrap) {
 TEST_F(RunTest, TheLoopConvertsUntilTheWindowHasPassed) {
     StartWindow();
     for (int damping : {0, 25}) {
-        window->settings.workingParameters.damping.set(static_cast<std::int16_t>(damping));
-        window->settings.workingParameters.period = Real6::of(1.0);
-        window->document.dataNotSaved = false; // the previous run was saved: no question
+        window->settings.SetDamping(static_cast<std::int16_t>(damping));
+        window->settings.SetPeriod(Real6::of(1.0));
+        window->document.MarkSaved(); // the previous run was saved: no question
         host.clickButton(cmd::Run);
         instruments.ClearCalls();
         Tick();
@@ -76,7 +76,7 @@ TEST_F(RunTest, TheLoopConvertsUntilTheWindowHasPassed) {
 
 TEST_F(RunTest, TheMeanGoesToTheModuleUnrounded) {
     StartWindow();
-    window->settings.workingParameters.damping.set(0);
+    window->settings.SetDamping(0);
     FourConversionsAMillisecond(
         [](int n) { return static_cast<std::uint16_t>(n % 2 ? 32768 : 32769); });
     host.clickButton(cmd::Run);
@@ -90,8 +90,8 @@ TEST_F(RunTest, TheMeanGoesToTheModuleUnrounded) {
 // about 1.05e10, far beyond 32 bits. The mean must still be exactly the code.
 TEST_F(RunTest, TheSumOfALongWindowDoesNotOverflow) {
     StartWindow();
-    window->settings.workingParameters.damping.set(100);
-    window->settings.workingParameters.period = Real6::of(5.0);
+    window->settings.SetDamping(100);
+    window->settings.SetPeriod(Real6::of(5.0));
     host.clickButton(cmd::Run);
     ASSERT_EQ(window->acquisition.averagingWindow, 2000);
     instruments.answers.millisecondsPerRead = 0;
@@ -115,11 +115,11 @@ TEST_F(RunTest, TheCurrentIsCalibratedShownWithTheShiftAndStoredWithout) {
     table.currentGain[1] = Real6::of(0.3086417);
     ASSERT_FALSE(SaveCalibration(dir.path(), table).has_value());
     StartWindow();
-    window->settings.workingParameters.currentAxisLower.set("-5");
-    window->settings.workingParameters.currentAxisUpper.set("5 nA");
-    ASSERT_TRUE(ParseCurrentRange("-5", "5 nA", window->settings.currentAxis));
-    window->settings.currentAxis.decimals = 2;
-    window->settings.workingParameters.currentShift = Real6::of(1e-9);
+    AxisRange nanoamperes = window->settings.currentAxis();
+    ASSERT_TRUE(ParseCurrentRange("-5", "5 nA", nanoamperes));
+    nanoamperes.decimals = 2;
+    window->settings.SetCurrentAxis("-5", "5 nA", nanoamperes);
+    window->settings.SetCurrentShift(Real6::of(1e-9));
     host.clickButton(cmd::Run);
     ASSERT_EQ(window->acquisition.currentRange, 1);
     instruments.answers.rawCode = 40960; // 0.5 V at the input
@@ -128,14 +128,14 @@ TEST_F(RunTest, TheCurrentIsCalibratedShownWithTheShiftAndStoredWithout) {
     const double factor = Real6::of(1e-8).value(); // as the module gives it
     const double expected =
         ((0.5 - table.currentZero[1].value()) * factor) * table.currentGain[1].value();
-    ASSERT_EQ(window->document.points.pointCount(), 1u);
-    EXPECT_DOUBLE_EQ(window->document.points[0].current.value(), Real6::of(expected).value());
+    ASSERT_EQ(window->document.points().pointCount(), 1u);
+    EXPECT_DOUBLE_EQ(window->document.points()[0].current.value(), Real6::of(expected).value());
     EXPECT_DOUBLE_EQ(window->acquisition.lastCurrent.value(),
-                     window->document.points[0].current.value());
+                     window->document.points()[0].current.value());
     EXPECT_EQ(Field(status::Current), "2.23 nA") << "1.23 nA measured plus the 1 nA shift";
-    EXPECT_EQ(Field(status::Time),
-              FormatInAxisUnit(window->document.points[0].time.value(), window->settings.timeAxis) +
-                  " s");
+    EXPECT_EQ(Field(status::Time), FormatInAxisUnit(window->document.points()[0].time.value(),
+                                                    window->settings.timeAxis()) +
+                                       " s");
     EXPECT_EQ(Field(status::Points), "1");
 }
 
@@ -148,12 +148,12 @@ TEST_F(RunTest, ACurrentBeyondTheRealsEndsTheRunAndIsNotStored) {
     instruments.answers.rawCode = 40960; // 0.5 V at the input
     Tick();
     Tick();
-    ASSERT_EQ(window->document.points.pointCount(), 2u);
+    ASSERT_EQ(window->document.points().pointCount(), 2u);
     const std::uint8_t range = window->acquisition.currentRange;
     instruments.answers.norbRangeFactors.assign(8, 1e38);
     instruments.answers.rawCode = 65535; // 2 V: 2e38 A
     Tick();
-    EXPECT_EQ(window->document.points.pointCount(), 2u);
+    EXPECT_EQ(window->document.points().pointCount(), 2u);
     EXPECT_EQ(window->acquisition.runState, RunState::Idle);
     ASSERT_EQ(host.messages.size(), 1u);
     EXPECT_EQ(host.messages[0].text, "System not ready");
@@ -167,14 +167,14 @@ TEST_F(RunTest, ACurrentBeyondTheRealsEndsTheRunAndIsNotStored) {
 // The first point lies one period after time zero, not at 0.
 TEST_F(RunTest, TheFirstPointComesAPeriodAfterTimeZero) {
     StartWindow();
-    window->settings.workingParameters.period = Real6::of(1.0);
-    window->settings.workingParameters.damping.set(25);
+    window->settings.SetPeriod(Real6::of(1.0));
+    window->settings.SetDamping(25);
     host.clickButton(cmd::Run);
     instruments.answers.milliseconds += 1000;
     Tick();
-    ASSERT_EQ(window->document.points.pointCount(), 1u);
+    ASSERT_EQ(window->document.points().pointCount(), 1u);
     // Taken after the output settings and before the 100 ms of averaging.
-    EXPECT_NEAR(window->document.points[0].time.value(), 1.0, 0.005);
+    EXPECT_NEAR(window->document.points()[0].time.value(), 1.0, 0.005);
 }
 
 // A drawing context per request, each logging on its own, so a test can tell the run's
@@ -202,8 +202,8 @@ TEST_F(RunTest, TheRunStopsAtThe16300thPoint) {
     SeparateLogs dcs;
     host.makeWindowDC = dcs.factory();
     StartWindow();
-    window->settings.workingParameters.damping.set(0);
-    window->settings.workingOptions.stopAtMaxTime = 0;
+    window->settings.SetDamping(0);
+    window->settings.SetStopAtMaxTime(0);
     const std::size_t before = dcs.logs.size(); // the start-up redraw's
     host.clickButton(cmd::Run);
     ASSERT_EQ(dcs.logs.size() - before, 2u) << "the frame's context and the run's";
@@ -214,7 +214,7 @@ TEST_F(RunTest, TheRunStopsAtThe16300thPoint) {
         ++ticks;
     }
     EXPECT_EQ(ticks, 16300);
-    EXPECT_EQ(window->document.points.pointCount(), 16300u);
+    EXPECT_EQ(window->document.points().pointCount(), 16300u);
     EXPECT_EQ(window->acquisition.runState, RunState::Idle);
     EXPECT_EQ(TimerInterval(), 0);
     EXPECT_EQ(instruments.calls.back(), "TimerSetOwner 1 \"\"") << "released by Stop";
@@ -225,22 +225,24 @@ TEST_F(RunTest, TheRunStopsAtThe16300thPoint) {
     const Rect plot{60, 70, 780, 575};
     const graph::Scales scales{window->graph.xScale.value(), window->graph.yScale.value()};
     std::size_t visible = 0;
-    for (const DataPoint& p : window->document.points.points())
-        visible += graph::MapX(p.time.value(), plot, window->settings.timeAxis, scales) > plot.left;
+    for (const DataPoint& p : window->document.points().points())
+        visible +=
+            graph::MapX(p.time.value(), plot, window->settings.timeAxis(), scales) > plot.left;
     EXPECT_GT(visible, 16200u);
     const auto& runLog = dcs.logs[before + 1];
     EXPECT_EQ(CountPrefix(runLog, "moveTo"), 1u);
     EXPECT_EQ(CountPrefix(runLog, "lineTo"), visible - 1);
-    const DataPoint& last = window->document.points.lastPoint();
-    EXPECT_EQ(runLog.back(), "lineTo " +
-                                 std::to_string(graph::MapX(last.time.value(), plot,
-                                                            window->settings.timeAxis, scales)) +
-                                 " " +
-                                 std::to_string(graph::MapY(last.current.value(), 0.0, plot,
-                                                            window->settings.currentAxis, scales)));
+    const DataPoint& last = window->document.points().lastPoint();
+    EXPECT_EQ(runLog.back(),
+              "lineTo " +
+                  std::to_string(
+                      graph::MapX(last.time.value(), plot, window->settings.timeAxis(), scales)) +
+                  " " +
+                  std::to_string(graph::MapY(last.current.value(), 0.0, plot,
+                                             window->settings.currentAxis(), scales)));
     // A tick already on its way finds the run stopped.
     LateTick();
-    EXPECT_EQ(window->document.points.pointCount(), 16300u);
+    EXPECT_EQ(window->document.points().pointCount(), 16300u);
 }
 
 TEST_F(RunTest, StopIfMaxTimeEndsTheRunAtTheFirstPointAtOrAfterTheAxisEnd) {
@@ -250,10 +252,11 @@ TEST_F(RunTest, StopIfMaxTimeEndsTheRunAtTheFirstPointAtOrAfterTheAxisEnd) {
         host = ScriptedWindowHost{};
         instruments = RecordingInstruments{};
         StartWindow();
-        window->settings.workingOptions.stopAtMaxTime = stopAtMax;
-        window->settings.workingParameters.timeAxisUpper.set("60 s");
-        window->settings.workingParameters.period = Real6::of(1.0);
-        window->settings.workingParameters.damping.set(0);
+        window->settings.SetStopAtMaxTime(stopAtMax);
+        window->settings.SetTimeAxis(window->settings.parameters().timeAxisLower.str(), "60 s",
+                                     window->settings.timeAxis());
+        window->settings.SetPeriod(Real6::of(1.0));
+        window->settings.SetDamping(0);
         host.clickButton(cmd::Run);
         const std::int32_t zero = instruments.answers.milliseconds;
         for (int k = 1; k <= 65 && window->acquisition.runState == RunState::Running; ++k) {
@@ -262,12 +265,12 @@ TEST_F(RunTest, StopIfMaxTimeEndsTheRunAtTheFirstPointAtOrAfterTheAxisEnd) {
         }
         if (stopAtMax) {
             EXPECT_EQ(window->acquisition.runState, RunState::Idle);
-            ASSERT_EQ(window->document.points.pointCount(), 60u);
-            EXPECT_GE(window->document.points[59].time.value(), 60.0);
-            EXPECT_LT(window->document.points[58].time.value(), 60.0);
+            ASSERT_EQ(window->document.points().pointCount(), 60u);
+            EXPECT_GE(window->document.points()[59].time.value(), 60.0);
+            EXPECT_LT(window->document.points()[58].time.value(), 60.0);
         } else {
             EXPECT_EQ(window->acquisition.runState, RunState::Running);
-            EXPECT_EQ(window->document.points.pointCount(), 65u) << "later points are stored";
+            EXPECT_EQ(window->document.points().pointCount(), 65u) << "later points are stored";
         }
     }
 }

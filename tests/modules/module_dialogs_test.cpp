@@ -97,7 +97,7 @@ TEST_P(AdcInput, ListPositionsStandForInputNumbers) {
     MainWindow window(host, modules, dir.path());
     host.attach(&window);
     window.SetupWindow();
-    window.settings.workingOptions.adcInput = static_cast<std::uint8_t>(c.stored);
+    window.settings.SetAdcInput(static_cast<std::uint8_t>(c.stored));
     host.dialogScripts["ADC_INPUT"] = [&](ScriptedDialog& d) {
         EXPECT_EQ(d.caption, "ADC-16");
         EXPECT_EQ(d.lists[101],
@@ -109,7 +109,7 @@ TEST_P(AdcInput, ListPositionsStandForInputNumbers) {
     };
     modules.ClearCalls();
     host.chooseMenu(603);
-    EXPECT_EQ(window.settings.workingOptions.adcInput, c.result);
+    EXPECT_EQ(window.settings.options().adcInput, c.result);
     // Nothing reaches the module until the next set-up.
     EXPECT_EQ(modules.CountOf("AdcConfigure"), 0u);
 }

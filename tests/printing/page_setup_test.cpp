@@ -187,11 +187,11 @@ TEST_F(PageSetupCommand, OkWritesTheBlockIntoTheWorkingOptions) {
     ASSERT_TRUE(host.chooseMenu(cmd::PageSetup));
     ASSERT_EQ(host.dialogs.size(), 1u);
     EXPECT_EQ(host.dialogs[0].templateName, "PAGE_SETUP");
-    EXPECT_EQ(window->settings.workingOptions.frameWidth.value(), 18);
-    EXPECT_EQ(window->settings.workingOptions.marginLeft.value(), 0);
-    EXPECT_EQ(window->settings.workingOptions.printLineColor, ColorRef::rgb(255, 0, 0));
+    EXPECT_EQ(window->settings.options().frameWidth.value(), 18);
+    EXPECT_EQ(window->settings.options().marginLeft.value(), 0);
+    EXPECT_EQ(window->settings.options().printLineColor, ColorRef::rgb(255, 0, 0));
     // The configuration's image changes only with "Config write".
-    EXPECT_EQ(window->settings.configImage.options.frameWidth.value(), 16);
+    EXPECT_EQ(window->settings.config().options.frameWidth.value(), 16);
 }
 
 TEST_F(PageSetupCommand, CancelAfterChangingTheFontKeepsTheOldFont) {
@@ -207,9 +207,9 @@ TEST_F(PageSetupCommand, CancelAfterChangingTheFontKeepsTheOldFont) {
     };
     ASSERT_TRUE(host.chooseMenu(cmd::PageSetup));
     EXPECT_EQ(host.dialogs.at(0).result, IDCANCEL);
-    EXPECT_EQ(window->settings.workingOptions.printFont.faceName.str(), "Times New Roman");
-    EXPECT_EQ(window->settings.workingOptions.printFont.height.get(), 12);
-    EXPECT_EQ(window->settings.workingOptions.frameHeight.value(), 24);
+    EXPECT_EQ(window->settings.options().printFont.faceName.str(), "Times New Roman");
+    EXPECT_EQ(window->settings.options().printFont.height.get(), 12);
+    EXPECT_EQ(window->settings.options().frameHeight.value(), 24);
 }
 
 } // namespace

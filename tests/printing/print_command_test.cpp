@@ -119,9 +119,9 @@ TEST_F(PrintCommand, FailedJobIsReported) {
 TEST_F(PrintCommand, PrintsTheRunsPointsWithTheWorkingShift) {
     Start();
     AnswerWithJob(true);
-    window->document.points.append({Real6::of(10), Real6()});
-    window->document.points.append({Real6::of(20), Real6()});
-    window->settings.workingParameters.currentShift = Real6::of(0.05e-6);
+    window->document.AddMeasuredPoint({Real6::of(10), Real6()});
+    window->document.AddMeasuredPoint({Real6::of(20), Real6()});
+    window->settings.SetCurrentShift(Real6::of(0.05e-6));
     ASSERT_TRUE(host.chooseMenu(cmd::Print));
     EXPECT_EQ(record.log,
               (std::vector<std::string>{"setPen 0 1 0,0,0", "setClip 236 1535 2126 2953",
@@ -136,8 +136,8 @@ TEST_F(PrintCommand, ThePrintDialogProposesAPdfNamedAfterTheDataFile) {
     Start();
     AnswerWithJob();
     ASSERT_TRUE(host.chooseMenu(cmd::Print));
-    window->document.documentName.set("first.fia");
-    window->document.noFileName = false;
+    window->document.Rename("first.fia");
+    window->document.MarkSaved();
     ASSERT_TRUE(host.chooseMenu(cmd::Print));
     ASSERT_EQ(requestsSeen.size(), 2u);
     EXPECT_EQ(requestsSeen[0].proposedFileName, "velmora.pdf"); // no file name yet

@@ -79,16 +79,17 @@ int main(int argc, char** argv) {
     if (saveAt)
         std::from_chars(saveAt, saveAt + std::strlen(saveAt), savePoints);
     program.acquisition.AddSampleListener([&program, savePoints](const DataPoint& point) {
-        const std::size_t points = program.document.points.pointCount();
+        const std::size_t points = program.document.points().pointCount();
         std::printf("points %zu %s\n", points, PointGeneral(point.time.value(), 9).c_str());
         std::fflush(stdout);
         if (points == savePoints)
             QTimer::singleShot(0, [&program] {
                 program.dispatch(Event::command(cmd::Pause));
-                program.document.documentName.set("saved.fia");
-                program.document.noFileName = false;
+                // As a save under that name earlier in the run left it: Save writes there.
+                program.document.Rename("saved.fia");
+                program.document.MarkSaved();
                 program.fileCommands.SaveData();
-                std::printf("saved %zu\n", program.document.points.pointCount());
+                std::printf("saved %zu\n", program.document.points().pointCount());
                 std::fflush(stdout);
                 program.dispatch(Event::command(cmd::Run));
             });

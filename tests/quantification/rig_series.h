@@ -75,7 +75,7 @@ protected:
         });
         rig->SyncSharedState();
         const double seconds = firstInjection + period_ * static_cast<double>(series_.size()) + 5;
-        const double step = window->settings.workingParameters.period.value();
+        const double step = window->settings.parameters().period.value();
         for (int k = 1; k * step <= seconds; ++k) {
             clock->WaitUntil(start + k * step);
             ASSERT_TRUE(host.tickTimer(0));
@@ -91,14 +91,13 @@ protected:
     // The peaks of the recorded run with the window's peak settings, by `detection`.
     std::vector<quantification::MeasuredPeak> Peaks(quantification::Detection detection) {
         analysis::PeakInputs in;
-        in.points = window->document.points.points();
-        in.currentShift = window->settings.workingParameters.currentShift;
-        in.timeRange = window->settings.timeAxis;
-        in.currentRange = window->settings.currentAxis;
-        in.peakWidth = window->settings.workingOptions.peakWidth;
-        in.cutOffLevel = window->settings.workingOptions.cutOffLevel;
-        in.method =
-            static_cast<std::uint16_t>(window->settings.workingOptions.peakHeightMethod.get());
+        in.points = window->document.points().points();
+        in.currentShift = window->settings.parameters().currentShift;
+        in.timeRange = window->settings.timeAxis();
+        in.currentRange = window->settings.currentAxis();
+        in.peakWidth = window->settings.options().peakWidth;
+        in.cutOffLevel = window->settings.options().cutOffLevel;
+        in.method = static_cast<std::uint16_t>(window->settings.options().peakHeightMethod.get());
         std::vector<quantification::MeasuredPeak> peaks;
         std::string error;
         EXPECT_TRUE(quantification::MeasurePeaks(in, detection, peaks, error)) << error;

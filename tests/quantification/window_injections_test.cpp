@@ -84,7 +84,7 @@ TEST_F(InjectionsWindow, EachRowItsOwnInjectionsPeak) {
 TEST_F(InjectionsWindow, ABadInjectionsFileIsReportedAndTimeOrderUsed) {
     dir.write("run1.injections.csv", {'r', 'o', 'w', ',', 'n', 'a', 'm', 'e', '\n'});
     Open("run1.fia");
-    EXPECT_GT(window->document.points.pointCount(), 0u);
+    EXPECT_GT(window->document.points().pointCount(), 0u);
     EXPECT_FALSE(window->quantification.injections);
     ASSERT_EQ(host.messages.size(), 1u);
     EXPECT_NE(host.messages[0].text.find("run1.injections.csv: the first line is not the header "

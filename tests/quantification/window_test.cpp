@@ -18,6 +18,7 @@
 #include "quantification/sample_list_dialog.h"
 #include "support/recording_instruments.h"
 #include "support/scripted_window_host.h"
+#include "support/settings_arrange.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -274,7 +275,7 @@ TEST_F(QuantificationWindow, OpensWithTheRunAndItsSampleList) {
     host.dialogScripts["QUANTIFICATION"] = [&](ScriptedDialog& d) { d.press(window::closeButton); };
     ASSERT_TRUE(host.chooseMenu(cmd::Quantification));
     EXPECT_EQ(window->quantification.quantifySettings.excludedPeaks.size(), 1u);
-    window->document.points.clear();
+    window->document.Clear();
     ASSERT_TRUE(host.chooseMenu(cmd::Quantification));
     EXPECT_TRUE(window->quantification.quantifySettings.excludedPeaks.empty());
     // The results file is the results CSV of what the window showed (by area: coulombs).
@@ -351,7 +352,7 @@ TEST_F(QuantificationWindow, ABadSampleListIsReportedAndTheDataStillOpen) {
     window->quantification.sampleList =
         fixture::FourStandardsTwoSamplesList(); // from an earlier run
     Open("run1.fia");
-    EXPECT_GT(window->document.points.pointCount(), 0u);
+    EXPECT_GT(window->document.points().pointCount(), 0u);
     EXPECT_TRUE(window->quantification.sampleList.rows.empty());
     ASSERT_EQ(host.messages.size(), 1u);
     EXPECT_EQ(
@@ -382,7 +383,7 @@ TEST_F(QuantificationWindow, WithoutDataItSaysSo) {
 TEST_F(QuantificationWindow, OpenGivesTheResultsSavedWithTheRun) {
     ASSERT_FALSE(
         SaveSampleList(dir.file("run1.samples.csv"), fixture::FourStandardsTwoSamplesList()));
-    window->settings.workingOptions.cutOffLevel = Real6::of(4);
+    EditOptions(window->settings, [](OptionsRecord& o) { o.cutOffLevel = Real6::of(4); });
     Open("run1.fia");
     host.dialogScripts["QUANTIFICATION"] = [&](ScriptedDialog& d) {
         d.select(window::detectionList, 1); // as the report, at this cut-off of 4 %
@@ -410,7 +411,7 @@ TEST_F(QuantificationWindow, OpenGivesTheResultsSavedWithTheRun) {
     auto restarted = std::make_unique<MainWindow>(again, otherInstruments, dir.path());
     again.attach(restarted.get());
     restarted->SetupWindow();
-    restarted->settings.workingOptions.peakWidth = Real6::of(6);
+    EditOptions(restarted->settings, [](OptionsRecord& o) { o.peakWidth = Real6::of(6); });
     again.common.fileAnswers.push_back(
         FileDialogResult{dir.file("run1.fia"), dir.path(), "run1.fia", 1});
     ASSERT_TRUE(again.chooseMenu(cmd::Open));

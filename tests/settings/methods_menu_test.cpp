@@ -6,6 +6,7 @@
 
 #include "app/shell_fixture.h"
 #include "framework/command_ids.h"
+#include "support/settings_arrange.h"
 
 namespace {
 
@@ -45,7 +46,7 @@ protected:
         const std::size_t dialogsBefore = host.dialogs.size();
         switch (s.act) {
         case Act::Insert:
-            w.settings.workingParameters.potentialText.set(s.potential);
+            SetPotentialText(w.settings, s.potential);
             host.dialogScripts["METHOD_INSERT"] = [name = s.argument](ScriptedDialog& d) {
                 d.type(101, name);
                 d.press(IDOK);
@@ -61,7 +62,7 @@ protected:
             break;
         case Act::Choose: {
             // The item by its method number: index lastMethod - number.
-            const int index = w.settings.configImage.lastMethod - std::stoi(s.argument);
+            const int index = w.settings.config().lastMethod - std::stoi(s.argument);
             EXPECT_TRUE(host.chooseMenu(cmd::MethodItem(index)));
             break;
         }
@@ -81,9 +82,9 @@ protected:
         const MainWindow& w = *window;
         EXPECT_EQ(MethodItems(), s.items);
         EXPECT_EQ(MarkedItems(), std::vector<std::string>{s.marked});
-        EXPECT_EQ(w.settings.workingParameters.potentialText.str(), s.workingPotential);
-        EXPECT_EQ(w.settings.workingParameters,
-                  w.settings.configImage.methods[w.settings.configImage.currentMethod]);
+        EXPECT_EQ(w.settings.parameters().potentialText.str(), s.workingPotential);
+        EXPECT_EQ(w.settings.parameters(),
+                  w.settings.config().methods[w.settings.config().currentMethod]);
         EXPECT_EQ(host.controlText(status::Potential), s.workingPotential);
         if (s.message.empty()) {
             EXPECT_TRUE(host.messages.empty()) << "the step shows no message";
@@ -170,7 +171,7 @@ TEST_F(MethodsMenu, InsertChooseAndDeleteInOneSequence) {
         Perform(steps[i]);
         Check(steps[i]);
     }
-    EXPECT_EQ(window->settings.configImage.lastMethod, 9);
+    EXPECT_EQ(window->settings.config().lastMethod, 9);
 }
 
 TEST_F(MethodsMenu, ChoosingAMethodDropsEditsToTheWorkingParameters) {
@@ -180,11 +181,12 @@ TEST_F(MethodsMenu, ChoosingAMethodDropsEditsToTheWorkingParameters) {
         d.press(IDOK);
     };
     host.chooseMenu(cmd::InsertMethod);
-    window->settings.workingParameters.timeAxisUpper.set("5 min");
-    window->settings.timeAxis = AxisRange{};
+    window->settings.SetTimeAxis(window->settings.parameters().timeAxisLower.str(), "5 min",
+                                 AxisRange{});
     host.chooseMenu(cmd::MethodItem(0));
-    EXPECT_EQ(window->settings.workingParameters.timeAxisUpper.str(), "100 s");
-    EXPECT_DOUBLE_EQ(window->settings.timeAxis.max.value(), 100.0) << "the axes are derived again";
+    EXPECT_EQ(window->settings.parameters().timeAxisUpper.str(), "100 s");
+    EXPECT_DOUBLE_EQ(window->settings.timeAxis().max.value(), 100.0)
+        << "the axes are derived again";
 }
 
 TEST_F(MethodsMenu, ThreeStoredMethodsGiveThreeItemsAtStartUp) {
@@ -199,7 +201,7 @@ TEST_F(MethodsMenu, ThreeStoredMethodsGiveThreeItemsAtStartUp) {
     EXPECT_EQ(MethodItems(), (std::vector<std::string>{"&0 - B", "&1 - A", "&2 - Standard"}));
     EXPECT_EQ(MarkedItems(), std::vector<std::string>{"&1 - A"});
     EXPECT_EQ(host.controlText(status::Potential), "0.3 V");
-    EXPECT_EQ(window->settings.potentialValue, Real6::of(0.3));
+    EXPECT_EQ(window->settings.potential(), Real6::of(0.3));
 }
 
 } // namespace

@@ -69,10 +69,10 @@ TEST_F(SettingsCommands, ToolButtonsOpenParametersAndDescription) {
 TEST_F(SettingsCommands, TimeAxisInMinutes) {
     host.dialogScripts["TIME_AXIS"] = TypeAndPress({{101, "0"}, {102, "5 min"}});
     host.pressKey("X");
-    EXPECT_EQ(window->settings.workingParameters.timeAxisUpper.str(), "5 min");
-    EXPECT_DOUBLE_EQ(window->settings.timeAxis.max.value(), 300.0);
-    EXPECT_EQ(window->settings.timeAxis.unitText.str(), "min");
-    EXPECT_EQ(window->settings.timeAxis.decimals, 3);
+    EXPECT_EQ(window->settings.parameters().timeAxisUpper.str(), "5 min");
+    EXPECT_DOUBLE_EQ(window->settings.timeAxis().max.value(), 300.0);
+    EXPECT_EQ(window->settings.timeAxis().unitText.str(), "min");
+    EXPECT_EQ(window->settings.timeAxis().decimals, 3);
 }
 
 TEST_F(SettingsCommands, TimeAxisRefusedStaysOpenUntilCancel) {
@@ -82,21 +82,21 @@ TEST_F(SettingsCommands, TimeAxisRefusedStaysOpenUntilCancel) {
         EXPECT_FALSE(d.ended());
         d.press(IDCANCEL);
     };
-    const AxisRange before = window->settings.timeAxis;
+    const AxisRange before = window->settings.timeAxis();
     host.pressKey("X");
     const auto& shown = LastDialog().host->messages;
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].text, "Invalid value of time");
     EXPECT_EQ(shown[0].caption, "Time axis");
-    EXPECT_EQ(window->settings.timeAxis, before);
-    EXPECT_EQ(window->settings.workingParameters.timeAxisUpper.str(), "100 s");
+    EXPECT_EQ(window->settings.timeAxis(), before);
+    EXPECT_EQ(window->settings.parameters().timeAxisUpper.str(), "100 s");
 }
 
 TEST_F(SettingsCommands, CurrentAxisInNanoamperesSelectsItsRange) {
     host.dialogScripts["CURRENT_AXIS"] = TypeAndPress({{101, "-10"}, {102, "10 nA"}});
     host.pressKey("Y");
-    EXPECT_NEAR(window->settings.currentAxis.min.value(), -1e-8, 1e-19);
-    EXPECT_NEAR(window->settings.currentAxis.max.value(), 1e-8, 1e-19);
+    EXPECT_NEAR(window->settings.currentAxis().min.value(), -1e-8, 1e-19);
+    EXPECT_NEAR(window->settings.currentAxis().max.value(), 1e-8, 1e-19);
     EXPECT_EQ(window->acquisition.currentRange, RangeFor(5e-9));
     EXPECT_NE(RangeFor(5e-9), RangeFor(0.5e-6)) << "the case must tell the ranges apart";
 }
@@ -105,7 +105,7 @@ TEST_F(SettingsCommands, CurrentAxisCancelStillSelectsTheRange) {
     window->acquisition.currentRange = 77;
     host.dialogScripts["CURRENT_AXIS"] = TypeAndPress({{102, "10 nA"}}, IDCANCEL);
     host.pressKey("Y");
-    EXPECT_EQ(window->settings.workingParameters.currentAxisUpper.str(), "1 uA");
+    EXPECT_EQ(window->settings.parameters().currentAxisUpper.str(), "1 uA");
     EXPECT_EQ(window->acquisition.currentRange, RangeFor(0.5e-6));
 }
 
@@ -115,8 +115,8 @@ TEST_F(SettingsCommands, PotentialDuringAPausedRun) {
     instruments.ClearCalls();
     host.pressKey("V");
     EXPECT_EQ(host.controlText(status::Potential), "0.25 V");
-    EXPECT_EQ(window->settings.workingParameters.potentialText.str(), "0.25 V");
-    EXPECT_DOUBLE_EQ(window->settings.potentialValue.value(), 0.25);
+    EXPECT_EQ(window->settings.parameters().potentialText.str(), "0.25 V");
+    EXPECT_DOUBLE_EQ(window->settings.potential().value(), 0.25);
     EXPECT_EQ(window->acquisition.runState, RunState::Paused);
     // The new code goes on the output at once (0.275 V keeps the 0.5 V range, so the range
     // is not switched); the run's next step writes the same again.
@@ -147,19 +147,19 @@ TEST_F(SettingsCommands, ShiftIsTypedInTheAxisUnit) {
     host.dialogScripts["SHIFT"] = TypeAndPress({{102, "0.5"}});
     host.pressKey("C");
     EXPECT_EQ(LastDialog().host->texts[101], "[uA]");
-    EXPECT_NEAR(window->settings.workingParameters.currentShift.value(), 5e-7, 1e-18);
+    EXPECT_NEAR(window->settings.parameters().currentShift.value(), 5e-7, 1e-18);
     EXPECT_TRUE(host.messages.empty());
 }
 
 TEST_F(SettingsCommands, ShiftWithAUnitIsReportedAfterTheDialog) {
-    window->settings.workingParameters.currentShift = Real6::of(1e-7);
+    window->settings.SetCurrentShift(Real6::of(1e-7));
     host.dialogScripts["SHIFT"] = TypeAndPress({{102, "0.5 uA"}});
     host.pressKey("C");
     EXPECT_TRUE(LastDialog().host->messages.empty());
     ASSERT_EQ(host.messages.size(), 1u);
     EXPECT_EQ(host.messages[0].text, "Invalid value of current");
     EXPECT_EQ(host.messages[0].caption, "Velmora");
-    EXPECT_EQ(window->settings.workingParameters.currentShift, Real6::of(1e-7));
+    EXPECT_EQ(window->settings.parameters().currentShift, Real6::of(1e-7));
 }
 
 TEST_F(SettingsCommands, DampingTakesWholePercent) {
@@ -176,7 +176,7 @@ TEST_F(SettingsCommands, DampingTakesWholePercent) {
     ASSERT_EQ(shown.size(), 2u);
     EXPECT_EQ(shown[1].text, "Invalid value of damping");
     EXPECT_EQ(shown[1].caption, "Damping");
-    EXPECT_EQ(window->settings.workingParameters.damping.get(), 0);
+    EXPECT_EQ(window->settings.parameters().damping.get(), 0);
 }
 
 TEST_F(SettingsCommands, PeriodRearmsTheRunningTimerAtOnce) {
@@ -184,11 +184,11 @@ TEST_F(SettingsCommands, PeriodRearmsTheRunningTimerAtOnce) {
     host.timers[0] = 100;
     host.dialogScripts["PERIOD"] = TypeAndPress({{101, "0.5"}});
     host.chooseMenu(cmd::Period);
-    EXPECT_EQ(window->settings.workingParameters.period, Real6::of(0.5));
+    EXPECT_EQ(window->settings.parameters().period, Real6::of(0.5));
     EXPECT_EQ(host.timers[0], 500);
     host.dialogScripts["PERIOD"] = TypeAndPress({{101, "0.05"}});
     host.chooseMenu(cmd::Period);
-    EXPECT_EQ(window->settings.workingParameters.period, Real6::of(0.055));
+    EXPECT_EQ(window->settings.parameters().period, Real6::of(0.055));
     EXPECT_EQ(host.timers[0], 55);
 }
 
@@ -202,15 +202,15 @@ TEST_F(SettingsCommands, PeriodWithACommaIsRefused) {
     ASSERT_EQ(LastDialog().host->messages.size(), 1u);
     EXPECT_EQ(LastDialog().host->messages[0].text, "Invalid value of period");
     EXPECT_EQ(LastDialog().host->messages[0].caption, "Measurement period");
-    EXPECT_EQ(window->settings.workingParameters.period, Real6::of(0.1));
+    EXPECT_EQ(window->settings.parameters().period, Real6::of(0.1));
     EXPECT_FALSE(host.timers.count(0)) << "no timer while idle";
 }
 
 TEST_F(SettingsCommands, DescriptionIsCutToSixtyThreeCharacters) {
     host.dialogScripts["DESCRIPTION"] = TypeAndPress({{103, std::string(80, 'n')}, {110, "end"}});
     host.pressKey("D");
-    EXPECT_EQ(window->settings.workingParameters.nameText.str(), std::string(63, 'n'));
-    EXPECT_EQ(window->settings.workingParameters.descriptionLines[5].str(), "end");
+    EXPECT_EQ(window->settings.parameters().nameText.str(), std::string(63, 'n'));
+    EXPECT_EQ(window->settings.parameters().descriptionLines[5].str(), "end");
 }
 
 TEST_F(SettingsCommands, ParametersReportEachFailureInOrderAndApplyTheRest) {
@@ -248,14 +248,14 @@ TEST_F(SettingsCommands, ParametersReportEachFailureInOrderAndApplyTheRest) {
                   "Current shift: \"0.5\" refused. A current needs its unit, e.g. 0.5 uA.",
                   "Period [s]: \"0.049\" refused.", "Electrodes: \"5\" refused."}));
     const MainWindow& w = *window;
-    EXPECT_EQ(w.settings.workingParameters.timeAxisUpper.str(), "100 s");
-    EXPECT_EQ(w.settings.workingParameters.currentAxisUpper.str(), "10 nA");
+    EXPECT_EQ(w.settings.parameters().timeAxisUpper.str(), "100 s");
+    EXPECT_EQ(w.settings.parameters().currentAxisUpper.str(), "10 nA");
     EXPECT_EQ(w.acquisition.currentRange, RangeFor(5e-9));
-    EXPECT_EQ(w.settings.workingParameters.damping.get(), 50);
-    EXPECT_EQ(w.settings.workingParameters.period, Real6::of(0.1));
-    EXPECT_EQ(w.settings.workingOptions.electrodes, 2);
+    EXPECT_EQ(w.settings.parameters().damping.get(), 50);
+    EXPECT_EQ(w.settings.parameters().period, Real6::of(0.1));
+    EXPECT_EQ(w.settings.options().electrodes, 2);
     EXPECT_TRUE(host.menu().isChecked(cmd::Electrodes2));
-    EXPECT_EQ(w.settings.workingOptions.electrodeOffOnPause, 0);
+    EXPECT_EQ(w.settings.options().electrodeOffOnPause, 0);
     EXPECT_FALSE(host.menu().isChecked(cmd::ElectrodeOffOnPause));
     EXPECT_TRUE(host.menu().isChecked(cmd::StopAtMaxTime));
 }
@@ -284,8 +284,8 @@ TEST_F(SettingsCommands, ParametersRefusalNamesTheCurrentFieldRefused) {
         ASSERT_EQ(host.messages.size(), 1u);
         EXPECT_EQ(host.messages[0].text, "Invalid value of current");
         EXPECT_EQ(host.messages[0].detail, c.detail);
-        EXPECT_EQ(window->settings.workingParameters.damping.get(), 30) << "applied all the same";
-        window->settings.workingParameters.damping.set(0);
+        EXPECT_EQ(window->settings.parameters().damping.get(), 30) << "applied all the same";
+        window->settings.SetDamping(0);
     }
 }
 
@@ -296,24 +296,24 @@ TEST_F(SettingsCommands, ParametersDuringARunReachTheTimerAndTheMenu) {
         TypeAndPress({{104, "10 nA"}, {108, "0.05"}, {109, "3"}, {105, "0.3 V"}});
     host.pressKey("M");
     EXPECT_TRUE(host.messages.empty());
-    EXPECT_EQ(window->settings.workingParameters.period, Real6::of(0.055));
+    EXPECT_EQ(window->settings.parameters().period, Real6::of(0.055));
     EXPECT_EQ(host.timers[0], 55);
     EXPECT_EQ(window->acquisition.currentRange, RangeFor(5e-9));
     EXPECT_EQ(host.controlText(status::Potential), "0.3 V");
     EXPECT_FALSE(host.menu().isChecked(cmd::Electrodes2));
     EXPECT_TRUE(host.menu().isChecked(cmd::Electrodes3));
-    EXPECT_EQ(window->settings.workingOptions.electrodes, 3);
+    EXPECT_EQ(window->settings.options().electrodes, 3);
 }
 
 TEST_F(SettingsCommands, ParametersShowTheHardwareLines) {
     host.dialogScripts["PARAMETERS"] = TypeAndPress({}, IDCANCEL);
-    const ParameterRecord before = window->settings.workingParameters;
+    const ParameterRecord before = window->settings.parameters();
     host.pressKey("M");
     const ScriptedDialog& d = *LastDialog().host;
     EXPECT_EQ(d.text(115), instruments.NorbRangeNameFor(Real6::of(0.5e-6)).str());
     EXPECT_EQ(d.text(114), instruments.DacRangeNameFor(Real6::of(0.11)).str());
     EXPECT_EQ(d.text(106), "0.000 uA");
-    EXPECT_EQ(window->settings.workingParameters, before) << "Cancel changes nothing";
+    EXPECT_EQ(window->settings.parameters(), before) << "Cancel changes nothing";
 }
 
 TEST_F(SettingsCommands, ParametersOfferOnlyTheModulesElectrodeCounts) {
@@ -322,7 +322,7 @@ TEST_F(SettingsCommands, ParametersOfferOnlyTheModulesElectrodeCounts) {
     host.pressKey("M");
     ASSERT_EQ(host.messages.size(), 1u);
     EXPECT_EQ(host.messages[0].text, "Invalid electrode number");
-    EXPECT_EQ(window->settings.workingOptions.electrodes, 2);
+    EXPECT_EQ(window->settings.options().electrodes, 2);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "app/shell_fixture.h"
 #include "fake_print_job.h"
 #include "framework/command_ids.h"
+#include "support/settings_arrange.h"
 
 using analysis::ReportDialog;
 namespace report = analysis::report;
@@ -23,7 +24,7 @@ protected:
         Start();
         for (int t = 0; t <= 60; ++t) {
             const double y = std::max(0.0, 0.4 * (1 - std::abs(t - 20) / 8.0));
-            window->document.points.append({Real6::of(t), Real6::of(y * 1e-6)});
+            window->document.AddMeasuredPoint({Real6::of(t), Real6::of(y * 1e-6)});
         }
     }
     // Runs the dialog with the script; gives its result.
@@ -59,7 +60,7 @@ TEST_F(ReportDialogTest, AWidthOf5AndRemakeRecomputeWithA5SecondWindowAndCloseKe
         d.press(report::closeButton);
     });
     EXPECT_EQ(result, IDOK);
-    EXPECT_EQ(window->settings.workingOptions.peakWidth.value(), 5);
+    EXPECT_EQ(window->settings.options().peakWidth.value(), 5);
 }
 
 TEST_F(ReportDialogTest, EscapeKeepsTheOldSettings) {
@@ -72,10 +73,9 @@ TEST_F(ReportDialogTest, EscapeKeepsTheOldSettings) {
     });
     EXPECT_EQ(result, IDCANCEL);
     const OptionsRecord defaults = DefaultOptionsRecord();
-    EXPECT_EQ(window->settings.workingOptions.peakWidth, defaults.peakWidth);
-    EXPECT_EQ(window->settings.workingOptions.cutOffLevel, defaults.cutOffLevel);
-    EXPECT_EQ(window->settings.workingOptions.peakHeightMethod.get(),
-              defaults.peakHeightMethod.get());
+    EXPECT_EQ(window->settings.options().peakWidth, defaults.peakWidth);
+    EXPECT_EQ(window->settings.options().cutOffLevel, defaults.cutOffLevel);
+    EXPECT_EQ(window->settings.options().peakHeightMethod.get(), defaults.peakHeightMethod.get());
 }
 
 // Only a positive number with nothing after it replaces the level; the last good one stays.
@@ -86,8 +86,8 @@ TEST_F(ReportDialogTest, TextsThatAreNotPositiveNumbersLeaveTheCutOffUnchanged) 
             d.type(report::cutOffField, text);
             d.press(report::closeButton);
         });
-        EXPECT_EQ(window->settings.workingOptions.cutOffLevel.value(), 25) << "'" << text << "'";
-        window->settings.workingOptions.cutOffLevel = Real6::of(10);
+        EXPECT_EQ(window->settings.options().cutOffLevel.value(), 25) << "'" << text << "'";
+        EditOptions(window->settings, [](OptionsRecord& o) { o.cutOffLevel = Real6::of(10); });
     }
 }
 
@@ -110,7 +110,7 @@ TEST_F(ReportDialogTest, TheRadioButtonsChooseTheMethodAndCheckThemselvesOnlyThr
         d.press(report::remakeButton);
         d.press(report::closeButton);
     });
-    EXPECT_EQ(window->settings.workingOptions.peakHeightMethod.get(), 981);
+    EXPECT_EQ(window->settings.options().peakHeightMethod.get(), 981);
     Run([](ScriptedDialog& d) {
         EXPECT_TRUE(d.isChecked(report::calculatedButton));
         d.click(report::maximumButton);
@@ -118,21 +118,21 @@ TEST_F(ReportDialogTest, TheRadioButtonsChooseTheMethodAndCheckThemselvesOnlyThr
         EXPECT_FALSE(d.isChecked(report::calculatedButton));
         d.press(report::closeButton);
     });
-    EXPECT_EQ(window->settings.workingOptions.peakHeightMethod.get(), 980);
+    EXPECT_EQ(window->settings.options().peakHeightMethod.get(), 980);
 }
 
 TEST_F(ReportDialogTest, AStoredMethodOfNeitherNumberIsTheMaximumValueThroughout) {
-    window->settings.workingOptions.peakHeightMethod.set(0);
+    EditOptions(window->settings, [](OptionsRecord& o) { o.peakHeightMethod.set(0); });
     Run([](ScriptedDialog& d) {
         EXPECT_TRUE(d.isChecked(report::maximumButton));
         EXPECT_FALSE(d.isChecked(report::calculatedButton));
         d.press(report::closeButton);
     });
-    EXPECT_EQ(window->settings.workingOptions.peakHeightMethod.get(), 980);
+    EXPECT_EQ(window->settings.options().peakHeightMethod.get(), 980);
 }
 
 TEST_F(ReportDialogTest, WithoutDataTheTableSaysSo) {
-    window->document.points.clear();
+    window->document.Clear();
     Run([](ScriptedDialog&) {});
     EXPECT_EQ(d.texts.at(report::resultField), "No data for analysis");
 }
@@ -157,7 +157,7 @@ TEST_F(ReportDialogTest, PrintPrintsTheResultFieldAsTheOperatorEditedIt) {
     host.common.printAnswer = [&](PrintRequest&) {
         return std::make_unique<FakePrintJob>(JobScript{}, record);
     };
-    window->settings.workingParameters.descriptionLines[0].set("R&D");
+    EditDescription(window->settings, [](ParameterRecord& p) { p.descriptionLines[0].set("R&D"); });
     Run([](ScriptedDialog& d) {
         d.type(report::resultField, "edited\tby hand");
         d.press(report::printButton);
@@ -193,8 +193,8 @@ TEST_F(ReportDialogTest, APrinterFailureIsReportedAndTheDialogStaysOpen) {
 
 TEST_F(ReportDialogTest, TheCaptionIsTheWindowsOwn) {
     EXPECT_EQ(analysis::ReportCaption(window->document), "Velmora");
-    window->document.noFileName = false;
-    window->document.documentName.set("RUN1.FIA");
+    window->document.Rename("RUN1.FIA");
+    window->document.MarkSaved();
     EXPECT_EQ(analysis::ReportCaption(window->document), "Velmora - [RUN1.FIA]");
 }
 
@@ -207,7 +207,7 @@ TEST_F(ReportDialogTest, TheReportCommandRunsTheDialogAndClosingHandsBackTheSett
     ASSERT_EQ(host.dialogs.size(), 1u);
     EXPECT_EQ(host.dialogs[0].templateName, "REPORT");
     EXPECT_EQ(host.dialogs[0].result, IDOK);
-    EXPECT_EQ(window->settings.workingOptions.peakWidth.value(), 7.5);
+    EXPECT_EQ(window->settings.options().peakWidth.value(), 7.5);
 }
 
 } // namespace

@@ -24,7 +24,7 @@
 class WatchedWindow : public MainWindow {
 public:
     using MainWindow::MainWindow;
-    void Stop() override { stopsWithPoints.push_back(document.points.pointCount()); }
+    void Stop() override { stopsWithPoints.push_back(document.points().pointCount()); }
     std::vector<std::size_t> stopsWithPoints;
 };
 
@@ -67,17 +67,15 @@ protected:
     void TearDown() override { ChangeDirectory(startCwd); }
 
     DocumentState State() const {
-        return {window->document.dataNotSaved, window->document.noFileName, host.caption};
+        return {window->document.dataNotSaved(), window->document.noFileName(), host.caption};
     }
 
     // What a finished run leaves for the File commands: its points in the collection and
     // both flags set (the run control itself is not part of these tests).
     void RecordRun(const std::vector<DataPoint>& run) {
-        window->document.points.clear();
+        window->document.StartRun();
         for (const auto& p : run)
-            ASSERT_TRUE(window->document.points.append(p));
-        window->document.dataNotSaved = true;
-        window->document.noFileName = true;
+            ASSERT_TRUE(window->document.AddMeasuredPoint(p));
     }
 
     void WillChoose(const FileDialogResult& chosen) { host.common.fileAnswers.push_back(chosen); }

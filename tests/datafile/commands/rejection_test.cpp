@@ -36,8 +36,8 @@ TEST_F(FileCommandsTest, RefusedFilesLeaveTheWindowAsClearingLeftIt) {
         // A loaded run first, so that the clearing has something to clear.
         WillChoose(Chosen(dir.path(), "good.fia"));
         host.chooseMenu(cmd::Open);
-        ASSERT_EQ(window->document.points.pointCount(), 2u);
-        ASSERT_FALSE(window->document.noFileName);
+        ASSERT_EQ(window->document.points().pointCount(), 2u);
+        ASSERT_FALSE(window->document.noFileName());
         std::error_code ignored;
         std::filesystem::remove_all(dir.file("damaged.fia"), ignored);
         c.make(dir);
@@ -57,11 +57,11 @@ TEST_F(FileCommandsTest, RefusedFilesLeaveTheWindowAsClearingLeftIt) {
         // As the clearing left it: no points, no name, the time axis from 0 again, the
         // parameters otherwise those of the run before, the state field cleared.
         EXPECT_EQ(State(), (DocumentState{0, 1, MainWindow::title}));
-        EXPECT_EQ(window->document.points.pointCount(), 0u);
+        EXPECT_EQ(window->document.points().pointCount(), 0u);
         ParameterRecord cleared = good;
         cleared.timeAxisLower.set("0");
-        EXPECT_EQ(BytesOf(window->settings.workingParameters), BytesOf(cleared));
-        EXPECT_EQ(window->settings.timeAxis.min.value(), 0.0);
+        EXPECT_EQ(BytesOf(window->settings.parameters()), BytesOf(cleared));
+        EXPECT_EQ(window->settings.timeAxis().min.value(), 0.0);
         EXPECT_EQ(host.controlText(status::Potential), "300 mV");
         EXPECT_EQ(host.controlText(status::Time), "");
         EXPECT_EQ(host.controlText(status::Points), "");
@@ -78,7 +78,7 @@ TEST_F(FileCommandsTest, ANameLongerThanTheDocumentNameIsRefusedWhole) {
     ASSERT_EQ(host.messages.size(), 1u);
     EXPECT_NE(host.messages[0].text.find("longer than the 79 characters"), std::string::npos);
     EXPECT_EQ(State(), (DocumentState{0, 1, MainWindow::title}));
-    EXPECT_EQ(window->document.points.pointCount(), 0u);
+    EXPECT_EQ(window->document.points().pointCount(), 0u);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include "datafile/text_export.h"
 #include "file_fixture.h"
+#include "support/settings_arrange.h"
 
 namespace {
 
@@ -48,7 +49,10 @@ TEST_F(FileCommandsTest, FlagsAndCaptionFollowTheCommands) {
          {0, 0, named},
          2},
         {"the description edited afterwards",
-         [&] { window->settings.workingParameters.nameText.set("edited later"); },
+         [&] {
+             EditDescription(window->settings,
+                             [](ParameterRecord& p) { p.nameText.set("edited later"); });
+         },
          {0, 0, named},
          2},
         {"Save again writes without a dialog",
@@ -75,8 +79,8 @@ TEST_F(FileCommandsTest, FlagsAndCaptionFollowTheCommands) {
     }
     EXPECT_TRUE(host.messages.empty());
     // The second Save wrote the edited description; the loaded run had both points with it.
-    EXPECT_EQ(window->settings.workingParameters.nameText.str(), "edited later");
-    EXPECT_EQ(window->document.points.pointCount(), 2u);
+    EXPECT_EQ(window->settings.parameters().nameText.str(), "edited later");
+    EXPECT_EQ(window->document.points().pointCount(), 2u);
     EXPECT_EQ(ReadFile(JoinPath(folder, "copy.fia")), ReadFile(JoinPath(folder, "run.fia")))
         << "save, load and save again gives the same bytes";
 }
@@ -98,8 +102,8 @@ TEST_F(FileCommandsTest, SaveDialogAsksForBothTypesAndMakesTheFolderCurrent) {
     EXPECT_EQ(r.defaultExtension, "fia");
 
     EXPECT_EQ(CurrentDirectory(), folder);
-    EXPECT_EQ(window->settings.workingOptions.lastDirectory.str(), folder);
-    EXPECT_EQ(window->document.documentName.str(), "first.fia");
+    EXPECT_EQ(window->settings.options().lastDirectory.str(), folder);
+    EXPECT_EQ(window->document.documentName().str(), "first.fia");
     EXPECT_EQ(ReadFile(JoinPath(folder, "first.fia")).size(), 769u + 14u);
 
     // The text type chosen once is offered first the next time, in the folder used last.
@@ -112,13 +116,14 @@ TEST_F(FileCommandsTest, SaveDialogAsksForBothTypesAndMakesTheFolderCurrent) {
     EXPECT_EQ(host.common.fileRequests[1].initialDirectory, folder);
     EXPECT_EQ(host.common.fileRequests[2].filterIndex, 2);
     EXPECT_EQ(host.common.fileRequests[2].initialDirectory, other);
-    EXPECT_EQ(window->document.saveFormatIndex, 2);
+    EXPECT_EQ(window->document.saveFormatIndex(), 2);
 }
 
 TEST_F(FileCommandsTest, OpenDialogOffersTheDataFilesOnly) {
     const std::string folder = Folder("stored");
     dir.write("stored/old.fia", fixtures::TwoPointFile());
-    window->settings.workingOptions.lastDirectory.set(dir.path());
+    window->settings.RememberDirectory(dir.path());
+    ASSERT_EQ(window->settings.options().lastDirectory.str(), dir.path());
     WillChoose(Chosen(folder, "old.fia"));
     host.chooseMenu(cmd::Open);
 
@@ -129,8 +134,8 @@ TEST_F(FileCommandsTest, OpenDialogOffersTheDataFilesOnly) {
     EXPECT_EQ(r.fileName, "");
     EXPECT_FALSE(r.confirmOverwrite);
     EXPECT_EQ(CurrentDirectory(), folder);
-    EXPECT_EQ(window->settings.workingOptions.lastDirectory.str(), folder);
-    EXPECT_EQ(window->document.points.pointCount(), 2u);
+    EXPECT_EQ(window->settings.options().lastDirectory.str(), folder);
+    EXPECT_EQ(window->document.points().pointCount(), 2u);
 }
 
 TEST_F(FileCommandsTest, LoadedRunBringsItsOwnParameters) {
@@ -142,21 +147,22 @@ TEST_F(FileCommandsTest, LoadedRunBringsItsOwnParameters) {
     stored.descriptionLines[2].set("third line");
     const std::vector<DataPoint> run = {Point(0.1, 1e-7), Point(0.2, 3e-7), Point(0.3, -2e-7)};
     dir.write("loaded.fia", fixtures::FileBytes(run, stored));
-    window->settings.workingParameters.currentShift = Real6::of(-5e-7);
+    window->settings.SetCurrentShift(Real6::of(-5e-7));
 
     WillChoose(Chosen(dir.path(), "loaded.fia"));
     host.chooseMenu(cmd::Open);
 
-    EXPECT_EQ(BytesOf(window->settings.workingParameters), BytesOf(stored));
+    EXPECT_EQ(BytesOf(window->settings.parameters()), BytesOf(stored));
     EXPECT_EQ(host.controlText(status::Potential), "250 mV");
-    EXPECT_EQ(window->settings.timeAxis.min.value(), 10.0);
-    EXPECT_EQ(window->settings.timeAxis.max.value(), 50.0);
-    ASSERT_EQ(window->document.points.pointCount(), run.size());
+    EXPECT_EQ(window->settings.timeAxis().min.value(), 10.0);
+    EXPECT_EQ(window->settings.timeAxis().max.value(), 50.0);
+    ASSERT_EQ(window->document.points().pointCount(), run.size());
     for (std::size_t i = 0; i < run.size(); ++i) {
-        EXPECT_EQ(window->document.points[i].time, run[i].time);
-        EXPECT_EQ(window->document.points[i].current, run[i].current);
+        EXPECT_EQ(window->document.points()[i].time, run[i].time);
+        EXPECT_EQ(window->document.points()[i].current, run[i].current);
     }
-    EXPECT_GE(window->document.points.limit(), PointCollection::runLimit) << "room for a full run";
+    EXPECT_GE(window->document.points().limit(), PointCollection::runLimit)
+        << "room for a full run";
     EXPECT_EQ(host.activity, (std::vector<std::string>{"  Loading", ""}));
 }
 
@@ -166,21 +172,23 @@ TEST_F(FileCommandsTest, TextExportLeavesTheDataFileItsNameAndFolder) {
     RecordRun({Point(12.5, 1.2345e-7)});
     WillChoose(Chosen(data, "run.fia"));
     host.chooseMenu(cmd::SaveAs);
-    window->document.dataNotSaved = true; // a description edited and the run taken up again, say
+    // The run taken up again: one more point, unsaved.
+    ASSERT_TRUE(window->document.AddMeasuredPoint(Point(13.5, 1.3e-7)));
 
     WillChoose(Chosen(exports, "run.txt", 2));
     host.chooseMenu(cmd::SaveAs);
     EXPECT_EQ(State(), (DocumentState{1, 0, std::string(MainWindow::title) + " - [run.fia]"}));
-    EXPECT_EQ(window->document.documentName.str(), "run.fia");
+    EXPECT_EQ(window->document.documentName().str(), "run.fia");
     EXPECT_EQ(CurrentDirectory(), data) << "the data file's folder stays current";
-    EXPECT_EQ(window->settings.workingOptions.lastDirectory.str(), exports);
+    EXPECT_EQ(window->settings.options().lastDirectory.str(), exports);
     const auto text = ReadFile(JoinPath(exports, "run.txt"));
     EXPECT_EQ(std::string(text.begin(), text.end()),
-              TextExportBytes(window->document.points, window->settings.workingParameters,
-                              window->settings.timeAxis, window->settings.currentAxis));
+              TextExportBytes(window->document.points(), window->settings.parameters(),
+                              window->settings.timeAxis(), window->settings.currentAxis()));
 
     // Save writes the data file where it was, never into the text file.
-    window->settings.workingParameters.operatorText.set("after the export");
+    EditDescription(window->settings,
+                    [](ParameterRecord& p) { p.operatorText.set("after the export"); });
     host.chooseMenu(cmd::Save);
     EXPECT_EQ(ReadFile(JoinPath(exports, "run.txt")), text);
     const DataFileLoad saved = LoadDataFile(JoinPath(data, "run.fia"));
@@ -209,7 +217,7 @@ TEST_F(FileCommandsTest, AFolderTooLongForTheOptionsIsNotRememberedCut) {
     WillChoose(Chosen(deep, "run.fia"));
     host.chooseMenu(cmd::SaveAs);
     EXPECT_EQ(State().noFileName, 0);
-    EXPECT_EQ(window->settings.workingOptions.lastDirectory.str(), "")
+    EXPECT_EQ(window->settings.options().lastDirectory.str(), "")
         << "the dialogs open in the current directory, the folder just used";
     EXPECT_EQ(CurrentDirectory(), deep);
 }

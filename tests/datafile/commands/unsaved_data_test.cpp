@@ -29,7 +29,7 @@ TEST_F(FileCommandsTest, NoAnswerDiscardsCancelKeepsEverything) {
         EXPECT_EQ(host.messages[0].caption, MainWindow::title);
         EXPECT_EQ(host.messages[0].icon, MessageIcon::Exclamation);
         EXPECT_EQ(host.messages[0].buttons, MessageButtons::YesNoCancel);
-        EXPECT_EQ(window->document.points.pointCount(), 3u);
+        EXPECT_EQ(window->document.points().pointCount(), 3u);
         EXPECT_EQ(State(), (DocumentState{1, 1, MainWindow::title}));
         EXPECT_TRUE(window->stopsWithPoints.empty());
         EXPECT_TRUE(host.common.fileRequests.empty());
@@ -37,7 +37,7 @@ TEST_F(FileCommandsTest, NoAnswerDiscardsCancelKeepsEverything) {
         host.answers = {IDNO};
         WillCancelDialog(); // the open dialog, for Open
         host.chooseMenu(c.command);
-        EXPECT_EQ(window->document.points.pointCount(), 0u);
+        EXPECT_EQ(window->document.points().pointCount(), 0u);
         EXPECT_EQ(State(), (DocumentState{0, 1, MainWindow::title}));
         EXPECT_EQ(host.common.fileRequests.size(), c.command == cmd::Open ? 1u : 0u);
     }
@@ -53,7 +53,7 @@ TEST_F(FileCommandsTest, YesWithACancelledSaveDialogGoesOn) {
         WillCancelDialog(); // the open dialog, for Open
         host.chooseMenu(c.command);
 
-        EXPECT_EQ(window->document.points.pointCount(), 0u) << "the data are discarded";
+        EXPECT_EQ(window->document.points().pointCount(), 0u) << "the data are discarded";
         EXPECT_EQ(State(), (DocumentState{0, 1, MainWindow::title}));
         ASSERT_EQ(host.common.fileRequests.size(), c.command == cmd::Open ? 2u : 1u);
         EXPECT_EQ(host.common.fileRequests[0].filters.size(), 2u) << "the save dialog first";
@@ -66,20 +66,20 @@ TEST_F(FileCommandsTest, YesSavesUnderTheChosenNameAndGoesOn) {
     WillChoose(Chosen(dir.path(), "kept.fia"));
     host.chooseMenu(cmd::New);
     EXPECT_EQ(ReadFile(dir.file("kept.fia")).size(), 769u + 3 * 14u);
-    EXPECT_EQ(window->document.points.pointCount(), 0u);
+    EXPECT_EQ(window->document.points().pointCount(), 0u);
     EXPECT_EQ(State(), (DocumentState{0, 1, MainWindow::title}));
 }
 
 TEST_F(FileCommandsTest, NewAndOpenStopTheRunBeforeTheDataGo) {
     dir.write("stored.fia", fixtures::TwoPointFile());
     RecordRun(threePoints);
-    window->document.dataNotSaved = false;
+    window->document.MarkSaved();
     host.chooseMenu(cmd::New);
     EXPECT_EQ(window->stopsWithPoints, (std::vector<std::size_t>{3}))
         << "Stop while the points are still there";
 
     RecordRun(threePoints);
-    window->document.dataNotSaved = false;
+    window->document.MarkSaved();
     window->stopsWithPoints.clear();
     WillCancelDialog();
     host.chooseMenu(cmd::Open);
@@ -87,12 +87,12 @@ TEST_F(FileCommandsTest, NewAndOpenStopTheRunBeforeTheDataGo) {
 
     // A file that loads: once more before the loaded collection takes the old one's place.
     RecordRun(threePoints);
-    window->document.dataNotSaved = false;
+    window->document.MarkSaved();
     window->stopsWithPoints.clear();
     WillChoose(Chosen(dir.path(), "stored.fia"));
     host.chooseMenu(cmd::Open);
     EXPECT_EQ(window->stopsWithPoints, (std::vector<std::size_t>{3, 0}));
-    EXPECT_EQ(window->document.points.pointCount(), 2u);
+    EXPECT_EQ(window->document.points().pointCount(), 2u);
 }
 
 } // namespace

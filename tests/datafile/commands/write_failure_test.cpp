@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "file_fixture.h"
+#include "support/settings_arrange.h"
 
 namespace {
 
@@ -62,11 +63,11 @@ TEST_F(FileCommandsTest, YesWithAFailingSaveKeepsTheRun) {
                 << host.messages[1].text;
             EXPECT_EQ(host.messages[1].caption, MainWindow::title);
             // The command did not go on: the run is whole and still unsaved.
-            EXPECT_EQ(window->document.points.pointCount(), 3u);
+            EXPECT_EQ(window->document.points().pointCount(), 3u);
             EXPECT_EQ(State(), (DocumentState{1, 1, MainWindow::title}));
             EXPECT_TRUE(window->stopsWithPoints.empty());
             EXPECT_EQ(host.common.fileRequests.size(), 1u) << "no open dialog after it";
-            EXPECT_EQ(window->document.documentName.str(), "");
+            EXPECT_EQ(window->document.documentName().str(), "");
             EXPECT_EQ(CurrentDirectory(), cwd);
             for (const auto& name : dir.entries())
                 EXPECT_EQ(name.find(".fia."), std::string::npos) << "temporary file " << name;
@@ -83,8 +84,7 @@ TEST_F(FileCommandsTest, AFailedSaveUnderTheFileNameIsReportedAndNotTakenForSucc
     // The folder of the data file disappears (another program removed it) while more is
     // recorded into the same run.
     std::filesystem::remove_all(folder);
-    window->document.dataNotSaved = true;
-    ASSERT_TRUE(window->document.points.append(Point(4, 0)));
+    ASSERT_TRUE(window->document.AddMeasuredPoint(Point(4, 0)));
     host.activity.clear();
 
     host.chooseMenu(cmd::Save);
@@ -92,15 +92,16 @@ TEST_F(FileCommandsTest, AFailedSaveUnderTheFileNameIsReportedAndNotTakenForSucc
     EXPECT_EQ(host.messages[0].text.rfind("run.fia: cannot be written: ", 0), 0u)
         << host.messages[0].text;
     EXPECT_EQ(State(), (DocumentState{1, 0, std::string(MainWindow::title) + " - [run.fia]"}));
-    EXPECT_EQ(window->document.points.pointCount(), 4u);
-    EXPECT_EQ(window->document.points.parameterItem(), nullptr) << "the parameters came off again";
+    EXPECT_EQ(window->document.points().pointCount(), 4u);
+    EXPECT_EQ(window->document.points().parameterItem(), nullptr)
+        << "the parameters came off again";
     EXPECT_EQ(host.activity, (std::vector<std::string>{"   Saving", ""}));
 
     // The question before New now keeps the run too.
     host.answers = {IDYES};
     host.chooseMenu(cmd::New);
-    EXPECT_EQ(window->document.points.pointCount(), 4u);
-    EXPECT_TRUE(window->document.dataNotSaved);
+    EXPECT_EQ(window->document.points().pointCount(), 4u);
+    EXPECT_TRUE(window->document.dataNotSaved());
 }
 
 TEST_F(FileCommandsTest, AFailedSaveAsKeepsTheNameAndFolderOfTheSavedData) {
@@ -115,12 +116,12 @@ TEST_F(FileCommandsTest, AFailedSaveAsKeepsTheNameAndFolderOfTheSavedData) {
     ASSERT_EQ(host.messages.size(), 1u);
     EXPECT_EQ(host.messages[0].text, "Cannot write. Full disk.");
     EXPECT_EQ(host.messages[0].icon, MessageIcon::Exclamation);
-    EXPECT_EQ(window->document.documentName.str(), "run.fia");
+    EXPECT_EQ(window->document.documentName().str(), "run.fia");
     EXPECT_EQ(CurrentDirectory(), folder);
     EXPECT_EQ(host.caption, std::string(MainWindow::title) + " - [run.fia]");
 
     // Save still writes the data where the caption says.
-    window->settings.workingParameters.nameText.set("second save");
+    EditDescription(window->settings, [](ParameterRecord& p) { p.nameText.set("second save"); });
     host.chooseMenu(cmd::Save);
     EXPECT_EQ(host.messages.size(), 1u);
     EXPECT_NE(ReadFile(JoinPath(folder, "run.fia")), saved);

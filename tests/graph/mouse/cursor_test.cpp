@@ -16,11 +16,11 @@ TEST_F(CursorTest, ClickPutsTheLineOnTheSampleAtOrNextTo37Seconds) {
 
     ASSERT_TRUE(window->graph.markerSet);
     const int i = window->graph.markerIndex;
-    const double t = window->document.points[i].time.value();
+    const double t = window->document.points()[i].time.value();
     EXPECT_TRUE(t == 37 || t == 38) << t;
-    EXPECT_EQ(Field(status::Time), FormatInAxisUnit(t, window->settings.timeAxis) + " s");
-    EXPECT_EQ(Field(status::Current), FormatInAxisUnit(window->document.points[i].current.value(),
-                                                       window->settings.currentAxis) +
+    EXPECT_EQ(Field(status::Time), FormatInAxisUnit(t, window->settings.timeAxis()) + " s");
+    EXPECT_EQ(Field(status::Current), FormatInAxisUnit(window->document.points()[i].current.value(),
+                                                       window->settings.currentAxis()) +
                                           " uA");
     EXPECT_EQ(Field(status::Points), std::to_string(i));
     // The time axis 0..100 s shows one decimal: the sample at 37 s reads "37.0 s".
@@ -50,7 +50,7 @@ TEST_F(CursorTest, ASecondClickRemovesTheFirstLine) {
 
 TEST_F(CursorTest, CurrentReadingIncludesTheShift) {
     FillConstant(2e-7);
-    window->settings.workingParameters.currentShift = Real6::of(-5e-7);
+    window->settings.SetCurrentShift(Real6::of(-5e-7));
     Click(XAt(50), 300);
     EXPECT_EQ(Field(status::Current), "-0.300 uA");
 }
@@ -60,7 +60,7 @@ TEST_F(CursorTest, EmptyTraceOnlyRemovesThePreviousLine) {
     window->Redraw();
     const QImage before = image.copy();
     Click(XAt(50), 300);
-    window->document.points.clear();
+    window->document.Clear();
     Click(XAt(60), 300);
     EXPECT_EQ(window->graph.cursorX, -1);
     EXPECT_EQ(ChangedPixels(before), 0);

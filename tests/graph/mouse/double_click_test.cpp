@@ -29,7 +29,7 @@ protected:
         };
     }
     const ParameterRecord& ChosenMethod() const {
-        return window->settings.configImage.methods[window->settings.configImage.currentMethod];
+        return window->settings.config().methods[window->settings.config().currentMethod];
     }
 };
 
@@ -37,11 +37,11 @@ TEST_F(DoubleClickTest, LeftOfThePlotEditsTheCurrentAxisIntoTheMethod) {
     Answer("CURRENT_AXIS", 101, "-10", 102, "10 nA");
     DoubleClick(30, 300);
     EXPECT_EQ(DialogsRun(), std::vector<std::string>{"CURRENT_AXIS"});
-    EXPECT_EQ(window->settings.workingParameters.currentAxisUpper.str(), "10 nA");
+    EXPECT_EQ(window->settings.parameters().currentAxisUpper.str(), "10 nA");
     EXPECT_EQ(ChosenMethod().currentAxisUpper.str(), "10 nA");
     AxisRange typed;
     ASSERT_TRUE(ParseCurrentRange("-10", "10 nA", typed));
-    EXPECT_EQ(window->settings.currentAxis, typed);
+    EXPECT_EQ(window->settings.currentAxis(), typed);
 }
 
 // Region 1 runs on the plot's top and bottom rows too, not above or below them.
@@ -56,9 +56,9 @@ TEST_F(DoubleClickTest, BelowThePlotEditsTheTimeAxisIntoTheMethod) {
     Answer("TIME_AXIS", 101, "0", 102, "5 min");
     DoubleClick(400, 585);
     EXPECT_EQ(DialogsRun(), std::vector<std::string>{"TIME_AXIS"});
-    EXPECT_EQ(window->settings.workingParameters.timeAxisUpper.str(), "5 min");
+    EXPECT_EQ(window->settings.parameters().timeAxisUpper.str(), "5 min");
     EXPECT_EQ(ChosenMethod().timeAxisUpper.str(), "5 min");
-    EXPECT_EQ(window->settings.timeAxis.max.value(), 300);
+    EXPECT_EQ(window->settings.timeAxis().max.value(), 300);
 }
 
 // Below the plot while zoomed: the dialog's texts are replaced by those from before the
@@ -67,13 +67,12 @@ TEST_F(DoubleClickTest, BelowThePlotWhileZoomedEndsWithTheSavedTexts) {
     window->graph.zoomed = true;
     window->graph.savedTimeTexts[0].set("0");
     window->graph.savedTimeTexts[1].set("100 s");
-    window->settings.workingParameters.timeAxisLower.set("20.0");
-    window->settings.workingParameters.timeAxisUpper.set("60.0 s");
+    window->settings.SetTimeAxis("20.0", "60.0 s", window->settings.timeAxis());
     Answer("TIME_AXIS", 101, "10", 102, "50 s");
     DoubleClick(400, 590);
-    EXPECT_EQ(window->settings.workingParameters.timeAxisLower.str(), "0");
-    EXPECT_EQ(window->settings.workingParameters.timeAxisUpper.str(), "100 s");
-    EXPECT_EQ(window->settings.timeAxis.max.value(), 100);
+    EXPECT_EQ(window->settings.parameters().timeAxisLower.str(), "0");
+    EXPECT_EQ(window->settings.parameters().timeAxisUpper.str(), "100 s");
+    EXPECT_EQ(window->settings.timeAxis().max.value(), 100);
     EXPECT_EQ(ChosenMethod().timeAxisUpper.str(), "50 s");
     EXPECT_FALSE(window->graph.zoomed);
 }
@@ -87,7 +86,7 @@ TEST_F(DoubleClickTest, OnThePotentialFieldEditsThePotentialIntoTheMethod) {
 }
 
 TEST_F(DoubleClickTest, CancelledDialogStillCopiesTheWorkingParameters) {
-    window->settings.workingParameters.damping.set(42);
+    window->settings.SetDamping(42);
     DoubleClick(30, 300); // no script: the dialog is closed unchanged
     EXPECT_EQ(ChosenMethod().damping.get(), 42);
 }
@@ -104,7 +103,7 @@ TEST_F(DoubleClickTest, InsideThePlotOpensNoDialogAndRedraws) {
 
 TEST_F(DoubleClickTest, ElsewhereNothingHappens) {
     const ParameterRecord before = ChosenMethod();
-    window->settings.workingParameters.damping.set(42);
+    window->settings.SetDamping(42);
     host.send(Mouse(Message::LeftButtonDoubleClick, 790, 300)); // right of the plot
     host.send(Mouse(Message::LeftButtonDoubleClick, 400, 40));  // above it, off the field
     EXPECT_TRUE(DialogsRun().empty());
@@ -117,12 +116,13 @@ TEST_F(DoubleClickTest, WorkWhileRunning) {
     window->graph.zoomed = true;
     window->graph.savedTimeTexts[0].set("0");
     window->graph.savedTimeTexts[1].set("100 s");
-    window->settings.workingParameters.timeAxisUpper.set("60.0 s");
+    window->settings.SetTimeAxis(window->settings.parameters().timeAxisLower.str(), "60.0 s",
+                                 window->settings.timeAxis());
     Answer("POTENTIAL", 101, "0.1 V");
     DoubleClick(120, 10);
     DoubleClick(400, 300);
     EXPECT_EQ(ChosenMethod().potentialText.str(), "0.1 V");
-    EXPECT_EQ(window->settings.workingParameters.timeAxisUpper.str(), "100 s");
+    EXPECT_EQ(window->settings.parameters().timeAxisUpper.str(), "100 s");
     EXPECT_FALSE(window->graph.zoomed);
 }
 

@@ -12,6 +12,7 @@
 
 #include "graph/graph_setup_dialog.h"
 #include "graph_window_fixture.h"
+#include "support/settings_arrange.h"
 
 namespace {
 
@@ -20,8 +21,10 @@ protected:
     void SetUp() override {
         GraphWindowTest::SetUp();
         FillConstant(5e-7);
-        window->settings.workingOptions.gridStyle.set(0); // solid, so every grid pixel shows
-        window->settings.workingOptions.markColor = ColorRef::rgb(0, 128, 0);
+        EditOptions(window->settings, [](OptionsRecord& o) {
+            o.gridStyle.set(0); // solid, so every grid pixel shows
+            o.markColor = ColorRef::rgb(0, 128, 0);
+        });
         window->Redraw();
     }
     void Script(std::function<void(ScriptedDialog&)> script) {
@@ -55,8 +58,8 @@ TEST_F(GraphSetupCommandTest, OkTakesTheCopyOverAndMakesTheCurvePenAgain) {
     ASSERT_TRUE(host.chooseMenu(cmd::GraphSetup));
     ASSERT_EQ(host.dialogs.size(), 1u);
     EXPECT_EQ(host.dialogs[0].templateName, "GRAPH_SETUP");
-    EXPECT_EQ(window->settings.workingOptions.lineColor, ColorRef::rgb(0, 0, 255));
-    EXPECT_EQ(window->settings.workingOptions.axisPartition.get(), 4);
+    EXPECT_EQ(window->settings.options().lineColor, ColorRef::rgb(0, 0, 255));
+    EXPECT_EQ(window->settings.options().axisPartition.get(), 4);
     ASSERT_TRUE(window->graph.curvePen.has_value());
     EXPECT_EQ(window->graph.curvePen->color, (Color{0, 0, 255}));
     // Redrawn with the new settings: the trace in blue, four parts (a grid line every
@@ -67,7 +70,7 @@ TEST_F(GraphSetupCommandTest, OkTakesTheCopyOverAndMakesTheCurvePenAgain) {
 }
 
 TEST_F(GraphSetupCommandTest, CancelKeepsTheSettingsButStillRedraws) {
-    const OptionsRecord before = window->settings.workingOptions;
+    const OptionsRecord before = window->settings.options();
     Script([](ScriptedDialog& d) {
         d.commonDialogs.colorAnswers = {Color{0, 0, 255}};
         d.press(graph::GraphSetupDialog::idLineColor);
@@ -81,7 +84,7 @@ TEST_F(GraphSetupCommandTest, CancelKeepsTheSettingsButStillRedraws) {
     }
     window->graph.curvePen.reset();
     ASSERT_TRUE(host.chooseMenu(cmd::GraphSetup));
-    EXPECT_EQ(std::memcmp(&window->settings.workingOptions, &before, sizeof before), 0);
+    EXPECT_EQ(std::memcmp(&window->settings.options(), &before, sizeof before), 0);
     ASSERT_TRUE(window->graph.curvePen.has_value());
     EXPECT_EQ(window->graph.curvePen->color, (Color{255, 0, 0}));
     EXPECT_NE(Pixel(310, 310), colors::black);
@@ -96,7 +99,7 @@ TEST_F(GraphSetupCommandTest, NoneRemovesTheGridButNotTheZeroLines) {
         d.press(IDOK);
     });
     ASSERT_TRUE(host.chooseMenu(cmd::GraphSetup));
-    EXPECT_EQ(window->settings.workingOptions.gridStyle.get(), 5);
+    EXPECT_EQ(window->settings.options().gridStyle.get(), 5);
     EXPECT_EQ(MarkOnRow(gridRow), 0);
     // The first vertical grid line (time 0 is on the left edge): only the zero line crosses.
     EXPECT_EQ(MarkOnColumn(60 + 72), 1);
@@ -112,7 +115,7 @@ TEST_F(GraphSetupCommandTest, InvalidPartsKeepTheDialogOpenUntilCancel) {
     ASSERT_EQ(host.dialogs.size(), 1u);
     EXPECT_EQ(host.dialogs[0].result, IDCANCEL);
     EXPECT_EQ(host.dialogs[0].host->messages.size(), 1u);
-    EXPECT_EQ(window->settings.workingOptions.axisPartition.get(), 10);
+    EXPECT_EQ(window->settings.options().axisPartition.get(), 10);
 }
 
 TEST(GraphSetupTemplate, ControlsTextsAndPreviewPlace) {

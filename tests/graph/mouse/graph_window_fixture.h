@@ -32,21 +32,21 @@ protected:
     }
 
     void SetTimeAxis(const std::string& lower, const std::string& upper) {
-        window->settings.workingParameters.timeAxisLower.set(lower);
-        window->settings.workingParameters.timeAxisUpper.set(upper);
-        ASSERT_TRUE(ParseTimeRange(lower, upper, window->settings.timeAxis));
+        AxisRange range = window->settings.timeAxis();
+        ASSERT_TRUE(ParseTimeRange(lower, upper, range));
+        window->settings.SetTimeAxis(lower, upper, range);
     }
     void SetCurrentAxis(const std::string& lower, const std::string& upper) {
-        window->settings.workingParameters.currentAxisLower.set(lower);
-        window->settings.workingParameters.currentAxisUpper.set(upper);
-        ASSERT_TRUE(ParseCurrentRange(lower, upper, window->settings.currentAxis));
+        AxisRange range = window->settings.currentAxis();
+        ASSERT_TRUE(ParseCurrentRange(lower, upper, range));
+        window->settings.SetCurrentAxis(lower, upper, range);
     }
 
     // Samples every second from `first` to 100 s; current(t) in amperes.
     template <typename F> void FillTrace(F current, int first = 1) {
         for (int k = first; k <= 100; ++k)
             ASSERT_TRUE(
-                window->document.points.append(DataPoint{Real6::of(k), Real6::of(current(k))}));
+                window->document.AddMeasuredPoint(DataPoint{Real6::of(k), Real6::of(current(k))}));
     }
     void FillConstant(double amperes, int first = 1) {
         FillTrace([amperes](int) { return amperes; }, first);
@@ -57,19 +57,19 @@ protected:
     // The client x of a click at time t (for tests that think in seconds).
     int XAt(double t) const {
         const Rect p = plot();
-        const double lo = window->settings.timeAxis.min.value(),
-                     hi = window->settings.timeAxis.max.value();
+        const double lo = window->settings.timeAxis().min.value(),
+                     hi = window->settings.timeAxis().max.value();
         return p.left + static_cast<int>(std::lround((t - lo) / (hi - lo) * (p.right - p.left)));
     }
     // A click x that the bisection resolves to the sample at exactly `seconds`, searched
     // around the x of that time; -1 when there is none.
     int XLandingOn(double seconds, double firstStepFromN) const {
-        const auto samples = window->document.points.points();
+        const auto samples = window->document.points().points();
         const double firstStep = static_cast<double>(samples.size()) + firstStepFromN;
         for (int d = 0; d < 10; ++d)
             for (int x : {XAt(seconds) + d, XAt(seconds) - d}) {
                 const int i = graph::FindSampleAt(
-                    samples, graph::TimeAtX(x, plot(), window->settings.timeAxis), firstStep);
+                    samples, graph::TimeAtX(x, plot(), window->settings.timeAxis()), firstStep);
                 if (samples[i].time.value() == seconds)
                     return x;
             }

@@ -71,8 +71,8 @@ TEST_F(RightButtonTest, ReleaseAtTheUpperLimitShiftsByMinusOneMicroampere) {
     RightDown(x, 200);
     RightMove(x, 70);
     RightUp(x, 70);
-    EXPECT_DOUBLE_EQ(window->settings.workingParameters.currentShift.value(),
-                     -window->settings.currentAxis.max.value());
+    EXPECT_DOUBLE_EQ(window->settings.parameters().currentShift.value(),
+                     -window->settings.currentAxis().max.value());
     EXPECT_FALSE(window->graph.bandShown);
     EXPECT_EQ(TraceRow(x), 575 - 126); // -0.5 uA: 575 - round(0.5e-6 x 505 / 2e-6)
     // Readings carry the shift from now on.
@@ -86,11 +86,11 @@ TEST_F(RightButtonTest, ReleaseOnTheTraceBringsItToZero) {
     // The current at row 196 is 1 uA - 2 uA x 126 / 505; the trace is now within a pixel of
     // the zero line.
     const double atRow = 1e-6 - 2e-6 * 126 / 505;
-    EXPECT_NEAR(window->settings.workingParameters.currentShift.value(), -atRow, 1e-15);
+    EXPECT_NEAR(window->settings.parameters().currentShift.value(), -atRow, 1e-15);
     EXPECT_NEAR(TraceRow(400),
-                graph::ZeroY(plot(), window->settings.currentAxis,
-                             graph::ComputeScales(plot(), window->settings.timeAxis,
-                                                  window->settings.currentAxis)),
+                graph::ZeroY(plot(), window->settings.currentAxis(),
+                             graph::ComputeScales(plot(), window->settings.timeAxis(),
+                                                  window->settings.currentAxis())),
                 1);
 }
 
@@ -98,12 +98,12 @@ TEST_F(RightButtonTest, ReleaseLeftOfThePlotOnlyRedraws) {
     const QImage before = image.copy();
     RightDown(400, 200);
     RightUp(60, 200); // on the left edge: not strictly inside
-    EXPECT_EQ(window->settings.workingParameters.currentShift.value(), 0);
+    EXPECT_EQ(window->settings.parameters().currentShift.value(), 0);
     EXPECT_FALSE(window->graph.bandShown);
     EXPECT_EQ(ChangedPixels(before), 0); // the redraw removed the line
     RightDown(400, 200);
     RightUp(30, 200);
-    EXPECT_EQ(window->settings.workingParameters.currentShift.value(), 0);
+    EXPECT_EQ(window->settings.parameters().currentShift.value(), 0);
 }
 
 // Only a drag that began on the plot sets the shift: a press and release on the time
@@ -118,7 +118,7 @@ TEST_F(RightButtonTest, AReleaseAfterAPressOutsideThePlotLeavesTheShift) {
         RightDown(s.downX, s.downY);
         RightMove(s.upX, s.upY);
         RightUp(s.upX, s.upY);
-        EXPECT_EQ(window->settings.workingParameters.currentShift.value(), 0)
+        EXPECT_EQ(window->settings.parameters().currentShift.value(), 0)
             << s.downX << "," << s.downY << " to " << s.upX << "," << s.upY;
         EXPECT_FALSE(window->graph.bandShown);
         EXPECT_EQ(ChangedPixels(before), 0);
@@ -126,19 +126,22 @@ TEST_F(RightButtonTest, AReleaseAfterAPressOutsideThePlotLeavesTheShift) {
     // A drag from the plot still sets it, also when released beyond its edge.
     RightDown(400, 200);
     RightUp(400, 70);
-    EXPECT_DOUBLE_EQ(window->settings.workingParameters.currentShift.value(),
-                     -window->settings.currentAxis.max.value());
+    EXPECT_DOUBLE_EQ(window->settings.parameters().currentShift.value(),
+                     -window->settings.currentAxis().max.value());
 }
 
 // A shift and an axis near the largest real: a release whose new shift would lie beyond it
 // keeps the shift instead of ending the program.
 TEST_F(RightButtonTest, AShiftBeyondTheRealsIsNotTaken) {
     const Real6 nearMax = Real6::of(-1.7e38);
-    window->settings.workingParameters.currentShift = nearMax;
-    ASSERT_TRUE(ParseCurrentRange("-1e38", "1e38 A", window->settings.currentAxis));
+    window->settings.SetCurrentShift(nearMax);
+    AxisRange wide = window->settings.currentAxis();
+    ASSERT_TRUE(ParseCurrentRange("-1e38", "1e38 A", wide));
+    window->settings.SetCurrentAxis(window->settings.parameters().currentAxisLower.str(),
+                                    window->settings.parameters().currentAxisUpper.str(), wide);
     RightDown(400, 80);
     RightUp(400, 80);
-    EXPECT_EQ(window->settings.workingParameters.currentShift, nearMax);
+    EXPECT_EQ(window->settings.parameters().currentShift, nearMax);
 }
 
 // Right drags work in every run state; a run that holds its drawing context draws the line
@@ -156,8 +159,8 @@ TEST_F(RightButtonTest, DuringARunTheLineIsDrawnThroughTheRunsContext) {
     EXPECT_EQ(ChangedPixels(before), 0);
     window->graph.runDC.reset();
     RightUp(400, 70);
-    EXPECT_DOUBLE_EQ(window->settings.workingParameters.currentShift.value(),
-                     -window->settings.currentAxis.max.value());
+    EXPECT_DOUBLE_EQ(window->settings.parameters().currentShift.value(),
+                     -window->settings.currentAxis().max.value());
 }
 
 } // namespace

@@ -18,7 +18,7 @@ protected:
         const int x = XForPlainClickOn(seconds);
         ASSERT_GE(x, 0);
         Click(x, 300);
-        ASSERT_EQ(window->document.points[window->graph.markerIndex].time.value(), seconds);
+        ASSERT_EQ(window->document.points()[window->graph.markerIndex].time.value(), seconds);
     }
     void ZoomTo(double seconds) {
         const int x = XForSecondClickOn(seconds);
@@ -39,10 +39,10 @@ protected:
 TEST_F(ZoomTest, From20To60SecondsAndBackWithADoubleClick) {
     PlaceCursorOn(20);
     ZoomTo(60);
-    EXPECT_EQ(window->settings.workingParameters.timeAxisLower.str(), "20.0");
-    EXPECT_EQ(window->settings.workingParameters.timeAxisUpper.str(), "60.0 s");
-    EXPECT_EQ(window->settings.timeAxis.min.value(), 20);
-    EXPECT_EQ(window->settings.timeAxis.max.value(), 60);
+    EXPECT_EQ(window->settings.parameters().timeAxisLower.str(), "20.0");
+    EXPECT_EQ(window->settings.parameters().timeAxisUpper.str(), "60.0 s");
+    EXPECT_EQ(window->settings.timeAxis().min.value(), 20);
+    EXPECT_EQ(window->settings.timeAxis().max.value(), 60);
     EXPECT_TRUE(window->graph.zoomed);
     // The redraw forgot the cursor.
     EXPECT_FALSE(window->graph.markerSet);
@@ -52,9 +52,9 @@ TEST_F(ZoomTest, From20To60SecondsAndBackWithADoubleClick) {
     EXPECT_EQ(FirstTraceColumn(), 60 + 18);
 
     DoubleClick(400, 300);
-    EXPECT_EQ(window->settings.workingParameters.timeAxisLower.str(), "0");
-    EXPECT_EQ(window->settings.workingParameters.timeAxisUpper.str(), "100 s");
-    EXPECT_EQ(window->settings.timeAxis.max.value(), 100);
+    EXPECT_EQ(window->settings.parameters().timeAxisLower.str(), "0");
+    EXPECT_EQ(window->settings.parameters().timeAxisUpper.str(), "100 s");
+    EXPECT_EQ(window->settings.timeAxis().max.value(), 100);
     EXPECT_FALSE(window->graph.zoomed);
     EXPECT_EQ(FirstTraceColumn(), 60 + 7); // the sample at 1 s (0 s is on the edge)
 }
@@ -65,36 +65,36 @@ TEST_F(ZoomTest, ZoomingAgainKeepsTheTextsFromBeforeTheFirstZoom) {
     PlaceCursorOn(30);
     ZoomTo(40);
     // The zoomed axis '20.0' .. '60.0 s' shows two decimals (its largest number is below 100).
-    EXPECT_EQ(window->settings.workingParameters.timeAxisLower.str(), "30.00");
-    EXPECT_EQ(window->settings.workingParameters.timeAxisUpper.str(), "40.00 s");
+    EXPECT_EQ(window->settings.parameters().timeAxisLower.str(), "30.00");
+    EXPECT_EQ(window->settings.parameters().timeAxisUpper.str(), "40.00 s");
     DoubleClick(400, 300);
-    EXPECT_EQ(window->settings.workingParameters.timeAxisLower.str(), "0");
-    EXPECT_EQ(window->settings.workingParameters.timeAxisUpper.str(), "100 s");
+    EXPECT_EQ(window->settings.parameters().timeAxisLower.str(), "0");
+    EXPECT_EQ(window->settings.parameters().timeAxisUpper.str(), "100 s");
 }
 
 TEST_F(ZoomTest, SecondPointLeftOfTheCursorMirrorsTheAxis) {
     PlaceCursorOn(60);
     ZoomTo(20);
-    EXPECT_EQ(window->settings.workingParameters.timeAxisLower.str(), "60.0");
-    EXPECT_EQ(window->settings.workingParameters.timeAxisUpper.str(), "20.0 s");
-    EXPECT_EQ(window->settings.timeAxis.min.value(), 60);
-    EXPECT_EQ(window->settings.timeAxis.max.value(), 20);
+    EXPECT_EQ(window->settings.parameters().timeAxisLower.str(), "60.0");
+    EXPECT_EQ(window->settings.parameters().timeAxisUpper.str(), "20.0 s");
+    EXPECT_EQ(window->settings.timeAxis().min.value(), 60);
+    EXPECT_EQ(window->settings.timeAxis().max.value(), 20);
 }
 
 // Equal limits do not parse: the texts show them, the axis keeps its values.
 TEST_F(ZoomTest, SecondPointOnTheCursorsOwnSampleKeepsTheAxis) {
     PlaceCursorOn(20);
     ZoomTo(20);
-    EXPECT_EQ(window->settings.workingParameters.timeAxisLower.str(), "20.0");
-    EXPECT_EQ(window->settings.workingParameters.timeAxisUpper.str(), "20.0 s");
-    EXPECT_EQ(window->settings.timeAxis.min.value(), 0);
-    EXPECT_EQ(window->settings.timeAxis.max.value(), 100);
+    EXPECT_EQ(window->settings.parameters().timeAxisLower.str(), "20.0");
+    EXPECT_EQ(window->settings.parameters().timeAxisUpper.str(), "20.0 s");
+    EXPECT_EQ(window->settings.timeAxis().min.value(), 0);
+    EXPECT_EQ(window->settings.timeAxis().max.value(), 100);
 }
 
 TEST_F(ZoomTest, ShiftWithoutACursorIsAPlainClick) {
     Click(XAt(37.2), 300, true, false);
     EXPECT_FALSE(window->graph.zoomed);
-    EXPECT_EQ(window->settings.workingParameters.timeAxisUpper.str(), "100 s");
+    EXPECT_EQ(window->settings.parameters().timeAxisUpper.str(), "100 s");
     EXPECT_TRUE(window->graph.markerSet);
     EXPECT_NE(Field(status::Time), "");
     EXPECT_NE(window->graph.cursorX, -1);
@@ -110,7 +110,7 @@ TEST_F(ZoomTest, CtrlWithoutACursorIsAPlainClick) {
 using ChargeTest = ZoomTest;
 
 TEST_F(ChargeTest, TwentyMicrocoulombsOnAConstantTwoMicroamperes) {
-    window->document.points.clear();
+    window->document.Clear();
     FillConstant(2e-6, 0);
     SetCurrentAxis("0", "5 uA");
     PlaceCursorOn(20);
@@ -138,7 +138,7 @@ TEST_F(ChargeTest, SameSampleGivesZeroPicocoulombs) {
 }
 
 TEST_F(ChargeTest, TheShiftIsIntegratedToo) {
-    window->settings.workingParameters.currentShift = Real6::of(-5e-7); // the trace is 0.5 uA
+    window->settings.SetCurrentShift(Real6::of(-5e-7)); // the trace is 0.5 uA
     PlaceCursorOn(20);
     Click(XForSecondClickOn(30), 300, false, true);
     EXPECT_EQ(Field(status::Charge), "0.000 pC");

@@ -147,7 +147,7 @@ TEST_F(TimedSamples, ARunMeasuresAtItsPeriodAndANewPeriodRestartsTheLoop) {
     EXPECT_EQ(run.loops, 1) << "the loop starts once, at the run's interval";
     for (int step = 0; step < 3; ++step)
         ASSERT_TRUE(host.tickTimer(Acquisition::runTimer));
-    EXPECT_EQ(window.document.points.pointCount(), 3u);
+    EXPECT_EQ(window.document.points().pointCount(), 3u);
 
     // A period of 1 s during the run: a window of 200 ms, samples every 100 ms.
     host.dialogScripts["PERIOD"] = [](ScriptedDialog& d) {
@@ -162,7 +162,7 @@ TEST_F(TimedSamples, ARunMeasuresAtItsPeriodAndANewPeriodRestartsTheLoop) {
     // A step now averages its window of the device's samples: about two of them.
     const double seconds = SecondsOf([&] { ASSERT_TRUE(host.tickTimer(Acquisition::runTimer)); });
     EXPECT_GT(seconds, 0.15);
-    EXPECT_EQ(window.document.points.pointCount(), 4u);
+    EXPECT_EQ(window.document.points().pointCount(), 4u);
     const double amperes = window.acquisition.lastCurrent.value();
     EXPECT_GT(amperes, 5e-9) << "the rig's cell at 100 mV";
     EXPECT_LT(amperes, 0.2e-6);

@@ -87,9 +87,9 @@ TEST(PrintDuringARun, AServiceThatHangsHoldsUpNeitherTheWindowNorTheRun) {
     answer.start(50);
     printing::ReportPage page;
     page.caption = "Velmora";
-    page.parameters = window.settings.workingParameters;
+    page.parameters = window.settings.parameters();
     page.table = "1  10.0  1.0e-7\r\n";
-    page.options = window.settings.workingOptions;
+    page.options = window.settings.options();
     printing::WindowPrinterHost printers(host, [&window] { return window.Measuring(); });
 
     struct Case {
