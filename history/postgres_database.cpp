@@ -8,6 +8,20 @@ namespace history {
 
 namespace {
 
+// libpq's messages end in a line end and may run over several lines: one line for ours.
+std::string OneLine(std::string why) {
+    for (char& c : why)
+        if (c == '\n' || c == '\t')
+            c = ' ';
+    while (!why.empty() && why.back() == ' ')
+        why.pop_back();
+    std::string out;
+    for (char c : why)
+        if (c != ' ' || out.empty() || out.back() != ' ')
+            out.push_back(c);
+    return out;
+}
+
 struct Result {
     PGresult* result;
     ~Result() { PQclear(result); }
@@ -29,10 +43,8 @@ std::string ConnectionStringProblem(const std::string& connection) {
     char* error = nullptr;
     PQconninfoOption* options = PQconninfoParse(connection.c_str(), &error);
     if (!options) {
-        std::string why = error ? error : "it cannot be read";
+        const std::string why = OneLine(error ? error : "it cannot be read");
         PQfreemem(error);
-        while (!why.empty() && why.back() == '\n')
-            why.pop_back();
         return "history/server is not a connection string: " + why;
     }
     std::string problem;
@@ -54,9 +66,7 @@ PostgresDatabase::PostgresDatabase(const std::string& connection, int timeoutSec
     const char* values[] = {timeout.c_str(), "velmora", connection.c_str(), nullptr};
     conn_ = PQconnectdbParams(keys, values, 1);
     if (!conn_ || PQstatus(conn_) != CONNECTION_OK) {
-        std::string why = conn_ ? PQerrorMessage(conn_) : "out of memory";
-        while (!why.empty() && (why.back() == '\n' || why.back() == ' '))
-            why.pop_back();
+        const std::string why = OneLine(conn_ ? PQerrorMessage(conn_) : "out of memory");
         PQfinish(conn_);
         conn_ = nullptr;
         throw DatabaseError("the history server cannot be reached: " + why, true);
@@ -73,9 +83,7 @@ PostgresDatabase::~PostgresDatabase() {
 }
 
 void PostgresDatabase::Fail(const std::string& what) {
-    std::string why = PQerrorMessage(conn_);
-    while (!why.empty() && (why.back() == '\n' || why.back() == ' '))
-        why.pop_back();
+    const std::string why = OneLine(PQerrorMessage(conn_));
     throw DatabaseError(name_ + ": " + what + ": " + why, PQstatus(conn_) != CONNECTION_OK);
 }
 

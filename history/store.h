@@ -65,6 +65,8 @@ public:
 
     std::vector<RunSummary> Runs(const RunQuery& query);
     std::vector<FileEntry> Files(const std::string& runId = {}); // all, or those of one run
+    // The keys of the runs whose file had these bytes (by their SHA-256), oldest first.
+    std::vector<std::string> RunsWithHash(const std::string& sha256);
     // The run named by its key, a unique start of its key (at least 4 characters) or its
     // file's path (the newest run of that path); empty when there is none, with the reason.
     std::string FindRun(const std::string& name, std::string& why);

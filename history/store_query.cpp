@@ -1,7 +1,5 @@
 // The store's searches: the runs newest first by what the History list and velmora-tool
 // history search ask, the file records, a run named on a command line.
-#include <algorithm>
-
 #include "history/store.h"
 
 namespace history {
@@ -52,7 +50,10 @@ std::vector<RunSummary> Store::Runs(const RunQuery& query) {
     sql += " ORDER BY r.saved_at DESC, r.id DESC";
     if (query.limit >= 0)
         sql += " LIMIT " + param(Integer(query.limit));
-    sql += " OFFSET " + param(Integer(std::max<std::int64_t>(query.offset, 0)));
+    // An offset without a limit is SQL neither dialect shares (SQLite wants LIMIT -1,
+    // PostgreSQL LIMIT ALL): the whole list starts at the first run.
+    if (query.limit >= 0 && query.offset > 0)
+        sql += " OFFSET " + param(Integer(query.offset));
     std::vector<RunSummary> runs;
     for (const Row& r : db_->Query(sql, params)) {
         RunSummary s;
@@ -78,6 +79,14 @@ std::vector<FileEntry> Store::Files(const std::string& runId) {
         files.push_back(FileEntry{AsText(r[0]), AsText(r[1]), AsText(r[2]), AsText(r[3]),
                                   AsText(r[4]), AsText(r[5]), AsText(r[6]), AsText(r[7])});
     return files;
+}
+
+std::vector<std::string> Store::RunsWithHash(const std::string& sha256) {
+    std::vector<std::string> ids;
+    for (const Row& r :
+         db_->Query("SELECT id FROM runs WHERE sha256 = $1 ORDER BY saved_at, id", {Text(sha256)}))
+        ids.push_back(AsText(r[0]));
+    return ids;
 }
 
 std::string Store::FindRun(const std::string& name, std::string& why) {
