@@ -34,8 +34,11 @@ std::string ServerName(PGconn* conn) {
     return std::string("the history server ") + (host ? host : "") + "/" + (db ? db : "");
 }
 
-// An advisory lock's number, the same in every program: the migration's and the events'.
+// Advisory locks, the same numbers in every program: the migration's and the events'. An
+// advisory lock needs no right on a table, so a laboratory may grant its benches no more than
+// SELECT and INSERT on the history (LOCK TABLE would need UPDATE or DELETE).
 constexpr const char* migrationLock = "SELECT pg_advisory_xact_lock(7306515)";
+constexpr const char* eventsLock = "SELECT pg_advisory_xact_lock(7306516)";
 
 } // namespace
 
@@ -139,7 +142,7 @@ void PostgresDatabase::Script(const std::string& sql) {
 void PostgresDatabase::BeginWrite() {
     // Programs on several machines append at once: the events are chained one after the
     // other, so one writer at a time holds them (readers go on reading).
-    Script("BEGIN; LOCK TABLE events IN EXCLUSIVE MODE");
+    Script(std::string("BEGIN; ") + eventsLock);
 }
 
 void PostgresDatabase::Begin() {

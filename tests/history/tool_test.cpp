@@ -15,6 +15,7 @@
 #include "../datafile/fixtures.h"
 #include "history/history_record.h"
 #include "history/sqlite_database.h"
+#include "programs.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -25,12 +26,9 @@ struct ToolRun {
 };
 
 ToolRun RunTool(const QStringList& args, const std::string& dir) {
-    QString tools = qEnvironmentVariable("VELMORA_TOOLS_DIR");
-    if (tools.isEmpty())
-        tools = VELMORA_BINARY_DIR "/tools";
     QProcess p;
     p.setWorkingDirectory(QString::fromStdString(dir));
-    p.start(tools + "/velmora-tool", args);
+    p.start(VelmoraTool(), args);
     ToolRun r;
     if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit)
         return r;
