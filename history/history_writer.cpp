@@ -146,6 +146,12 @@ void HistoryWriter::SendToServer() {
 
 void HistoryWriter::Run() {
     std::deque<Recorded> batch; // taken from the queue, not yet in the local store
+    if (!options_.server.empty()) {
+        // What an earlier session left in the outbox goes first, before any new record.
+        WriteLocal(batch);
+        SendToServer();
+        Count(0);
+    }
     for (;;) {
         bool stopping = false;
         {
@@ -177,11 +183,8 @@ void HistoryWriter::Run() {
             wake_.wait_for(lock, options_.retry, [this] { return stopping_; });
             continue;
         }
-        if (!local_ && !options_.server.empty()) {
-            // The outbox of an earlier session: opened to be sent even before a new record.
-            std::deque<Recorded> none;
-            WriteLocal(none);
-        }
+        if (!local_ && !options_.server.empty())
+            WriteLocal(batch); // opened again after a failure, for its outbox
         SendToServer();
         Count(batch.size());
         if (stopping)

@@ -158,6 +158,31 @@ TEST(HistoryServer, RecordsWaitWhileTheServerIsDownAndArriveOnceInOrder) {
     EXPECT_EQ(Verify(*store), std::vector<std::string>{});
 }
 
+TEST(HistoryServer, WhatAnEarlierSessionLeftWaitingIsSentAtTheNextStart) {
+    START_SERVER(server);
+    TempDir dir;
+    WriterOptions options;
+    options.localPath = dir.file("velmora-history.sqlite");
+    options.server = "host=" + dir.path() + " dbname=postgres"; // nobody listens there
+    options.retry = 100ms;
+    std::vector<std::string> keys;
+    {
+        HistoryWriter writer(options);
+        for (int n = 0; n < 5; ++n)
+            keys.push_back(writer.Record(SampleRun(n), "run saved"));
+        EXPECT_FALSE(writer.WaitUntilWritten(500ms));
+        EXPECT_EQ(writer.Waiting(), 5);
+    }
+    options.server = server.connection();
+    HistoryWriter writer(options); // the program started again, with the server named
+    ASSERT_TRUE(writer.WaitUntilWritten(60s)) << writer.Problem().value_or("");
+    EXPECT_EQ(writer.Waiting(), 0);
+    std::vector<std::string> arrived;
+    for (const Event& e : ServerStore(server.connection())->Events())
+        arrived.push_back(e.subject);
+    EXPECT_EQ(arrived, keys);
+}
+
 TEST(HistoryServer, ToolVerifiesTheServerAndCatchesAChangedAndADeletedRecord) {
     START_SERVER(server);
     TempDir dir;
