@@ -13,9 +13,11 @@
 #include <filesystem>
 
 #include "../datafile/fixtures.h"
+#include "../quantification/injection_run.h"
 #include "history/history_record.h"
 #include "history/sqlite_database.h"
 #include "programs.h"
+#include "quantification/sample_list.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -142,6 +144,45 @@ TEST(HistoryTool, ImportedRunsAreListedSearchedShownAndExported) {
     r = RunTool({"history", "verify"}, dir.path());
     EXPECT_EQ(r.exitCode, 0) << r.out.toStdString();
     EXPECT_TRUE(r.out.contains("3 events, every record as it was recorded"));
+}
+
+// A run with a sample list is recorded with its results and curve: the same numbers as
+// velmora-tool quantify gives for it.
+TEST(HistoryTool, AnImportedRunWithASampleListHasTheQuantificationsResults) {
+    TempDir dir;
+    dir.write("run1.fia", fixture::InjectionRunFile(fixture::FourStandardsTwoSamples()));
+    ASSERT_FALSE(quantification::SaveSampleList(dir.file("run1.samples.csv"),
+                                                fixture::FourStandardsTwoSamplesList()));
+    ToolRun r = RunTool({"history", "import", "run1.fia"}, dir.path());
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    // Named as the shell completes it, in its folder.
+    r = RunTool({"history", "show", "run1.fia"}, dir.path());
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const QJsonObject shown = QJsonDocument::fromJson(r.out).object();
+    const ToolRun q = RunTool({"quantify", "run1.fia"}, dir.path());
+    ASSERT_EQ(q.exitCode, 0) << q.err.toStdString();
+    const QJsonObject quantified = QJsonDocument::fromJson(q.out).object();
+
+    const QJsonArray results = shown["results"].toArray();
+    const QJsonArray injections = quantified["injections"].toArray();
+    ASSERT_EQ(results.size(), 6);
+    ASSERT_EQ(injections.size(), 6);
+    for (int i = 0; i < 6; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(results[i]["sample"].toString(), injections[i]["name"].toString());
+        EXPECT_EQ(results[i]["response"].toDouble(), injections[i]["response"].toDouble());
+        EXPECT_EQ(results[i]["concentration"].toVariant(), injections[i]["found"].toVariant());
+    }
+    EXPECT_NEAR(results[4]["concentration"].toDouble(), 3, 0.15);
+    EXPECT_NEAR(results[5]["concentration"].toDouble(), 5, 0.25);
+    EXPECT_EQ(shown["accepted"].toBool(), quantified["accepted"].toBool());
+    EXPECT_TRUE(shown["accepted"].isBool());
+    EXPECT_EQ(shown["curve"]["r2"].toDouble(), quantified["calibration"]["r2"].toDouble());
+    EXPECT_EQ(shown["curve"]["model"].toString(), "linear");
+    EXPECT_EQ(shown["unit"].toString(), "umol/L");
+    EXPECT_EQ(shown["quantification"]["detection"].toString(), "baseline");
+    r = RunTool({"history", "verify"}, dir.path());
+    EXPECT_EQ(r.exitCode, 0) << r.out.toStdString();
 }
 
 TEST(HistoryTool, VerifyFailsOnAChangedAndOnADeletedRecord) {

@@ -14,13 +14,16 @@
 
 #include "command.h"
 #include "core/number_text.h"
+#include "data_file_input.h"
 #include "history/history_json.h"
 #include "history/history_writer.h"
 #include "history/postgres_database.h"
 #include "history/run_import.h"
+#include "history/run_results.h"
 #include "history/settings_file.h"
 #include "history/sqlite_database.h"
 #include "peak_options.h"
+#include "quantification/quantification_sidecar.h"
 
 namespace {
 
@@ -146,7 +149,11 @@ int Show(Store& store, const Options& o) {
         return tool::UsageError("history show takes one run (its key, the start of it, or its "
                                 "file's path)");
     std::string why;
-    const std::string id = store.FindRun(o.words[0], why);
+    std::string id = store.FindRun(o.words[0], why);
+    // A file named as the shell completes it: the history keeps its whole path.
+    std::error_code ec;
+    if (id.empty() && std::filesystem::is_regular_file(o.words[0], ec))
+        id = store.FindRun(std::filesystem::absolute(o.words[0]).lexically_normal().string(), why);
     if (id.empty())
         return tool::InputError(why);
     const std::optional<RunEntry> run = store.LoadRun(id);
@@ -170,6 +177,44 @@ int Verified(Store& store) {
     return tool::exitBadInput;
 }
 
+// The run's results and curve, by the same code as velmora-tool quantify at the settings its
+// sidecar holds (the program's peak settings where it holds none). A run whose peaks cannot
+// be measured, or whose settings exclude peaks it does not have, is recorded without them,
+// with a warning: its file and rows are still worth recording.
+void Quantified(const std::string& file, RunEntry& run) {
+    using namespace quantification;
+    std::optional<tool::LoadedRun> loaded;
+    const SampleListLoad list = LoadSampleList(SampleListFileName(file));
+    if (!list.list || tool::LoadRun(file, loaded))
+        return;
+    QuantifySettings settings = LoadSettings(SettingsFileName(file), QuantifySettings{})
+                                    .settings.value_or(QuantifySettings{});
+    const tool::PeakOptions options;
+    settings.peakWidth = settings.peakWidth.value_or(options.width.value());
+    settings.cutOffLevel = settings.cutOffLevel.value_or(options.cutOff.value());
+    settings.method = settings.method.value_or(options.method);
+    analysis::PeakInputs in = tool::PeakInputsOf(*loaded, options);
+    in.peakWidth = Real6::of(*settings.peakWidth);
+    in.cutOffLevel = Real6::of(*settings.cutOffLevel);
+    in.method = *settings.method;
+    std::string error;
+    std::vector<MeasuredPeak> peaks;
+    if (!MeasurePeaks(in, settings.detection, peaks, error)) {
+        std::fprintf(stderr, "velmora-tool: warning: %s: no results recorded: %s\n", file.c_str(),
+                     error.c_str());
+        return;
+    }
+    for (std::size_t p : settings.excludedPeaks)
+        if (p >= peaks.size()) {
+            std::fprintf(stderr,
+                         "velmora-tool: warning: %s: no results recorded: its settings exclude "
+                         "peak %zu, but it has %zu peaks\n",
+                         file.c_str(), p + 1, peaks.size());
+            return;
+        }
+    AddQuantification(run, Quantify(peaks, *list.list, settings));
+}
+
 int Import(const Options& o) {
     if (o.server)
         return tool::UsageError("history import writes the local store; the server gets the "
@@ -183,6 +228,8 @@ int Import(const Options& o) {
         if (!run)
             return tool::InputError(error);
         run->path = std::filesystem::absolute(file).lexically_normal().string();
+        if (!run->samples.empty())
+            Quantified(file, *run);
         runs.push_back(std::move(*run));
     }
     WriterOptions options;
@@ -274,8 +321,9 @@ const char* const help =
     "  export --format csv|json\n"
     "                         everything: CSV one line per row of a run, JSON every record\n"
     "                         and event\n"
-    "  import FILE.fia...     runs saved before the history, with their sample lists and\n"
-    "                         quantification settings; a file recorded already is skipped\n"
+    "  import FILE.fia...     runs saved before the history, with their sample lists,\n"
+    "                         quantification settings and the results and curve these give\n"
+    "                         (as quantify); a file recorded already is skipped\n"
     "  verify                 whether any record was changed or removed (exit 1 if so)\n"
     "\n"
     "  --format text|json     list and search: lines (default) or JSON\n"
