@@ -67,4 +67,23 @@ TEST(HistoryWriter, AStoreThatCannotBeWrittenIsSaidOnceAndTriedAgain) {
     EXPECT_EQ(store.EventCount(), 2);
 }
 
+// Another program holds the file's write lock (a long transaction, a backup): handing records
+// over goes on regardless, they wait, and they are written once the lock is let go.
+TEST(HistoryWriter, HandingOverNeverWaitsForAStoreThatAnotherProgramHolds) {
+    TempDir dir;
+    const std::string file = LocalHistoryPath(dir.path());
+    { Store made(std::make_unique<SqliteDatabase>(file)); }
+    SqliteDatabase other(file);
+    other.BeginWrite();
+    HistoryWriter writer(Options(file, 50ms));
+    for (int n = 0; n < 50; ++n)
+        writer.Record(SampleRun(n), "run saved");
+    // Every Record returned while the lock was held: all 50 wait.
+    EXPECT_EQ(writer.Waiting(), 50);
+    EXPECT_FALSE(writer.WaitUntilWritten(300ms));
+    other.Rollback();
+    ASSERT_TRUE(writer.WaitUntilWritten(30s)) << writer.Problem().value_or("");
+    EXPECT_EQ(Store(std::make_unique<SqliteDatabase>(file)).EventCount(), 50);
+}
+
 } // namespace
