@@ -8,8 +8,11 @@
 // laboratory's benches find theirs, in a password file: PGPASSFILE, set for this process and
 // the programs it starts.
 
+#include <arpa/inet.h>
 #include <grp.h>
+#include <netinet/in.h>
 #include <pwd.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -17,13 +20,16 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
 
 class PrivatePostgres {
 public:
-    PrivatePostgres() {
+    // With `tls`, it also listens on 127.0.0.1 (a free port) and takes only TLS there, with a
+    // certificate of its own made by openssl.
+    explicit PrivatePostgres(bool tls = false) : tls_(tls) {
         bin_ = FindBinaries();
         if (bin_.empty()) {
             problem_ = "no PostgreSQL server installed (scripts/setup installs postgresql)";
@@ -63,6 +69,10 @@ public:
             problem_ = "initdb failed (see " + dir_ + "/log)";
             return;
         }
+        if (tls_ && !MakeTls()) {
+            problem_ = "cannot give the server its certificate (see " + dir_ + "/setup.log)";
+            return;
+        }
         if (!Start())
             problem_ = "the server did not start (see " + dir_ + "/log)";
     }
@@ -80,7 +90,8 @@ public:
     const std::string& problem() const { return problem_; }
     // The libpq connection string of its database.
     std::string connection() const {
-        return "host=" + dir_ + " port=" + port + " user=velmora dbname=postgres";
+        return "host=" + dir_ + " port=" + (tls_ ? std::to_string(tcpPort_) : std::string(port)) +
+               " user=velmora dbname=postgres";
     }
     const std::string& folder() const { return dir_; }
     // Another user's password for the password file.
@@ -89,11 +100,21 @@ public:
     }
     static constexpr const char* password = "lab-secret-7";
 
+    // With TLS: its address on 127.0.0.1, without a word about TLS (libpq's default).
+    std::string tcpConnection() const {
+        return "host=127.0.0.1 port=" + std::to_string(tcpPort_) + " user=velmora dbname=postgres";
+    }
+
     bool Start() {
+        const std::string listen =
+            tls_ ? " -c listen_addresses=127.0.0.1 -c ssl=on -c ssl_cert_file=server.crt "
+                   "-c ssl_key_file=server.key"
+                 : " -c listen_addresses=''";
+        // Over TCP the socket's port is the TCP port; the socket file is named after it.
+        const std::string p = tls_ ? std::to_string(tcpPort_) : port;
         return Run({bin_ + "/pg_ctl", "-D", dir_ + "/data", "-l", dir_ + "/log", "-w", "-t", "60",
                     "-o",
-                    "-k " + dir_ + " -p " + port +
-                        " -c listen_addresses='' -c fsync=off -c max_connections=40",
+                    "-k " + dir_ + " -p " + p + listen + " -c fsync=off -c max_connections=40",
                     "start"}) == 0;
     }
     // "immediate": as if the server's machine lost its power (recovery at the next start).
@@ -112,6 +133,32 @@ private:
             if (std::filesystem::exists(e.path() / "bin" / "initdb") && e.path().string() > best)
                 best = e.path().string();
         return best.empty() ? best : best + "/bin";
+    }
+
+    // A self-signed certificate in the data folder, a free port, and a rule that refuses any
+    // connection over TCP without TLS.
+    bool MakeTls() {
+        const std::string data = dir_ + "/data";
+        if (Run({"/usr/bin/openssl", "req", "-new", "-x509", "-days", "2", "-nodes", "-subj",
+                 "/CN=localhost", "-keyout", data + "/server.key", "-out", data + "/server.crt"}) !=
+            0)
+            return false;
+        const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof a;
+        const bool bound = s >= 0 && ::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
+                           ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &length) == 0;
+        if (s >= 0)
+            ::close(s);
+        if (!bound)
+            return false;
+        tcpPort_ = ntohs(a.sin_port);
+        std::ifstream in(data + "/pg_hba.conf");
+        const std::string rules((std::istreambuf_iterator<char>(in)), {});
+        std::ofstream(data + "/pg_hba.conf") << "hostnossl all all all reject\n" << rules;
+        return true;
     }
 
     // The command as the server's user, its output in the log; its exit status.
@@ -140,6 +187,8 @@ private:
         return WEXITSTATUS(status);
     }
 
+    bool tls_ = false;
+    int tcpPort_ = 0;
     std::string bin_, dir_, problem_;
     uid_t uid_ = 0;
     gid_t gid_ = 0;

@@ -263,6 +263,31 @@ TEST(HistoryServer, ABenchThatMayOnlyReadAndAddWritesItsRecordsAndChangesNone) {
     ::setenv("PGPASSFILE", file.c_str(), 1);
 }
 
+// A server that takes only TLS gets it without a word in the connection string; a string that
+// refuses TLS is refused by it, and said so.
+TEST(HistoryServer, TlsIsUsedAsTheServerAsks) {
+    PrivatePostgres server(/*tls=*/true);
+    ASSERT_EQ(server.problem(), "");
+    PostgresDatabase db(server.tcpConnection());
+    const std::vector<Row> ssl =
+        db.Query("SELECT ssl, version FROM pg_stat_ssl WHERE pid = pg_backend_pid()");
+    ASSERT_EQ(ssl.size(), 1u);
+    EXPECT_EQ(AsText(ssl[0][0]), "t");
+    EXPECT_EQ(AsText(ssl[0][1]).substr(0, 3), "TLS");
+    Store store(std::make_unique<PostgresDatabase>(server.tcpConnection()));
+    Entry run = SampleRun(1);
+    Event event = EventFor(run, "run saved");
+    store.Append({{run, event}});
+    EXPECT_EQ(store.EventCount(), 1);
+    try {
+        PostgresDatabase plain(server.tcpConnection() + " sslmode=disable", 5);
+        ADD_FAILURE() << "connected without TLS";
+    } catch (const DatabaseError& e) {
+        EXPECT_TRUE(e.unreachable());
+        EXPECT_NE(std::string(e.what()).find("no encryption"), std::string::npos) << e.what();
+    }
+}
+
 TEST(HistoryServer, APasswordInTheConnectionStringIsRefused) {
     EXPECT_EQ(ConnectionStringProblem("host=db.lab dbname=velmora user=bench3"), "");
     EXPECT_NE(ConnectionStringProblem("host=db.lab password=secret").find("~/.pgpass"),
