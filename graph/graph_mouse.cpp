@@ -81,17 +81,12 @@ void WindowGraph::LeftButtonDown(const Event& e, bool runActive) {
         secondIndex = static_cast<std::int16_t>(i);
         const double q = graph::ChargeBetween(samples, markerIndex, secondIndex,
                                               s_.workingParameters.currentShift.value());
-        host_.setControlText(status::Charge, graph::ChargeText(q));
-        host_.setControlText(status::Time, "");
-        host_.setControlText(status::Current, "");
-        host_.setControlText(status::Points, "");
+        status_.ChargeMeasured(q);
         return;
     }
 
     // Place the cursor (also a Shift or Ctrl click before any cursor was placed).
-    host_.setControlText(status::Time, "");
-    host_.setControlText(status::Current, "");
-    host_.setControlText(status::Points, "");
+    status_.ReadingsCleared();
     std::unique_ptr<DrawContext> dc = host_.windowDC();
     if (dc && cursorX != -1)
         dc->invertRect({cursorX, plotRect.top, cursorX + 1, plotRect.bottom});
@@ -112,13 +107,7 @@ void WindowGraph::LeftButtonDown(const Event& e, bool runActive) {
     dc.reset();
     markerSet = true;
     zoomLowerText.set(FormatInAxisUnit(t, s_.timeAxis));
-    host_.setControlText(status::Time, WithUnit(FormatInAxisUnit(t, s_.timeAxis), s_.timeAxis));
-    host_.setControlText(
-        status::Current,
-        WithUnit(
-            FormatInAxisUnit(current + s_.workingParameters.currentShift.value(), s_.currentAxis),
-            s_.currentAxis));
-    host_.setControlText(status::Points, std::to_string(i));
+    status_.CursorOn(static_cast<std::size_t>(i), t, current);
 }
 
 void WindowGraph::LeftButtonDoubleClick(const Event& e) {

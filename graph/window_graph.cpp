@@ -106,9 +106,7 @@ void WindowGraph::DrawGraphFrame() {
     yScale = Real6::of(s.yScale);
     dc.reset();
 
-    host_.setControlText(status::Potential, s_.workingParameters.potentialText.str());
-    for (int id : {status::Time, status::Current, status::Points, status::Charge})
-        host_.setControlText(id, "");
+    status_.GraphFrameDrawn();
     // The new frame has painted over the cursor line and the marker.
     cursorX = -1;
     markerSet = false;
@@ -149,6 +147,16 @@ void WindowGraph::PlotPoint(DrawContext& dc, double time, double current) {
         graph::ToRect(plotRect), s_.timeAxis, s_.currentAxis,
         graph::Scales{xScale.value(), yScale.value()}, s_.workingParameters.currentShift.value());
     graph::PlotTracePoint(dc, mapping, time, current, penUp);
+}
+
+void WindowGraph::FollowRunTime(double time) {
+    if (!s_.workingOptions.stopAtMaxTime)
+        ScrollOnTo(time);
+}
+
+void WindowGraph::PlotLivePoint(const DataPoint& point) {
+    if (runDC)
+        PlotPoint(*runDC, point.time.value(), point.current.value());
 }
 
 void WindowGraph::MarkClosedPeaks() {

@@ -21,6 +21,7 @@
 #include "framework/draw_context.h"
 #include "framework/events.h"
 #include "framework/messages.h"
+#include "framework/status_events.h"
 #include "framework/window_host.h"
 #include "graph/graph_options.h"
 #include "graph/graph_view.h"
@@ -88,8 +89,8 @@ class WindowGraph : public Redrawer {
 public:
     // The double clicks open the axis and potential dialogs of the settings commands.
     WindowGraph(WindowHost& host, Settings& settings, Document& document,
-                settings::SettingsCommands& commands)
-        : host_(host), s_(settings), d_(document), commands_(commands) {}
+                settings::SettingsCommands& commands, StatusEvents& status)
+        : host_(host), s_(settings), d_(document), commands_(commands), status_(status) {}
 
     void DrawGraphFrame();
     void Paint(DrawContext& dc);
@@ -130,6 +131,11 @@ public:
     // time axis end, the axis moves on by whole widths until it holds the time, and the graph
     // is drawn again for the new window of time. Gives whether it moved.
     bool ScrollOnTo(double time);
+    // A recorded step's time: unless the run stops at the time axis end, a run longer than
+    // the axis scrolls it on (ScrollOnTo) before the step's fields and segment are drawn.
+    void FollowRunTime(double time);
+    // A sample was recorded: its segment of the live trace, on the run's drawing context.
+    void PlotLivePoint(const DataPoint& point);
     // A sample was recorded: with "Mark peaks" on, a peak it closed is marked on the live
     // trace at once.
     void MarkClosedPeaks();
@@ -167,6 +173,7 @@ private:
     Settings& s_;
     Document& d_;
     settings::SettingsCommands& commands_;
+    StatusEvents& status_;
     ProgramSettings* programSettings_ = nullptr;
     analysis::LivePeaks livePeaks_; // the run's closed peaks, for their marks
     std::size_t peaksMarked_ = 0;   // of them, marked on the live trace

@@ -37,7 +37,7 @@ void SettingsCommands::RebuildMethodsMenu() {
         s_.potentialValue = previousPotential;
         ShowMessage(host_, MessageCode::InvalidPotential);
     }
-    host_.setControlText(status::Potential, s_.workingParameters.potentialText.str());
+    status_.PotentialChanged();
     followUp_.Redraw();
 }
 

@@ -39,7 +39,7 @@ void SettingsCommands::ParametersDialog() {
             followUp_.CurrentAxisChanged();
             break;
         case ParameterStep::Potential:
-            host_.setControlText(status::Potential, s_.workingParameters.potentialText.str());
+            status_.PotentialChanged();
             followUp_.PotentialChanged();
             break;
         case ParameterStep::Damping:

@@ -44,7 +44,7 @@ void SettingsCommands::PotentialDialog() {
         s_.workingParameters.potentialText.set(dialog.text());
         s_.potentialValue = dialog.volts();
     }
-    host_.setControlText(status::Potential, s_.workingParameters.potentialText.str());
+    status_.PotentialChanged();
     // A run in progress gets the new potential on the output at once.
     followUp_.PotentialChanged();
 }

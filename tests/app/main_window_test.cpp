@@ -86,7 +86,7 @@ TEST_F(MainWindowTest, WithoutConfigurationTheDefaultsAndTheirMarks) {
     EXPECT_FALSE(host.menu().isChecked(403));
     EXPECT_TRUE(host.menu().isChecked(404));
     EXPECT_TRUE(host.menu().isChecked(405));
-    EXPECT_EQ(w.acquisition.runState, RunState::Idle);
+    EXPECT_EQ(w.acquisition.state(), RunState::Idle);
     EXPECT_FALSE(w.document.dataNotSaved);
     EXPECT_TRUE(w.document.noFileName);
     EXPECT_EQ(w.document.saveFormatIndex, 1);

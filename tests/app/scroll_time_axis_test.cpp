@@ -42,7 +42,7 @@ protected:
     // One tick at the next period of the run's clock.
     void Tick() {
         ++ticks;
-        clock->WaitUntil(window->acquisition.runStartTime.value() + ticks * period);
+        clock->WaitUntil(window->acquisition.runStartTime().value() + ticks * period);
         ASSERT_TRUE(host.tickTimer(0));
     }
     bool LabelDrawn(const std::string& text) const {
@@ -122,7 +122,7 @@ TEST_F(ScrollOnTheRig, AHalfHourRunShowsTheLastHundredSecondsAndKeepsEveryPoint)
     EXPECT_EQ(scrolls, 17);
     EXPECT_EQ(window->settings.workingParameters.timeAxisLower.str(), "1700");
     EXPECT_EQ(window->settings.workingParameters.timeAxisUpper.str(), "1800 s");
-    EXPECT_EQ(window->acquisition.runState, RunState::Running);
+    EXPECT_EQ(window->acquisition.state(), RunState::Running);
     host.clickButton(cmd::Stop);
     ASSERT_EQ(window->document.points.pointCount(), static_cast<std::size_t>(steps));
 
@@ -154,9 +154,9 @@ TEST_F(ScrollOnTheRig, AStopAtTheAxisEndIsToldWithTheOptionAndSilentWithout) {
         }
         ASSERT_EQ(window->settings.workingOptions.stopAtMaxTime, 1);
         host.clickButton(cmd::Run);
-        while (window->acquisition.runState == RunState::Running && ticks < 1000)
+        while (window->acquisition.state() == RunState::Running && ticks < 1000)
             Tick();
-        EXPECT_EQ(window->acquisition.runState, RunState::Idle);
+        EXPECT_EQ(window->acquisition.state(), RunState::Idle);
         EXPECT_GE(window->document.points.lastPoint().time.value(), 100.0);
         EXPECT_EQ(window->settings.workingParameters.timeAxisUpper.str(), "100 s");
         EXPECT_EQ(host.controlText(status::Activity), scroll ? "  End of time axis" : "");

@@ -56,7 +56,7 @@ protected:
             host.clickButton(cmd::Pause);
             break;
         }
-        ASSERT_EQ(window->acquisition.runState, state);
+        ASSERT_EQ(window->acquisition.state(), state);
     }
     void Perform(Command c) {
         switch (c) {
@@ -119,7 +119,7 @@ TEST_F(RunStates, EveryStateUnderEveryCommand) {
         const auto before = window->document.points.pointCount();
         instruments.ClearCalls();
         Perform(row.command);
-        EXPECT_EQ(window->acquisition.runState, row.to);
+        EXPECT_EQ(window->acquisition.state(), row.to);
         EXPECT_EQ(TimerInterval(), row.timer);
         EXPECT_EQ(Count("NorbSetOwner \"Velmora\""), static_cast<std::size_t>(row.claims));
         EXPECT_EQ(Count("NorbSetOwner \"\""), static_cast<std::size_t>(row.releases));
@@ -216,19 +216,19 @@ TEST_F(RunTest, ThePauseIsLeftOutOfTheRunsTime) {
     window->settings.workingOptions.electrodeOffOnPause = 0;
     instruments.answers.milliseconds = 5000;
     host.clickButton(cmd::Run);
-    const double start = window->acquisition.runStartTime.value();
+    const double start = window->acquisition.runStartTime().value();
     instruments.answers.milliseconds += 10000;
     host.clickButton(cmd::Pause);
-    EXPECT_NEAR(window->acquisition.pauseTime.value() - start, 10.0, 0.01);
+    EXPECT_NEAR(window->acquisition.pauseTime().value() - start, 10.0, 0.01);
     instruments.answers.milliseconds += 30000;
     host.clickButton(cmd::Run);
-    EXPECT_NEAR(window->acquisition.runStartTime.value() - start, 30.0, 0.01);
+    EXPECT_NEAR(window->acquisition.runStartTime().value() - start, 30.0, 0.01);
     instruments.answers.milliseconds += 1000;
     Tick();
     ASSERT_EQ(window->document.points.pointCount(), 1u);
     EXPECT_NEAR(window->document.points[0].time.value(), 11.0, 0.01);
     // Resume re-connects the electrodes and restores the measuring window.
-    EXPECT_EQ(window->acquisition.averagingWindow, 0);
+    EXPECT_EQ(window->acquisition.averagingWindow(), 0);
 }
 
 // The module's millisecond count wraps; a run across the wrap keeps counting evenly.
@@ -256,7 +256,7 @@ TEST_F(RunTest, PauseWithElectrodesOffStopsTheTimerAndTheReadings) {
               (std::vector<std::string>{"NorbSetElectrodes 2", "NorbElectrodesOff"}));
     EXPECT_EQ(TimerInterval(), 0);
     EXPECT_FALSE(host.tickTimer(0)) << "field 904 no longer changes";
-    EXPECT_EQ(window->acquisition.averagingWindow, 200);
+    EXPECT_EQ(window->acquisition.averagingWindow(), 200);
     // Resume switches them on again.
     instruments.ClearCalls();
     host.clickButton(cmd::Run);
@@ -270,7 +270,7 @@ TEST_F(RunTest, InStandbyTheCurrentIsShownEvery300MsWithoutRecording) {
     window->settings.workingOptions.electrodeOffOnPause = 0;
     host.clickButton(cmd::Pause);
     EXPECT_EQ(TimerInterval(), 300);
-    EXPECT_EQ(window->acquisition.averagingWindow, 200);
+    EXPECT_EQ(window->acquisition.averagingWindow(), 200);
     instruments.answers.rawCode = 40960; // 0.5 V: 0.5 uA on the 1 uA/V range
     Tick();
     const std::string first = Field(status::Current);
@@ -296,11 +296,11 @@ TEST_F(RunTest, CancelInTheUnsavedDataQuestionStopsAndReleases) {
     w.SetupWindow();
     w.settings.workingOptions.electrodeOffOnPause = 0;
     host.clickButton(cmd::Pause);
-    ASSERT_EQ(w.acquisition.runState, RunState::Standby);
+    ASSERT_EQ(w.acquisition.state(), RunState::Standby);
     w.answer = false;
     instruments.ClearCalls();
     host.clickButton(cmd::Run);
-    EXPECT_EQ(w.acquisition.runState, RunState::Idle);
+    EXPECT_EQ(w.acquisition.state(), RunState::Idle);
     EXPECT_EQ(instruments.calls, ReleaseCalls());
     EXPECT_EQ(TimerInterval(), 0);
 }

@@ -84,10 +84,10 @@ class LeftClickInRunState : public GraphWindowTest, public testing::WithParamInt
 // While a run is going on (also in Standby and Paused) a left click reads nothing, marks
 // nothing and draws nothing.
 TEST_P(LeftClickInRunState, DoesNothing) {
+    EnterRunState(GetParam());
     FillConstant(2e-7);
     window->Redraw();
     host.setControlText(status::Points, "100");
-    window->acquisition.runState = GetParam();
     const QImage before = image.copy();
     Click(XAt(37.2), 300);
     Click(XAt(60), 300, true, false);

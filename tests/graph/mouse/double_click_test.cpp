@@ -113,7 +113,7 @@ TEST_F(DoubleClickTest, ElsewhereNothingHappens) {
 
 // Double clicks work while a run is going on.
 TEST_F(DoubleClickTest, WorkWhileRunning) {
-    window->acquisition.runState = RunState::Running;
+    EnterRunState(RunState::Running);
     window->graph.zoomed = true;
     window->graph.savedTimeTexts[0].set("0");
     window->graph.savedTimeTexts[1].set("100 s");

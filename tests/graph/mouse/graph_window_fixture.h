@@ -54,6 +54,16 @@ protected:
 
     Rect plot() const { return graph::ToRect(window->graph.plotRect); }
 
+    // The run brought into a state by the Work buttons, as the operator does: Running (Run),
+    // Standby (Pause from Idle) or Paused (Run, then Pause).
+    void EnterRunState(RunState state) {
+        if (state != RunState::Standby)
+            host.clickButton(cmd::Run);
+        if (state != RunState::Running)
+            host.clickButton(cmd::Pause);
+        ASSERT_EQ(window->acquisition.state(), state);
+    }
+
     // The client x of a click at time t (for tests that think in seconds).
     int XAt(double t) const {
         const Rect p = plot();

@@ -145,8 +145,12 @@ TEST_F(RightButtonTest, AShiftBeyondTheRealsIsNotTaken) {
 // through it.
 TEST_F(RightButtonTest, DuringARunTheLineIsDrawnThroughTheRunsContext) {
     std::vector<std::string> runLog;
-    window->acquisition.runState = RunState::Running;
-    window->graph.runDC = std::make_unique<RecordingDrawContext>(runLog, host.size);
+    // The run takes its drawing context from the window at Run: a recording one here.
+    const auto windowDC = host.makeWindowDC;
+    host.makeWindowDC = [&] { return std::make_unique<RecordingDrawContext>(runLog, host.size); };
+    EnterRunState(RunState::Running);
+    host.makeWindowDC = windowDC;
+    runLog.clear(); // the new run's frame
     const QImage before = image.copy();
     RightDown(400, 200);
     RightMove(400, 210);
@@ -154,7 +158,7 @@ TEST_F(RightButtonTest, DuringARunTheLineIsDrawnThroughTheRunsContext) {
               (std::vector<std::string>{"invertRect 60 200 780 201", "invertRect 60 200 780 201",
                                         "invertRect 60 210 780 211"}));
     EXPECT_EQ(ChangedPixels(before), 0);
-    window->graph.runDC.reset();
+    host.clickButton(cmd::Stop);
     RightUp(400, 70);
     EXPECT_DOUBLE_EQ(window->settings.workingParameters.currentShift.value(),
                      -window->settings.currentAxis.max.value());
