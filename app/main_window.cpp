@@ -39,7 +39,7 @@ MainWindow::MainWindow(WindowHost& host, Instruments& instruments, std::string s
     quantification.measuring = [this] { return Measuring(); };
     printing.graphOptions = [this](printing::GraphPrintout& page) {
         page.peakMarks = graph.ShownPeakMarks();
-        page.numberedGrid = graph.options.numberedGrid;
+        page.numberedGrid = graph.options().numberedGrid;
     };
     FollowTheRun();
 }

@@ -46,7 +46,7 @@ void StatusStrip::RunMoment(Acquisition::RunEvent event) {
     case Event::EndOfTimeAxis:
         // With the scrolling option the operator is told why the run ended; without it the
         // field stays blank as it always has.
-        if (graph_.options.scrollTimeAxis)
+        if (graph_.options().scrollTimeAxis)
             host_.setControlText(status::Activity, endOfTimeAxisText);
         break;
     default:

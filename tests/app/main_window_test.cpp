@@ -90,8 +90,8 @@ TEST_F(MainWindowTest, WithoutConfigurationTheDefaultsAndTheirMarks) {
     EXPECT_FALSE(w.document.dataNotSaved);
     EXPECT_TRUE(w.document.noFileName);
     EXPECT_EQ(w.document.saveFormatIndex, 1);
-    EXPECT_EQ(w.graph.cursorX, -1);
-    EXPECT_FALSE(w.graph.markerSet);
+    EXPECT_EQ(w.graph.cursorX(), -1);
+    EXPECT_FALSE(w.graph.markerSet());
     EXPECT_EQ(w.settings.startDirectory, dir.path());
     EXPECT_EQ(w.document.points.limit(), 16350);
     EXPECT_EQ(w.document.points.delta(), 0);
@@ -99,8 +99,8 @@ TEST_F(MainWindowTest, WithoutConfigurationTheDefaultsAndTheirMarks) {
     EXPECT_NEAR(w.settings.timeAxis.max.value(), 100.0, 1e-9);
     EXPECT_NEAR(w.settings.currentAxis.min.value(), -1e-6, 1e-15);
     EXPECT_NEAR(w.settings.potentialValue.value(), 0.1, 1e-9);
-    ASSERT_TRUE(w.graph.curvePen.has_value());
-    EXPECT_EQ(w.graph.curvePen->color, (Color{255, 0, 0}));
+    ASSERT_TRUE(w.graph.curvePen().has_value());
+    EXPECT_EQ(w.graph.curvePen()->color, (Color{255, 0, 0}));
     EXPECT_TRUE(host.messages.empty());
 }
 
@@ -220,7 +220,7 @@ TEST_F(ExitTest, CancelOnTheQuestionChangesNothingByMenuOrCloseBox) {
     EXPECT_FALSE(host.destroyed);
     EXPECT_EQ(host.timers.count(0), 1u);
     EXPECT_EQ(w.document.points.pointCount(), 1u);
-    EXPECT_TRUE(w.graph.curvePen.has_value());
+    EXPECT_TRUE(w.graph.curvePen().has_value());
 }
 
 TEST_F(ExitTest, OtherwiseTheWindowFreesItsStateAndIsDestroyed) {
@@ -232,7 +232,7 @@ TEST_F(ExitTest, OtherwiseTheWindowFreesItsStateAndIsDestroyed) {
     EXPECT_TRUE(host.destroyed);
     EXPECT_EQ(host.timers.count(0), 0u);
     EXPECT_EQ(w.document.points.pointCount(), 0u);
-    EXPECT_FALSE(w.graph.curvePen.has_value());
+    EXPECT_FALSE(w.graph.curvePen().has_value());
     // Exit never writes the configuration.
     EXPECT_TRUE(dir.entries().empty());
 }

@@ -64,7 +64,7 @@ TEST_F(ScrollOnTheRig, TheOptionIsKeptInVelmoraIniAloneAndIsOffUntilChosen) {
     QtProgramSettings programSettings(startDir.path());
     Start(&programSettings);
     EXPECT_FALSE(host.menu().isChecked(cmd::ScrollTimeAxis));
-    EXPECT_FALSE(window->graph.options.scrollTimeAxis);
+    EXPECT_FALSE(window->graph.options().scrollTimeAxis);
     ASSERT_TRUE(host.chooseMenu(cmd::ScrollTimeAxis));
     EXPECT_TRUE(host.menu().isChecked(cmd::ScrollTimeAxis));
     EXPECT_FALSE(std::filesystem::exists(startDir.file("quentaro.ini")));
@@ -81,7 +81,7 @@ TEST_F(ScrollOnTheRig, TheOptionIsKeptInVelmoraIniAloneAndIsOffUntilChosen) {
     second.SetupWindow();
     QtProgramSettings reread(startDir.path());
     second.setProgramSettings(&reread);
-    EXPECT_TRUE(second.graph.options.scrollTimeAxis);
+    EXPECT_TRUE(second.graph.options().scrollTimeAxis);
     EXPECT_TRUE(secondHost.menu().isChecked(cmd::ScrollTimeAxis));
 }
 
@@ -105,9 +105,9 @@ TEST_F(ScrollOnTheRig, AHalfHourRunShowsTheLastHundredSecondsAndKeepsEveryPoint)
         ASSERT_NEAR(axis.max.value() - axis.min.value(), 100.0, 1e-9) << "step " << k;
         // The newest sample is on the plot, not beyond its right edge (within the last half
         // pixel of a window it falls on the border column, which the graph never draws on).
-        const PlotRect& plot = window->graph.plotRect;
+        const PlotRect& plot = window->graph.plotRect();
         ASSERT_LE(graph::MapX(t, graph::ToRect(plot), axis,
-                              {window->graph.xScale.value(), window->graph.yScale.value()}),
+                              {window->graph.xScale().value(), window->graph.yScale().value()}),
                   plot.right)
             << "step " << k;
         if (axis.min.value() != lower) {

@@ -135,7 +135,7 @@ TEST_F(RunStates, EveryStateUnderEveryCommand) {
             EXPECT_EQ(host.menu().isGrayed(command), row.to != RunState::Idle) << command;
         EXPECT_FALSE(host.menu().isGrayed(cmd::InsertMethod));
         // The run's drawing context is held exactly while a run has points to draw on.
-        EXPECT_EQ(window->graph.runDC != nullptr,
+        EXPECT_EQ(window->graph.liveTraceHeld(),
                   row.to == RunState::Running || row.to == RunState::Paused);
         EXPECT_TRUE(host.messages.empty());
         const bool idleLeavesAlone = row.from == RunState::Idle &&
@@ -168,16 +168,25 @@ TEST_F(RunTest, StatusAndActivityThroughARun) {
 
 TEST_F(RunTest, ANewRunStampsClearsAndStartsItsAxisAtZero) {
     StartWindow();
+    // A run longer than the axis 0 .. 60 s had scrolled it on ("Scroll time axis") as a zoom
+    // moves it; before that it ended at 60 s.
+    window->settings.workingParameters.timeAxisLower.set("0");
+    window->settings.workingParameters.timeAxisUpper.set("60 s");
+    ASSERT_TRUE(ParseTimeRange("0", "60 s", window->settings.timeAxis));
+    if (window->settings.workingOptions.stopAtMaxTime) {
+        ASSERT_TRUE(host.chooseMenu(cmd::StopAtMaxTime));
+    }
+    ASSERT_TRUE(host.chooseMenu(cmd::ScrollTimeAxis));
+    host.clickButton(cmd::Run);
+    instruments.answers.milliseconds += 61000;
+    Tick();
+    host.clickButton(cmd::Stop);
+    ASSERT_TRUE(window->graph.zoomed());
+    ASSERT_NE(window->settings.workingParameters.timeAxisUpper.str(), "60 s");
+    window->document.points.clear();
     window->document.dataNotSaved = false;
     window->document.noFileName = false;
     window->settings.workingParameters.dateText.set("old");
-    // A zoom had moved the axis to 10 .. 30 s; before it, it ended at 60 s.
-    window->graph.zoomed = true;
-    window->graph.savedTimeTexts[0].set("0");
-    window->graph.savedTimeTexts[1].set("60 s");
-    window->settings.workingParameters.timeAxisLower.set("10");
-    window->settings.workingParameters.timeAxisUpper.set("30 s");
-    ParseTimeRange("10", "30 s", window->settings.timeAxis);
     window->document.points.append(DataPoint{Real6::of(1), Real6::of(1e-7)});
     host.caption = "Velmora - OLD.FIA";
 
@@ -186,15 +195,15 @@ TEST_F(RunTest, ANewRunStampsClearsAndStartsItsAxisAtZero) {
     EXPECT_EQ(window->settings.workingParameters.timeAxisUpper.str(), "60 s");
     EXPECT_DOUBLE_EQ(window->settings.timeAxis.min.value(), 0.0);
     EXPECT_DOUBLE_EQ(window->settings.timeAxis.max.value(), 60.0);
-    EXPECT_FALSE(window->graph.zoomed);
+    EXPECT_FALSE(window->graph.zoomed());
     EXPECT_EQ(window->document.points.pointCount(), 0u);
     EXPECT_TRUE(window->document.dataNotSaved);
     EXPECT_TRUE(window->document.noFileName);
     EXPECT_EQ(host.caption, "Velmora");
     EXPECT_EQ(window->settings.workingParameters.dateText.str(), DateText());
-    EXPECT_TRUE(window->graph.penUp);
+    EXPECT_TRUE(window->graph.penUp());
     // The frame is drawn for the new axis; its scale is 720 pixels over 60 s.
-    EXPECT_DOUBLE_EQ(window->graph.xScale.value(), 12.0);
+    EXPECT_DOUBLE_EQ(window->graph.xScale().value(), 12.0);
 }
 
 TEST_F(RunTest, AnUnzoomedRunKeepsTheAxisEnd) {

@@ -223,7 +223,7 @@ TEST_F(RunTest, TheRunStopsAtThe16300thPoint) {
     // The first few points lie on the left edge (not drawn); every later one is joined
     // to the one before, the last included.
     const Rect plot{60, 70, 780, 575};
-    const graph::Scales scales{window->graph.xScale.value(), window->graph.yScale.value()};
+    const graph::Scales scales{window->graph.xScale().value(), window->graph.yScale().value()};
     std::size_t visible = 0;
     for (const DataPoint& p : window->document.points.points())
         visible += graph::MapX(p.time.value(), plot, window->settings.timeAxis, scales) > plot.left;
