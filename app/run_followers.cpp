@@ -3,6 +3,7 @@
 //   every step's reading: the time axis scrolled on, then the current field;
 //   every recorded sample: the time and points fields, the live trace, the peak marks, the
 //     live peak table, then the run journal;
+//   every problem: its message box;
 //   every moment of the run: the activity field, the graph's new run and the end of its live
 //     drawing, the journal's start, sync and end, and the peak table's whole table.
 #include "app/main_window.h"
@@ -50,6 +51,10 @@ void MainWindow::FollowTheRun() {
         default:
             break;
         }
+    });
+    // The run's problems in the message box of their code (caption "Velmora").
+    acquisition.AddProblemListener([this](const Acquisition::Problem& problem) {
+        ::ShowMessage(host_, problem.code, problem.detail);
     });
     peakTable.UseRunState([this] { return acquisition.state() != RunState::Idle; });
     journalFollower.UseHooks({

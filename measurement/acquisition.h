@@ -98,6 +98,17 @@ public:
     using RunListener = std::function<void(RunEvent)>;
     void AddRunListener(RunListener listener) { runListeners_.push_back(std::move(listener)); }
 
+    // What the operator must be told, where it arises: modules refused or silent, a current
+    // not measured, a potential out of reach; a run it ends has stopped before it is told.
+    struct Problem {
+        MessageCode code;
+        std::string detail;
+    };
+    using ProblemListener = std::function<void(const Problem&)>;
+    void AddProblemListener(ProblemListener listener) {
+        problemListeners_.push_back(std::move(listener));
+    }
+
     // The run as it stands.
     RunState state() const { return runState_; }
     // Seconds on the millisecond clock at the run's time zero.
@@ -132,6 +143,7 @@ private:
 
     void RecordSample(const DataPoint& point);
     void Tell(RunEvent event);
+    void Tell(const Problem& problem);
     // The window timer at the measurement period: the one rule of its interval.
     void ArmTimerAtPeriod();
     // After a change of damping or period: the window of the measuring steps from both, but
@@ -150,6 +162,7 @@ private:
     std::vector<SampleListener> listeners_;
     std::vector<ReadingListener> readingListeners_;
     std::vector<RunListener> runListeners_;
+    std::vector<ProblemListener> problemListeners_;
 
     RunState runState_ = RunState::Idle;
     Real6 runStartTime_;

@@ -28,7 +28,7 @@ bool Acquisition::ClaimModules() {
     // both claim under the same title, reading the names back cannot tell them apart.
     std::string lockProblem;
     if (!instruments_.BeginClaim(&lockProblem)) {
-        ShowMessage(host_, MessageCode::SystemInUse, lockProblem);
+        Tell(Problem{MessageCode::SystemInUse, lockProblem});
         return false;
     }
     const std::optional<ClaimRefusal> refusal = ClaimWhileLocked();
@@ -36,7 +36,7 @@ bool Acquisition::ClaimModules() {
     // other program's claim meanwhile.
     instruments_.EndClaim();
     if (refusal)
-        ShowMessage(host_, refusal->code, refusal->detail);
+        Tell(Problem{refusal->code, refusal->detail});
     return !refusal;
 }
 
@@ -197,6 +197,6 @@ void Acquisition::FollowAveragingWindow() {
 bool Acquisition::PotentialUsableForNewRun() {
     if (PotentialWithinReach(s_.potentialValue.value()))
         return true;
-    ShowMessage(host_, MessageCode::InvalidPotential);
+    Tell(Problem{MessageCode::InvalidPotential, {}});
     return false;
 }

@@ -130,6 +130,11 @@ void Acquisition::Tell(RunEvent event) {
         listener(event);
 }
 
+void Acquisition::Tell(const Problem& problem) {
+    for (const ProblemListener& listener : problemListeners_)
+        listener(problem);
+}
+
 void Acquisition::ArmTimerAtPeriod() {
     host_.setTimer(runTimer, run::TimerIntervalFor(s_.workingParameters.period.value()));
 }

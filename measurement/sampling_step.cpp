@@ -18,10 +18,10 @@ constexpr std::size_t runPointLimit = 16300;
 void Acquisition::StopAsSilent(const char* module) {
     Stop();
     const std::string device = instruments_.DeviceWording();
-    ShowMessage(host_, MessageCode::SystemNotReady,
-                device.empty() ? run::StoppedRunDetail(module, d_.points.pointCount())
-                               : run::DeviceStoppedRunDetail(device, instruments_.DeviceProblem(),
-                                                             d_.points.pointCount()));
+    Tell(Problem{MessageCode::SystemNotReady,
+                 device.empty() ? run::StoppedRunDetail(module, d_.points.pointCount())
+                                : run::DeviceStoppedRunDetail(device, instruments_.DeviceProblem(),
+                                                              d_.points.pointCount())});
 }
 
 void Acquisition::SamplingStep() {
@@ -87,8 +87,8 @@ void Acquisition::SamplingStep() {
         calibration_, volts.value(), currentRange_, norb.NorbRangeFactor().value()));
     if (!current) {
         Stop();
-        ShowMessage(host_, MessageCode::SystemNotReady,
-                    run::UnmeasurableCurrentDetail(d_.points.pointCount()));
+        Tell(Problem{MessageCode::SystemNotReady,
+                     run::UnmeasurableCurrentDetail(d_.points.pointCount())});
         return;
     }
     lastCurrent_ = *current;
