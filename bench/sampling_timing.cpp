@@ -130,7 +130,10 @@ void SampledStepSpread(benchmark::State& state) {
             window.document.dataNotSaved = false;
             WriteConfigFile(window.settings.startDirectory, window.settings.configImage,
                             window.settings.workingParameters, window.settings.workingOptions);
-            QApplication::quit();
+            // The loop ends without closing the window: QApplication::quit closes every
+            // window first, and the window's Exit would still ask whether to keep the
+            // changed methods, in a box that nobody answers.
+            QCoreApplication::exit(0);
         });
         QApplication::exec();
         host.attach(nullptr);
