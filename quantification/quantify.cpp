@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <map>
 
+#include "quantification/additions_and_checks.h"
+#include "quantification/stored_curve.h"
+
 namespace quantification {
 
 const char* ResponseKindName(ResponseKind kind) {
@@ -108,10 +111,26 @@ void JudgeAssignment(Quantification& q, const SampleList& list, std::size_t peak
 } // namespace
 
 Quantification Quantify(std::span<const MeasuredPeak> peaks, const SampleList& list,
-                        const QuantifySettings& settings) {
+                        const QuantifySettings& given, const StoredCurve* curve,
+                        const std::string& curveFile) {
     Quantification q;
-    q.settings = settings;
-    q.unit = list.unit;
+    q.settings = given;
+    if (curve) {
+        MeasureAsCurve(q.settings, *curve);
+        q.curveSource = curveFile.empty() ? "the stored curve" : curveFile;
+        if (!curve->accepted)
+            q.curveRejections = curve->rejections.empty()
+                                    ? std::vector<std::string>{"It was not accepted when stored."}
+                                    : curve->rejections;
+    }
+    const QuantifySettings& settings = q.settings;
+    q.unit = list.unit.empty() && curve ? curve->unit : list.unit;
+    const std::set<std::string> withAdditions = SamplesWithAdditions(list);
+    // A sample's own rows and its additions are read off its own line, not the curve.
+    const auto offOwnLine = [&](const InjectionResult& l) {
+        return l.type == SampleType::addition ||
+               (l.type == SampleType::sample && withAdditions.contains(l.name));
+    };
     std::vector<bool> rowExcluded;
     for (const SampleRow& row : list.rows)
         rowExcluded.push_back(row.excluded);
@@ -167,13 +186,23 @@ Quantification Quantify(std::span<const MeasuredPeak> peaks, const SampleList& l
         JudgeAssignment(q, list, peaks.size(), a);
     const bool flagUncertain = q.assignmentUncertain && !settings.assignmentConfirmed;
 
-    // The curve from the standards and blanks that count.
+    // The curve from the standards and blanks that count, or the stored one.
     const auto counts = [](const InjectionResult& l) { return l.peak && l.row && !l.excluded; };
     std::vector<CalibrationPoint> standards;
     for (const auto& l : q.injections)
-        if (counts(l) && l.type != SampleType::sample)
+        if (counts(l) && MakesCurve(*l.type))
             standards.push_back({*l.concentration, l.response});
-    q.fit = FitCalibration(standards, settings.model, settings.weighting);
+    if (!curve) {
+        q.fit = FitCalibration(standards, settings.model, settings.weighting);
+    } else if (!list.unit.empty() && list.unit != curve->unit) {
+        q.fit.reason =
+            "the stored curve is in '" + curve->unit + "', the sample list in '" + list.unit + "'";
+    } else {
+        q.fit = curve->Fit();
+        if (!standards.empty())
+            q.warnings.push_back("The curve is the stored one of " + q.curveSource +
+                                 ": the list's standards are read back off it, not fitted.");
+    }
     if (settings.lodMethod == LodMethod::blanks && q.fit.valid) {
         std::vector<double> blanks;
         for (const auto& l : q.injections)
@@ -192,7 +221,7 @@ Quantification Quantify(std::span<const MeasuredPeak> peaks, const SampleList& l
     }
 
     for (auto& l : q.injections) {
-        if (!counts(l) || !q.fit.valid)
+        if (!counts(l) || !q.fit.valid || offOwnLine(l))
             continue;
         l.found = q.fit.Concentration(l.response);
         if (!l.found) {
@@ -230,6 +259,16 @@ Quantification Quantify(std::span<const MeasuredPeak> peaks, const SampleList& l
         if (l.row && counts(l))
             groups[l.name].push_back(&l);
     for (const std::string& name : order) {
+        if (withAdditions.contains(name)) {
+            ReplicateResult g = AdditionResult(name, groups[name]);
+            if (flagUncertain && !groups[name].empty())
+                AddFlag(g.flag, uncertainFlag);
+            for (const InjectionResult* l : groups[name])
+                if (l->flag.find(steepBaselineFlag) != std::string::npos)
+                    AddFlag(g.flag, steepBaselineFlag);
+            q.samples.push_back(std::move(g));
+            continue;
+        }
         const auto it = std::find_if(list.rows.begin(), list.rows.end(),
                                      [&](const SampleRow& r) { return r.name == name; });
         ReplicateResult g;
@@ -267,6 +306,7 @@ Quantification Quantify(std::span<const MeasuredPeak> peaks, const SampleList& l
         }
     }
     JudgeCurve(q);
+    JudgeChecks(q);
     return q;
 }
 

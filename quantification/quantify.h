@@ -38,8 +38,11 @@
 #include "quantification/measured_peaks.h"
 #include "quantification/regression.h"
 #include "quantification/sample_list.h"
+#include "quantification/standard_addition.h"
 
 namespace quantification {
+
+struct StoredCurve;
 
 enum class ResponseKind { height, area };
 const char* ResponseKindName(ResponseKind kind); // "height", "area"
@@ -64,6 +67,9 @@ struct QuantifySettings {
     // The operator has seen an uncertain assignment and vouches for it.
     bool assignmentConfirmed = false;
     AcceptanceCriteria criteria;
+    // How far a check standard may read from its known concentration (velmora.ini,
+    // "quantification/check_tolerance_percent").
+    double checkTolerancePercent = 10;
 };
 
 double Response(const MeasuredPeak& peak, const QuantifySettings& settings);
@@ -90,6 +96,7 @@ inline constexpr const char* uncertainFlag = "assignment uncertain";
 inline constexpr const char* belowLodFlag = "below LOD";
 inline constexpr const char* negativeFlag = "negative";
 inline constexpr const char* steepBaselineFlag = "steep baseline"; // OnSteepBaseline
+inline constexpr const char* checkFlag = "check standard out of tolerance";
 
 // Adds one flag to a cell's flags ("below LOQ; assignment uncertain").
 void AddFlag(std::string& flags, std::string_view flag);
@@ -120,8 +127,14 @@ struct ReplicateResult {
     ReplicateFigures response;
     ReplicateFigures found; // samples: their concentrations; n = 0 without a curve
     // Samples: s_x0 and the 95 % interval of the mean of their m readings, read at their
-    // mean response.
+    // mean response; by standard addition the standard error and interval of the
+    // x-intercept.
     std::optional<ConcentrationInterval> interval;
+    // A sample with additions: its own line (found.mean its concentration, found.n the
+    // readings on the line, response the figures of the sample alone).
+    std::optional<StandardAdditionResult> addition;
+    // A check standard: (found mean - known) / known.
+    std::optional<double> deviationPercent;
     std::string flag;
 };
 
@@ -134,7 +147,7 @@ struct Quantification {
     LodMethod lodMethod = LodMethod::residual;
     std::size_t blankReadings = 0; // with lodMethod blanks
     std::vector<InjectionResult> injections;
-    std::vector<ReplicateResult> standards; // standards and blanks
+    std::vector<ReplicateResult> standards; // standards, blanks and check standards
     std::vector<ReplicateResult> samples;
     std::vector<std::size_t> unassignedPeaks;
     std::vector<std::size_t> rowsWithoutPeak;
@@ -147,11 +160,20 @@ struct Quantification {
     // The curve meets the acceptance criteria; otherwise one sentence per criterion failed.
     bool accepted = false;
     std::vector<std::string> rejections;
+    // The curve came from a stored one: its file, and why it was not accepted when stored.
+    std::string curveSource;
+    std::vector<std::string> curveRejections;
+    // A check standard read off the curve beyond the tolerance: every sample read off it
+    // is flagged checkFlag, and a warning says which check and by how much.
+    bool checkOutOfTolerance = false;
 };
 
-// `peaks` must outlive the result (its injections point into it).
+// `peaks` must outlive the result (its injections point into it). With `curve` (stored from
+// another run, kept in the file `curveFile`) the samples are read off it in place of a
+// curve from the list's standards, measured as it was (MeasureAsCurve).
 Quantification Quantify(std::span<const MeasuredPeak> peaks, const SampleList& list,
-                        const QuantifySettings& settings);
+                        const QuantifySettings& settings, const StoredCurve* curve = nullptr,
+                        const std::string& curveFile = {});
 
 // What a table of peaks shows beside each peak: the name of its row and its concentration
 // (the known one for a standard or blank, the one found for a sample); empty and none for a
