@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "quantification/csv.h"
 #include "quantification/distributions.h"
 #include "quantification/quantification_text.h"
 
@@ -70,12 +71,15 @@ void JudgeChecks(Quantification& q) {
             continue;
         q.checkOutOfTolerance = true;
         AddFlag(g.flag, checkFlag);
-        q.warnings.push_back(
-            "The check standard " + g.name + " (" + FormatFigure(*g.concentration) + unit +
-            ") reads " + FormatFigure(g.found.mean) + unit + ", " + FormatDecimals(deviation, 1) +
-            " % off; at most " + FormatFigure(q.settings.checkTolerancePercent) +
-            " %: check standard out of tolerance, every sample read off the "
-            "curve is flagged.");
+        for (InjectionResult& l : q.injections)
+            if (l.found && l.type == SampleType::check && l.name == g.name)
+                AddFlag(l.flag, checkFlag);
+        q.warnings.push_back("The check standard " + g.name + " (" + CsvNumber(*g.concentration) +
+                             unit + ") reads " + FormatFigure(g.found.mean) + unit + ", " +
+                             FormatDecimals(deviation, 1) + " % off; at most " +
+                             CsvNumber(q.settings.checkTolerancePercent) +
+                             " %: check standard out of tolerance, every sample read off the "
+                             "curve is flagged.");
     }
     if (!anyCheck && !q.curveSource.empty())
         q.warnings.push_back("No check standard in the list: nothing shows that the stored "

@@ -71,8 +71,36 @@ void QuantificationDialog::setup(DialogHost& host) {
     Recompute(host);
 }
 
+void QuantificationDialog::TakeListsCurve() {
+    curve_.reset();
+    curveError_.clear();
+    if (list_.curve.empty())
+        return;
+    const std::string path = CurvePath(list_.curve, inputs_.dataFileName);
+    auto load = LoadStoredCurve(path);
+    if (!load.value) {
+        curveError_ =
+            load.status == ReadStatus::Missing ? path + ": no such calibration curve." : load.error;
+        return;
+    }
+    curve_ = std::move(load.value);
+    const Detection before = settings_.detection;
+    const std::optional<double> width = settings_.peakWidth;
+    MeasureAsCurve(settings_, *curve_);
+    if (settings_.detection != before || settings_.peakWidth != width) {
+        inputs_.peaks.peakWidth = Real6::of(*settings_.peakWidth);
+        settings_.excludedPeaks.clear();
+        FindPeaks();
+    }
+}
+
 void QuantificationDialog::Recompute(DialogHost& host) {
-    result_ = Quantify(peaks_, list_, settings_);
+    TakeListsCurve();
+    result_ = Quantify(peaks_, list_, settings_, curve_ ? &*curve_ : nullptr, list_.curve);
+    if (!curveError_.empty())
+        result_.warnings.insert(result_.warnings.begin(),
+                                "The list's curve cannot be used: " + curveError_ +
+                                    " Nothing is read off a curve.");
     const AxisRange& time = inputs_.page.timeAxis;
     const AxisRange& current = inputs_.page.currentAxis;
     host.setTableColumns(window::injectionTable, InjectionHeadings(time, current, list_.unit));
@@ -175,6 +203,27 @@ void QuantificationDialog::SaveResults(DialogHost& host) {
         host.messageBox(failed->message() + ".", caption, MessageIcon::Stop, MessageButtons::Ok);
 }
 
+void QuantificationDialog::SaveCurve(DialogHost& host) {
+    std::string error;
+    const auto curve = CurveOf(result_, inputs_.dataFileName, error);
+    if (!curve) {
+        host.messageBox("No curve to save: " + error + ".", caption, MessageIcon::Stop,
+                        MessageButtons::Ok);
+        return;
+    }
+    FileDialogRequest request;
+    request.caption = "Save curve";
+    request.filters = {{"Calibration curves (*.curve.json)", "*.curve.json"}};
+    request.defaultExtension = "json";
+    const std::string& data = inputs_.dataFileName;
+    request.fileName = data.empty() ? "calibration.curve.json" : CurveFileName(data);
+    const auto chosen = host.common().saveFileDialog(request);
+    if (!chosen)
+        return;
+    if (const auto failed = SaveStoredCurve(chosen->path, *curve))
+        host.messageBox(failed->message() + ".", caption, MessageIcon::Stop, MessageButtons::Ok);
+}
+
 void QuantificationDialog::command(DialogHost& host, int id, Notification notification) {
     switch (id) {
     case window::responseList:
@@ -252,6 +301,9 @@ void QuantificationDialog::command(DialogHost& host, int id, Notification notifi
         break;
     case window::saveButton:
         SaveResults(host);
+        break;
+    case window::saveCurveButton:
+        SaveCurve(host);
         break;
     default:
         Dialog::command(host, id, notification);

@@ -192,7 +192,11 @@ Quantification Quantify(std::span<const MeasuredPeak> peaks, const SampleList& l
     for (const auto& l : q.injections)
         if (counts(l) && MakesCurve(*l.type))
             standards.push_back({*l.concentration, l.response});
-    if (!curve) {
+    if (!curve && !curveFile.empty()) {
+        // The list names a curve that could not be read: nothing is read off any curve.
+        q.curveSource = curveFile;
+        q.fit.reason = "the stored curve " + curveFile + " cannot be used";
+    } else if (!curve) {
         q.fit = FitCalibration(standards, settings.model, settings.weighting);
     } else if (!list.unit.empty() && list.unit != curve->unit) {
         q.fit.reason =

@@ -170,7 +170,8 @@ struct Quantification {
 
 // `peaks` must outlive the result (its injections point into it). With `curve` (stored from
 // another run, kept in the file `curveFile`) the samples are read off it in place of a
-// curve from the list's standards, measured as it was (MeasureAsCurve).
+// curve from the list's standards, measured as it was (MeasureAsCurve); a `curveFile`
+// without a `curve` is one that could not be read, and gives no curve at all.
 Quantification Quantify(std::span<const MeasuredPeak> peaks, const SampleList& list,
                         const QuantifySettings& settings, const StoredCurve* curve = nullptr,
                         const std::string& curveFile = {});

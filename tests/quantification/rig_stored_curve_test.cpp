@@ -33,7 +33,7 @@ public:
         const QuantifySettings defaults;
         peaks = Peaks(defaults.detection);
         EXPECT_EQ(peaks.size(), injections());
-        return Quantify(peaks, list, defaults, curve, "monday.curve.json");
+        return Quantify(peaks, list, defaults, curve, curve ? "monday.curve.json" : "");
     }
     SampleList ListOf(const char* unit) const { return List(unit); }
     double TruthOf(const std::string& name) const { return Truth(name); }
