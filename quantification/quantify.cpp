@@ -327,6 +327,14 @@ std::vector<PeakLabel> LabelPeaks(std::span<const MeasuredPeak> peaks, const Sam
         label.excluded = l.excluded;
         label.flag = l.flag;
         label.concentration = l.type == SampleType::sample ? l.found : l.concentration;
+        // A sample off its own line: its rows show the line's concentration, its additions
+        // none (the amount added is no concentration of the solution injected).
+        if (l.type == SampleType::addition)
+            label.concentration.reset();
+        if (l.type == SampleType::sample)
+            for (const ReplicateResult& g : q.samples)
+                if (g.addition && g.name == l.name)
+                    label.concentration = g.addition->concentration;
     }
     return labels;
 }

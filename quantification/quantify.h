@@ -21,6 +21,14 @@
 // give mean, SD and RSD %. A sample whose mean lies below the LOQ is marked "below LOQ",
 // one above the highest standard "above the highest standard".
 //
+// Standard addition. A sample with rows of type addition (its name, the concentration
+// added) is not read off the curve: its own rows (added zero) and its additions make its own
+// line, whose x-intercept is its concentration (standard_addition.h); it needs no standards.
+// Check standards are read off the curve but never make it: one whose mean reads beyond
+// QuantifySettings::checkTolerancePercent flags every sample "check standard out of
+// tolerance" (additions_and_checks.h). A stored curve (stored_curve.h) stands in for the
+// list's standards.
+//
 // One computation serves the window, its printout and velmora-tool quantify.
 
 #include <cstddef>

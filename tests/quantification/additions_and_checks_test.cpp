@@ -152,6 +152,12 @@ TEST(StandardAdditionInAList, EachSampleOffItsOwnLine) {
     for (const std::string& line : CalibrationLines(q, AxisRange{}))
         shown = shown || line.starts_with("Standard addition River: y = ");
     EXPECT_TRUE(shown);
+    // The live peak table: the river's own rows with its line's concentration, the
+    // additions with none.
+    const std::vector<PeakLabel> labels = LabelPeaks(peaks, list, QuantifySettings{});
+    EXPECT_NEAR(*labels[3].concentration, expected[0], 1e-9);
+    EXPECT_FALSE(labels[4].concentration);
+    EXPECT_EQ(*labels[11].concentration, 3.0); // the check's known value
     // In the results CSV: the river's rows carry its concentration and interval.
     EXPECT_NE(ResultsCsv(q).find(CsvNumber(q.samples[0].found.mean)), std::string::npos);
 }
