@@ -61,14 +61,8 @@ void JudgeCurve(Quantification& q) {
     for (ReplicateResult& g : q.samples)
         if (!g.addition && g.found.rsdPercent && *g.found.rsdPercent > c.maxRsdPercent)
             AddFlag(g.flag, rsdFlag);
-    if (q.accepted)
-        return;
-    for (InjectionResult& l : q.injections)
-        if (l.found && l.type == SampleType::sample)
-            AddFlag(l.flag, notAcceptedFlag);
-    for (ReplicateResult& g : q.samples)
-        if (g.found.n > 0 && !g.addition)
-            AddFlag(g.flag, notAcceptedFlag);
+    if (!q.accepted)
+        FlagReadOffCurve(q, notAcceptedFlag);
 }
 
 } // namespace quantification

@@ -84,14 +84,8 @@ void JudgeChecks(Quantification& q) {
     if (!anyCheck && !q.curveSource.empty())
         q.warnings.push_back("No check standard in the list: nothing shows that the stored "
                              "curve still holds for this run.");
-    if (!q.checkOutOfTolerance)
-        return;
-    for (InjectionResult& l : q.injections)
-        if (l.found && l.type == SampleType::sample)
-            AddFlag(l.flag, checkFlag);
-    for (ReplicateResult& g : q.samples)
-        if (g.found.n > 0 && !g.addition)
-            AddFlag(g.flag, checkFlag);
+    if (q.checkOutOfTolerance)
+        FlagReadOffCurve(q, checkFlag);
 }
 
 } // namespace quantification

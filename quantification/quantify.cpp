@@ -49,6 +49,15 @@ void AddFlag(std::string& flags, std::string_view flag) {
     flags += flag;
 }
 
+void FlagReadOffCurve(Quantification& q, std::string_view flag) {
+    for (InjectionResult& l : q.injections)
+        if (l.found && l.type == SampleType::sample)
+            AddFlag(l.flag, flag);
+    for (ReplicateResult& g : q.samples)
+        if (g.found.n > 0 && !g.addition)
+            AddFlag(g.flag, flag);
+}
+
 namespace {
 
 // Every flag that applies: a negative concentration, one below the LOD (and so below the

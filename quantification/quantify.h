@@ -176,6 +176,10 @@ struct Quantification {
     bool checkOutOfTolerance = false;
 };
 
+// Adds `flag` to every sample reading and sample read off the curve (not those off their
+// own line of additions).
+void FlagReadOffCurve(Quantification& q, std::string_view flag);
+
 // `peaks` must outlive the result (its injections point into it). With `curve` (stored from
 // another run, kept in the file `curveFile`) the samples are read off it in place of a
 // curve from the list's standards, measured as it was (MeasureAsCurve); a `curveFile`
