@@ -188,8 +188,9 @@ TEST(CheckStandard, WithinAndBeyondItsTolerance) {
                  {"S4", SampleType::standard, 4.0, false},
                  {"A", SampleType::sample, std::nullopt, false},
                  {"C3", SampleType::check, 3.0, false}};
+    std::vector<MeasuredPeak> peaks; // the result points into them
     const auto run = [&](double checkReads) {
-        std::vector<MeasuredPeak> peaks;
+        peaks.clear();
         for (double c : {1.0, 2.0, 4.0, 2.5, checkReads})
             peaks.push_back(PeakOf(7 + 30.0 * static_cast<double>(peaks.size()), 0.1 * c));
         return Quantify(peaks, list, QuantifySettings{});
