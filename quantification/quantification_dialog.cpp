@@ -84,11 +84,17 @@ void QuantificationDialog::TakeListsCurve() {
         return;
     }
     curve_ = std::move(load.value);
-    const Detection before = settings_.detection;
-    const std::optional<double> width = settings_.peakWidth;
+    const QuantifySettings before = settings_;
     MeasureAsCurve(settings_, *curve_);
-    if (settings_.detection != before || settings_.peakWidth != width) {
-        inputs_.peaks.peakWidth = Real6::of(*settings_.peakWidth);
+    if (settings_.detection != before.detection || settings_.peakWidth != before.peakWidth ||
+        settings_.cutOffLevel != before.cutOffLevel || settings_.method != before.method) {
+        // Other peaks: the exclusions made among the old ones mean nothing for them.
+        if (settings_.peakWidth)
+            inputs_.peaks.peakWidth = Real6::of(*settings_.peakWidth);
+        if (settings_.cutOffLevel)
+            inputs_.peaks.cutOffLevel = Real6::of(*settings_.cutOffLevel);
+        if (settings_.method)
+            inputs_.peaks.method = *settings_.method;
         settings_.excludedPeaks.clear();
         FindPeaks();
     }
@@ -96,6 +102,17 @@ void QuantificationDialog::TakeListsCurve() {
 
 void QuantificationDialog::Recompute(DialogHost& host) {
     TakeListsCurve();
+    // Measured as the stored curve was: the choices show its settings and stay as they are.
+    if (curve_) {
+        host.setListSelection(window::responseList, settings_.by == ResponseKind::area ? 1 : 0);
+        host.setChecked(window::baselineCheck, settings_.aboveBaseline);
+        host.setListSelection(window::modelList, static_cast<int>(settings_.model));
+        host.setListSelection(window::weightingList, static_cast<int>(settings_.weighting));
+        host.setListSelection(window::detectionList, static_cast<int>(settings_.detection));
+    }
+    for (int id : {window::responseList, window::baselineCheck, window::modelList,
+                   window::weightingList, window::detectionList})
+        host.enable(id, !curve_);
     result_ = Quantify(peaks_, list_, settings_, curve_ ? &*curve_ : nullptr, list_.curve);
     if (!curveError_.empty())
         result_.warnings.insert(result_.warnings.begin(),

@@ -138,7 +138,8 @@ TextRows ResultRows(const Quantification& q, const AxisRange& currentAxis) {
         for (const ReplicateResult& g : *groups) {
             const ReplicateFigures& r = g.response;
             const ReplicateFigures& f = g.found;
-            rows.push_back({g.name, SampleTypeName(g.type), std::to_string(r.n),
+            // A sample off its own line: n counts every reading on the line.
+            rows.push_back({g.name, SampleTypeName(g.type), std::to_string(g.addition ? f.n : r.n),
                             r.n ? FormatFigure(r.mean / unit.factor) : "-",
                             FormatDecimals(r.rsdPercent, 2),
                             g.concentration ? FormatFigure(*g.concentration) : "",

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
+#include "analysis/peak_analysis.h"
+
 namespace quantification {
 
 namespace {
@@ -69,6 +71,22 @@ bool Read(const json& o, StoredCurve& c, std::string& error) {
             return false;
         }
         c.peakWidth = o["peak_width"].get<double>();
+    }
+    if (o.contains("cut_off")) {
+        if (!Finite(o["cut_off"]) || o["cut_off"].get<double>() <= 0) {
+            error = "\"cut_off\" is not a percentage above zero";
+            return false;
+        }
+        c.cutOffLevel = o["cut_off"].get<double>();
+    }
+    if (o.contains("height_method")) {
+        const std::string m =
+            o["height_method"].is_string() ? o["height_method"].get<std::string>() : std::string();
+        if (m != "maximum" && m != "calculated") {
+            error = "\"height_method\" is none of 'maximum' 'calculated'";
+            return false;
+        }
+        c.method = m == "calculated" ? analysis::calculatedMethod : analysis::maximumValueMethod;
     }
     for (const char* key : {"above_baseline", "accepted"})
         if (!o.contains(key) || !o[key].is_boolean()) {
@@ -151,6 +169,8 @@ std::optional<StoredCurve> CurveOf(const Quantification& q, const std::string& s
     c.unit = q.unit;
     c.detection = q.settings.detection;
     c.peakWidth = q.settings.peakWidth;
+    c.cutOffLevel = q.settings.cutOffLevel;
+    c.method = q.settings.method;
     c.by = q.settings.by;
     c.aboveBaseline = q.settings.aboveBaseline;
     c.model = q.fit.model;
@@ -184,6 +204,10 @@ std::string StoredCurveText(const StoredCurve& c) {
               {"rejections", c.rejections}};
     if (c.peakWidth)
         o["peak_width"] = *c.peakWidth;
+    if (c.cutOffLevel)
+        o["cut_off"] = *c.cutOffLevel;
+    if (c.method)
+        o["height_method"] = *c.method == analysis::calculatedMethod ? "calculated" : "maximum";
     return o.dump(2) + "\n";
 }
 
@@ -230,6 +254,10 @@ void MeasureAsCurve(QuantifySettings& s, const StoredCurve& c) {
     s.detection = c.detection;
     if (c.peakWidth)
         s.peakWidth = c.peakWidth;
+    if (c.cutOffLevel)
+        s.cutOffLevel = c.cutOffLevel;
+    if (c.method)
+        s.method = c.method;
     s.by = c.by;
     s.aboveBaseline = c.aboveBaseline;
     s.model = c.model;

@@ -6,7 +6,8 @@
 //   {
 //     "format": "velmora calibration curve", "version": 1,
 //     "source": "run1.fia", "unit": "mg/L",
-//     "detection": "baseline", "peak_width": 10, "response": "height",
+//     "detection": "baseline", "peak_width": 10, "cut_off": 10,
+//     "height_method": "maximum", "response": "height",
 //     "above_baseline": true, "model": "linear", "weighting": "none",
 //     "coefficients": [1.2e-9, 7.9e-8],
 //     "standards": [{"name": "S1", "concentration": 1, "response": 8.1e-8}, ...],
@@ -15,9 +16,9 @@
 //
 // A later run's list names the file (its column "curve") in place of standards, or
 // velmora-tool quantify takes it with --curve. The run is then measured as the curve was
-// (detection, peak width, response, baseline, model, weighting) and its check standards
-// prove the curve still holds. A file that is not such a curve, or whose coefficients do not
-// follow from its standards, is refused with its reason and changes nothing.
+// (detection, peak width, cut-off, height method, response, baseline, model, weighting) and its
+// check standards prove the curve still holds. A file that is not such a curve, or whose
+// coefficients do not follow from its standards, is refused with its reason and changes nothing.
 
 #include <optional>
 #include <string>
@@ -40,6 +41,8 @@ struct StoredCurve {
     std::string unit;
     Detection detection = Detection::baseline;
     std::optional<double> peakWidth;
+    std::optional<double> cutOffLevel;   // percent, the report's detection
+    std::optional<std::uint16_t> method; // the report's height method (980, 981)
     ResponseKind by = ResponseKind::height;
     bool aboveBaseline = true;
     Model model = Model::linear;
@@ -72,8 +75,8 @@ std::optional<FileError> SaveStoredCurve(const std::string& path, const StoredCu
 // the list); an absolute name as it stands.
 std::string CurvePath(const std::string& curve, const std::string& besideFile);
 
-// The run measured as the curve was: detection, peak width, response, baseline, model and
-// weighting.
+// The run measured as the curve was: detection, peak width, cut-off, height method,
+// response, baseline, model and weighting.
 void MeasureAsCurve(QuantifySettings& settings, const StoredCurve& curve);
 
 } // namespace quantification

@@ -232,6 +232,10 @@ TEST(StoredCurve, SavedFromOneRunReadsAnother) {
         peaks.push_back(PeakOf(7 + 30.0 * static_cast<double>(peaks.size()), 0.003 + 0.1 * c));
     QuantifySettings settings;
     settings.weighting = Weighting::inverseX;
+    settings.detection = Detection::report;
+    settings.peakWidth = 6;
+    settings.cutOffLevel = 4;
+    settings.method = 981;
     const Quantification first = Quantify(peaks, list, settings);
     std::string error;
     const auto curve = CurveOf(first, "monday.fia", error);
@@ -254,6 +258,10 @@ TEST(StoredCurve, SavedFromOneRunReadsAnother) {
     ASSERT_TRUE(q.fit.valid) << q.fit.reason;
     EXPECT_EQ(q.settings.model, Model::linear);
     EXPECT_EQ(q.settings.weighting, Weighting::inverseX);
+    EXPECT_EQ(q.settings.detection, Detection::report);
+    EXPECT_EQ(q.settings.peakWidth, 6);
+    EXPECT_EQ(q.settings.cutOffLevel, 4);
+    EXPECT_EQ(q.settings.method, 981);
     EXPECT_EQ(q.unit, "mg/L");
     ASSERT_EQ(q.samples.size(), 1u);
     EXPECT_NEAR(q.samples[0].found.mean, first.samples[0].found.mean, 1e-12);

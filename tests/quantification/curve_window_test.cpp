@@ -90,6 +90,7 @@ protected:
 TEST_F(CurveWindow, SavedOnMondayReadsTuesdayAndCatchesWednesday) {
     Open("monday.fia");
     Look([&](ScriptedDialog& d) {
+        EXPECT_TRUE(d.enabled[window::modelList]);
         d.commonDialogs.fileAnswers.push_back(
             FileDialogResult{dir.file("monday.curve.json"), dir.path(), "monday.curve.json", 1});
         d.press(window::saveCurveButton);
@@ -104,6 +105,10 @@ TEST_F(CurveWindow, SavedOnMondayReadsTuesdayAndCatchesWednesday) {
 
     Open("tuesday.fia");
     const Shown tuesday = Look([&](ScriptedDialog& d) {
+        // Measured as the curve was: its model and response shown, not to be chosen.
+        EXPECT_FALSE(d.enabled[window::modelList]);
+        EXPECT_FALSE(d.enabled[window::responseList]);
+        EXPECT_EQ(d.listSelection(window::modelList), 0);
         // A curve read from a file is no run's own: there is nothing new to store.
         d.press(window::saveCurveButton);
     });
