@@ -174,6 +174,8 @@ void SampleListDialog::command(DialogHost& host, int id, Notification notificati
 
 bool SampleListDialog::ReadTable(DialogHost& host, SampleList& list) {
     list.unit = Latin1ToUtf8(Trim(host.text(samplelist::unitField)));
+    // The table has no place for the stored curve a loaded list names: it stays as it came.
+    list.curve = list_.curve;
     const DialogHost::TableRows rows = host.tableRows(samplelist::table);
     std::vector<std::size_t> tableRowOf; // each row's place in the table
     for (std::size_t r = 0; r < rows.size(); ++r) {

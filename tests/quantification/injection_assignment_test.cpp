@@ -179,7 +179,8 @@ SampleList TwoStandardsAndA() {
     return {{{"S1", SampleType::standard, 1.0, false},
              {"S2", SampleType::standard, 2.0, false},
              {"A", SampleType::sample, std::nullopt, false}},
-            "mg/L"};
+            "mg/L",
+            ""};
 }
 
 struct EdgeCase {

@@ -1,0 +1,169 @@
+// A stored curve and check standards through the Quantification window, as the operator
+// uses them: "Save curve..." on Monday's run, a later run whose list names the file, a run
+// whose electrode drifted caught by its check standard, the tolerance from velmora.ini, and
+// a list that names a curve that is not there.
+#include <gtest/gtest.h>
+
+#include "app/main_window.h"
+#include "core/file_io.h"
+#include "framework/command_ids.h"
+#include "framework/qt/qt_program_settings.h"
+#include "injection_run.h"
+#include "quantification/quantification_dialog.h"
+#include "quantification/stored_curve.h"
+#include "support/recording_instruments.h"
+#include "support/scripted_window_host.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+using namespace quantification;
+using Rows = DialogHost::TableRows;
+
+// Check C4, then the samples A (3) and B (5), read against Monday's curve.
+SampleList LaterList(const std::string& curve) {
+    SampleList list;
+    list.curve = curve;
+    list.rows = {{"C4", SampleType::check, 4.0, false},
+                 {"A", SampleType::sample, std::nullopt, false},
+                 {"B", SampleType::sample, std::nullopt, false}};
+    return list;
+}
+
+class CurveWindow : public testing::Test {
+protected:
+    void SetUp() override {
+        startCwd = CurrentDirectory();
+        window = std::make_unique<MainWindow>(host, instruments, dir.path());
+        host.attach(window.get());
+        window->SetupWindow();
+        dir.write("monday.fia", fixture::InjectionRunFile(fixture::FourStandardsTwoSamples()));
+        ASSERT_FALSE(
+            SaveSampleList(dir.file("monday.samples.csv"), fixture::FourStandardsTwoSamplesList()));
+        // Tuesday as Monday; Wednesday with a fifth of the electrode's sensitivity gone.
+        dir.write("tuesday.fia", fixture::InjectionRunFile({4, 3, 5}));
+        dir.write("wednesday.fia", fixture::InjectionRunFile({4 * 0.8, 3 * 0.8, 5 * 0.8}));
+        for (const char* run : {"tuesday", "wednesday"})
+            ASSERT_FALSE(SaveSampleList(dir.file(std::string(run) + ".samples.csv"),
+                                        LaterList("monday.curve.json")));
+    }
+    void TearDown() override { ChangeDirectory(startCwd); }
+
+    void Open(const std::string& name) {
+        host.common.fileAnswers.push_back(FileDialogResult{dir.file(name), dir.path(), name, 1});
+        ASSERT_TRUE(host.chooseMenu(cmd::Open));
+    }
+    // The window on the open run: its figures and results as shown, and what it said.
+    struct Shown {
+        std::string figures;
+        Rows results;
+        std::vector<std::string> messages;
+    };
+    Shown Look(const std::function<void(ScriptedDialog&)>& also = {}) {
+        Shown shown;
+        host.dialogScripts["QUANTIFICATION"] = [&](ScriptedDialog& d) {
+            shown.figures = d.text(window::figuresText);
+            shown.results = d.tables[window::resultTable];
+            if (also)
+                also(d);
+            for (const auto& m : d.messages)
+                shown.messages.push_back(m.text);
+            d.press(window::closeButton);
+        };
+        EXPECT_TRUE(host.chooseMenu(cmd::Quantification));
+        return shown;
+    }
+    static const std::vector<std::string>* Row(const Shown& s, const std::string& name) {
+        for (const auto& r : s.results)
+            if (!r.empty() && r[0] == name)
+                return &r;
+        return nullptr;
+    }
+
+    std::string startCwd;
+    TempDir dir;
+    RecordingInstruments instruments;
+    ScriptedWindowHost host;
+    std::unique_ptr<MainWindow> window;
+};
+
+TEST_F(CurveWindow, SavedOnMondayReadsTuesdayAndCatchesWednesday) {
+    Open("monday.fia");
+    Look([&](ScriptedDialog& d) {
+        EXPECT_TRUE(d.enabled[window::modelList]);
+        d.commonDialogs.fileAnswers.push_back(
+            FileDialogResult{dir.file("monday.curve.json"), dir.path(), "monday.curve.json", 1});
+        d.press(window::saveCurveButton);
+        EXPECT_EQ(d.commonDialogs.fileRequests.back().caption, "Save curve");
+        EXPECT_EQ(d.commonDialogs.fileRequests.back().fileName, "monday.curve.json");
+    });
+    const auto stored = LoadStoredCurve(dir.file("monday.curve.json"));
+    ASSERT_TRUE(stored.value) << stored.error;
+    EXPECT_EQ(stored.value->standards.size(), 4u);
+    EXPECT_EQ(stored.value->unit, "umol/L");
+    EXPECT_TRUE(stored.value->accepted);
+
+    Open("tuesday.fia");
+    const Shown tuesday = Look([&](ScriptedDialog& d) {
+        // Measured as the curve was: its model and response shown, not to be chosen.
+        EXPECT_FALSE(d.enabled[window::modelList]);
+        EXPECT_FALSE(d.enabled[window::responseList]);
+        EXPECT_EQ(d.listSelection(window::modelList), 0);
+        // A curve read from a file is no run's own: there is nothing new to store.
+        d.press(window::saveCurveButton);
+    });
+    EXPECT_NE(tuesday.figures.find("Curve: stored, monday.curve.json"), std::string::npos)
+        << tuesday.figures;
+    EXPECT_EQ(tuesday.figures.find("CHECK STANDARD"), std::string::npos) << tuesday.figures;
+    ASSERT_TRUE(Row(tuesday, "A"));
+    EXPECT_EQ((*Row(tuesday, "A"))[6].substr(0, 5), "3.000") << (*Row(tuesday, "A"))[6];
+    EXPECT_EQ((*Row(tuesday, "A"))[9], "");
+    ASSERT_EQ(tuesday.messages.size(), 1u);
+    EXPECT_EQ(tuesday.messages[0],
+              "No curve to save: the curve is the stored one of monday.curve.json, not this "
+              "run's.");
+
+    Open("wednesday.fia");
+    const Shown wednesday = Look();
+    EXPECT_NE(wednesday.figures.find("CHECK STANDARD OUT OF TOLERANCE"), std::string::npos)
+        << wednesday.figures;
+    EXPECT_NE(wednesday.figures.find("The check standard C4 (4 umol/L) reads 3.200 umol/L, "
+                                     "-20.0 % off; at most 10 %"),
+              std::string::npos)
+        << wednesday.figures;
+    for (const char* name : {"A", "B", "C4"}) {
+        ASSERT_TRUE(Row(wednesday, name)) << name;
+        EXPECT_NE((*Row(wednesday, name))[9].find(checkFlag), std::string::npos) << name;
+    }
+
+    // With a wider tolerance in velmora.ini the same run passes.
+    QtProgramSettings ini(dir.path());
+    ASSERT_TRUE(ini.setValue("quantification/check_tolerance_percent", "25"));
+    window->setProgramSettings(&ini);
+    Open("wednesday.fia");
+    const Shown tolerant = Look();
+    EXPECT_EQ(tolerant.figures.find("CHECK STANDARD"), std::string::npos) << tolerant.figures;
+}
+
+TEST_F(CurveWindow, ACurveThatCannotBeUsedIsSaidAndNothingIsReadOffAnyCurve) {
+    ASSERT_FALSE(SaveSampleList(dir.file("tuesday.samples.csv"), LaterList("gone.curve.json")));
+    Open("tuesday.fia");
+    const Shown gone = Look();
+    EXPECT_NE(gone.figures.find("WARNING: The list's curve cannot be used: gone.curve.json: no "
+                                "such calibration curve. Nothing is read off a curve."),
+              std::string::npos)
+        << gone.figures;
+    ASSERT_TRUE(Row(gone, "A"));
+    EXPECT_EQ((*Row(gone, "A"))[6], "-");
+
+    dir.write("gone.curve.json", std::vector<std::uint8_t>{'[', ']'});
+    const Shown bad = Look();
+    EXPECT_NE(bad.figures.find("gone.curve.json: it is not a calibration curve"), std::string::npos)
+        << bad.figures;
+    EXPECT_EQ((*Row(bad, "A"))[6], "-");
+    // The file stays as it was: the window only reads it.
+    const ReadResult after = ReadWholeFile(dir.file("gone.curve.json"));
+    EXPECT_EQ(std::string(after.bytes.begin(), after.bytes.end()), "[]");
+}
+
+} // namespace
