@@ -55,7 +55,7 @@ protected:
     }
     // The window on the open run: its figures and results as shown, and what it said.
     struct Shown {
-        std::string figures;
+        std::string figures, assignment;
         Rows results;
         std::vector<std::string> messages;
     };
@@ -63,6 +63,7 @@ protected:
         Shown shown;
         host.dialogScripts["QUANTIFICATION"] = [&](ScriptedDialog& d) {
             shown.figures = d.text(window::figuresText);
+            shown.assignment = d.text(window::assignmentText);
             shown.results = d.tables[window::resultTable];
             if (also)
                 also(d);
@@ -72,6 +73,16 @@ protected:
         };
         EXPECT_TRUE(host.chooseMenu(cmd::Quantification));
         return shown;
+    }
+    // "Save curve..." on Monday's run, as the operator keeps it.
+    void SaveMondaysCurve() {
+        Open("monday.fia");
+        Look([&](ScriptedDialog& d) {
+            d.commonDialogs.fileAnswers.push_back(FileDialogResult{
+                dir.file("monday.curve.json"), dir.path(), "monday.curve.json", 1});
+            d.press(window::saveCurveButton);
+        });
+        ASSERT_TRUE(LoadStoredCurve(dir.file("monday.curve.json")).value);
     }
     static const std::vector<std::string>* Row(const Shown& s, const std::string& name) {
         for (const auto& r : s.results)
@@ -143,6 +154,64 @@ TEST_F(CurveWindow, SavedOnMondayReadsTuesdayAndCatchesWednesday) {
     Open("wednesday.fia");
     const Shown tolerant = Look();
     EXPECT_EQ(tolerant.figures.find("CHECK STANDARD"), std::string::npos) << tolerant.figures;
+}
+
+// With the runs' injections files beside them, each row its own injection's peak: where time
+// order gives the same rows the stored curve reads the same results either way, and the
+// drifted run's check standard still flags it.
+TEST_F(CurveWindow, ByInjectionTheStoredCurveReadsAsByOrder) {
+    SaveMondaysCurve();
+    for (const char* run : {"tuesday", "wednesday"}) {
+        Open(std::string(run) + ".fia");
+        const Shown byOrder = Look();
+        EXPECT_EQ(byOrder.assignment, "3 peaks, 3 rows.") << run;
+        ASSERT_FALSE(SaveInjections(dir.file(std::string(run) + ".injections.csv"),
+                                    fixture::InjectionsOf(LaterList("monday.curve.json"))));
+        Open(std::string(run) + ".fia");
+        const Shown byInjection = Look();
+        EXPECT_EQ(byInjection.assignment, "3 peaks, 3 rows, each row its own injection's peak.")
+            << run;
+        EXPECT_NE(byInjection.figures.find("Curve: stored, monday.curve.json"), std::string::npos)
+            << byInjection.figures;
+        EXPECT_EQ(byInjection.results, byOrder.results) << run;
+        EXPECT_EQ(byInjection.figures, byOrder.figures) << run;
+    }
+    // The last shown, Wednesday by injection, is the drifted one.
+    const Shown wednesday = Look();
+    EXPECT_NE(wednesday.figures.find("CHECK STANDARD OUT OF TOLERANCE"), std::string::npos)
+        << wednesday.figures;
+    for (const char* name : {"A", "B", "C4"}) {
+        ASSERT_TRUE(Row(wednesday, name)) << name;
+        EXPECT_NE((*Row(wednesday, name))[9].find(checkFlag), std::string::npos) << name;
+    }
+}
+
+// Thursday's second injection of A gave no peak: only its row is empty, the others keep
+// their own peaks and are read off the stored curve.
+TEST_F(CurveWindow, AnInjectionWithoutAPeakEmptiesOnlyItsRow) {
+    SaveMondaysCurve();
+    SampleList thursday = LaterList("monday.curve.json");
+    thursday.rows.insert(thursday.rows.begin() + 2, thursday.rows[1]);
+    dir.write("thursday.fia", fixture::InjectionRunFile({4, 3, 0, 5}));
+    ASSERT_FALSE(SaveSampleList(dir.file("thursday.samples.csv"), thursday));
+    ASSERT_FALSE(
+        SaveInjections(dir.file("thursday.injections.csv"), fixture::InjectionsOf(thursday)));
+    Open("thursday.fia");
+    Rows lines;
+    const Shown shown = Look([&](ScriptedDialog& d) { lines = d.tables[window::injectionTable]; });
+    EXPECT_EQ(shown.assignment,
+              "3 peaks, 4 rows, each row its own injection's peak. Rows without a peak: 3.");
+    EXPECT_NE(shown.figures.find("Curve: stored, monday.curve.json"), std::string::npos)
+        << shown.figures;
+    EXPECT_EQ(shown.figures.find("CHECK STANDARD"), std::string::npos) << shown.figures;
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[2][4], "A");
+    EXPECT_EQ(lines[2][9], noPeakFlag);
+    EXPECT_EQ(lines[3][4], "B");
+    EXPECT_EQ(lines[3][7].substr(0, 5), "5.000") << lines[3][7];
+    ASSERT_TRUE(Row(shown, "A"));
+    EXPECT_EQ((*Row(shown, "A"))[6].substr(0, 5), "3.000") << (*Row(shown, "A"))[6];
+    EXPECT_EQ((*Row(shown, "A"))[9], "");
 }
 
 TEST_F(CurveWindow, ACurveThatCannotBeUsedIsSaidAndNothingIsReadOffAnyCurve) {

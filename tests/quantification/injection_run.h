@@ -9,6 +9,7 @@
 
 #include "datafile/data_file.h"
 #include "datafile/point_collection.h"
+#include "quantification/injection_record.h"
 #include "quantification/sample_list.h"
 #include "settings/records.h"
 
@@ -54,6 +55,15 @@ inline quantification::SampleList FourStandardsTwoSamplesList() {
     list.rows.push_back({"A", SampleType::sample, std::nullopt, false});
     list.rows.push_back({"B", SampleType::sample, std::nullopt, false});
     return list;
+}
+
+// The injections of such a run, one per row of `list`: each a second before its peak rises,
+// as the valve turns a transport time ahead of the electrode.
+inline std::vector<quantification::Injection> InjectionsOf(const quantification::SampleList& list) {
+    std::vector<quantification::Injection> injections;
+    for (std::size_t r = 0; r < list.rows.size(); ++r)
+        injections.push_back({r, list.rows[r].name, 30.0 * static_cast<double>(r) + 4});
+    return injections;
 }
 
 } // namespace fixture
