@@ -10,6 +10,7 @@
 #include "framework/qt/qt_program_settings.h"
 #include "injection_run.h"
 #include "quantification/quantification_dialog.h"
+#include "quantification/sample_list_dialog.h"
 #include "quantification/stored_curve.h"
 #include "support/recording_instruments.h"
 #include "support/scripted_window_host.h"
@@ -53,7 +54,8 @@ protected:
         host.common.fileAnswers.push_back(FileDialogResult{dir.file(name), dir.path(), name, 1});
         ASSERT_TRUE(host.chooseMenu(cmd::Open));
     }
-    // The window on the open run: its figures and results as shown, and what it said.
+    // The window on the open run: its figures and results as shown after `also`, and what it
+    // said.
     struct Shown {
         std::string figures, assignment;
         Rows results;
@@ -62,11 +64,11 @@ protected:
     Shown Look(const std::function<void(ScriptedDialog&)>& also = {}) {
         Shown shown;
         host.dialogScripts["QUANTIFICATION"] = [&](ScriptedDialog& d) {
+            if (also)
+                also(d);
             shown.figures = d.text(window::figuresText);
             shown.assignment = d.text(window::assignmentText);
             shown.results = d.tables[window::resultTable];
-            if (also)
-                also(d);
             for (const auto& m : d.messages)
                 shown.messages.push_back(m.text);
             d.press(window::closeButton);
@@ -212,6 +214,44 @@ TEST_F(CurveWindow, AnInjectionWithoutAPeakEmptiesOnlyItsRow) {
     ASSERT_TRUE(Row(shown, "A"));
     EXPECT_EQ((*Row(shown, "A"))[6].substr(0, 5), "3.000") << (*Row(shown, "A"))[6];
     EXPECT_EQ((*Row(shown, "A"))[9], "");
+}
+
+// The operator names the curve in the sample list dialog: the window reads the run off it at
+// once and the list beside the run keeps it; cleared, the run has no curve again.
+TEST_F(CurveWindow, TheSampleListDialogNamesTheCurveAndClearsIt) {
+    SaveMondaysCurve();
+    ASSERT_FALSE(SaveSampleList(dir.file("tuesday.samples.csv"), LaterList("")));
+    Open("tuesday.fia");
+    std::string named;
+    host.dialogScripts["SAMPLE_LIST"] = [&](ScriptedDialog& d) {
+        d.commonDialogs.fileAnswers.push_back(
+            FileDialogResult{dir.file("monday.curve.json"), dir.path(), "monday.curve.json", 1});
+        d.press(samplelist::curveButton);
+        named = d.text(samplelist::curveField);
+        d.press(IDOK);
+    };
+    const Shown chosen = Look([&](ScriptedDialog& d) {
+        EXPECT_EQ(d.text(window::figuresText).find("Curve: stored"), std::string::npos);
+        d.press(window::samplesButton);
+        EXPECT_NE(d.text(window::figuresText).find("Curve: stored, monday.curve.json"),
+                  std::string::npos)
+            << d.text(window::figuresText);
+    });
+    EXPECT_EQ(named, "monday.curve.json");
+    ASSERT_TRUE(Row(chosen, "A"));
+    EXPECT_EQ((*Row(chosen, "A"))[6].substr(0, 5), "3.000") << (*Row(chosen, "A"))[6];
+    const SampleListLoad kept = LoadSampleList(dir.file("tuesday.samples.csv"));
+    ASSERT_TRUE(kept.list) << kept.error;
+    EXPECT_EQ(*kept.list, LaterList("monday.curve.json"));
+
+    host.dialogScripts["SAMPLE_LIST"] = [&](ScriptedDialog& d) {
+        d.type(samplelist::curveField, "");
+        d.press(IDOK);
+    };
+    const Shown cleared = Look([&](ScriptedDialog& d) { d.press(window::samplesButton); });
+    EXPECT_EQ(cleared.figures.find("Curve: stored"), std::string::npos) << cleared.figures;
+    EXPECT_EQ((*Row(cleared, "A"))[6], "-");
+    EXPECT_EQ(LoadSampleList(dir.file("tuesday.samples.csv")).list->curve, "");
 }
 
 TEST_F(CurveWindow, ACurveThatCannotBeUsedIsSaidAndNothingIsReadOffAnyCurve) {
