@@ -4,16 +4,14 @@
 // a list that names a curve that is not there.
 #include <gtest/gtest.h>
 
-#include "app/main_window.h"
 #include "core/file_io.h"
 #include "framework/command_ids.h"
 #include "framework/qt/qt_program_settings.h"
 #include "injection_run.h"
+#include "main_window_folder.h"
 #include "quantification/quantification_dialog.h"
 #include "quantification/sample_list_dialog.h"
 #include "quantification/stored_curve.h"
-#include "support/recording_instruments.h"
-#include "support/scripted_window_host.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -23,21 +21,17 @@ using Rows = DialogHost::TableRows;
 
 // Check C4, then the samples A (3) and B (5), read against Monday's curve.
 SampleList LaterList(const std::string& curve) {
-    SampleList list;
-    list.curve = curve;
-    list.rows = {{"C4", SampleType::check, 4.0, false},
-                 {"A", SampleType::sample, std::nullopt, false},
-                 {"B", SampleType::sample, std::nullopt, false}};
-    return list;
+    return fixture::ListOf({},
+                           {{"C4", SampleType::check, 4.0, false},
+                            {"A", SampleType::sample, std::nullopt, false},
+                            {"B", SampleType::sample, std::nullopt, false}},
+                           curve);
 }
 
-class CurveWindow : public testing::Test {
+class CurveWindow : public fixture::MainWindowFolder {
 protected:
     void SetUp() override {
-        startCwd = CurrentDirectory();
-        window = std::make_unique<MainWindow>(host, instruments, dir.path());
-        host.attach(window.get());
-        window->SetupWindow();
+        MainWindowFolder::SetUp();
         dir.write("monday.fia", fixture::InjectionRunFile(fixture::FourStandardsTwoSamples()));
         ASSERT_FALSE(
             SaveSampleList(dir.file("monday.samples.csv"), fixture::FourStandardsTwoSamplesList()));
@@ -47,12 +41,6 @@ protected:
         for (const char* run : {"tuesday", "wednesday"})
             ASSERT_FALSE(SaveSampleList(dir.file(std::string(run) + ".samples.csv"),
                                         LaterList("monday.curve.json")));
-    }
-    void TearDown() override { ChangeDirectory(startCwd); }
-
-    void Open(const std::string& name) {
-        host.common.fileAnswers.push_back(FileDialogResult{dir.file(name), dir.path(), name, 1});
-        ASSERT_TRUE(host.chooseMenu(cmd::Open));
     }
     // The window on the open run: its figures and results as shown after `also`, and what it
     // said.
@@ -92,12 +80,6 @@ protected:
                 return &r;
         return nullptr;
     }
-
-    std::string startCwd;
-    TempDir dir;
-    RecordingInstruments instruments;
-    ScriptedWindowHost host;
-    std::unique_ptr<MainWindow> window;
 };
 
 TEST_F(CurveWindow, SavedOnMondayReadsTuesdayAndCatchesWednesday) {

@@ -4,9 +4,12 @@
 // concentration injected, on a 20 nA background, sampled every 0.2 s.
 
 #include <cmath>
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
+#include "analysis/peak_analysis.h"
+#include "core/units.h"
 #include "datafile/data_file.h"
 #include "datafile/point_collection.h"
 #include "quantification/injection_record.h"
@@ -38,6 +41,32 @@ inline std::vector<std::uint8_t> InjectionRunFile(const std::vector<double>& con
     PointCollection points = InjectionRun(concentrations);
     points.append(std::make_unique<ParameterItem>(ParameterItem{DefaultParameterRecord()}));
     return DataFileBytes(points);
+}
+
+// The peak inputs velmora-tool takes for such a run with no settings of its own: the whole
+// run unshifted, the parameter record's current axis, quentaro.ini's peak width of 10 s and
+// cut-off of 10 %.
+inline analysis::PeakInputs ToolPeakInputs(const PointCollection& run) {
+    analysis::PeakInputs in;
+    in.points = run.points();
+    in.currentShift = Real6::of(0);
+    in.timeRange.unitFactor = Real6::of(1);
+    const ParameterRecord p = DefaultParameterRecord();
+    EXPECT_TRUE(
+        ParseCurrentRange(p.currentAxisLower.str(), p.currentAxisUpper.str(), in.currentRange));
+    in.peakWidth = Real6::of(10);
+    in.cutOffLevel = Real6::of(10);
+    return in;
+}
+
+// A sample list as a test writes it down: its unit and rows (and the stored curve it names).
+inline quantification::SampleList
+ListOf(std::string unit, std::vector<quantification::SampleRow> rows, std::string curve = {}) {
+    quantification::SampleList list;
+    list.unit = std::move(unit);
+    list.rows = std::move(rows);
+    list.curve = std::move(curve);
+    return list;
 }
 
 // Standards of 2, 4, 6 and 8 umol/L, then the samples A (3) and B (5).

@@ -13,6 +13,7 @@
 #include "injection_run.h"
 #include "quantification/stored_curve.h"
 #include "support/temp_dir.h"
+#include "velmora_tool_run.h"
 
 namespace {
 
@@ -25,19 +26,12 @@ protected:
         QJsonObject json;
         std::string out, err;
     };
+    // velmora-tool quantify with `args`.
     Outcome Tool(QStringList args) const {
-        const char* tools = std::getenv("VELMORA_TOOLS_DIR");
-        QProcess p;
-        p.setWorkingDirectory(QString::fromStdString(dir.path()));
         args.prepend("quantify");
-        p.start(QString(tools ? tools : VELMORA_BINARY_DIR "/tools") + "/velmora-tool", args);
-        EXPECT_TRUE(p.waitForFinished(60000));
-        Outcome o{p.exitCode(),
-                  {},
-                  p.readAllStandardOutput().toStdString(),
-                  p.readAllStandardError().toStdString()};
-        o.json = QJsonDocument::fromJson(QByteArray::fromStdString(o.out)).object();
-        return o;
+        const fixture::ToolOutcome run = fixture::RunVelmoraTool(dir.path(), args);
+        return {run.exitCode, QJsonDocument::fromJson(run.out).object(), run.out.toStdString(),
+                run.err.toStdString()};
     }
     // Monday's run and its curve, as "Save curve..." keeps it, from the tool's own figures.
     void SetUp() override {

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "injection_run.h"
 #include "quantification/sample_list_dialog.h"
 #include "support/scripted_dialog.h"
 #include "support/temp_dir.h"
@@ -14,12 +15,10 @@ namespace {
 using namespace quantification;
 
 SampleList LaterList(const std::string& curve) {
-    SampleList list;
-    list.unit = "umol/L";
-    list.curve = curve;
-    list.rows = {{"C4", SampleType::check, 4.0, false},
-                 {"A", SampleType::sample, std::nullopt, false}};
-    return list;
+    return fixture::ListOf(
+        "umol/L",
+        {{"C4", SampleType::check, 4.0, false}, {"A", SampleType::sample, std::nullopt, false}},
+        curve);
 }
 
 struct ChooseCase {
