@@ -138,12 +138,19 @@ void DrawCalibrationCurve(DrawContext& dc, const Rect& area, const Quantificatio
         dc.rectangle({x - mark, y - mark, x + mark + 1, y + mark + 1});
     };
     if (!q.curveStandards.empty()) {
-        // Grey squares are another run's standards: the legend names it, right of the title.
-        const std::string legend =
-            "standards of " + (q.curveRun.empty() ? q.curveSource : q.curveRun);
-        const int x = plot.right - dc.textExtent(Utf8ToLatin1(legend)).width;
-        TextOut(dc, x, area.top, legend);
-        storedSquare(x - lineHeight / 2 - mark, area.top + lineHeight / 2);
+        // Grey squares are another run's standards: the legend names its file, right of the
+        // title, shorter where the title leaves no room, left out where even that has none.
+        const std::string& run = q.curveRun.empty() ? q.curveSource : q.curveRun;
+        const std::string name = run.substr(run.find_last_of("/\\") + 1);
+        const int free = plot.left + dc.textExtent(Utf8ToLatin1(yTitle)).width + lineHeight;
+        for (const std::string& legend : {"standards of " + name, name}) {
+            const int x = plot.right - dc.textExtent(Utf8ToLatin1(legend)).width;
+            if (x - lineHeight / 2 - 2 * mark < free)
+                continue;
+            TextOut(dc, x, area.top, legend);
+            storedSquare(x - lineHeight / 2 - mark, area.top + lineHeight / 2);
+            break;
+        }
     }
 
     // The fitted curve, clipped to the plot.

@@ -65,7 +65,8 @@ protected:
     // "Save curve..." keeps it.
     Quantification ReadOffTheStoredCurve() {
         std::string error;
-        const auto curve = CurveOf(result, "monday.fia", error);
+        // Stored by the window, with the run's whole path.
+        const auto curve = CurveOf(result, "/lab/runs/monday.fia", error);
         EXPECT_TRUE(curve) << error;
         later = fixture::InjectionRun({7, 3, 5});
         laterPeaks = Measure(later);
@@ -187,6 +188,7 @@ TEST_F(QuantificationPrintout, TheStoredCurvesStandardsArePrintedWithTheirLegend
     const QString pdf = Printed(dir, "later.pdf");
     const QString text = Output("pdftotext", {"-layout", pdf, "-"});
     EXPECT_TRUE(text.contains("standards of monday.fia")) << text.toStdString();
+    EXPECT_FALSE(text.contains("/lab/runs")) << text.toStdString();
     EXPECT_TRUE(text.contains("Curve: stored, monday.curve.json")) << text.toStdString();
     // Rendered as a viewer shows it, the page has the squares' grey.
     const QString png = dir.filePath("later");
