@@ -23,6 +23,7 @@ constexpr Color grey{160, 160, 160};
 constexpr Color blue{0, 0, 200};
 constexpr Color red{200, 0, 0};
 constexpr Color green{0, 140, 0};
+constexpr Color storedGrey{128, 128, 128};
 
 } // namespace
 
@@ -57,6 +58,10 @@ void DrawCalibrationCurve(DrawContext& dc, const Rect& area, const Quantificatio
             topX = std::max(topX, *l.found);
         if (l.concentration)
             topX = std::max(topX, *l.concentration);
+    }
+    for (const CalibrationPoint& p : q.curveStandards) {
+        topX = std::max(topX, p.concentration);
+        topY = std::max(topY, p.response);
     }
     if (q.fit.valid)
         topY = std::max(topY, q.fit.Response(topX));
@@ -126,6 +131,27 @@ void DrawCalibrationCurve(DrawContext& dc, const Rect& area, const Quantificatio
         std::string(q.settings.by == ResponseKind::area ? "Area" : "Height") + " [" + unit.text +
         "]";
     TextOut(dc, plot.left, area.top, yTitle);
+    const int mark = std::max(3, dc.dpiX() / 30);
+    const auto storedSquare = [&](int x, int y) {
+        dc.setPen(PenStyle::Solid, 1, storedGrey);
+        dc.setBrush(storedGrey);
+        dc.rectangle({x - mark, y - mark, x + mark + 1, y + mark + 1});
+    };
+    if (!q.curveStandards.empty()) {
+        // Grey squares are another run's standards: the legend names its file, right of the
+        // title, shorter where the title leaves no room, left out where even that has none.
+        const std::string& run = q.curveRun.empty() ? q.curveSource : q.curveRun;
+        const std::string name = run.substr(run.find_last_of("/\\") + 1);
+        const int free = plot.left + dc.textExtent(Utf8ToLatin1(yTitle)).width + lineHeight;
+        for (const std::string& legend : {"standards of " + name, name}) {
+            const int x = plot.right - dc.textExtent(Utf8ToLatin1(legend)).width;
+            if (x - lineHeight / 2 - 2 * mark < free)
+                continue;
+            TextOut(dc, x, area.top, legend);
+            storedSquare(x - lineHeight / 2 - mark, area.top + lineHeight / 2);
+            break;
+        }
+    }
 
     // The fitted curve, clipped to the plot.
     dc.setClip({plot.left, plot.top, plot.right + 1, plot.bottom + 1});
@@ -140,9 +166,11 @@ void DrawCalibrationCurve(DrawContext& dc, const Rect& area, const Quantificatio
         dc.moveTo(line[0].x, line[0].y);
         dc.polylineTo(line.data() + 1, line.size() - 1);
     }
+    // The stored curve's standards, grey, under this run's readings.
+    for (const CalibrationPoint& p : q.curveStandards)
+        storedSquare(px(p.concentration), py(p.response));
     // Each sample's own line of additions, from its x-intercept on the axis below zero up to
     // its largest addition, its readings as open squares on it.
-    const int mark = std::max(3, dc.dpiX() / 30);
     for (const ReplicateResult& g : q.samples) {
         if (!g.addition || !g.addition->concentration)
             continue;

@@ -195,7 +195,11 @@ void QuantificationDialog::ToggleExcludedRow(DialogHost& host) {
 }
 
 void QuantificationDialog::EditSamples(DialogHost& host) {
-    SampleListDialog dialog(list_);
+    const std::string& data = inputs_.dataFileName;
+    const auto slash = data.find_last_of('/');
+    SampleListDialog dialog(list_, data.empty()                 ? std::string()
+                                   : slash == std::string::npos ? std::string(".")
+                                                                : data.substr(0, slash));
     if (windowHost_.runDialog(dialog) != IDOK)
         return;
     list_ = dialog.list();

@@ -243,6 +243,9 @@ void QuantifyLines(Quantification& q, const SampleList& list, const StoredCurve*
             "the stored curve is in '" + curve->unit + "', the sample list in '" + list.unit + "'";
     } else {
         q.fit = curve->Fit();
+        for (const StoredStandard& standard : curve->standards)
+            q.curveStandards.push_back({standard.concentration, standard.response});
+        q.curveRun = curve->source;
         if (!standards.empty())
             q.warnings.push_back("The curve is the stored one of " + q.curveSource +
                                  ": the list's standards are read back off it, not fitted.");

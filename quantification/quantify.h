@@ -181,6 +181,11 @@ struct Quantification {
     // The curve came from a stored one: its file, and why it was not accepted when stored.
     std::string curveSource;
     std::vector<std::string> curveRejections;
+    // The standards the stored curve was fitted to, in the run it was measured in
+    // (`curveRun`), as its file keeps them: drawn beside this run's readings. Empty while
+    // no stored curve is read.
+    std::vector<CalibrationPoint> curveStandards;
+    std::string curveRun;
     // A check standard read off the curve beyond the tolerance: every sample read off it
     // is flagged checkFlag, and a warning says which check and by how much.
     bool checkOutOfTolerance = false;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <nlohmann/json.hpp>
 
 #include "analysis/peak_analysis.h"
@@ -152,6 +153,26 @@ std::string CurvePath(const std::string& curve, const std::string& besideFile) {
         return curve;
     const auto slash = besideFile.find_last_of('/');
     return slash == std::string::npos ? curve : besideFile.substr(0, slash + 1) + curve;
+}
+
+std::string RebaseCurve(const std::string& curve, const std::string& from, const std::string& to) {
+    namespace fs = std::filesystem;
+    if (curve.empty())
+        return curve;
+    std::error_code failed;
+    fs::path whole = fs::path(curve);
+    if (whole.is_relative())
+        whole = fs::path(from.empty() ? "." : from) / whole;
+    whole = fs::absolute(whole, failed).lexically_normal();
+    if (failed)
+        return curve;
+    if (to.empty())
+        return whole.generic_string();
+    fs::path base = fs::absolute(to, failed).lexically_normal();
+    if (!base.has_filename()) // "/runs/" as "/runs"
+        base = base.parent_path();
+    const fs::path relative = failed ? fs::path() : whole.lexically_relative(base);
+    return relative.empty() ? whole.generic_string() : relative.generic_string();
 }
 
 std::optional<StoredCurve> CurveOf(const Quantification& q, const std::string& source,

@@ -75,6 +75,12 @@ std::optional<FileError> SaveStoredCurve(const std::string& path, const StoredCu
 // the list); an absolute name as it stands.
 std::string CurvePath(const std::string& curve, const std::string& besideFile);
 
+// The curve `curve`, named relative to the folder `from` (empty: the current one) or whole,
+// as a list kept in the folder `to` names it: relative to `to` ("monday.curve.json",
+// "../curves/monday.curve.json"), whole when `to` is empty (a run not yet saved) or no
+// relative name reaches it. So a list moved to another folder still names the same file.
+std::string RebaseCurve(const std::string& curve, const std::string& from, const std::string& to);
+
 // The run measured as the curve was: detection, peak width, cut-off, height method,
 // response, baseline, model and weighting.
 void MeasureAsCurve(QuantifySettings& settings, const StoredCurve& curve);

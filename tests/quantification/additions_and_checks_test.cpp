@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "injection_run.h"
 #include "quantification/csv.h"
 #include "quantification/quantification_text.h"
 #include "quantification/quantification_view.h"
@@ -19,21 +20,18 @@ using namespace quantification;
 // Standards 1, 2, 4; the river water R measured alone and with 1, 2 and 3 mg/L added, twice
 // over for the first; the lake L alone and with 2 and 4 added; a check standard of 3 mg/L.
 SampleList Expected() {
-    SampleList list;
-    list.unit = "mg/L";
-    list.rows = {{"S1", SampleType::standard, 1.0, false},
-                 {"S2", SampleType::standard, 2.0, false},
-                 {"S4", SampleType::standard, 4.0, false},
-                 {"River", SampleType::sample, std::nullopt, false},
-                 {"River", SampleType::addition, 1.0, false},
-                 {"River", SampleType::addition, 2.0, false},
-                 {"River", SampleType::addition, 3.5, false},
-                 {"River", SampleType::sample, std::nullopt, false},
-                 {"Lake", SampleType::sample, std::nullopt, false},
-                 {"Lake", SampleType::addition, 2.0, false},
-                 {"Lake", SampleType::addition, 4.0, false},
-                 {"Check 3", SampleType::check, 3.0, false}};
-    return list;
+    return fixture::ListOf("mg/L", {{"S1", SampleType::standard, 1.0, false},
+                                    {"S2", SampleType::standard, 2.0, false},
+                                    {"S4", SampleType::standard, 4.0, false},
+                                    {"River", SampleType::sample, std::nullopt, false},
+                                    {"River", SampleType::addition, 1.0, false},
+                                    {"River", SampleType::addition, 2.0, false},
+                                    {"River", SampleType::addition, 3.5, false},
+                                    {"River", SampleType::sample, std::nullopt, false},
+                                    {"Lake", SampleType::sample, std::nullopt, false},
+                                    {"Lake", SampleType::addition, 2.0, false},
+                                    {"Lake", SampleType::addition, 4.0, false},
+                                    {"Check 3", SampleType::check, 3.0, false}});
 }
 
 TEST(AdditionList, ReadAsEverySpreadsheetWritesIt) {

@@ -4,15 +4,14 @@
 // a list that names a curve that is not there.
 #include <gtest/gtest.h>
 
-#include "app/main_window.h"
 #include "core/file_io.h"
 #include "framework/command_ids.h"
 #include "framework/qt/qt_program_settings.h"
 #include "injection_run.h"
+#include "main_window_folder.h"
 #include "quantification/quantification_dialog.h"
+#include "quantification/sample_list_dialog.h"
 #include "quantification/stored_curve.h"
-#include "support/recording_instruments.h"
-#include "support/scripted_window_host.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -22,21 +21,17 @@ using Rows = DialogHost::TableRows;
 
 // Check C4, then the samples A (3) and B (5), read against Monday's curve.
 SampleList LaterList(const std::string& curve) {
-    SampleList list;
-    list.curve = curve;
-    list.rows = {{"C4", SampleType::check, 4.0, false},
-                 {"A", SampleType::sample, std::nullopt, false},
-                 {"B", SampleType::sample, std::nullopt, false}};
-    return list;
+    return fixture::ListOf({},
+                           {{"C4", SampleType::check, 4.0, false},
+                            {"A", SampleType::sample, std::nullopt, false},
+                            {"B", SampleType::sample, std::nullopt, false}},
+                           curve);
 }
 
-class CurveWindow : public testing::Test {
+class CurveWindow : public fixture::MainWindowFolder {
 protected:
     void SetUp() override {
-        startCwd = CurrentDirectory();
-        window = std::make_unique<MainWindow>(host, instruments, dir.path());
-        host.attach(window.get());
-        window->SetupWindow();
+        MainWindowFolder::SetUp();
         dir.write("monday.fia", fixture::InjectionRunFile(fixture::FourStandardsTwoSamples()));
         ASSERT_FALSE(
             SaveSampleList(dir.file("monday.samples.csv"), fixture::FourStandardsTwoSamplesList()));
@@ -47,25 +42,21 @@ protected:
             ASSERT_FALSE(SaveSampleList(dir.file(std::string(run) + ".samples.csv"),
                                         LaterList("monday.curve.json")));
     }
-    void TearDown() override { ChangeDirectory(startCwd); }
-
-    void Open(const std::string& name) {
-        host.common.fileAnswers.push_back(FileDialogResult{dir.file(name), dir.path(), name, 1});
-        ASSERT_TRUE(host.chooseMenu(cmd::Open));
-    }
-    // The window on the open run: its figures and results as shown, and what it said.
+    // The window on the open run: its figures and results as shown after `also`, and what it
+    // said.
     struct Shown {
-        std::string figures;
+        std::string figures, assignment;
         Rows results;
         std::vector<std::string> messages;
     };
     Shown Look(const std::function<void(ScriptedDialog&)>& also = {}) {
         Shown shown;
         host.dialogScripts["QUANTIFICATION"] = [&](ScriptedDialog& d) {
-            shown.figures = d.text(window::figuresText);
-            shown.results = d.tables[window::resultTable];
             if (also)
                 also(d);
+            shown.figures = d.text(window::figuresText);
+            shown.assignment = d.text(window::assignmentText);
+            shown.results = d.tables[window::resultTable];
             for (const auto& m : d.messages)
                 shown.messages.push_back(m.text);
             d.press(window::closeButton);
@@ -73,18 +64,22 @@ protected:
         EXPECT_TRUE(host.chooseMenu(cmd::Quantification));
         return shown;
     }
+    // "Save curve..." on Monday's run, as the operator keeps it.
+    void SaveMondaysCurve() {
+        Open("monday.fia");
+        Look([&](ScriptedDialog& d) {
+            d.commonDialogs.fileAnswers.push_back(FileDialogResult{
+                dir.file("monday.curve.json"), dir.path(), "monday.curve.json", 1});
+            d.press(window::saveCurveButton);
+        });
+        ASSERT_TRUE(LoadStoredCurve(dir.file("monday.curve.json")).value);
+    }
     static const std::vector<std::string>* Row(const Shown& s, const std::string& name) {
         for (const auto& r : s.results)
             if (!r.empty() && r[0] == name)
                 return &r;
         return nullptr;
     }
-
-    std::string startCwd;
-    TempDir dir;
-    RecordingInstruments instruments;
-    ScriptedWindowHost host;
-    std::unique_ptr<MainWindow> window;
 };
 
 TEST_F(CurveWindow, SavedOnMondayReadsTuesdayAndCatchesWednesday) {
@@ -143,6 +138,102 @@ TEST_F(CurveWindow, SavedOnMondayReadsTuesdayAndCatchesWednesday) {
     Open("wednesday.fia");
     const Shown tolerant = Look();
     EXPECT_EQ(tolerant.figures.find("CHECK STANDARD"), std::string::npos) << tolerant.figures;
+}
+
+// With the runs' injections files beside them, each row its own injection's peak: where time
+// order gives the same rows the stored curve reads the same results either way, and the
+// drifted run's check standard still flags it.
+TEST_F(CurveWindow, ByInjectionTheStoredCurveReadsAsByOrder) {
+    SaveMondaysCurve();
+    for (const char* run : {"tuesday", "wednesday"}) {
+        Open(std::string(run) + ".fia");
+        const Shown byOrder = Look();
+        EXPECT_EQ(byOrder.assignment, "3 peaks, 3 rows.") << run;
+        ASSERT_FALSE(SaveInjections(dir.file(std::string(run) + ".injections.csv"),
+                                    fixture::InjectionsOf(LaterList("monday.curve.json"))));
+        Open(std::string(run) + ".fia");
+        const Shown byInjection = Look();
+        EXPECT_EQ(byInjection.assignment, "3 peaks, 3 rows, each row its own injection's peak.")
+            << run;
+        EXPECT_NE(byInjection.figures.find("Curve: stored, monday.curve.json"), std::string::npos)
+            << byInjection.figures;
+        EXPECT_EQ(byInjection.results, byOrder.results) << run;
+        EXPECT_EQ(byInjection.figures, byOrder.figures) << run;
+    }
+    // The last shown, Wednesday by injection, is the drifted one.
+    const Shown wednesday = Look();
+    EXPECT_NE(wednesday.figures.find("CHECK STANDARD OUT OF TOLERANCE"), std::string::npos)
+        << wednesday.figures;
+    for (const char* name : {"A", "B", "C4"}) {
+        ASSERT_TRUE(Row(wednesday, name)) << name;
+        EXPECT_NE((*Row(wednesday, name))[9].find(checkFlag), std::string::npos) << name;
+    }
+}
+
+// Thursday's second injection of A gave no peak: only its row is empty, the others keep
+// their own peaks and are read off the stored curve.
+TEST_F(CurveWindow, AnInjectionWithoutAPeakEmptiesOnlyItsRow) {
+    SaveMondaysCurve();
+    SampleList thursday = LaterList("monday.curve.json");
+    thursday.rows.insert(thursday.rows.begin() + 2, thursday.rows[1]);
+    dir.write("thursday.fia", fixture::InjectionRunFile({4, 3, 0, 5}));
+    ASSERT_FALSE(SaveSampleList(dir.file("thursday.samples.csv"), thursday));
+    ASSERT_FALSE(
+        SaveInjections(dir.file("thursday.injections.csv"), fixture::InjectionsOf(thursday)));
+    Open("thursday.fia");
+    Rows lines;
+    const Shown shown = Look([&](ScriptedDialog& d) { lines = d.tables[window::injectionTable]; });
+    EXPECT_EQ(shown.assignment,
+              "3 peaks, 4 rows, each row its own injection's peak. Rows without a peak: 3.");
+    EXPECT_NE(shown.figures.find("Curve: stored, monday.curve.json"), std::string::npos)
+        << shown.figures;
+    EXPECT_EQ(shown.figures.find("CHECK STANDARD"), std::string::npos) << shown.figures;
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[2][4], "A");
+    EXPECT_EQ(lines[2][9], noPeakFlag);
+    EXPECT_EQ(lines[3][4], "B");
+    EXPECT_EQ(lines[3][7].substr(0, 5), "5.000") << lines[3][7];
+    ASSERT_TRUE(Row(shown, "A"));
+    EXPECT_EQ((*Row(shown, "A"))[6].substr(0, 5), "3.000") << (*Row(shown, "A"))[6];
+    EXPECT_EQ((*Row(shown, "A"))[9], "");
+}
+
+// The operator names the curve in the sample list dialog: the window reads the run off it at
+// once and the list beside the run keeps it; cleared, the run has no curve again.
+TEST_F(CurveWindow, TheSampleListDialogNamesTheCurveAndClearsIt) {
+    SaveMondaysCurve();
+    ASSERT_FALSE(SaveSampleList(dir.file("tuesday.samples.csv"), LaterList("")));
+    Open("tuesday.fia");
+    std::string named;
+    host.dialogScripts["SAMPLE_LIST"] = [&](ScriptedDialog& d) {
+        d.commonDialogs.fileAnswers.push_back(
+            FileDialogResult{dir.file("monday.curve.json"), dir.path(), "monday.curve.json", 1});
+        d.press(samplelist::curveButton);
+        named = d.text(samplelist::curveField);
+        d.press(IDOK);
+    };
+    const Shown chosen = Look([&](ScriptedDialog& d) {
+        EXPECT_EQ(d.text(window::figuresText).find("Curve: stored"), std::string::npos);
+        d.press(window::samplesButton);
+        EXPECT_NE(d.text(window::figuresText).find("Curve: stored, monday.curve.json"),
+                  std::string::npos)
+            << d.text(window::figuresText);
+    });
+    EXPECT_EQ(named, "monday.curve.json");
+    ASSERT_TRUE(Row(chosen, "A"));
+    EXPECT_EQ((*Row(chosen, "A"))[6].substr(0, 5), "3.000") << (*Row(chosen, "A"))[6];
+    const SampleListLoad kept = LoadSampleList(dir.file("tuesday.samples.csv"));
+    ASSERT_TRUE(kept.list) << kept.error;
+    EXPECT_EQ(*kept.list, LaterList("monday.curve.json"));
+
+    host.dialogScripts["SAMPLE_LIST"] = [&](ScriptedDialog& d) {
+        d.type(samplelist::curveField, "");
+        d.press(IDOK);
+    };
+    const Shown cleared = Look([&](ScriptedDialog& d) { d.press(window::samplesButton); });
+    EXPECT_EQ(cleared.figures.find("Curve: stored"), std::string::npos) << cleared.figures;
+    EXPECT_EQ((*Row(cleared, "A"))[6], "-");
+    EXPECT_EQ(LoadSampleList(dir.file("tuesday.samples.csv")).list->curve, "");
 }
 
 TEST_F(CurveWindow, ACurveThatCannotBeUsedIsSaidAndNothingIsReadOffAnyCurve) {

@@ -1,6 +1,7 @@
 // velmora-tool quantify with a stored curve and with standard additions, run as the built
 // program: --curve, the curve a list names beside itself, a bad curve file refused in one
-// line, a drifted run flagged by its check standard, a sample found off its own line.
+// line, a drifted run flagged by its check standard (by order and by injection), a sample
+// found off its own line.
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -12,6 +13,7 @@
 #include "injection_run.h"
 #include "quantification/stored_curve.h"
 #include "support/temp_dir.h"
+#include "velmora_tool_run.h"
 
 namespace {
 
@@ -24,19 +26,12 @@ protected:
         QJsonObject json;
         std::string out, err;
     };
+    // velmora-tool quantify with `args`.
     Outcome Tool(QStringList args) const {
-        const char* tools = std::getenv("VELMORA_TOOLS_DIR");
-        QProcess p;
-        p.setWorkingDirectory(QString::fromStdString(dir.path()));
         args.prepend("quantify");
-        p.start(QString(tools ? tools : VELMORA_BINARY_DIR "/tools") + "/velmora-tool", args);
-        EXPECT_TRUE(p.waitForFinished(60000));
-        Outcome o{p.exitCode(),
-                  {},
-                  p.readAllStandardOutput().toStdString(),
-                  p.readAllStandardError().toStdString()};
-        o.json = QJsonDocument::fromJson(QByteArray::fromStdString(o.out)).object();
-        return o;
+        const fixture::ToolOutcome run = fixture::RunVelmoraTool(dir.path(), args);
+        return {run.exitCode, QJsonDocument::fromJson(run.out).object(), run.out.toStdString(),
+                run.err.toStdString()};
     }
     // Monday's run and its curve, as "Save curve..." keeps it, from the tool's own figures.
     void SetUp() override {
@@ -61,7 +56,6 @@ protected:
         ASSERT_FALSE(SaveStoredCurve(dir.file("lists/monday.curve.json"), curve));
         dir.write("tuesday.fia", fixture::InjectionRunFile({4, 3, 5}));
         dir.write("wednesday.fia", fixture::InjectionRunFile({4 * 0.8, 3 * 0.8, 5 * 0.8}));
-        SampleList later;
         later.curve = "monday.curve.json"; // beside the list
         later.rows = {{"C4", SampleType::check, 4.0, false},
                       {"A", SampleType::sample, std::nullopt, false},
@@ -69,6 +63,7 @@ protected:
         ASSERT_FALSE(SaveSampleList(dir.file("lists/later.csv"), later));
     }
     TempDir dir;
+    SampleList later;
 };
 
 TEST_F(QuantifyToolCurve, TheListsCurveReadsALaterRunAndItsCheckCatchesADrift) {
@@ -92,6 +87,77 @@ TEST_F(QuantifyToolCurve, TheListsCurveReadsALaterRunAndItsCheckCatchesADrift) {
     for (std::size_t at = 0; (at = wednesday.out.find(checkFlag, at)) != std::string::npos; ++at)
         ++flagged;
     EXPECT_EQ(flagged, 3u) << wednesday.out;
+}
+
+// With the runs' injections files each row takes its own injection's peak: on runs where time
+// order gives the same rows, the stored curve reads the same figures either way, and the
+// drifted run's check standard flags it by injection too.
+TEST_F(QuantifyToolCurve, ByInjectionTheStoredCurveReadsAsByOrder) {
+    for (const char* run : {"tuesday", "wednesday"})
+        ASSERT_FALSE(SaveInjections(dir.file(std::string(run) + ".injections.csv"),
+                                    fixture::InjectionsOf(later)));
+    for (const char* run : {"tuesday.fia", "wednesday.fia"}) {
+        const Outcome byInjection = Tool({run, "--samples", "lists/later.csv"});
+        const Outcome byOrder = Tool({run, "--samples", "lists/later.csv", "--by-order"});
+        ASSERT_EQ(byInjection.exitCode, 0) << byInjection.err;
+        ASSERT_EQ(byOrder.exitCode, 0) << byOrder.err;
+        EXPECT_EQ(byInjection.json["peaksBy"].toString(), "injection") << run;
+        EXPECT_EQ(byOrder.json["peaksBy"].toString(), "order") << run;
+        EXPECT_EQ(byInjection.json["curve"].toString(), "lists/monday.curve.json") << run;
+        EXPECT_FALSE(byInjection.json["assignment_uncertain"].toBool()) << run;
+        for (const char* key :
+             {"calibration", "standards", "samples", "accepted", "check_out_of_tolerance"})
+            EXPECT_EQ(byInjection.json[key], byOrder.json[key]) << run << ": " << key;
+    }
+    const Outcome tuesday = Tool({"tuesday.fia", "--samples", "lists/later.csv"});
+    EXPECT_FALSE(tuesday.json["check_out_of_tolerance"].toBool());
+    EXPECT_NEAR(tuesday.json["samples"].toArray()[0].toObject()["mean"].toDouble(), 3, 0.003);
+    const Outcome wednesday = Tool({"wednesday.fia", "--samples", "lists/later.csv"});
+    EXPECT_TRUE(wednesday.json["check_out_of_tolerance"].toBool());
+    EXPECT_NE(wednesday.err.find("check standard out of tolerance"), std::string::npos)
+        << wednesday.err;
+    for (const QJsonValue v : wednesday.json["samples"].toArray())
+        EXPECT_NE(v.toObject()["flag"].toString().toStdString().find(checkFlag), std::string::npos)
+            << v.toObject()["flag"].toString().toStdString();
+}
+
+// Thursday's second injection of A gave no peak: by injection only that row is empty, the
+// others keep their own peaks, and the stored curve still reads them.
+TEST_F(QuantifyToolCurve, AnInjectionWithoutAPeakEmptiesOnlyItsRow) {
+    dir.write("thursday.fia", fixture::InjectionRunFile({4, 3, 0, 5}));
+    SampleList thursday = later;
+    thursday.rows.insert(thursday.rows.begin() + 2, thursday.rows[1]);
+    ASSERT_FALSE(SaveSampleList(dir.file("lists/thursday.csv"), thursday));
+    ASSERT_FALSE(
+        SaveInjections(dir.file("thursday.injections.csv"), fixture::InjectionsOf(thursday)));
+    const Outcome o = Tool({"thursday.fia", "--samples", "lists/thursday.csv"});
+    ASSERT_EQ(o.exitCode, 0) << o.err;
+    EXPECT_EQ(o.json["peaksBy"].toString(), "injection");
+    EXPECT_EQ(o.json["curve"].toString(), "lists/monday.curve.json");
+    EXPECT_FALSE(o.json["assignment_uncertain"].toBool());
+    EXPECT_FALSE(o.json["check_out_of_tolerance"].toBool());
+    const Outcome tuesday = Tool({"tuesday.fia", "--samples", "lists/later.csv", "--by-order"});
+    EXPECT_EQ(o.json["calibration"], tuesday.json["calibration"]);
+    const QJsonArray lines = o.json["injections"].toArray();
+    ASSERT_EQ(lines.size(), 4);
+    const struct {
+        QJsonValue peak;
+        const char* flag;
+    } expected[] = {{1, ""}, {2, ""}, {QJsonValue::Null, noPeakFlag}, {3, ""}};
+    for (int r = 0; r < 4; ++r) {
+        const QJsonObject l = lines[r].toObject();
+        EXPECT_EQ(l["row"].toInt(), r + 1);
+        EXPECT_EQ(l["peak"], expected[r].peak) << r;
+        EXPECT_EQ(l["flag"].toString().toStdString(), expected[r].flag) << r;
+    }
+    const QJsonArray samples = o.json["samples"].toArray();
+    ASSERT_EQ(samples.size(), 2);
+    EXPECT_EQ(samples[0].toObject()["name"].toString(), "A");
+    EXPECT_EQ(samples[0].toObject()["n"].toInt(), 1);
+    EXPECT_NEAR(samples[0].toObject()["mean"].toDouble(), 3, 0.003);
+    EXPECT_NEAR(samples[1].toObject()["mean"].toDouble(), 5, 0.005);
+    EXPECT_NE(o.err.find("Rows without a peak after their injection: 3 (A)."), std::string::npos)
+        << o.err;
 }
 
 TEST_F(QuantifyToolCurve, ABadCurveFileIsOneLineAndNoOutput) {
