@@ -46,8 +46,12 @@ std::string ConnectionStringProblem(const std::string& connection) {
     char* error = nullptr;
     PQconninfoOption* options = PQconninfoParse(connection.c_str(), &error);
     if (!options) {
-        const std::string why = OneLine(error ? error : "it cannot be read");
+        std::string why = OneLine(error ? error : "it cannot be read");
         PQfreemem(error);
+        // libpq quotes a URI it cannot read whole, password and all: never repeated.
+        const std::string quoted = ": \"" + OneLine(connection) + "\"";
+        for (auto at = why.find(quoted); at != std::string::npos; at = why.find(quoted))
+            why.erase(at, quoted.size());
         return "history/server is not a connection string: " + why;
     }
     std::string problem;

@@ -297,6 +297,13 @@ TEST(HistoryServer, APasswordInTheConnectionStringIsRefused) {
               std::string::npos);
     EXPECT_NE(ConnectionStringProblem("host='db").find("not a connection string"),
               std::string::npos);
+    // libpq quotes a URI it cannot read whole, password and all: the problem never repeats it.
+    for (const char* unreadable : {"postgresql://bench3:s3cret@[db.lab/velmora",
+                                   "postgresql://bench3:s3cret@db.lab/velmora?ssl"}) {
+        const std::string problem = ConnectionStringProblem(unreadable);
+        EXPECT_NE(problem.find("not a connection string"), std::string::npos) << problem;
+        EXPECT_EQ(problem.find("s3cret"), std::string::npos) << problem;
+    }
 }
 
 } // namespace

@@ -11,13 +11,16 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "../datafile/fixtures.h"
 #include "../quantification/injection_run.h"
+#include "../quantification/injection_sequence.h"
 #include "history/history_record.h"
 #include "history/sqlite_database.h"
 #include "programs.h"
 #include "quantification/sample_list.h"
+#include "quantification/stored_curve.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -146,6 +149,18 @@ TEST(HistoryTool, ImportedRunsAreListedSearchedShownAndExported) {
     EXPECT_TRUE(r.out.contains("3 events, every record as it was recorded"));
 }
 
+// run1.fia imported, then as velmora-tool history show and velmora-tool quantify give it.
+std::pair<QJsonObject, QJsonObject> ImportedAndQuantified(const TempDir& dir) {
+    const ToolRun imported = RunTool({"history", "import", "run1.fia"}, dir.path());
+    EXPECT_EQ(imported.exitCode, 0) << imported.err.toStdString();
+    // Named as the shell completes it, in its folder.
+    const ToolRun shown = RunTool({"history", "show", "run1.fia"}, dir.path());
+    EXPECT_EQ(shown.exitCode, 0) << shown.err.toStdString();
+    const ToolRun q = RunTool({"quantify", "run1.fia"}, dir.path());
+    EXPECT_EQ(q.exitCode, 0) << q.err.toStdString();
+    return {QJsonDocument::fromJson(shown.out).object(), QJsonDocument::fromJson(q.out).object()};
+}
+
 // A run with a sample list is recorded with its results and curve: the same numbers as
 // velmora-tool quantify gives for it.
 TEST(HistoryTool, AnImportedRunWithASampleListHasTheQuantificationsResults) {
@@ -153,15 +168,7 @@ TEST(HistoryTool, AnImportedRunWithASampleListHasTheQuantificationsResults) {
     dir.write("run1.fia", fixture::InjectionRunFile(fixture::FourStandardsTwoSamples()));
     ASSERT_FALSE(quantification::SaveSampleList(dir.file("run1.samples.csv"),
                                                 fixture::FourStandardsTwoSamplesList()));
-    ToolRun r = RunTool({"history", "import", "run1.fia"}, dir.path());
-    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
-    // Named as the shell completes it, in its folder.
-    r = RunTool({"history", "show", "run1.fia"}, dir.path());
-    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
-    const QJsonObject shown = QJsonDocument::fromJson(r.out).object();
-    const ToolRun q = RunTool({"quantify", "run1.fia"}, dir.path());
-    ASSERT_EQ(q.exitCode, 0) << q.err.toStdString();
-    const QJsonObject quantified = QJsonDocument::fromJson(q.out).object();
+    const auto [shown, quantified] = ImportedAndQuantified(dir);
 
     const QJsonArray results = shown["results"].toArray();
     const QJsonArray injections = quantified["injections"].toArray();
@@ -181,8 +188,79 @@ TEST(HistoryTool, AnImportedRunWithASampleListHasTheQuantificationsResults) {
     EXPECT_EQ(shown["curve"]["model"].toString(), "linear");
     EXPECT_EQ(shown["unit"].toString(), "umol/L");
     EXPECT_EQ(shown["quantification"]["detection"].toString(), "baseline");
-    r = RunTool({"history", "verify"}, dir.path());
+    const ToolRun r = RunTool({"history", "verify"}, dir.path());
     EXPECT_EQ(r.exitCode, 0) << r.out.toStdString();
+}
+
+// The run's own injections and the stored curve its list names count at import as they do
+// for velmora-tool quantify: a sequence whose sixth injection gave no peak keeps every other
+// row on its own peak (by time order each later row would take its neighbour's), and a list
+// of check and samples reads them off Monday's curve (without it nothing is read).
+TEST(HistoryTool, AnImportedRunIsQuantifiedByItsInjectionsAndItsListsCurve) {
+    const struct {
+        const char* name;
+        std::function<void(const TempDir&)> write;
+    } cases[] = {
+        {"injections",
+         [](const TempDir& dir) {
+             const fixture::Sequence s = fixture::StandardsAndTriplicates(5);
+             dir.write("run1.fia", fixture::SequenceFile(s));
+             ASSERT_FALSE(quantification::SaveSampleList(dir.file("run1.samples.csv"), s.list));
+             ASSERT_FALSE(
+                 quantification::SaveInjections(dir.file("run1.injections.csv"), s.injections));
+         }},
+        {"stored curve",
+         [](const TempDir& dir) {
+             dir.write("monday.fia", fixture::InjectionRunFile(fixture::FourStandardsTwoSamples()));
+             ASSERT_FALSE(quantification::SaveSampleList(dir.file("monday.samples.csv"),
+                                                         fixture::FourStandardsTwoSamplesList()));
+             const ToolRun monday = RunTool({"quantify", "monday.fia"}, dir.path());
+             ASSERT_EQ(monday.exitCode, 0) << monday.err.toStdString();
+             quantification::StoredCurve curve;
+             curve.source = "monday.fia";
+             curve.unit = "umol/L";
+             curve.accepted = true;
+             for (const QJsonValue v :
+                  QJsonDocument::fromJson(monday.out).object()["injections"].toArray())
+                 if (v["type"].toString() == "standard")
+                     curve.standards.push_back({v["name"].toString().toStdString(),
+                                                v["concentration"].toDouble(),
+                                                v["response"].toDouble()});
+             curve.coefficients = curve.Fit().coefficients;
+             ASSERT_FALSE(quantification::SaveStoredCurve(dir.file("monday.curve.json"), curve));
+             dir.write("run1.fia", fixture::InjectionRunFile({4, 3, 5}));
+             quantification::SampleList later;
+             later.curve = "monday.curve.json";
+             later.rows = {{"C4", quantification::SampleType::check, 4.0, false},
+                           {"A", quantification::SampleType::sample, std::nullopt, false},
+                           {"B", quantification::SampleType::sample, std::nullopt, false}};
+             ASSERT_FALSE(quantification::SaveSampleList(dir.file("run1.samples.csv"), later));
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        c.write(dir);
+        const auto [shown, quantified] = ImportedAndQuantified(dir);
+        const QJsonArray injections = quantified["injections"].toArray();
+        const QJsonArray results = shown["results"].toArray();
+        ASSERT_EQ(results.size(), injections.size());
+        // A field as text, null as "null", so a difference reads plainly.
+        const auto text = [](const QJsonValue& v) {
+            return v.isNull() ? std::string("null") : v.toVariant().toString().toStdString();
+        };
+        int found = 0;
+        for (int i = 0; i < results.size(); ++i) {
+            SCOPED_TRACE(i);
+            const QJsonValue result = results[i], line = injections[i];
+            EXPECT_EQ(text(result["sample"]), line["name"].isNull() ? "" : text(line["name"]));
+            EXPECT_EQ(text(result["response"]), text(line["response"]));
+            EXPECT_EQ(text(result["concentration"]), text(line["found"]));
+            EXPECT_EQ(text(result["flags"]), text(line["flag"]));
+            found += line["found"].isDouble();
+        }
+        EXPECT_GE(found, 3) << "the samples are read off a curve";
+    }
 }
 
 TEST(HistoryTool, VerifyFailsOnAChangedAndOnADeletedRecord) {

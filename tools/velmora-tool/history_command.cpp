@@ -23,7 +23,9 @@
 #include "history/settings_file.h"
 #include "history/sqlite_database.h"
 #include "peak_options.h"
+#include "quantification/injection_assignment.h"
 #include "quantification/quantification_sidecar.h"
+#include "quantification/stored_curve.h"
 
 namespace {
 
@@ -178,17 +180,38 @@ int Verified(Store& store) {
 }
 
 // The run's results and curve, by the same code as velmora-tool quantify at the settings its
-// sidecar holds (the program's peak settings where it holds none). A run whose peaks cannot
-// be measured, or whose settings exclude peaks it does not have, is recorded without them,
-// with a warning: its file and rows are still worth recording.
+// sidecar holds (the program's peak settings where it holds none): by its injections when it
+// has run1.injections.csv, off the stored curve its list names. A run whose peaks cannot be
+// measured, whose injections or curve cannot be read, or whose settings exclude peaks it does
+// not have, is recorded without them, with a warning: its file and rows are still worth
+// recording.
 void Quantified(const std::string& file, RunEntry& run) {
     using namespace quantification;
     std::optional<tool::LoadedRun> loaded;
-    const SampleListLoad list = LoadSampleList(SampleListFileName(file));
+    const std::string listFile = SampleListFileName(file);
+    const SampleListLoad list = LoadSampleList(listFile);
     if (!list.list || tool::LoadRun(file, loaded))
         return;
+    const auto unrecorded = [&](const std::string& why) {
+        std::fprintf(stderr, "velmora-tool: warning: %s: no results recorded: %s\n", file.c_str(),
+                     why.c_str());
+    };
     QuantifySettings settings = LoadSettings(SettingsFileName(file), QuantifySettings{})
                                     .settings.value_or(QuantifySettings{});
+    InjectionsLoad injections = LoadInjections(InjectionsFileName(file));
+    if (injections.status == ReadStatus::Failed)
+        return unrecorded(injections.error);
+    const std::string curveFile = CurvePath(list.list->curve, listFile);
+    std::optional<StoredCurve> curve;
+    if (!curveFile.empty()) {
+        auto read = LoadStoredCurve(curveFile);
+        if (!read.value)
+            return unrecorded(read.status == ReadStatus::Missing
+                                  ? curveFile + ": no such calibration curve"
+                                  : read.error);
+        curve = std::move(read.value);
+        MeasureAsCurve(settings, *curve);
+    }
     const tool::PeakOptions options;
     settings.peakWidth = settings.peakWidth.value_or(options.width.value());
     settings.cutOffLevel = settings.cutOffLevel.value_or(options.cutOff.value());
@@ -199,11 +222,8 @@ void Quantified(const std::string& file, RunEntry& run) {
     in.method = *settings.method;
     std::string error;
     std::vector<MeasuredPeak> peaks;
-    if (!MeasurePeaks(in, settings.detection, peaks, error)) {
-        std::fprintf(stderr, "velmora-tool: warning: %s: no results recorded: %s\n", file.c_str(),
-                     error.c_str());
-        return;
-    }
+    if (!MeasurePeaks(in, settings.detection, peaks, error))
+        return unrecorded(error);
     for (std::size_t p : settings.excludedPeaks)
         if (p >= peaks.size()) {
             std::fprintf(stderr,
@@ -212,7 +232,11 @@ void Quantified(const std::string& file, RunEntry& run) {
                          file.c_str(), p + 1, peaks.size());
             return;
         }
-    AddQuantification(run, Quantify(peaks, *list.list, settings));
+    const StoredCurve* stored = curve ? &*curve : nullptr;
+    AddQuantification(run, injections.injections
+                               ? QuantifyByInjection(peaks, *list.list, settings,
+                                                     *injections.injections, stored, curveFile)
+                               : Quantify(peaks, *list.list, settings, stored, curveFile));
 }
 
 int Import(const Options& o) {
