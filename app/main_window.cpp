@@ -49,7 +49,9 @@ MainWindow::MainWindow(WindowHost& host, Instruments& instruments, std::string s
     ConnectJournal();
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow() {
+    setHistory(nullptr);
+}
 
 void MainWindow::CreateControls() {
     for (const auto& field : statusFieldLayout) {
@@ -171,6 +173,7 @@ void MainWindow::Redraw() {
 
 void MainWindow::ShowQuantification() {
     quantification.ShowQuantification();
+    RecordQuantification();
     graph.Redraw();
     // The window may have changed the sample list, the response, the model or the
     // excluded peaks, which the peak table's names and concentrations follow.
