@@ -85,6 +85,15 @@ void MainWindow::ConfigWritten(const std::string& path, const ConfigRecord& befo
     SayHistoryProblem();
 }
 
+void MainWindow::ShowHistory() {
+    // A run opened from the history is opened as File > Open opens it.
+    if (history_ &&
+        history_->ShowWindow([this](const std::string& path) { fileCommands.OpenPath(path); }))
+        return;
+    host_.messageBox("The run history has no window here; velmora-tool history list shows it.",
+                     title, MessageIcon::Information, MessageButtons::Ok);
+}
+
 void MainWindow::SayHistoryProblem() {
     if (!history_)
         return;

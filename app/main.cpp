@@ -14,7 +14,7 @@
 #include "core/file_io.h"
 #include "framework/qt/qt_program_settings.h"
 #include "framework/qt/qt_window_host.h"
-#include "history/program_history.h"
+#include "history/window/windowed_history.h"
 #include "instrument/program_drivers.h"
 #include "modules/instrument_selection.h"
 
@@ -74,7 +74,7 @@ int main(int argc, char** argv) {
     // The run history, on by default: velmora-history.sqlite here, and the laboratory's
     // server when velmora.ini names one. Made before the window, gone after it, so that the
     // records the window handed over are written before the program ends.
-    history::ProgramHistory history(startDirectory);
+    history::WindowedHistory history(startDirectory);
     Application application(window, instruments, startDirectory);
     application.Start();
     application.mainWindow().setInstrumentSelection(&selection);

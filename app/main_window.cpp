@@ -110,6 +110,7 @@ void MainWindow::PrepareMenu() {
     Menu& menu = host_.menu();
     // The program's own additions come after the Work menu's items.
     menu.appendAfter(cmd::PeakTable, cmd::Quantification, "&Quantification");
+    menu.appendAfter(cmd::Quantification, cmd::History, "&History");
     // Only the electrode configurations the potentiostat offers stay in the Options menu.
     for (int n = 2; n <= 4; ++n)
         if (!instruments_.Norb().NorbHasElectrodes(static_cast<std::uint8_t>(n)))

@@ -139,6 +139,7 @@ private:
     void LeftButtonDown(const Event& e); // wm left button down: no cursor during a run
     void ShowReport();                   // cm 107, then the peak table
     void ShowQuantification();           // cm 206, then the graph and the peak table
+    void ShowHistory();                  // cm 208 (history_wiring.cpp)
 
     // The follow-up work the subsystems hand back to the window.
     void CurrentAxisChanged() override { acquisition.CurrentAxisChanged(); }

@@ -5,6 +5,7 @@
 // call hands a record to the history's own thread and returns.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -42,8 +43,9 @@ public:
     virtual std::optional<std::string> Problem() = 0;
     // The records that wait for the laboratory's server.
     virtual std::int64_t Waiting() const = 0;
-    // Work > History: the window on the history; nothing where there is no window.
-    virtual void ShowWindow() {}
+    // Work > History: the window on the history, which opens a run's data file through
+    // `openRun`; false where there is no window.
+    virtual bool ShowWindow(std::function<void(const std::string&)> /*openRun*/) { return false; }
 };
 
 } // namespace history
