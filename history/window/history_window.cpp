@@ -69,9 +69,8 @@ FileCheck CheckRunFile(const RunSummary& run) {
         std::error_code ignored;
         const bool missing = !std::filesystem::exists(run.path, ignored);
         check.state = missing ? FileCheck::State::Missing : FileCheck::State::Unreadable;
-        check.text = missing ? run.path +
-                                   " is not there: the file was moved or removed since this "
-                                   "run was saved."
+        check.text = missing ? run.path + " is not there: the file was moved or removed since this "
+                                          "run was saved."
                              : run.path + " cannot be read: " + error.reason + ".";
         return check;
     }
@@ -96,7 +95,9 @@ HistoryWindow::HistoryWindow(std::string storePath, std::function<void(const std
         auto* edit = new QLineEdit;
         edit->setObjectName(name);
         edit->setPlaceholderText(hint);
-        fields->addWidget(new QLabel(label));
+        auto* caption = new QLabel(label);
+        caption->setBuddy(edit); // its underlined letter with Alt goes to the field
+        fields->addWidget(caption);
         fields->addWidget(edit, 1);
         connect(edit, &QLineEdit::returnPressed, this, [this] { Search(); });
         return edit;
@@ -113,8 +114,8 @@ HistoryWindow::HistoryWindow(std::string storePath, std::function<void(const std
 
     table_ = new QTableWidget(0, 8);
     table_->setObjectName("runs");
-    table_->setHorizontalHeaderLabels({"Saved", "Method", "Samples", "Curve", "Operator",
-                                       "Instrument", "File", "SHA-256"});
+    table_->setHorizontalHeaderLabels(
+        {"Saved", "Method", "Samples", "Curve", "Operator", "Instrument", "File", "SHA-256"});
     table_->setSelectionBehavior(QAbstractItemView::SelectRows);
     table_->setSelectionMode(QAbstractItemView::SingleSelection);
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -122,8 +123,7 @@ HistoryWindow::HistoryWindow(std::string storePath, std::function<void(const std
     table_->horizontalHeader()->setStretchLastSection(true);
     connect(table_, &QTableWidget::currentCellChanged, this,
             [this](int row, int, int, int) { ShowRun(row); });
-    connect(table_, &QTableWidget::cellDoubleClicked, this,
-            [this](int, int) { OpenChosenRun(); });
+    connect(table_, &QTableWidget::cellDoubleClicked, this, [this](int, int) { OpenChosenRun(); });
 
     details_ = new QPlainTextEdit;
     details_->setObjectName("details");
@@ -243,7 +243,8 @@ void HistoryWindow::ShowRun(int row) {
     t += "           " + check.text + "\n";
     t += "Saved      " + run->savedAt + " by " + run->operatorName + " on " + run->host + "\n";
     t += "Instrument " + run->instrument + (run->port.empty() ? "" : " on " + run->port) + "\n";
-    t += "Method     " + run->method + (run->unit.empty() ? "" : ", in " + run->unit) + "\n";
+    t += "Method     " + (run->method.empty() ? std::string("(no name)") : run->method) +
+         (run->unit.empty() ? "" : ", concentrations in " + run->unit) + "\n";
     t += CurveLine(*run) + "\n\n";
     t += "Samples (" + std::to_string(run->samples.size()) + ")\n";
     for (const SampleEntry& s : run->samples)
@@ -261,9 +262,8 @@ void HistoryWindow::ShowRun(int row) {
     }
     t += "\nAudit events\n";
     for (const Event& e : events)
-        t += "  " + std::to_string(e.seq) + "  " + e.at + "  " + e.operatorName + "  " +
-             e.action + "  event " + e.hash.substr(0, 16) + "  record " +
-             e.recordHash.substr(0, 16) + "\n";
+        t += "  " + std::to_string(e.seq) + "  " + e.at + "  " + e.operatorName + "  " + e.action +
+             "  event " + e.hash.substr(0, 16) + "  record " + e.recordHash.substr(0, 16) + "\n";
     details_->setPlainText(Q(t));
     openButton_->setEnabled(check.state == FileCheck::State::Same && open_ != nullptr);
     status_->setText(Q(check.text));
