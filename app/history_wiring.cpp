@@ -94,6 +94,10 @@ void MainWindow::ShowHistory() {
                      title, MessageIcon::Information, MessageButtons::Ok);
 }
 
+std::string MainWindow::HistoryWaitingText() const {
+    return history_ ? history::WaitingText(history_->Waiting()) : std::string();
+}
+
 void MainWindow::SayHistoryProblem() {
     if (!history_)
         return;

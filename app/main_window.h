@@ -98,6 +98,9 @@ public:
     // is recorded. It outlives the window.
     void setHistory(history::Recorder* recorder);
     history::Recorder* history() { return history_; }
+    // For the status strip: how many records wait for the laboratory's server, as a text
+    // ("" when none wait or there is no history); not shown anywhere yet.
+    std::string HistoryWaitingText() const;
     // Also the follow-ups of the subsystems (below): Stop ends the run (id 203 and at exit,
     // New, Open and the run's limits), Redraw draws the graph, ConfirmDiscard asks the
     // unsaved-data question (Yes/No: true, Cancel: false).

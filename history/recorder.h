@@ -19,6 +19,17 @@ struct InstrumentInfo {
     std::string instrument, port, firmware;
 };
 
+// What the status strip says of the records that wait for the laboratory's server
+// (Recorder::Waiting): "" when none wait, "1 record waits for the server", "12 records wait
+// for the server".
+// Inline: the program's window, which shows it, does not link the history's library.
+inline std::string WaitingText(std::int64_t waiting) {
+    if (waiting <= 0)
+        return {};
+    return waiting == 1 ? "1 record waits for the server"
+                        : std::to_string(waiting) + " records wait for the server";
+}
+
 class Recorder {
 public:
     virtual ~Recorder() = default;

@@ -175,4 +175,31 @@ TEST_F(HistoryWiring, AStoreThatCannotBeWrittenIsSaidOnceInANoteAndTheSaveStands
     EXPECT_TRUE(host.messages.empty());
 }
 
+TEST_F(HistoryWiring, RecordsThatWaitForAServerThatDoesNotAnswerAreCountedForTheStatusStrip) {
+    EXPECT_EQ(window->HistoryWaitingText(), "");
+    recorder.reset();
+    window->setHistory(nullptr);
+    EXPECT_EQ(window->HistoryWaitingText(), "");
+    history::WriterOptions options;
+    options.localPath = dir.file("velmora-history.sqlite");
+    // A socket folder with no server in it: every connection is refused at once.
+    options.server = "host=" + dir.file("no-server") + " dbname=velmora";
+    options.retry = 20ms;
+    recorder = std::make_unique<history::ProgramHistory>(options);
+    window->setHistory(recorder.get());
+    ASSERT_TRUE(host.chooseMenu(cmd::ConfigWrite));
+    Open("run1.fia");
+    SaveAs("run2.fia");
+    EXPECT_FALSE(recorder->writer().WaitUntilWritten(300ms));
+    EXPECT_EQ(recorder->Waiting(), 2);
+    EXPECT_EQ(window->HistoryWaitingText(), "2 records wait for the server");
+    struct Case {
+        std::int64_t waiting;
+        const char* text;
+    };
+    for (const Case& c : {Case{0, ""}, Case{1, "1 record waits for the server"},
+                          Case{12, "12 records wait for the server"}})
+        EXPECT_EQ(history::WaitingText(c.waiting), c.text);
+}
+
 } // namespace
