@@ -5,8 +5,8 @@ namespace history {
 WindowedHistory::~WindowedHistory() = default;
 
 bool WindowedHistory::ShowWindow(std::function<void(const std::string&)> openRun) {
-    // What was recorded a moment ago is in the list: the writer's queue is short.
-    writer().WaitUntilWritten(std::chrono::milliseconds(500));
+    // Nothing is waited for here (a run may be measuring): a record handed to the writer a
+    // moment ago is in the list at the next search.
     if (!window_)
         window_ = std::make_unique<HistoryWindow>(options().localPath, std::move(openRun));
     else

@@ -105,6 +105,7 @@ TEST_F(HistoryEndToEnd, ThreeRunsAQuantificationAndACalibrationAreAllInTheHistor
     ASSERT_TRUE(std::filesystem::exists(work.file("norb.cal")));
 
     // Work > History: every run, newest first, the quantified one with its results.
+    ASSERT_TRUE(p.history().writer().WaitUntilWritten(std::chrono::seconds(10)));
     p.menu("Work", "History");
     history::HistoryWindow* window = p.history().window();
     ASSERT_NE(window, nullptr);

@@ -40,6 +40,7 @@ protected:
                     .empty());
             std::this_thread::sleep_for(3ms); // three saved times, one after the other
         }
+        ASSERT_TRUE(recorder->writer().WaitUntilWritten(10s));
         ASSERT_TRUE(
             recorder->ShowWindow([this](const std::string& path) { opened.push_back(path); }));
         window = recorder->window();
