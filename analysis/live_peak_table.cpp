@@ -138,6 +138,11 @@ std::string LivePeakTable::OwnText(const PeakInputs& in, const std::vector<Peak>
     return table.Finish();
 }
 
+void LivePeakTable::Refresh() {
+    if (!runActive_ || !runActive_())
+        ShowWholeTable();
+}
+
 void LivePeakTable::ShowWholeTable() {
     following_ = false;
     ownRows_ = false;

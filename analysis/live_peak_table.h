@@ -18,6 +18,7 @@
 // quantification's detection) gives the rows too: during a run each of its peaks is listed
 // once it is settled, the whole run read again at most once a second of the run.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -63,6 +64,13 @@ public:
     // The run has stopped, or the data or settings on screen changed outside a run: the
     // report's table of the data.
     void ShowWholeTable();
+    // Whether a run holds the modules (it measures, is paused or in standby); without it the
+    // table takes the program for idle.
+    void UseRunState(std::function<bool()> runActive) { runActive_ = std::move(runActive); }
+    // The data or the settings on screen may have changed (a redraw, the report or the
+    // Quantification window closed): outside a run the whole table again; during one the
+    // table goes on following the samples.
+    void Refresh();
 
     // The text the window's table shows, in the report's form (empty when it is not open).
     std::string shownText() const;
@@ -88,6 +96,7 @@ private:
     const Document& d_;
     LivePeaks live_;
     const PeakLabeller* labeller_ = nullptr;
+    std::function<bool()> runActive_;
     bool following_ = false;  // a run is being followed sample by sample
     bool ownRows_ = false;    // the rows shown are the labeller's own peaks
     double ownCheckedAt_ = 0; // the run's time when they were last found, seconds

@@ -1,9 +1,8 @@
-// The run journal hung on the run: it hears every sample and the run's start, pause and
-// stop; the document tells it when the data are saved or cleared (DataSavedOrCleared), which
-// ends the journal only once the run has ended. At start-up a journal that a program left
-// behind is offered back.
+// The run journal beside the window: the document tells it when the data are saved or cleared
+// (DataSavedOrCleared; its policy is datafile::JournalFollower's, hung on the run in
+// run_followers.cpp), its notices go to the status strip, and at start-up a journal that a
+// program left behind is offered back.
 #include "app/main_window.h"
-#include "app/status_strip.h"
 #include "framework/command_ids.h"
 
 namespace {
@@ -17,60 +16,13 @@ std::string RestoreQuestion(const JournalContents& run) {
 
 } // namespace
 
-void MainWindow::ConnectJournal() {
-    acquisition.AddSampleListener([this](const DataPoint& point) {
-        ReportJournalProblem(journal.Append(point, settings.parameters()));
-    });
-    acquisition.AddRunListener([this](Acquisition::RunEvent event) {
-        if (event == Acquisition::RunEvent::Started) {
-            journalProblemShown_ = false;
-            savedDuringRun_.reset();
-            ReportJournalProblem(journal.Start(settings.parameters()));
-            quantification.KeepUnsavedWith(journal.path());
-        } else {
-            ReportJournalProblem(journal.Sync()); // Pause and Stop: all of it on disk
-            // Saved during the run, and nothing measured since: the file holds it all.
-            if (event == Acquisition::RunEvent::Stopped && savedDuringRun_ &&
-                *savedDuringRun_ == document.points().pointCount()) {
-                savedDuringRun_.reset();
-                journal.Discard();
-                quantification.ForgetUnsaved();
-            }
-        }
-    });
-}
-
 void MainWindow::DataSavedOrCleared() {
-    // A Save while the run measures or is paused ends nothing: the points after it are the
-    // run's too, so the journal goes on holding the run from its start, and a crash after the
-    // Save still gives every point back. It goes when the data are saved or dropped with the
-    // run ended.
-    if (acquisition.runState == RunState::Running || acquisition.runState == RunState::Paused) {
-        savedDuringRun_ = document.points().pointCount();
-        return;
-    }
-    savedDuringRun_.reset();
-    journal.Discard();
-    quantification.ForgetUnsaved();
-}
-
-void MainWindow::ReportJournalProblem(const std::optional<FileError>& problem) {
-    // Once a run: the run goes on, only its protection against a crash has ended.
-    if (!problem || journalProblemShown_)
-        return;
-    journalProblemShown_ = true;
-    ShowNotice("The run journal " + problem->path + " cannot be written: " + problem->reason +
-               ". The run goes on, unprotected against a crash.");
+    const RunState state = acquisition.state();
+    journalFollower.DataSavedOrCleared(state == RunState::Running || state == RunState::Paused);
 }
 
 void MainWindow::ShowNotice(const std::string& text) {
-    if (!noticeFieldMade_) {
-        host_.createStatic(status::Notice, noticeFieldRect, "");
-        noticeFieldMade_ = true;
-        ShowInstrument(); // gives way to the notice, in its tooltip
-    }
-    host_.setControlText(status::Notice, text);
-    host_.setControlToolTip(status::Notice, text);
+    status.ShowNotice(text);
     host_.showNote(text, title, MessageIcon::Exclamation);
 }
 

@@ -12,13 +12,14 @@
 #include "settings/config_file.h"
 
 MainWindow::MainWindow(WindowHost& host, Instruments& instruments, std::string startDir)
-    : settingsCommands(host, instruments, settings, *this),
-      graph(host, settings, document, settingsCommands),
-      fileCommands(host, document, settings, *this),
-      acquisition(host, instruments, settings, calibration, document, graph, *this),
-      printing(host, settings, document, graph), quantification(host, settings, document),
-      peakTable(host, settings, document), journal(startDir), host_(host),
-      instruments_(instruments) {
+    : status(host, settings, document, graph),
+      settingsCommands(host, instruments, settings, *this, status),
+      graph(host, settings, document, settingsCommands, status),
+      fileCommands(host, document, settings, *this, status),
+      acquisition(host, instruments, settings, calibration, document, *this),
+      printing(host, settings, document, graph, status), quantification(host, settings, document),
+      peakTable(host, settings, document), journal(startDir),
+      journalFollower(journal, document, settings), host_(host), instruments_(instruments) {
     // The window's caption; the menu bar "MENU_1" is the host's from the start, and the
     // window always receives double clicks (the graph zooms on them). The empty point
     // collection exists already (a member, capacity for a whole run, never growing).
@@ -31,12 +32,6 @@ MainWindow::MainWindow(WindowHost& host, Instruments& instruments, std::string s
     // The data file needs no registration of its item types: its reader knows them by tag.
     settings.SetStartDirectory(std::move(startDir));
     BuildDispatchTable();
-    // The live peak table follows the run's samples and shows the report's table once it ends.
-    acquisition.AddSampleListener([this](const DataPoint&) {
-        graph.MarkClosedPeaks();
-        peakTable.SampleRecorded();
-    });
-    acquisition.AddStopListener([this] { peakTable.ShowWholeTable(); });
     // With a sample list and a calibration, the peak table names the peaks as the
     // Quantification window does.
     peakTable.UseLabeller(&quantification.peakLabeller);
@@ -44,9 +39,9 @@ MainWindow::MainWindow(WindowHost& host, Instruments& instruments, std::string s
     quantification.measuring = [this] { return Measuring(); };
     printing.graphOptions = [this](printing::GraphPrintout& page) {
         page.peakMarks = graph.ShownPeakMarks();
-        page.numberedGrid = graph.options.numberedGrid;
+        page.numberedGrid = graph.options().numberedGrid;
     };
-    ConnectJournal();
+    FollowTheRun();
 }
 
 MainWindow::~MainWindow() {
@@ -101,7 +96,7 @@ void MainWindow::SetupWindow() {
     // The labels, the mark of the chosen method and its parameters (also with one method).
     settingsCommands.RebuildMethodsMenu();
 
-    host_.setControlText(status::Potential, settings.parameters().potentialText.str());
+    status.PotentialChanged();
     // Last: a run that a crash ended comes back into the window as it was set up.
     OfferJournalledRun();
 }
@@ -132,7 +127,7 @@ void MainWindow::Stop() {
     acquisition.Stop();
 }
 void MainWindow::LeftButtonDown(const Event& e) {
-    graph.LeftButtonDown(e, acquisition.runState != RunState::Idle);
+    graph.LeftButtonDown(e, acquisition.state() != RunState::Idle);
 }
 bool MainWindow::ConfirmDiscard() {
     return fileCommands.ConfirmDiscard();
@@ -142,7 +137,7 @@ void MainWindow::InsertMethod() {
     settingsCommands.InsertMethod();
     // Inserted during a run, the new method is the run's own parameters under a name; its
     // item stays grey with the others until the run ends, as choosing one waits for that.
-    if (acquisition.runState != RunState::Idle)
+    if (acquisition.state() != RunState::Idle)
         for (int k = 0; k <= settings.config().lastMethod; ++k)
             host_.menu().gray(cmd::MethodItem(k), true);
 }
@@ -154,22 +149,20 @@ void MainWindow::CurrentCalibration() {
 }
 
 bool MainWindow::Measuring() const {
-    return acquisition.runState == RunState::Running;
+    return acquisition.state() == RunState::Running;
 }
 
 void MainWindow::ShowReport() {
     analysis::ShowReport(host_, settings, document, graph, [this] { return Measuring(); });
     // Close may have changed the report's settings, which the peak table uses too.
-    if (acquisition.runState == RunState::Idle)
-        peakTable.ShowWholeTable();
+    peakTable.Refresh();
 }
 
 void MainWindow::Redraw() {
     graph.Redraw();
     // Nearly every command ends here: outside a run the peak table shows the data and the
     // settings on screen.
-    if (acquisition.runState == RunState::Idle)
-        peakTable.ShowWholeTable();
+    peakTable.Refresh();
 }
 
 void MainWindow::ShowQuantification() {
@@ -178,15 +171,14 @@ void MainWindow::ShowQuantification() {
     graph.Redraw();
     // The window may have changed the sample list, the response, the model or the
     // excluded peaks, which the peak table's names and concentrations follow.
-    if (acquisition.runState == RunState::Idle)
-        peakTable.ShowWholeTable();
+    peakTable.Refresh();
 }
 
 void MainWindow::AdcSetup() {
     modules::AdcSetup(host_, instruments_, settings);
 }
 void MainWindow::InstrumentSetup() {
-    modules::InstrumentSetup(host_, instrumentSelection_, acquisition.runState == RunState::Idle,
+    modules::InstrumentSetup(host_, instrumentSelection_, acquisition.state() == RunState::Idle,
                              graph);
     ShowInstrument();
 }
@@ -198,8 +190,5 @@ void MainWindow::ShowInstrument() {
     const InstrumentDriver* driver = instrumentSelection_->drivers().Find(used.driver);
     const std::string name = driver ? driver->Describe().name : used.driver;
     const std::string text = used.port.empty() ? name : name + " on " + used.port;
-    // A notice stands in the same place: the name then waits in the tooltip.
-    host_.setControlText(status::Instrument, noticeFieldMade_ ? "" : text);
-    host_.setControlToolTip(status::Instrument,
-                            noticeFieldMade_ ? text : instrumentFieldLayout.toolTip);
+    status.ShowInstrument(text);
 }

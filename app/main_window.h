@@ -17,10 +17,12 @@
 #include <string>
 
 #include "analysis/live_peak_table.h"
+#include "app/status_strip_owner.h"
 #include "calibration/calibration_commands.h"
 #include "calibration/calibration_table.h"
 #include "datafile/document.h"
 #include "datafile/file_commands.h"
+#include "datafile/journal_follower.h"
 #include "datafile/run_journal.h"
 #include "framework/events.h"
 #include "framework/messages.h"
@@ -113,6 +115,8 @@ public:
     Settings settings;
     CalibrationTable calibration;
     Document document;
+    // The one writer of the status strip's fields.
+    StatusStrip status;
     settings::SettingsCommands settingsCommands;
     WindowGraph graph;
     datafile::FileCommands fileCommands;
@@ -123,6 +127,8 @@ public:
     // Every sample of a run until its data are saved or discarded; offered back at the next
     // start after a crash.
     RunJournal journal;
+    // The journal's policy: what of the run it holds, and when it goes.
+    datafile::JournalFollower journalFollower;
 
 private:
     void CreateControls();
@@ -153,18 +159,17 @@ private:
         return acquisition.PotentialWithinReach(volts);
     }
     bool ClaimModules() override { return acquisition.ClaimModules(); }
-    // The journal's wiring to the run (app/journal_wiring.cpp).
+    // Everything that follows the run, hung on it in the order it hears each announcement
+    // (app/run_followers.cpp).
+    void FollowTheRun();
+    // The run journal (app/journal_wiring.cpp): the document's word that its data are saved
+    // or cleared, and at start-up the offer of a run a program left behind.
     void DataSavedOrCleared() override;
-    std::optional<std::size_t> savedDuringRun_; // the point count at a Save during the run
-    void ConnectJournal();
     void OfferJournalledRun();
-    void ReportJournalProblem(const std::optional<FileError>& problem);
-    bool journalProblemShown_ = false;
     // What the program says on its own while it works: into the status strip and a note
     // that waits for no one, so that a run goes on measuring (a modal box would hold the
     // sampling step until the operator came back).
     void ShowNotice(const std::string& text);
-    bool noticeFieldMade_ = false;
     void ReleaseModules() override { acquisition.ReleaseModules(); }
     void DataOpened() override { quantification.DataOpened(); }
     void DataSaved() override;

@@ -131,7 +131,10 @@ void SampledStepSpread(benchmark::State& state) {
             window.document.MarkSaved();
             if (window.settings.WriteConfiguration())
                 state.SkipWithError("the benchmark's configuration could not be written");
-            QApplication::quit();
+            // The loop ends without closing the window: QApplication::quit closes every
+            // window first, and the window's Exit would still ask whether to keep the
+            // changed methods, in a box that nobody answers.
+            QCoreApplication::exit(0);
         });
         QApplication::exec();
         host.attach(nullptr);

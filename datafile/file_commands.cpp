@@ -30,9 +30,6 @@ constexpr int textFileEntry = 2;
 constexpr std::uint64_t dataFileReserve = 763;
 constexpr std::uint64_t textFileReserve = 1000;
 
-// The state field's text is kept across a save, at most this much of it.
-constexpr std::size_t keptStateLength = 20;
-
 std::string CaptionFor(const std::string& name) {
     return std::string(programTitle) + " - [" + name + "]";
 }
@@ -61,9 +58,7 @@ void FileCommands::ClearData() {
     followUp_.Stop();
     s_.StartTimeAxisAtZero();
     d_.Clear();
-    host_.setControlText(status::Time, "");
-    host_.setControlText(status::Current, "");
-    host_.setControlText(status::Points, "");
+    status_.ReadingsCleared();
     host_.setCaption(programTitle);
     followUp_.DataSavedOrCleared();
 }
@@ -75,7 +70,7 @@ void FileCommands::RestoreRun(const ParameterRecord& parameters,
     // The run's own axes, shift and potential, as when it was measured.
     s_.AdoptParameters(parameters);
     host_.setCaption(programTitle);
-    host_.setControlText(status::Potential, s_.parameters().potentialText.str());
+    status_.PotentialChanged();
     followUp_.Redraw();
 }
 
@@ -120,12 +115,12 @@ void FileCommands::OpenPath(const std::string& path) {
 }
 
 void FileCommands::LoadDataFile() {
-    host_.setControlText(status::Activity, "  Loading");
+    status_.WorkBegins(StatusEvents::Work::Loading);
     // The whole file is checked before anything of the window changes.
     DataFileLoad load = ::LoadDataFile(d_.documentName().str());
     if (!load.ok()) {
         // The window stays as the clearing before the dialog left it.
-        host_.setControlText(status::Activity, "");
+        status_.WorkEnds();
         ReportProblem(host_, load.error.message() + ".");
         return;
     }
@@ -134,8 +129,8 @@ void FileCommands::LoadDataFile() {
     // The axes, the shift and the potential are the run's own from now on.
     s_.AdoptParameters(load.contents->parameters);
     host_.setCaption(CaptionFor(d_.documentName().str()));
-    host_.setControlText(status::Activity, "");
-    host_.setControlText(status::Potential, s_.parameters().potentialText.str());
+    status_.WorkEnds();
+    status_.PotentialChanged();
     followUp_.DataOpened();
     followUp_.Redraw();
 }
@@ -190,12 +185,11 @@ FileCommands::SaveOutcome FileCommands::WriteDataFile() {
     const std::uint64_t size = datafile::FileSizeFor(d_.points().pointCount());
     if (!RoomToWrite(".", std::max(dataFileReserve, size)))
         return SaveOutcome::Failed;
-    const std::string kept = host_.controlText(status::Activity).substr(0, keptStateLength);
-    host_.setControlText(status::Activity, "   Saving");
+    status_.WorkBegins(StatusEvents::Work::Saving);
     // The working parameters of this moment travel with the points: a description edited
     // after the run is saved with it.
     const auto error = d_.WriteDataFile(d_.documentName().str(), s_.parameters());
-    host_.setControlText(status::Activity, kept);
+    status_.WorkEnds();
     if (error) {
         // Nothing is marked as saved, and an earlier file of that name is still whole.
         ReportProblem(host_, error->message() + ".");
@@ -217,10 +211,9 @@ FileCommands::SaveOutcome FileCommands::ExportText(const FileDialogResult& chose
             chosen.directory,
             std::max<std::uint64_t>(textFileReserve + d_.points().pointCount(), text.size())))
         return SaveOutcome::Failed;
-    const std::string kept = host_.controlText(status::Activity).substr(0, keptStateLength);
-    host_.setControlText(status::Activity, "  Writting");
+    status_.WorkBegins(StatusEvents::Work::Writing);
     const auto error = WriteTextExportBytes(chosen.path, text);
-    host_.setControlText(status::Activity, kept);
+    status_.WorkEnds();
     if (error) {
         ReportProblem(host_, error->message() + ".");
         return SaveOutcome::Failed;

@@ -7,6 +7,7 @@
 
 #include "datafile/document.h"
 #include "framework/messages.h"
+#include "framework/status_events.h"
 #include "framework/window_host.h"
 #include "settings/settings.h"
 
@@ -31,8 +32,8 @@ protected:
 class FileCommands {
 public:
     FileCommands(WindowHost& host, Document& document, Settings& settings,
-                 DocumentFollowUp& followUp)
-        : host_(host), d_(document), s_(settings), followUp_(followUp) {}
+                 DocumentFollowUp& followUp, StatusEvents& status)
+        : host_(host), d_(document), s_(settings), followUp_(followUp), status_(status) {}
 
     void NewData();
     void OpenData();
@@ -65,6 +66,7 @@ private:
     Document& d_;
     Settings& s_;
     DocumentFollowUp& followUp_;
+    StatusEvents& status_;
 };
 
 } // namespace datafile

@@ -9,11 +9,11 @@
 #include <string>
 
 #include "fuzz_check.h"
-#include "instrument/usb_potentiostat/port_lock.h"
+#include "instrument/serial_port/port_lock.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
-    const int holder = usbpot::HolderInLockText(text);
+    const int holder = serialport::HolderInLockText(text);
     check(holder >= 0);
 
     // An id taken from the input, within the kernel's limit of process ids (2^22).
@@ -22,19 +22,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const int pid = static_cast<int>(raw % (1u << 22)) + 1;
     char padded[16];
     std::snprintf(padded, sizeof padded, "%10d\n", pid);
-    check(usbpot::HolderInLockText(padded) == pid);
+    check(serialport::HolderInLockText(padded) == pid);
     std::string binary(sizeof(std::int32_t), '\0');
     const std::int32_t id = pid;
     std::memcpy(binary.data(), &id, sizeof id);
-    check(usbpot::HolderInLockText(binary) == pid);
+    check(serialport::HolderInLockText(binary) == pid);
     // Qt's lock file: the id, then the program's name and the host, a line each; the input's
     // printable bytes stand for the name.
     std::string name;
     for (char c : text)
         if (static_cast<unsigned char>(c) >= ' ')
             name += c;
-    check(usbpot::HolderInLockText(std::to_string(pid) + "\n" + name + "\nlab-pc\n") == pid);
+    check(serialport::HolderInLockText(std::to_string(pid) + "\n" + name + "\nlab-pc\n") == pid);
     // A short text lock, as a shell's "echo PID > LCK..." leaves it.
-    check(usbpot::HolderInLockText(std::to_string(pid % 1000) + "\n") == pid % 1000);
+    check(serialport::HolderInLockText(std::to_string(pid % 1000) + "\n") == pid % 1000);
     return 0;
 }

@@ -35,9 +35,9 @@ std::string WithUnit(const std::string& number, const AxisRange& axis) {
 // run holds it (its clipping to the plot leaves the strip whole), through a context obtained
 // for this one drawing otherwise.
 void WindowGraph::InvertBand() {
-    const Rect strip{markRect.left, markRect.top, markRect.right, markRect.bottom};
-    if (runDC) {
-        runDC->invertRect(strip);
+    const Rect strip{markRect_.left, markRect_.top, markRect_.right, markRect_.bottom};
+    if (runDC_) {
+        runDC_->invertRect(strip);
         return;
     }
     if (auto dc = host_.windowDC())
@@ -46,83 +46,73 @@ void WindowGraph::InvertBand() {
 
 void WindowGraph::LeftButtonDown(const Event& e, bool runActive) {
     // Reading and zooming the trace while it is being recorded would fight the live drawing.
-    if (runActive || !InsidePlot(plotRect, e.x, e.y))
+    if (runActive || !InsidePlot(plotRect_, e.x, e.y))
         return;
-    const Rect plot = graph::ToRect(plotRect);
+    const Rect plot = graph::ToRect(plotRect_);
     const auto samples = d_.points().points();
     const int n = static_cast<int>(samples.size());
     const double tClick = graph::TimeAtX(e.x, plot, s_.timeAxis());
 
     // A marker stands on a sample, so n > 0 here; the test keeps the reads inside the points
     // should the collection ever be emptied without a new frame.
-    if (e.shift && markerSet && n > 0) {
+    if (e.shift && markerSet_ && n > 0) {
         // Zoom: the cursor's time becomes the lower limit, the sample under the mouse the
         // upper one. The texts before the first zoom are kept, so one un-zoom goes back.
-        if (!zoomed) {
-            savedTimeTexts[0] = s_.parameters().timeAxisLower;
-            savedTimeTexts[1] = s_.parameters().timeAxisUpper;
+        if (!zoomed_) {
+            savedTimeTexts_[0] = s_.parameters().timeAxisLower;
+            savedTimeTexts_[1] = s_.parameters().timeAxisUpper;
         }
-        zoomed = true;
+        zoomed_ = true;
         const int i = graph::FindSampleAt(samples, tClick, n - 1);
-        markerIndex = static_cast<std::int16_t>(i);
-        zoomUpperText.set(
+        markerIndex_ = static_cast<std::int16_t>(i);
+        zoomUpperText_.set(
             WithUnit(FormatInAxisUnit(samples[i].time.value(), s_.timeAxis()), s_.timeAxis()));
         // Equal limits (the cursor's own sample) do not parse: the axis keeps its values
         // while the texts show the new ones.
-        s_.SetTimeAxisTexts(zoomLowerText, zoomUpperText);
+        s_.SetTimeAxisTexts(zoomLowerText_, zoomUpperText_);
         Redraw();
         return;
     }
 
-    if (e.control && markerSet && n > 0) {
+    if (e.control && markerSet_ && n > 0) {
         // Charge from the cursor to the sample under the mouse; the cursor stays, so further
         // Ctrl clicks measure from the same place.
         const int i = graph::FindSampleAt(samples, tClick, n - 1);
-        secondIndex = static_cast<std::int16_t>(i);
-        const double q = graph::ChargeBetween(samples, markerIndex, secondIndex,
+        secondIndex_ = static_cast<std::int16_t>(i);
+        const double q = graph::ChargeBetween(samples, markerIndex_, secondIndex_,
                                               s_.parameters().currentShift.value());
-        host_.setControlText(status::Charge, graph::ChargeText(q));
-        host_.setControlText(status::Time, "");
-        host_.setControlText(status::Current, "");
-        host_.setControlText(status::Points, "");
+        status_.ChargeMeasured(q);
         return;
     }
 
     // Place the cursor (also a Shift or Ctrl click before any cursor was placed).
-    host_.setControlText(status::Time, "");
-    host_.setControlText(status::Current, "");
-    host_.setControlText(status::Points, "");
+    status_.ReadingsCleared();
     std::unique_ptr<DrawContext> dc = host_.windowDC();
-    if (dc && cursorX != -1)
-        dc->invertRect({cursorX, plotRect.top, cursorX + 1, plotRect.bottom});
+    if (dc && cursorX_ != -1)
+        dc->invertRect({cursorX_, plotRect_.top, cursorX_ + 1, plotRect_.bottom});
     if (n == 0) {
         dc.reset();
-        cursorX = -1;
+        cursorX_ = -1;
         return;
     }
     const int i = graph::FindSampleAt(samples, tClick, n);
-    markerIndex = static_cast<std::int16_t>(i);
+    markerIndex_ = static_cast<std::int16_t>(i);
     const double t = samples[i].time.value();
     const double current = samples[i].current.value();
     // The line stands on the sample found, not under the mouse.
     const int x = graph::CursorXFor(t, plot, s_.timeAxis());
     if (dc)
-        dc->invertRect({x, plotRect.top, x + 1, plotRect.bottom});
-    cursorX = static_cast<std::int16_t>(x);
+        dc->invertRect({x, plotRect_.top, x + 1, plotRect_.bottom});
+    cursorX_ = static_cast<std::int16_t>(x);
     dc.reset();
-    markerSet = true;
-    zoomLowerText.set(FormatInAxisUnit(t, s_.timeAxis()));
-    host_.setControlText(status::Time, WithUnit(FormatInAxisUnit(t, s_.timeAxis()), s_.timeAxis()));
-    host_.setControlText(
-        status::Current,
-        WithUnit(FormatInAxisUnit(current + s_.parameters().currentShift.value(), s_.currentAxis()),
-                 s_.currentAxis()));
-    host_.setControlText(status::Points, std::to_string(i));
+    markerSet_ = true;
+    zoomLowerText_.set(FormatInAxisUnit(t, s_.timeAxis()));
+    status_.CursorOn(static_cast<std::size_t>(i), t, current);
 }
 
 void WindowGraph::LeftButtonDoubleClick(const Event& e) {
     const int x = e.x, y = e.y;
-    const PlotRect& p = plotRect;
+    const PlotRect& p = plotRect_;
     // What a double click changed belongs to the chosen method too (in memory only; "Config
     // write" takes it to the file).
     auto copyIntoMethod = [this] { s_.StoreIntoChosenMethod(); };
@@ -142,49 +132,49 @@ void WindowGraph::LeftButtonDoubleClick(const Event& e) {
         copyIntoMethod();
     }
     if (p.left <= x && x <= p.right && y >= p.top) {
-        if (zoomed) {
-            s_.SetTimeAxisTexts(savedTimeTexts[0], savedTimeTexts[1]);
+        if (zoomed_) {
+            s_.SetTimeAxisTexts(savedTimeTexts_[0], savedTimeTexts_[1]);
             s_.DeriveCurrentAxis();
-            zoomed = false;
+            zoomed_ = false;
         }
         Redraw();
     }
 }
 
 void WindowGraph::RightButtonDown(const Event& e) {
-    rightPressInPlot = InsidePlot(plotRect, e.x, e.y);
-    if (!rightPressInPlot)
+    rightPressInPlot_ = InsidePlot(plotRect_, e.x, e.y);
+    if (!rightPressInPlot_)
         return;
-    markRect = BandAt(plotRect, e.y);
+    markRect_ = BandAt(plotRect_, e.y);
     InvertBand();
-    bandShown = true;
+    bandShown_ = true;
 }
 
 void WindowGraph::MouseMove(const Event& e) {
     if (!e.rightButton)
         return;
-    if (bandShown) {
+    if (bandShown_) {
         InvertBand();
-        bandShown = false;
+        bandShown_ = false;
     }
     // The line follows the mouse up and down wherever it is sideways, and is hidden while the
     // mouse is above or below the plot.
-    markRect = BandAt(plotRect, e.y);
-    if (plotRect.top < e.y && e.y + 1 < plotRect.bottom) {
+    markRect_ = BandAt(plotRect_, e.y);
+    if (plotRect_.top < e.y && e.y + 1 < plotRect_.bottom) {
         InvertBand();
-        bandShown = true;
+        bandShown_ = true;
     }
 }
 
 void WindowGraph::RightButtonUp(const Event& e) {
-    bandShown = false;
+    bandShown_ = false;
     // Only a drag that began on the plot sets the zero: a stray right click on the time
     // labels or beside the buttons would otherwise move every reading, charge and export.
-    const bool pressedInPlot = rightPressInPlot;
-    rightPressInPlot = false;
-    if (pressedInPlot && plotRect.left < e.x && e.x < plotRect.right) {
+    const bool pressedInPlot = rightPressInPlot_;
+    rightPressInPlot_ = false;
+    if (pressedInPlot && plotRect_.left < e.x && e.x < plotRect_.right) {
         // The current at the release height becomes zero.
-        s_.MoveCurrentZeroTo(graph::CurrentAtY(e.y, graph::ToRect(plotRect), s_.currentAxis()));
+        s_.MoveCurrentZeroTo(graph::CurrentAtY(e.y, graph::ToRect(plotRect_), s_.currentAxis()));
     }
     Redraw();
 }

@@ -12,13 +12,13 @@ constexpr const char* notWrittenText = "The graph options could not be written t
 
 void WindowGraph::UseProgramSettings(ProgramSettings* settings) {
     programSettings_ = settings;
-    options = settings ? LoadGraphOptions(*settings) : GraphOptions{};
+    options_ = settings ? LoadGraphOptions(*settings) : GraphOptions{};
     CheckOptionItems();
 }
 
 void WindowGraph::CheckOptionItems() {
-    host_.menu().check(cmd::ScrollTimeAxis, options.scrollTimeAxis);
-    host_.menu().check(cmd::PeakMarkers, options.peakMarkers);
+    host_.menu().check(cmd::ScrollTimeAxis, options_.scrollTimeAxis);
+    host_.menu().check(cmd::PeakMarkers, options_.peakMarkers);
 }
 
 bool WindowGraph::ChangeOptions(const GraphOptions& changed) {
@@ -27,23 +27,23 @@ bool WindowGraph::ChangeOptions(const GraphOptions& changed) {
         // Kept as they were on disk: what was written of the three goes back too. The reason
         // is the failed write's, before the writes that put the old options back.
         const std::string reason = programSettings_->problem();
-        StoreGraphOptions(*programSettings_, options);
+        StoreGraphOptions(*programSettings_, options_);
         ReportProblem(host_, std::string(notWrittenText) + (reason.empty() ? "" : ": " + reason));
         return false;
     }
-    options = changed;
+    options_ = changed;
     CheckOptionItems();
     return true;
 }
 
 void WindowGraph::ToggleScrollTimeAxis() {
-    GraphOptions changed = options;
+    GraphOptions changed = options_;
     changed.scrollTimeAxis = !changed.scrollTimeAxis;
     ChangeOptions(changed);
 }
 
 void WindowGraph::TogglePeakMarkers() {
-    GraphOptions changed = options;
+    GraphOptions changed = options_;
     changed.peakMarkers = !changed.peakMarkers;
     if (ChangeOptions(changed))
         Redraw();
@@ -52,17 +52,17 @@ void WindowGraph::TogglePeakMarkers() {
 bool WindowGraph::ScrollOnTo(double time) {
     const AxisRange& axis = s_.timeAxis();
     const double min = axis.min.value(), max = axis.max.value();
-    if (!options.scrollTimeAxis || !(max > min) || time < max)
+    if (!options_.scrollTimeAxis || !(max > min) || time < max)
         return false;
     // Whole widths on, so the window holds the time even after a long gap between samples.
     const double width = max - min;
     const double lower = min + std::floor((time - min) / width) * width;
     // Like a zoom: the operator's axis is kept, and a double click on the plot brings it
     // back once the run is over (a new run starts from it anyway).
-    if (!zoomed) {
-        savedTimeTexts[0] = s_.parameters().timeAxisLower;
-        savedTimeTexts[1] = s_.parameters().timeAxisUpper;
-        zoomed = true;
+    if (!zoomed_) {
+        savedTimeTexts_[0] = s_.parameters().timeAxisLower;
+        savedTimeTexts_[1] = s_.parameters().timeAxisUpper;
+        zoomed_ = true;
     }
     FixedText<21> lowerText, upperText;
     lowerText.set(FormatInAxisUnit(lower, axis));

@@ -5,20 +5,20 @@
 #include "graph/window_graph.h"
 
 void WindowGraph::GraphSetupCommand() {
-    graph::GraphSetupDialog dialog(graph::AppearanceOf(s_.options()), options.numberedGrid);
+    graph::GraphSetupDialog dialog(graph::AppearanceOf(s_.options()), options_.numberedGrid);
     if (host_.runDialog(dialog) == IDOK) {
         OptionsRecord changed = s_.options();
         graph::StoreAppearance(changed, dialog.appearance());
         s_.AdoptOptions(changed);
-        if (dialog.numberedGrid() != options.numberedGrid) {
-            GraphOptions changed = options;
+        if (dialog.numberedGrid() != options_.numberedGrid) {
+            GraphOptions changed = options_;
             changed.numberedGrid = dialog.numberedGrid();
             if (ChangeOptions(changed) && !changed.numberedGrid)
                 if (auto dc = host_.windowDC())
-                    graph::ClearGridNumberStrips(*dc, graph::ToRect(plotRect));
+                    graph::ClearGridNumberStrips(*dc, graph::ToRect(plotRect_));
         }
     }
-    curvePen.reset();
-    curvePen = PenSpec{PenStyle::Solid, 1, graph::ToColor(s_.options().lineColor)};
+    curvePen_.reset();
+    curvePen_ = PenSpec{PenStyle::Solid, 1, graph::ToColor(s_.options().lineColor)};
     Redraw();
 }

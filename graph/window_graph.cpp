@@ -82,59 +82,57 @@ std::int16_t Clamp16(int v) {
 
 graph::GraphContent WindowGraph::Content() const {
     graph::GraphContent c{
-        s_.parameters(), s_.options(), s_.timeAxis(),       s_.currentAxis(), d_.points().points(),
-        curvePen,        {},           options.numberedGrid};
+        s_.parameters(), s_.options(), s_.timeAxis(),        s_.currentAxis(), d_.points().points(),
+        curvePen_,       {},           options_.numberedGrid};
     c.peakMarks = ShownPeakMarks();
     return c;
 }
 
 std::vector<PeakMark> WindowGraph::ShownPeakMarks() const {
-    if (!options.peakMarkers)
+    if (!options_.peakMarkers)
         return {};
     // During a run (its drawing context held) only closed peaks: the live trace marks the
     // others as they close.
-    return analysis::PeakMarksOf(analysis::WorkingPeakInputs(s_, d_), runDC != nullptr);
+    return analysis::PeakMarksOf(analysis::WorkingPeakInputs(s_, d_), runDC_ != nullptr);
 }
 
 void WindowGraph::DrawGraphFrame() {
     std::unique_ptr<DrawContext> dc = host_.windowDC();
     bool unused = true;
     const graph::Scales s =
-        graph::DrawWindowGraph(dc.get(), nullptr, graph::ToRect(plotRect), Content(), unused);
+        graph::DrawWindowGraph(dc.get(), nullptr, graph::ToRect(plotRect_), Content(), unused);
     // Exact: the scales come at the 6-byte real's precision.
-    xScale = Real6::of(s.xScale);
-    yScale = Real6::of(s.yScale);
+    xScale_ = Real6::of(s.xScale);
+    yScale_ = Real6::of(s.yScale);
     dc.reset();
 
-    host_.setControlText(status::Potential, s_.parameters().potentialText.str());
-    for (int id : {status::Time, status::Current, status::Points, status::Charge})
-        host_.setControlText(id, "");
+    status_.GraphFrameDrawn();
     // The new frame has painted over the cursor line and the marker.
-    cursorX = -1;
-    markerSet = false;
+    cursorX_ = -1;
+    markerSet_ = false;
 }
 
 void WindowGraph::Paint(DrawContext& dc) {
-    penUp = true;
+    penUp_ = true;
     // The frame through a context of the window's own (released before the trace is drawn),
     // the trace on the paint's.
     DrawGraphFrame();
-    graph::DrawWindowGraph(nullptr, &dc, graph::ToRect(plotRect), Content(), penUp);
+    graph::DrawWindowGraph(nullptr, &dc, graph::ToRect(plotRect_), Content(), penUp_);
     // A running measurement continues with a new line start.
-    penUp = true;
-    cursorX = -1;
-    markerSet = false;
+    penUp_ = true;
+    cursorX_ = -1;
+    markerSet_ = false;
     // The run's own drawing context follows the plot area when the window changed its size.
-    if (runDC)
-        graph::PrepareTraceContext(*runDC, curvePen, plotRect);
+    if (runDC_)
+        graph::PrepareTraceContext(*runDC_, curvePen_, plotRect_);
 }
 
 void WindowGraph::StartSession() {
     const ColorRef& line = s_.options().lineColor;
-    curvePen = PenSpec{PenStyle::Solid, 1, Color{line.red, line.green, line.blue}};
-    cursorX = -1;
-    markerSet = false;
-    zoomed = false;
+    curvePen_ = PenSpec{PenStyle::Solid, 1, Color{line.red, line.green, line.blue}};
+    cursorX_ = -1;
+    markerSet_ = false;
+    zoomed_ = false;
 }
 
 void WindowGraph::Redraw() {
@@ -146,13 +144,23 @@ void WindowGraph::Redraw() {
 void WindowGraph::PlotPoint(DrawContext& dc, double time, double current) {
     // The mapping with the window's kept scales and the current shift of this moment.
     const graph::TraceMapping mapping = graph::MakeTraceMapping(
-        graph::ToRect(plotRect), s_.timeAxis(), s_.currentAxis(),
-        graph::Scales{xScale.value(), yScale.value()}, s_.parameters().currentShift.value());
-    graph::PlotTracePoint(dc, mapping, time, current, penUp);
+        graph::ToRect(plotRect_), s_.timeAxis(), s_.currentAxis(),
+        graph::Scales{xScale_.value(), yScale_.value()}, s_.parameters().currentShift.value());
+    graph::PlotTracePoint(dc, mapping, time, current, penUp_);
+}
+
+void WindowGraph::FollowRunTime(double time) {
+    if (!s_.options().stopAtMaxTime)
+        ScrollOnTo(time);
+}
+
+void WindowGraph::PlotLivePoint(const DataPoint& point) {
+    if (runDC_)
+        PlotPoint(*runDC_, point.time.value(), point.current.value());
 }
 
 void WindowGraph::MarkClosedPeaks() {
-    if (!options.peakMarkers || !runDC)
+    if (!options_.peakMarkers || !runDC_)
         return;
     const analysis::PeakInputs in = analysis::WorkingPeakInputs(s_, d_);
     if (in.points.size() == 1)
@@ -170,36 +178,36 @@ void WindowGraph::MarkClosedPeaks() {
     marks.erase(marks.begin(), marks.begin() + static_cast<std::ptrdiff_t>(peaksMarked_));
     peaksMarked_ += marks.size();
     const graph::TraceMapping mapping = graph::MakeTraceMapping(
-        graph::ToRect(plotRect), s_.timeAxis(), s_.currentAxis(),
-        graph::Scales{xScale.value(), yScale.value()}, s_.parameters().currentShift.value());
-    const Point at = runDC->penPosition();
-    graph::DrawPeakMarks(*runDC, mapping, marks, graph::ToColor(s_.options().markColor));
-    graph::PrepareTraceContext(*runDC, curvePen, plotRect);
-    runDC->moveTo(at.x, at.y);
+        graph::ToRect(plotRect_), s_.timeAxis(), s_.currentAxis(),
+        graph::Scales{xScale_.value(), yScale_.value()}, s_.parameters().currentShift.value());
+    const Point at = runDC_->penPosition();
+    graph::DrawPeakMarks(*runDC_, mapping, marks, graph::ToColor(s_.options().markColor));
+    graph::PrepareTraceContext(*runDC_, curvePen_, plotRect_);
+    runDC_->moveTo(at.x, at.y);
 }
 
 void WindowGraph::BeginRun() {
-    penUp = true;
-    if (zoomed) {
+    penUp_ = true;
+    if (zoomed_) {
         FixedText<21> zero;
         zero.set("0");
-        s_.SetTimeAxisTexts(zero, savedTimeTexts[1]);
+        s_.SetTimeAxisTexts(zero, savedTimeTexts_[1]);
     } else {
         s_.StartTimeAxisAtZero();
     }
-    zoomed = false;
+    zoomed_ = false;
     DrawGraphFrame();
     // The run draws its trace point by point on one drawing context, held until Stop.
-    runDC = host_.windowDC();
-    if (runDC)
-        graph::PrepareTraceContext(*runDC, curvePen, plotRect);
+    runDC_ = host_.windowDC();
+    if (runDC_)
+        graph::PrepareTraceContext(*runDC_, curvePen_, plotRect_);
 }
 
 void WindowGraph::WindowSized(int width, int height) {
     // Nothing is drawn here: the window system repaints the whole client area after every
     // change of size, and that paint request draws the graph for the new rectangle.
     const Rect r = graph::PlotRectFor(width, height);
-    plotRect = PlotRect{Clamp16(r.left), Clamp16(r.top), Clamp16(r.right), Clamp16(r.bottom)};
+    plotRect_ = PlotRect{Clamp16(r.left), Clamp16(r.top), Clamp16(r.right), Clamp16(r.bottom)};
 }
 
 void WindowGraph::WindowActivated(Activation kind) {

@@ -21,6 +21,7 @@
 #include "framework/draw_context.h"
 #include "framework/events.h"
 #include "framework/messages.h"
+#include "framework/status_events.h"
 #include "framework/window_host.h"
 #include "graph/graph_options.h"
 #include "graph/graph_view.h"
@@ -88,8 +89,8 @@ class WindowGraph : public Redrawer {
 public:
     // The double clicks open the axis and potential dialogs of the settings commands.
     WindowGraph(WindowHost& host, Settings& settings, Document& document,
-                settings::SettingsCommands& commands)
-        : host_(host), s_(settings), d_(document), commands_(commands) {}
+                settings::SettingsCommands& commands, StatusEvents& status)
+        : host_(host), s_(settings), d_(document), commands_(commands), status_(status) {}
 
     void DrawGraphFrame();
     void Paint(DrawContext& dc);
@@ -109,13 +110,13 @@ public:
     // The window just made: the curve pen of the options, no cursor, no marker, no zoom.
     void StartSession();
     // The window is going: the curve pen is let go.
-    void ReleasePen() { curvePen.reset(); }
+    void ReleasePen() { curvePen_.reset(); }
 
     // A new run: its trace starts a new line, its time axis at 0 with the end it had before
     // any zoom, on a new frame; the run's drawing context is then held for live drawing.
     void BeginRun();
     // The run has stopped: its drawing context is let go.
-    void EndLiveTrace() { runDC.reset(); }
+    void EndLiveTrace() { runDC_.reset(); }
 
     // The options of velmora.ini (graph_options.h), read from there; without settings all off.
     void UseProgramSettings(ProgramSettings* settings);
@@ -130,34 +131,38 @@ public:
     // time axis end, the axis moves on by whole widths until it holds the time, and the graph
     // is drawn again for the new window of time. Gives whether it moved.
     bool ScrollOnTo(double time);
+    // A recorded step's time: unless the run stops at the time axis end, a run longer than
+    // the axis scrolls it on (ScrollOnTo) before the step's fields and segment are drawn.
+    void FollowRunTime(double time);
+    // A sample was recorded: its segment of the live trace, on the run's drawing context.
+    void PlotLivePoint(const DataPoint& point);
     // A sample was recorded: with "Mark peaks" on, a peak it closed is marked on the live
     // trace at once.
     void MarkClosedPeaks();
     // The peaks of the data on screen as marked ("Mark peaks"); none with the option off.
     std::vector<PeakMark> ShownPeakMarks() const;
-    GraphOptions options;
+    // The graph's own options (velmora.ini).
+    const GraphOptions& options() const { return options_; }
 
-    // The view.
-    PlotRect plotRect;
-    Real6 xScale; // pixels per second
-    Real6 yScale; // pixels per ampere
-    bool penUp = true;
-    // The pen of the measured curve on screen; empty once the window is gone.
-    std::optional<PenSpec> curvePen;
-    std::unique_ptr<DrawContext> runDC; // held from Run to Stop for live drawing
+    // The view: the plot area in client pixels, the scales of the latest frame (pixels per
+    // second, per ampere), whether the next point of a trace starts a new line, and the pen
+    // of the measured curve on screen (empty once the window is gone).
+    const PlotRect& plotRect() const { return plotRect_; }
+    Real6 xScale() const { return xScale_; }
+    Real6 yScale() const { return yScale_; }
+    bool penUp() const { return penUp_; }
+    const std::optional<PenSpec>& curvePen() const { return curvePen_; }
+    // A run holds its drawing context for the live trace (from Run to Stop).
+    bool liveTraceHeld() const { return runDC_ != nullptr; }
 
-    // The mouse on the graph.
-    std::int16_t cursorX = -1; // x of the cursor line, -1 when none
-    bool markerSet = false;
-    std::int16_t markerIndex = 0;
-    std::int16_t secondIndex = 0;
-    MarkRect markRect;
-    bool bandShown = false;
-    bool rightPressInPlot = false; // the right button went down inside the plot
-    bool zoomed = false;
-    FixedText<21> savedTimeTexts[2]; // timeAxisLower and timeAxisUpper before the first zoom
-    FixedText<21> zoomLowerText;
-    FixedText<21> zoomUpperText;
+    // The mouse on the graph: the x of the cursor line (-1 when none), whether the marker
+    // stands on a sample and which, whether the right-button line is shown, and whether
+    // the time axis is zoomed (or scrolled on) away from the operator's own.
+    std::int16_t cursorX() const { return cursorX_; }
+    bool markerSet() const { return markerSet_; }
+    std::int16_t markerIndex() const { return markerIndex_; }
+    bool bandShown() const { return bandShown_; }
+    bool zoomed() const { return zoomed_; }
 
 private:
     void InvertBand();
@@ -167,7 +172,28 @@ private:
     Settings& s_;
     Document& d_;
     settings::SettingsCommands& commands_;
+    StatusEvents& status_;
     ProgramSettings* programSettings_ = nullptr;
+    GraphOptions options_;
+
+    PlotRect plotRect_;
+    Real6 xScale_;
+    Real6 yScale_;
+    bool penUp_ = true;
+    std::optional<PenSpec> curvePen_;
+    std::unique_ptr<DrawContext> runDC_; // held from Run to Stop for live drawing
+
+    std::int16_t cursorX_ = -1;
+    bool markerSet_ = false;
+    std::int16_t markerIndex_ = 0;
+    std::int16_t secondIndex_ = 0;
+    MarkRect markRect_;
+    bool bandShown_ = false;
+    bool rightPressInPlot_ = false; // the right button went down inside the plot
+    bool zoomed_ = false;
+    FixedText<21> savedTimeTexts_[2]; // timeAxisLower and timeAxisUpper before the first zoom
+    FixedText<21> zoomLowerText_;
+    FixedText<21> zoomUpperText_;
     analysis::LivePeaks livePeaks_; // the run's closed peaks, for their marks
     std::size_t peaksMarked_ = 0;   // of them, marked on the live trace
 };

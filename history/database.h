@@ -42,17 +42,23 @@ std::string ShortestReal(double value);
 
 using Row = std::vector<Value>;
 
+// One connection to one database, so never copied.
 class Database {
 public:
+    Database() = default;
     virtual ~Database() = default;
-    virtual void Exec(const std::string& sql, const std::vector<Value>& params = {}) = 0;
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
     virtual std::vector<Row> Query(const std::string& sql,
                                    const std::vector<Value>& params = {}) = 0;
+    // A statement whose rows, if any, are not wanted.
+    void Exec(const std::string& sql, const std::vector<Value>& params = {}) { Query(sql, params); }
     // A transaction that writes the audit trail: SQLite's BEGIN IMMEDIATE, PostgreSQL's
     // BEGIN with the events table locked, so that two writers never chain to one event.
     virtual void BeginWrite() = 0;
     virtual void Begin() = 0; // a transaction of the schema's migration
-    virtual void Commit() = 0;
+    void Commit() { Script("COMMIT"); }
     virtual void Rollback() noexcept = 0;
     // Several statements without parameters (a migration step).
     virtual void Script(const std::string& sql) = 0;

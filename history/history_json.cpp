@@ -31,20 +31,36 @@ std::string CsvNumber(const std::optional<double>& value) {
     return value ? ShortestReal(*value) : std::string();
 }
 
+// What names a run, first in the list's entry and in the whole run alike (a RunSummary or a
+// RunEntry), followed by the fields of each; the keys keep their order.
+template <class Run> Json RunFields(const Run& run, const Json& rest) {
+    Json j{{"id", run.id},
+           {"saved_at", run.savedAt},
+           {"recorded_at", run.recordedAt},
+           {"operator", run.operatorName},
+           {"host", run.host},
+           {"path", run.path},
+           {"sha256", run.sha256}};
+    j.update(rest);
+    return j;
+}
+
+// Every run the store holds, the oldest first.
+std::vector<RunSummary> AllRunsOldestFirst(Store& store) {
+    RunQuery all;
+    all.limit = -1;
+    std::vector<RunSummary> summaries = store.Runs(all);
+    std::reverse(summaries.begin(), summaries.end());
+    return summaries;
+}
+
 } // namespace
 
 Json SummaryJson(const RunSummary& run) {
-    return Json{{"id", run.id},
-                {"saved_at", run.savedAt},
-                {"recorded_at", run.recordedAt},
-                {"operator", run.operatorName},
-                {"host", run.host},
-                {"path", run.path},
-                {"sha256", run.sha256},
-                {"method", run.method},
-                {"instrument", run.instrument},
-                {"accepted", Flag(run.accepted)},
-                {"samples", run.samples}};
+    return RunFields(run, Json{{"method", run.method},
+                               {"instrument", run.instrument},
+                               {"accepted", Flag(run.accepted)},
+                               {"samples", run.samples}});
 }
 
 Json EventJson(const Event& e) {
@@ -84,24 +100,17 @@ Json RunJson(const RunEntry& run) {
                                {"response", Number(r.response)},
                                {"concentration", Number(r.concentration)},
                                {"flags", r.flags}});
-    return Json{{"id", run.id},
-                {"saved_at", run.savedAt},
-                {"recorded_at", run.recordedAt},
-                {"operator", run.operatorName},
-                {"host", run.host},
-                {"path", run.path},
-                {"sha256", run.sha256},
-                {"instrument", run.instrument},
-                {"port", run.port},
-                {"firmware", run.firmware},
-                {"method", run.method},
-                {"unit", run.unit},
-                {"parameters", Embedded(run.parameters)},
-                {"quantification", Embedded(run.quantification)},
-                {"curve", Embedded(run.curve)},
-                {"accepted", Flag(run.accepted)},
-                {"samples", samples},
-                {"results", results}};
+    return RunFields(run, Json{{"instrument", run.instrument},
+                               {"port", run.port},
+                               {"firmware", run.firmware},
+                               {"method", run.method},
+                               {"unit", run.unit},
+                               {"parameters", Embedded(run.parameters)},
+                               {"quantification", Embedded(run.quantification)},
+                               {"curve", Embedded(run.curve)},
+                               {"accepted", Flag(run.accepted)},
+                               {"samples", samples},
+                               {"results", results}});
 }
 
 Json RunWithEventsJson(Store& store, const RunEntry& run) {
@@ -122,12 +131,8 @@ Json RunWithEventsJson(Store& store, const RunEntry& run) {
 }
 
 Json ExportJson(Store& store) {
-    RunQuery all;
-    all.limit = -1;
-    std::vector<RunSummary> summaries = store.Runs(all);
-    std::reverse(summaries.begin(), summaries.end());
     Json runs = Json::array(), files = Json::array(), events = Json::array();
-    for (const RunSummary& s : summaries)
+    for (const RunSummary& s : AllRunsOldestFirst(store))
         if (const std::optional<RunEntry> run = store.LoadRun(s.id))
             runs.push_back(RunJson(*run));
     for (const FileEntry& f : store.Files())
@@ -144,11 +149,7 @@ std::string ExportCsv(Store& store) {
     std::string out = "run,saved_at,operator,host,path,sha256,instrument,port,firmware,method,"
                       "unit,accepted,position,sample,type,known,excluded,result_sample,response,"
                       "found,flags\r\n";
-    RunQuery all;
-    all.limit = -1;
-    std::vector<RunSummary> summaries = store.Runs(all);
-    std::reverse(summaries.begin(), summaries.end());
-    for (const RunSummary& s : summaries) {
+    for (const RunSummary& s : AllRunsOldestFirst(store)) {
         const std::optional<RunEntry> run = store.LoadRun(s.id);
         if (!run)
             continue;

@@ -128,10 +128,6 @@ std::vector<Row> PostgresDatabase::Query(const std::string& sql, const std::vect
     return rows;
 }
 
-void PostgresDatabase::Exec(const std::string& sql, const std::vector<Value>& params) {
-    Query(sql, params);
-}
-
 void PostgresDatabase::Script(const std::string& sql) {
     Result r{PQexec(conn_, sql.c_str())};
     const ExecStatusType status = PQresultStatus(r.result);
@@ -147,10 +143,6 @@ void PostgresDatabase::BeginWrite() {
 
 void PostgresDatabase::Begin() {
     Script(std::string("BEGIN; ") + migrationLock);
-}
-
-void PostgresDatabase::Commit() {
-    Script("COMMIT");
 }
 
 void PostgresDatabase::Rollback() noexcept {

@@ -23,14 +23,10 @@ public:
     // did not answer.
     explicit PostgresDatabase(const std::string& connection, int timeoutSeconds = 10);
     ~PostgresDatabase() override;
-    PostgresDatabase(const PostgresDatabase&) = delete;
-    PostgresDatabase& operator=(const PostgresDatabase&) = delete;
 
-    void Exec(const std::string& sql, const std::vector<Value>& params = {}) override;
     std::vector<Row> Query(const std::string& sql, const std::vector<Value>& params = {}) override;
     void BeginWrite() override;
     void Begin() override;
-    void Commit() override;
     void Rollback() noexcept override;
     void Script(const std::string& sql) override;
     bool TableExists(const std::string& name) override;

@@ -107,10 +107,6 @@ std::vector<Row> SqliteDatabase::Query(const std::string& sql, const std::vector
     return rows;
 }
 
-void SqliteDatabase::Exec(const std::string& sql, const std::vector<Value>& params) {
-    Query(sql, params);
-}
-
 void SqliteDatabase::Script(const std::string& sql) {
     char* error = nullptr;
     if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
@@ -126,10 +122,6 @@ void SqliteDatabase::BeginWrite() {
 
 void SqliteDatabase::Begin() {
     Script("BEGIN IMMEDIATE");
-}
-
-void SqliteDatabase::Commit() {
-    Script("COMMIT");
 }
 
 void SqliteDatabase::Rollback() noexcept {

@@ -18,14 +18,10 @@ public:
     // Opens (making it when missing) the file; throws DatabaseError naming it.
     explicit SqliteDatabase(const std::string& path);
     ~SqliteDatabase() override;
-    SqliteDatabase(const SqliteDatabase&) = delete;
-    SqliteDatabase& operator=(const SqliteDatabase&) = delete;
 
-    void Exec(const std::string& sql, const std::vector<Value>& params = {}) override;
     std::vector<Row> Query(const std::string& sql, const std::vector<Value>& params = {}) override;
     void BeginWrite() override;
     void Begin() override;
-    void Commit() override;
     void Rollback() noexcept override;
     void Script(const std::string& sql) override;
     bool TableExists(const std::string& name) override;

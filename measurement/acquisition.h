@@ -3,8 +3,11 @@
 // that each tick of the timer runs. One object, owned by the main window, which routes the
 // Work commands and the timer to it and the dialogs' changed settings to its reactions.
 //
-// Every finished sample goes to RecordSample: the points, the status field and the live trace
-// take it there, and whatever else follows a run listens there too.
+// The run draws nothing and writes no field of the status strip: it announces. Every finished
+// sample goes to RecordSample, which gives it to the points and then to the sample listeners
+// (the status strip, the live trace, the peak marks, the live peak table, the run journal);
+// every step's reading and every moment of the run (RunEvent) goes to its own listeners, in
+// the order they were added.
 
 #include <cstdint>
 #include <functional>
@@ -18,12 +21,8 @@
 #include "datafile/document.h"
 #include "framework/messages.h"
 #include "framework/window_host.h"
-#include "graph/window_graph.h"
 #include "instrument/modules.h"
 #include "settings/settings.h"
-
-// The activity field after a run stopped at the time axis end (with the scrolling option).
-inline constexpr const char* endOfTimeAxisText = "  End of time axis";
 
 enum class RunState : std::uint8_t { Idle = 0, Running = 1, Standby = 2, Paused = 3 };
 
@@ -43,10 +42,9 @@ public:
     static constexpr int runTimer = 0;
 
     Acquisition(WindowHost& host, Instruments& instruments, Settings& settings,
-                const CalibrationTable& calibration, Document& document, WindowGraph& graph,
-                RunQuestions& questions)
+                const CalibrationTable& calibration, Document& document, RunQuestions& questions)
         : host_(host), instruments_(instruments), s_(settings), calibration_(calibration),
-          d_(document), graph_(graph), questions_(questions) {}
+          d_(document), questions_(questions) {}
 
     void Run();
     void Pause();
@@ -72,27 +70,65 @@ public:
     // Where every finished sample goes. A listener is called after the points have it.
     using SampleListener = std::function<void(const DataPoint&)>;
     void AddSampleListener(SampleListener listener) { listeners_.push_back(std::move(listener)); }
-    // Called at the end of every Stop, whatever ended the run (also a Stop while Idle).
-    using StopListener = std::function<void()>;
-    void AddStopListener(StopListener listener) { stopListeners_.push_back(std::move(listener)); }
 
-    // The moments of a run that its listeners hear of besides the samples: a new run has
-    // begun (its parameters stamped, its points emptied), a run is paused, a run or standby
-    // has ended.
-    enum class RunEvent { Started, Paused, Stopped };
+    // Every sampling step's measured current, before the step records it (or, paused or in
+    // standby, only shows it). recorded: the step records a point (the run is Running).
+    struct Reading {
+        double time;    // seconds since the run's time zero
+        double current; // amperes, without the current shift
+        bool recorded;
+    };
+    using ReadingListener = std::function<void(const Reading&)>;
+    void AddReadingListener(ReadingListener listener) {
+        readingListeners_.push_back(std::move(listener));
+    }
+
+    // The moments of a run, each told where it happens among the module calls.
+    enum class RunEvent {
+        Measuring,     // a new run or a resumed one measures from now on
+        NewRun,        // a new run: parameters stamped, points emptied, before the timer is armed
+        Started,       // the new run is set up, its time zero taken
+        Paused,        // a running run is paused (Pause from Running only)
+        Waiting,       // Pause has ended: the modules are held and the run waits (paused, standby)
+        Stopping,      // every Stop begins (also a Stop while Idle): the live drawing ends
+        Stopped,       // a run or standby has ended, the held modules given back
+        Ended,         // every Stop has ended (also a Stop while Idle)
+        EndOfTimeAxis, // a run stopped at the time axis end ("Stop if max time"), after Ended
+    };
     using RunListener = std::function<void(RunEvent)>;
     void AddRunListener(RunListener listener) { runListeners_.push_back(std::move(listener)); }
 
-    RunState runState = RunState::Idle;
-    Real6 runStartTime;               // seconds on the millisecond clock at the run's time zero
-    Real6 elapsedTime;                // seconds since time zero of the latest sampling step
-    Real6 pauseTime;                  // seconds on the millisecond clock at the last Pause of a run
-    Real6 lastCurrent;                // amperes of the latest step, without the current shift
-    std::int32_t averagingWindow = 0; // milliseconds of averaging per sampling step
-    std::uint8_t dacRange = 0;        // analog-output range carrying the potential
-    std::uint16_t dacCode = 0;        // its code for the calibrated potential
-    std::uint8_t currentRange = 0;    // NORB current range
-    std::uint8_t timerChannel = 0;    // claimed timer channel, 0 = none
+    // What the operator must be told, where it arises: modules refused or silent, a current
+    // not measured, a potential out of reach; a run it ends has stopped before it is told.
+    struct Problem {
+        MessageCode code;
+        std::string detail;
+    };
+    using ProblemListener = std::function<void(const Problem&)>;
+    void AddProblemListener(ProblemListener listener) {
+        problemListeners_.push_back(std::move(listener));
+    }
+
+    // The run as it stands.
+    RunState state() const { return runState_; }
+    // Seconds on the millisecond clock at the run's time zero.
+    const Real6& runStartTime() const { return runStartTime_; }
+    // Seconds since time zero of the latest sampling step.
+    const Real6& elapsedTime() const { return elapsedTime_; }
+    // Seconds on the millisecond clock at the last Pause of a run.
+    const Real6& pauseTime() const { return pauseTime_; }
+    // Amperes of the latest step, without the current shift.
+    const Real6& lastCurrent() const { return lastCurrent_; }
+    // Milliseconds of averaging per sampling step.
+    std::int32_t averagingWindow() const { return averagingWindow_; }
+    // The analog-output range carrying the potential, and its code for the calibrated
+    // potential.
+    std::uint8_t dacRange() const { return dacRange_; }
+    std::uint16_t dacCode() const { return dacCode_; }
+    // The NORB current range the sampling step selects.
+    std::uint8_t currentRange() const { return currentRange_; }
+    // The claimed timer channel, 0 = none.
+    std::uint8_t timerChannel() const { return timerChannel_; }
 
 private:
     void StopAsSilent(const char* module);
@@ -107,6 +143,7 @@ private:
 
     void RecordSample(const DataPoint& point);
     void Tell(RunEvent event);
+    void Tell(const Problem& problem);
     // The window timer at the measurement period: the one rule of its interval.
     void ArmTimerAtPeriod();
     // After a change of damping or period: the window of the measuring steps from both, but
@@ -121,9 +158,20 @@ private:
     Settings& s_;
     const CalibrationTable& calibration_;
     Document& d_;
-    WindowGraph& graph_;
     RunQuestions& questions_;
     std::vector<SampleListener> listeners_;
-    std::vector<StopListener> stopListeners_;
+    std::vector<ReadingListener> readingListeners_;
     std::vector<RunListener> runListeners_;
+    std::vector<ProblemListener> problemListeners_;
+
+    RunState runState_ = RunState::Idle;
+    Real6 runStartTime_;
+    Real6 elapsedTime_;
+    Real6 pauseTime_;
+    Real6 lastCurrent_;
+    std::int32_t averagingWindow_ = 0;
+    std::uint8_t dacRange_ = 0;
+    std::uint16_t dacCode_ = 0;
+    std::uint8_t currentRange_ = 0;
+    std::uint8_t timerChannel_ = 0;
 };

@@ -28,7 +28,7 @@ bool Acquisition::ClaimModules() {
     // both claim under the same title, reading the names back cannot tell them apart.
     std::string lockProblem;
     if (!instruments_.BeginClaim(&lockProblem)) {
-        ShowMessage(host_, MessageCode::SystemInUse, lockProblem);
+        Tell(Problem{MessageCode::SystemInUse, lockProblem});
         return false;
     }
     const std::optional<ClaimRefusal> refusal = ClaimWhileLocked();
@@ -36,7 +36,7 @@ bool Acquisition::ClaimModules() {
     // other program's claim meanwhile.
     instruments_.EndClaim();
     if (refusal)
-        ShowMessage(host_, refusal->code, refusal->detail);
+        Tell(Problem{refusal->code, refusal->detail});
     return !refusal;
 }
 
@@ -66,15 +66,15 @@ std::optional<Acquisition::ClaimRefusal> Acquisition::ClaimWhileLocked() {
         return ClaimRefusal{MessageCode::SystemInUse, run::HeldDetail("DAC", holder.str())};
     if (const CountedString holder = norb.NorbOwner(); !holder.empty())
         return ClaimRefusal{MessageCode::SystemInUse, run::HeldDetail("NORB", holder.str())};
-    timerChannel = timers.TimerFindFree();
-    if (timerChannel == 0)
+    timerChannel_ = timers.TimerFindFree();
+    if (timerChannel_ == 0)
         return ClaimRefusal{MessageCode::SystemInUse, run::noFreeTimerChannel};
 
     const CountedString name(programTitle);
     norb.NorbSetOwner(name);
     adc.AdcSetOwner(name);
     dac.DacSetOwner(name);
-    timers.TimerSetOwner(timerChannel, name);
+    timers.TimerSetOwner(timerChannel_, name);
 
     // A program that claims without the lock (or a device port taken meanwhile) may have
     // claimed a module between our look and our claim; the libraries keep the first
@@ -98,8 +98,8 @@ std::optional<Acquisition::ClaimRefusal> Acquisition::ClaimWhileLocked() {
     if (dacOurs)
         dac.DacSetOwner(none);
     // The timer channel's holder cannot be read back; emptying it is what Stop would do.
-    timers.TimerSetOwner(timerChannel, none);
-    timerChannel = 0;
+    timers.TimerSetOwner(timerChannel_, none);
+    timerChannel_ = 0;
     // The module lost, and who has it now (a name that was emptied meanwhile says nothing).
     const auto& [lostModule, lostTo] = !norbOurs  ? std::pair{"NORB", norbHolder.str()}
                                        : !adcOurs ? std::pair{"ADC", adcHolder.str()}
@@ -119,8 +119,8 @@ void Acquisition::ReleaseModules() {
     norb.NorbSetOwner(none);
     instruments_.Adc().AdcSetOwner(none);
     dac.DacSetOwner(none);
-    instruments_.Timers().TimerSetOwner(timerChannel, none);
-    timerChannel = 0;
+    instruments_.Timers().TimerSetOwner(timerChannel_, none);
+    timerChannel_ = 0;
 }
 
 bool Acquisition::PotentialWithinReach(double volts) const {
@@ -138,13 +138,13 @@ void Acquisition::ComputePotentialSetting() {
     // and it would stand on the electrode until the next sampling step, a whole period, or
     // through a pause. Going over by mid-scale, 0 V on every range, keeps even the moment
     // between the two calls inside the potentials asked for.
-    if (range != dacRange) {
+    if (range != dacRange_) {
         dac.DacOutputCode(dac.DacVoltsToCode(Real6()));
         dac.DacSelectRange(range);
-        dacRange = range;
+        dacRange_ = range;
     }
-    dacCode = PotentialCode(dac, calibration_, E, dacRange);
-    dac.DacOutputCode(dacCode);
+    dacCode_ = PotentialCode(dac, calibration_, E, dacRange_);
+    dac.DacOutputCode(dacCode_);
 }
 
 void Acquisition::SetUpHardware() {
@@ -157,15 +157,15 @@ void Acquisition::SetUpHardware() {
     const Real6 rangeVolts = Real6::of(E * rangeHeadroom);
     dac.DacSelectRangeFor(rangeVolts);
     // Half the larger current limit: the range's full scale then sits at the axis edge.
-    currentRange = norb.NorbRangeFor(Real6::of(s_.currentAxis().maxAbs.value() / 2.0));
-    dacRange = dac.DacRangeFor(rangeVolts);
-    dacCode = PotentialCode(dac, calibration_, E, dacRange);
-    dac.DacSelectRange(dacRange);
-    dac.DacOutputCode(dacCode);
+    currentRange_ = norb.NorbRangeFor(Real6::of(s_.currentAxis().maxAbs.value() / 2.0));
+    dacRange_ = dac.DacRangeFor(rangeVolts);
+    dacCode_ = PotentialCode(dac, calibration_, E, dacRange_);
+    dac.DacSelectRange(dacRange_);
+    dac.DacOutputCode(dacCode_);
 
     // The range is switched with the potentiostat idle, then it is put into operation.
     norb.NorbOff();
-    norb.NorbSelectRange(currentRange);
+    norb.NorbSelectRange(currentRange_);
     norb.NorbOn();
     // The potentiostat settles before the electrodes are connected, and they before the
     // electrode configuration is chosen.
@@ -185,17 +185,17 @@ std::int32_t Acquisition::AveragingWindowForMeasuring() const {
 void Acquisition::FollowAveragingWindow() {
     // A window computed for the old period would outlast a shortened one (2 s of averaging
     // in every 0.1 s tick): one point every 2 s and a frozen trace.
-    const bool paused = runState == RunState::Standby || runState == RunState::Paused;
-    averagingWindow = paused ? run::pausedAveragingWindow : AveragingWindowForMeasuring();
+    const bool paused = runState_ == RunState::Standby || runState_ == RunState::Paused;
+    averagingWindow_ = paused ? run::pausedAveragingWindow : AveragingWindowForMeasuring();
     // A device that measures by itself at an interval takes it from the step's time base.
     instruments_.SetSampling(paused ? run::pausedTimerInterval / 1000.0
                                     : s_.parameters().period.value(),
-                             averagingWindow);
+                             averagingWindow_);
 }
 
 bool Acquisition::PotentialUsableForNewRun() {
     if (PotentialWithinReach(s_.potential().value()))
         return true;
-    ShowMessage(host_, MessageCode::InvalidPotential);
+    Tell(Problem{MessageCode::InvalidPotential, {}});
     return false;
 }

@@ -30,46 +30,45 @@ void GrayCommandsOfIdle(Menu& menu, bool grayed) {
 
 void Acquisition::Run() {
     TimerModule& timers = instruments_.Timers();
-    if (runState == RunState::Running)
+    if (runState_ == RunState::Running)
         return;
 
-    if (runState == RunState::Paused) {
+    if (runState_ == RunState::Paused) {
         // Resume: the electrodes are connected again (Pause may have switched them off)
         // and the time spent paused is left out of the run's time axis.
-        host_.setControlText(status::Activity, "Measuring");
+        Tell(RunEvent::Measuring);
         NorbModule& norb = instruments_.Norb();
-        runState = RunState::Running;
+        runState_ = RunState::Running;
         FollowAveragingWindow();
         norb.NorbElectrodesOn();
         timers.TimerWait(Real6::of(5));
         norb.NorbSetElectrodes(s_.options().electrodes);
         ArmTimerAtPeriod();
         const double now = run::ClockSeconds(timers.TimerMilliseconds());
-        runStartTime =
-            Real6::of(runStartTime.value() + run::SecondsBetween(pauseTime.value(), now));
+        runStartTime_ =
+            Real6::of(runStartTime_.value() + run::SecondsBetween(pauseTime_.value(), now));
         return;
     }
 
     // A new run, from Idle or Standby.
-    if (runState == RunState::Idle && !PotentialUsableForNewRun())
+    if (runState_ == RunState::Idle && !PotentialUsableForNewRun())
         return;
     if (!questions_.ConfirmDiscard()) {
         Stop();
         return;
     }
-    if (runState == RunState::Idle && !ClaimModules())
+    if (runState_ == RunState::Idle && !ClaimModules())
         return; // the state stays Idle; nothing is held
 
-    host_.setControlText(status::Activity, "Measuring");
+    Tell(RunEvent::Measuring);
     GrayCommandsOfIdle(host_.menu(), true);
     s_.StampRunStart();
 
-    runState = RunState::Running;
+    runState_ = RunState::Running;
     d_.StartRun();
     host_.setCaption(programTitle);
-    // Every run starts its time axis at 0, and a zoomed axis goes back to the end it had
-    // before the zoom.
-    graph_.BeginRun();
+    // Its listeners start the new run's time axis and trace here, before the time base runs.
+    Tell(RunEvent::NewRun);
 
     ArmTimerAtPeriod();
     // The time base before the cell is connected: a device that measures by itself starts
@@ -77,22 +76,22 @@ void Acquisition::Run() {
     FollowAveragingWindow();
     SetUpHardware();
     // Time zero of the run: the modules are set up, the first point follows a period later.
-    runStartTime = Real6::of(run::ClockSeconds(timers.TimerMilliseconds()));
+    runStartTime_ = Real6::of(run::ClockSeconds(timers.TimerMilliseconds()));
     Tell(RunEvent::Started);
 }
 
 void Acquisition::Pause() {
-    if (runState == RunState::Standby || runState == RunState::Paused)
+    if (runState_ == RunState::Standby || runState_ == RunState::Paused)
         return;
-    const bool fromIdle = runState == RunState::Idle;
+    const bool fromIdle = runState_ == RunState::Idle;
     if (fromIdle && (!PotentialUsableForNewRun() || !ClaimModules()))
         return;
     if (!fromIdle) {
-        pauseTime = Real6::of(run::ClockSeconds(instruments_.Timers().TimerMilliseconds()));
+        pauseTime_ = Real6::of(run::ClockSeconds(instruments_.Timers().TimerMilliseconds()));
         Tell(RunEvent::Paused);
     }
     // The paused time base before the cell is connected or switched off.
-    runState = fromIdle ? RunState::Standby : RunState::Paused;
+    runState_ = fromIdle ? RunState::Standby : RunState::Paused;
     FollowAveragingWindow();
     if (fromIdle)
         SetUpHardware();
@@ -108,31 +107,32 @@ void Acquisition::Pause() {
     }
 
     GrayCommandsOfIdle(host_.menu(), true);
-    host_.setControlText(status::Activity, "   Pause");
+    Tell(RunEvent::Waiting);
 }
 
 void Acquisition::Stop() {
     GrayCommandsOfIdle(host_.menu(), false);
-    graph_.EndLiveTrace();
+    Tell(RunEvent::Stopping);
     // Only a program that holds the modules switches them off: while Idle they may belong
     // to another program.
-    const bool held = runState != RunState::Idle;
+    const bool held = runState_ != RunState::Idle;
     if (held)
         ReleaseModules();
-    runState = RunState::Idle;
+    runState_ = RunState::Idle;
     if (held)
         Tell(RunEvent::Stopped);
     host_.killTimer(runTimer);
-    // The trace, the points and the potential field stay for saving, analysis and printing.
-    for (int id : {status::Activity, status::Time, status::Current, status::Points})
-        host_.setControlText(id, "");
-    for (const StopListener& listener : stopListeners_)
-        listener();
+    Tell(RunEvent::Ended);
 }
 
 void Acquisition::Tell(RunEvent event) {
     for (const RunListener& listener : runListeners_)
         listener(event);
+}
+
+void Acquisition::Tell(const Problem& problem) {
+    for (const ProblemListener& listener : problemListeners_)
+        listener(problem);
 }
 
 void Acquisition::ArmTimerAtPeriod() {
@@ -141,12 +141,12 @@ void Acquisition::ArmTimerAtPeriod() {
 
 void Acquisition::CurrentAxisChanged() {
     // A run in progress selects the range at its next sampling step.
-    currentRange = instruments_.Norb().NorbRangeFor(settings::RangeCurrentOf(s_.currentAxis()));
+    currentRange_ = instruments_.Norb().NorbRangeFor(settings::RangeCurrentOf(s_.currentAxis()));
 }
 
 void Acquisition::PotentialChanged() {
     // A run in progress gets the new potential on the output at once.
-    if (runState != RunState::Idle)
+    if (runState_ != RunState::Idle)
         ComputePotentialSetting();
 }
 
@@ -156,7 +156,7 @@ void Acquisition::DampingChanged() {
 
 void Acquisition::PeriodChanged() {
     // Starting the running timer again re-arms it at the new period at once.
-    if (runState == RunState::Running)
+    if (runState_ == RunState::Running)
         ArmTimerAtPeriod();
     FollowAveragingWindow();
 }

@@ -2,7 +2,6 @@
 // electrode current, and while Running one new DataPoint with its segment of the trace.
 #include <string>
 
-#include "framework/command_ids.h"
 #include "framework/messages.h"
 #include "measurement/acquisition.h"
 #include "measurement/module_messages.h"
@@ -12,10 +11,6 @@ namespace {
 // A run stops here, short of the collection's capacity, so that the parameter record
 // saving appends always fits behind the points.
 constexpr std::size_t runPointLimit = 16300;
-
-std::string WithUnit(double value, const AxisRange& axis) {
-    return FormatInAxisUnit(value, axis) + " " + axis.unitText.str();
-}
 } // namespace
 
 // The run ends with its points kept; the message names the module, or the device in its
@@ -23,15 +18,15 @@ std::string WithUnit(double value, const AxisRange& axis) {
 void Acquisition::StopAsSilent(const char* module) {
     Stop();
     const std::string device = instruments_.DeviceWording();
-    ShowMessage(host_, MessageCode::SystemNotReady,
-                device.empty() ? run::StoppedRunDetail(module, d_.points().pointCount())
-                               : run::DeviceStoppedRunDetail(device, instruments_.DeviceProblem(),
-                                                             d_.points().pointCount()));
+    Tell(Problem{MessageCode::SystemNotReady,
+                 device.empty() ? run::StoppedRunDetail(module, d_.points().pointCount())
+                                : run::DeviceStoppedRunDetail(device, instruments_.DeviceProblem(),
+                                                              d_.points().pointCount())});
 }
 
 void Acquisition::SamplingStep() {
     // A tick that was already on its way when the run stopped finds no modules to use.
-    if (runState == RunState::Idle)
+    if (runState_ == RunState::Idle)
         return;
     AdcModule& adc = instruments_.Adc();
     DacModule& dac = instruments_.Dac();
@@ -49,15 +44,15 @@ void Acquisition::SamplingStep() {
 
     // The output settings again, every step: a potential or current range changed by a
     // dialog during the run takes effect here.
-    dac.DacSelectRange(dacRange);
-    dac.DacOutputCode(dacCode);
-    norb.NorbSelectRange(currentRange);
+    dac.DacSelectRange(dacRange_);
+    dac.DacOutputCode(dacCode_);
+    norb.NorbSelectRange(currentRange_);
     norb.NorbSetElectrodes(s_.options().electrodes);
 
     // The point's time is taken before the averaging, from the module's clock, so late or
     // merged ticks show as uneven spacing, never as a wrong time.
-    elapsedTime = Real6::of(
-        run::SecondsBetween(runStartTime.value(), run::ClockSeconds(timers.TimerMilliseconds())));
+    elapsedTime_ = Real6::of(
+        run::SecondsBetween(runStartTime_.value(), run::ClockSeconds(timers.TimerMilliseconds())));
 
     // As many conversions as the window allows, at least one. 64 bits: a 2 s window at the
     // module's conversion rate sums far more than 16-bit codes fit in 32 bits. A conversion
@@ -73,7 +68,7 @@ void Acquisition::SamplingStep() {
             ++count;
             sum += code;
         }
-    } while (!run::AveragingWindowPassed(t0, timers.TimerMilliseconds(), averagingWindow));
+    } while (!run::AveragingWindowPassed(t0, timers.TimerMilliseconds(), averagingWindow_));
     // A converter that stopped answering during the window, or answered none of it, measured
     // nothing to record; this step records nothing and the run ends as above. It is asked
     // first either way: a converter that measured nothing forgets that window when asked.
@@ -89,46 +84,38 @@ void Acquisition::SamplingStep() {
     // a range factor of infinity), was not measured: storing 0 or the format's limit in its
     // place would invent a point. The run ends as for a module that stops answering.
     const auto current = Real6::fromDouble(CalibratedCurrent(
-        calibration_, volts.value(), currentRange, norb.NorbRangeFactor().value()));
+        calibration_, volts.value(), currentRange_, norb.NorbRangeFactor().value()));
     if (!current) {
         Stop();
-        ShowMessage(host_, MessageCode::SystemNotReady,
-                    run::UnmeasurableCurrentDetail(d_.points().pointCount()));
+        Tell(Problem{MessageCode::SystemNotReady,
+                     run::UnmeasurableCurrentDetail(d_.points().pointCount())});
         return;
     }
-    lastCurrent = *current;
+    lastCurrent_ = *current;
 
-    // A run longer than the time axis: the axis moves on before this step's fields and
-    // segment are drawn (the new frame blanks the fields).
-    if (runState == RunState::Running && !s_.options().stopAtMaxTime)
-        graph_.ScrollOnTo(elapsedTime.value());
-
-    const double shift = s_.parameters().currentShift.value();
-    host_.setControlText(status::Current, WithUnit(lastCurrent.value() + shift, s_.currentAxis()));
-    if (runState != RunState::Running)
+    // The reading is told before the point is recorded: a run longer than the time axis moves
+    // the axis on before this step's fields and segment are drawn (the new frame blanks the
+    // fields), and the current is shown in every state.
+    const bool recorded = runState_ == RunState::Running;
+    for (const ReadingListener& listener : readingListeners_)
+        listener(Reading{elapsedTime_.value(), lastCurrent_.value(), recorded});
+    if (!recorded)
         return; // paused or standby: shown, not recorded
 
-    host_.setControlText(status::Time, WithUnit(elapsedTime.value(), s_.timeAxis()));
-    RecordSample(DataPoint{elapsedTime, lastCurrent});
+    RecordSample(DataPoint{elapsedTime_, lastCurrent_});
 
     if (d_.points().pointCount() >= runPointLimit) {
         Stop();
         return;
     }
-    if (s_.options().stopAtMaxTime && elapsedTime.value() >= s_.timeAxis().max.value()) {
+    if (s_.options().stopAtMaxTime && elapsedTime_.value() >= s_.timeAxis().max.value()) {
         Stop();
-        // With the scrolling option the operator is told why the run ended; without it the
-        // field goes blank as it always has.
-        if (graph_.options.scrollTimeAxis)
-            host_.setControlText(status::Activity, endOfTimeAxisText);
+        Tell(RunEvent::EndOfTimeAxis);
     }
 }
 
 void Acquisition::RecordSample(const DataPoint& point) {
     d_.AddMeasuredPoint(point);
-    host_.setControlText(status::Points, std::to_string(d_.points().pointCount()));
-    if (graph_.runDC)
-        graph_.PlotPoint(*graph_.runDC, point.time.value(), point.current.value());
     for (const SampleListener& listener : listeners_)
         listener(point);
 }

@@ -29,9 +29,9 @@ void PrintCommands::PrintGraph() {
         return;
 
     host_.setWaitCursor(true);
-    // What the field showed before ("Measuring" while a run goes on) comes back afterwards.
-    const std::string activity = host_.controlText(status::Activity);
-    host_.setControlText(status::Activity, "  Printing");
+    // What the activity field showed before ("Measuring" while a run goes on) comes back
+    // afterwards.
+    status_.WorkBegins(StatusEvents::Work::Printing);
     // The area behind the closed dialog is painted again before the job takes its time.
     graph_.Redraw();
 
@@ -57,7 +57,7 @@ void PrintCommands::PrintGraph() {
                     printout.documentName});
     }
 
-    host_.setControlText(status::Activity, activity);
+    status_.WorkEnds();
     host_.setWaitCursor(false);
     // A printout that did not come out is said so, not passed over in silence; a print
     // service that does not answer as the spooler's failure. While a run measures it is a

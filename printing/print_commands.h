@@ -7,6 +7,7 @@
 #include "datafile/document.h"
 #include "framework/messages.h"
 #include "framework/print_job.h"
+#include "framework/status_events.h"
 #include "framework/window_host.h"
 #include "printing/graph_printout.h"
 #include "settings/settings.h"
@@ -15,8 +16,9 @@ namespace printing {
 
 class PrintCommands {
 public:
-    PrintCommands(WindowHost& host, Settings& settings, const Document& document, Redrawer& graph)
-        : host_(host), s_(settings), d_(document), graph_(graph) {}
+    PrintCommands(WindowHost& host, Settings& settings, const Document& document, Redrawer& graph,
+                  StatusEvents& status)
+        : host_(host), s_(settings), d_(document), graph_(graph), status_(status) {}
 
     void PageSetup();
     void PrintGraph();
@@ -31,6 +33,7 @@ private:
     Settings& s_;
     const Document& d_;
     Redrawer& graph_;
+    StatusEvents& status_;
 
 public:
     // The graph's own options for the page ("Mark peaks", "Numbered grid"); the page as the

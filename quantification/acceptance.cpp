@@ -17,7 +17,7 @@ std::string CriteriaText(const AcceptanceCriteria& c) {
 
 void JudgeCurve(Quantification& q) {
     const AcceptanceCriteria& c = q.settings.criteria;
-    q.rejections.clear();
+    q.rejections = q.curveRejections;
     if (!q.fit.valid) {
         q.accepted = false;
         return; // no curve: nothing is read off it, and its reason is shown already
@@ -31,13 +31,17 @@ void JudgeCurve(Quantification& q) {
         q.rejections.push_back(
             "The model does not fit: lack-of-fit F = " + FormatFigure(*q.fit.lackOfFitF, 4) +
             ", p = " + FormatFigure(*q.fit.lackOfFitP, 3) + " < 0.05.");
+    // The curve's own standards; check standards are judged by their tolerance.
+    const auto ofCurve = [](const InjectionResult& l) {
+        return l.residualPercent && l.type && MakesCurve(*l.type);
+    };
     double lowest = 0;
     for (const InjectionResult& l : q.injections)
-        if (l.residualPercent && (lowest == 0 || *l.concentration < lowest))
+        if (ofCurve(l) && (lowest == 0 || *l.concentration < lowest))
             lowest = *l.concentration;
     const std::string unit = q.unit.empty() ? "" : " " + q.unit;
     for (const InjectionResult& l : q.injections) {
-        if (!l.residualPercent)
+        if (!ofCurve(l))
             continue;
         const bool atLowest = *l.concentration == lowest;
         const double limit = atLowest ? c.lowestBackCalculationPercent : c.backCalculationPercent;
@@ -49,22 +53,16 @@ void JudgeCurve(Quantification& q) {
                                    (atLowest ? " at the lowest standard." : "."));
     }
     for (const ReplicateResult& g : q.standards)
-        if (g.response.rsdPercent && *g.response.rsdPercent > c.maxRsdPercent)
+        if (MakesCurve(g.type) && g.response.rsdPercent && *g.response.rsdPercent > c.maxRsdPercent)
             q.rejections.push_back("The replicates of " + g.name + " have an RSD of " +
                                    FormatDecimals(*g.response.rsdPercent, 1) + " %; at most " +
                                    CsvNumber(c.maxRsdPercent) + " %.");
     q.accepted = q.rejections.empty();
     for (ReplicateResult& g : q.samples)
-        if (g.found.rsdPercent && *g.found.rsdPercent > c.maxRsdPercent)
+        if (!g.addition && g.found.rsdPercent && *g.found.rsdPercent > c.maxRsdPercent)
             AddFlag(g.flag, rsdFlag);
-    if (q.accepted)
-        return;
-    for (InjectionResult& l : q.injections)
-        if (l.found && l.type == SampleType::sample)
-            AddFlag(l.flag, notAcceptedFlag);
-    for (ReplicateResult& g : q.samples)
-        if (g.found.n > 0)
-            AddFlag(g.flag, notAcceptedFlag);
+    if (!q.accepted)
+        FlagReadOffCurve(q, notAcceptedFlag);
 }
 
 } // namespace quantification

@@ -1,8 +1,11 @@
 #pragma once
 // The calibration curve drawn: response against concentration, the standards as squares,
 // the fitted curve as a line, each sample as a cross on the curve at the concentration
-// found, the axes with their scales. The window's panel and the printed page draw it with
-// the same code, each at its own resolution.
+// found, the axes with their scales. A sample by standard addition has its readings as
+// open squares on its own dashed line, drawn down to its x-intercept on the concentration
+// axis below zero, which then reaches as far. A stored curve's standards, measured in
+// another run, are grey squares, named in a legend right of the response's title. The window's
+// panel and the printed page draw it with the same code, each at its own resolution.
 
 #include "core/units.h"
 #include "framework/draw_context.h"

@@ -25,10 +25,9 @@ std::string Seconds(double t) {
 
 Quantification QuantifyByInjection(std::span<const MeasuredPeak> peaks, const SampleList& list,
                                    const QuantifySettings& settings,
-                                   std::span<const Injection> injections) {
-    Quantification q;
-    q.settings = settings;
-    q.unit = list.unit;
+                                   std::span<const Injection> injections, const StoredCurve* curve,
+                                   const std::string& curveFile) {
+    Quantification q = StartQuantification(list, settings, curve, curveFile);
     q.peaksBy = PeaksBy::injection;
     std::erase_if(q.settings.excludedPeaks, [&](std::size_t i) { return i >= peaks.size(); });
 
@@ -169,7 +168,7 @@ Quantification QuantifyByInjection(std::span<const MeasuredPeak> peaks, const Sa
                                  ? "The operator confirmed this assignment of peaks to rows."
                                  : "The sample list is not the one the run injected: every "
                                    "concentration is flagged until it is checked and confirmed.");
-    QuantifyLines(q, list);
+    QuantifyLines(q, list, curve, curveFile);
     return q;
 }
 

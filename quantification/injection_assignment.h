@@ -29,9 +29,12 @@
 
 namespace quantification {
 
-// `peaks` in time order; they must outlive the result. The injections in any order.
+// `peaks` in time order; they must outlive the result. The injections in any order. A stored
+// curve and its file as for Quantify.
 Quantification QuantifyByInjection(std::span<const MeasuredPeak> peaks, const SampleList& list,
                                    const QuantifySettings& settings,
-                                   std::span<const Injection> injections);
+                                   std::span<const Injection> injections,
+                                   const StoredCurve* curve = nullptr,
+                                   const std::string& curveFile = {});
 
 } // namespace quantification

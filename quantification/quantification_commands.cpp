@@ -174,7 +174,8 @@ void QuantificationCommands::UseProgramSettings(ProgramSettings* settings) {
         {"quantification/min_r2", &c.minR2},
         {"quantification/back_calculation_percent", &c.backCalculationPercent},
         {"quantification/lowest_back_calculation_percent", &c.lowestBackCalculationPercent},
-        {"quantification/max_rsd_percent", &c.maxRsdPercent}};
+        {"quantification/max_rsd_percent", &c.maxRsdPercent},
+        {"quantification/check_tolerance_percent", &defaults_.checkTolerancePercent}};
     for (const auto& [key, value] : keys) {
         const std::string text = settings->value(key);
         if (text.empty()) {
@@ -190,6 +191,7 @@ void QuantificationCommands::UseProgramSettings(ProgramSettings* settings) {
                                      CsvNumber(*value) + " is used.");
     }
     quantifySettings.criteria = c;
+    quantifySettings.checkTolerancePercent = defaults_.checkTolerancePercent;
 }
 
 bool QuantificationCommands::SaveSettings() {

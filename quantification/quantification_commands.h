@@ -55,7 +55,8 @@ public:
     // The live peak table's names and concentrations, from the two above.
     SampleListLabeller peakLabeller{sampleList, quantifySettings, &injections};
 
-    // The acceptance criteria from velmora.ini (group "quantification"): a missing key is
+    // The acceptance criteria and the check standards' tolerance
+    // (check_tolerance_percent) from velmora.ini (group "quantification"): a missing key is
     // written with its default, so the file shows what can be set; a value that is not a
     // number above zero is reported and the default used.
     void UseProgramSettings(ProgramSettings* settings);

@@ -72,10 +72,56 @@ void QuantificationDialog::setup(DialogHost& host) {
     Recompute(host);
 }
 
+void QuantificationDialog::TakeListsCurve() {
+    curve_.reset();
+    curveError_.clear();
+    if (list_.curve.empty())
+        return;
+    const std::string path = CurvePath(list_.curve, inputs_.dataFileName);
+    auto load = LoadStoredCurve(path);
+    if (!load.value) {
+        curveError_ =
+            load.status == ReadStatus::Missing ? path + ": no such calibration curve." : load.error;
+        return;
+    }
+    curve_ = std::move(load.value);
+    const QuantifySettings before = settings_;
+    MeasureAsCurve(settings_, *curve_);
+    if (settings_.detection != before.detection || settings_.peakWidth != before.peakWidth ||
+        settings_.cutOffLevel != before.cutOffLevel || settings_.method != before.method) {
+        // Other peaks: the exclusions made among the old ones mean nothing for them.
+        if (settings_.peakWidth)
+            inputs_.peaks.peakWidth = Real6::of(*settings_.peakWidth);
+        if (settings_.cutOffLevel)
+            inputs_.peaks.cutOffLevel = Real6::of(*settings_.cutOffLevel);
+        if (settings_.method)
+            inputs_.peaks.method = *settings_.method;
+        settings_.excludedPeaks.clear();
+        FindPeaks();
+    }
+}
+
 void QuantificationDialog::Recompute(DialogHost& host) {
-    result_ = inputs_.injections
-                  ? QuantifyByInjection(peaks_, list_, settings_, *inputs_.injections)
-                  : Quantify(peaks_, list_, settings_);
+    TakeListsCurve();
+    // Measured as the stored curve was: the choices show its settings and stay as they are.
+    if (curve_) {
+        host.setListSelection(window::responseList, settings_.by == ResponseKind::area ? 1 : 0);
+        host.setChecked(window::baselineCheck, settings_.aboveBaseline);
+        host.setListSelection(window::modelList, static_cast<int>(settings_.model));
+        host.setListSelection(window::weightingList, static_cast<int>(settings_.weighting));
+        host.setListSelection(window::detectionList, static_cast<int>(settings_.detection));
+    }
+    for (int id : {window::responseList, window::baselineCheck, window::modelList,
+                   window::weightingList, window::detectionList})
+        host.enable(id, !curve_);
+    const StoredCurve* curve = curve_ ? &*curve_ : nullptr;
+    result_ = inputs_.injections ? QuantifyByInjection(peaks_, list_, settings_,
+                                                       *inputs_.injections, curve, list_.curve)
+                                 : Quantify(peaks_, list_, settings_, curve, list_.curve);
+    if (!curveError_.empty())
+        result_.warnings.insert(result_.warnings.begin(),
+                                "The list's curve cannot be used: " + curveError_ +
+                                    " Nothing is read off a curve.");
     const AxisRange& time = inputs_.page.timeAxis;
     const AxisRange& current = inputs_.page.currentAxis;
     host.setTableColumns(window::injectionTable, InjectionHeadings(time, current, list_.unit));
@@ -149,7 +195,11 @@ void QuantificationDialog::ToggleExcludedRow(DialogHost& host) {
 }
 
 void QuantificationDialog::EditSamples(DialogHost& host) {
-    SampleListDialog dialog(list_);
+    const std::string& data = inputs_.dataFileName;
+    const auto slash = data.find_last_of('/');
+    SampleListDialog dialog(list_, data.empty()                 ? std::string()
+                                   : slash == std::string::npos ? std::string(".")
+                                                                : data.substr(0, slash));
     if (windowHost_.runDialog(dialog) != IDOK)
         return;
     list_ = dialog.list();
@@ -179,6 +229,27 @@ void QuantificationDialog::SaveResults(DialogHost& host) {
         return;
     const std::string text = ResultsFileText();
     if (const auto failed = WriteFileAtomically(chosen->path, text.data(), text.size()))
+        host.messageBox(failed->message() + ".", caption, MessageIcon::Stop, MessageButtons::Ok);
+}
+
+void QuantificationDialog::SaveCurve(DialogHost& host) {
+    std::string error;
+    const auto curve = CurveOf(result_, inputs_.dataFileName, error);
+    if (!curve) {
+        host.messageBox("No curve to save: " + error + ".", caption, MessageIcon::Stop,
+                        MessageButtons::Ok);
+        return;
+    }
+    FileDialogRequest request;
+    request.caption = "Save curve";
+    request.filters = {{"Calibration curves (*.curve.json)", "*.curve.json"}};
+    request.defaultExtension = "json";
+    const std::string& data = inputs_.dataFileName;
+    request.fileName = data.empty() ? "calibration.curve.json" : CurveFileName(data);
+    const auto chosen = host.common().saveFileDialog(request);
+    if (!chosen)
+        return;
+    if (const auto failed = SaveStoredCurve(chosen->path, *curve))
         host.messageBox(failed->message() + ".", caption, MessageIcon::Stop, MessageButtons::Ok);
 }
 
@@ -259,6 +330,9 @@ void QuantificationDialog::command(DialogHost& host, int id, Notification notifi
         break;
     case window::saveButton:
         SaveResults(host);
+        break;
+    case window::saveCurveButton:
+        SaveCurve(host);
         break;
     default:
         Dialog::command(host, id, notification);

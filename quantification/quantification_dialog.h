@@ -3,7 +3,10 @@
 // given to the rows of its sample list, the calibration curve drawn with its figures, and
 // the samples' results; the response (height or area, above a straight baseline or not) and
 // the model chosen; peaks and rows excluded; the sample list edited; the page printed, the
-// figures copied to the clipboard and the results saved as CSV.
+// figures copied to the clipboard, the results saved as CSV and the curve stored for later
+// runs ("Save curve...", stored_curve.h). A list that names a stored curve is read off it,
+// the run measured as the curve was; a curve file that cannot be used is said in the
+// figures, and nothing is read off any curve.
 //
 // The peaks are found when the window opens and again when the detection changes (above the
 // run's tracked baseline, or as the report finds them with its settings); every other change
@@ -25,6 +28,7 @@
 #include "quantification/quantification_page.h"
 #include "quantification/quantification_text.h"
 #include "quantification/quantify.h"
+#include "quantification/stored_curve.h"
 
 namespace quantification {
 
@@ -47,6 +51,7 @@ constexpr int resultTable = 130;
 constexpr int printButton = 140;
 constexpr int copyButton = 141;
 constexpr int saveButton = 142;
+constexpr int saveCurveButton = 143;
 constexpr int closeButton = 1;
 } // namespace window
 
@@ -91,6 +96,10 @@ private:
     void EditSamples(DialogHost& host);
     void Print(DialogHost& host);
     void SaveResults(DialogHost& host);
+    void SaveCurve(DialogHost& host);
+    // The stored curve the list names, read again for every computation (a few hundred
+    // bytes), so a file replaced beside the run is seen; the run measured as it was.
+    void TakeListsCurve();
     const InjectionResult* CurrentLine(DialogHost& host) const;
 
     QuantificationInputs inputs_;
@@ -101,6 +110,8 @@ private:
     std::vector<MeasuredPeak> peaks_;
     std::string peakError_; // the analysis failed ("Calculation error", "No data ...")
     Quantification result_;
+    std::optional<StoredCurve> curve_;
+    std::string curveError_; // the list names a curve that cannot be used: why
 };
 
 } // namespace quantification

@@ -20,6 +20,28 @@ std::string FoundWithInterval(double found, const std::optional<ConcentrationInt
     return FormatFigure(found) + " +- " + FormatFigure(interval->HalfWidth(), 3);
 }
 
+// Each sample by standard addition: its own line and the concentration it gives.
+std::vector<std::string> AdditionLines(const Quantification& q, const ResponseUnit& unit) {
+    std::vector<std::string> lines;
+    const std::string conc = q.unit.empty() ? "" : " " + q.unit;
+    for (const ReplicateResult& g : q.samples) {
+        if (!g.addition)
+            continue;
+        const CalibrationFit& fit = g.addition->fit;
+        std::string line = "Standard addition " + g.name + ": ";
+        if (!fit.valid || !g.addition->concentration) {
+            lines.push_back(line + "no line: " + g.addition->reason + ".");
+            continue;
+        }
+        line += "y = " + FormatFigure(fit.coefficients[0] / unit.factor, 5) + " + " +
+                FormatFigure(fit.coefficients[1] / unit.factor, 5) + " x added [" + unit.text +
+                "], " + std::to_string(fit.n) + " readings; found " +
+                FoundWithInterval(*g.addition->concentration, g.interval) + conc;
+        lines.push_back(line);
+    }
+    return lines;
+}
+
 } // namespace
 
 std::string LimitsMethodText(const Quantification& q) {
@@ -116,7 +138,8 @@ TextRows ResultRows(const Quantification& q, const AxisRange& currentAxis) {
         for (const ReplicateResult& g : *groups) {
             const ReplicateFigures& r = g.response;
             const ReplicateFigures& f = g.found;
-            rows.push_back({g.name, SampleTypeName(g.type), std::to_string(r.n),
+            // A sample off its own line: n counts every reading on the line.
+            rows.push_back({g.name, SampleTypeName(g.type), std::to_string(g.addition ? f.n : r.n),
                             r.n ? FormatFigure(r.mean / unit.factor) : "-",
                             FormatDecimals(r.rsdPercent, 2),
                             g.concentration ? FormatFigure(*g.concentration) : "",
@@ -137,8 +160,15 @@ std::vector<std::string> CalibrationLines(const Quantification& q, const AxisRan
                     "; weighting: " + WeightingTitle(q.settings.weighting) + "; " +
                     std::to_string(fit.n) + " standards");
     lines.push_back(SettingsLine(q.settings));
+    if (q.checkOutOfTolerance)
+        lines.push_back("CHECK STANDARD OUT OF TOLERANCE: every sample read off the curve is "
+                        "flagged.");
     for (const std::string& w : q.warnings)
         lines.push_back("WARNING: " + w);
+    for (const std::string& l : AdditionLines(q, unit))
+        lines.push_back(l);
+    if (!q.curveSource.empty())
+        lines.push_back("Curve: stored, " + q.curveSource);
     if (!fit.valid) {
         lines.push_back("No calibration: " + fit.reason + ".");
         return lines;

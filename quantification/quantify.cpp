@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <map>
 
+#include "quantification/additions_and_checks.h"
+#include "quantification/stored_curve.h"
+
 namespace quantification {
 
 const char* ResponseKindName(ResponseKind kind) {
@@ -48,6 +51,15 @@ void AddFlag(std::string& flags, std::string_view flag) {
     if (!flags.empty())
         flags += "; ";
     flags += flag;
+}
+
+void FlagReadOffCurve(Quantification& q, std::string_view flag) {
+    for (InjectionResult& l : q.injections)
+        if (l.found && l.type == SampleType::sample)
+            AddFlag(l.flag, flag);
+    for (ReplicateResult& g : q.samples)
+        if (g.found.n > 0 && !g.addition)
+            AddFlag(g.flag, flag);
 }
 
 namespace {
@@ -126,11 +138,27 @@ void JudgeAssignment(Quantification& q, const SampleList& list, std::size_t peak
 
 } // namespace
 
-Quantification Quantify(std::span<const MeasuredPeak> peaks, const SampleList& list,
-                        const QuantifySettings& settings) {
+Quantification StartQuantification(const SampleList& list, const QuantifySettings& given,
+                                   const StoredCurve* curve, const std::string& curveFile) {
     Quantification q;
-    q.settings = settings;
-    q.unit = list.unit;
+    q.settings = given;
+    if (curve) {
+        MeasureAsCurve(q.settings, *curve);
+        q.curveSource = curveFile.empty() ? "the stored curve" : curveFile;
+        if (!curve->accepted)
+            q.curveRejections = curve->rejections.empty()
+                                    ? std::vector<std::string>{"It was not accepted when stored."}
+                                    : curve->rejections;
+    }
+    q.unit = list.unit.empty() && curve ? curve->unit : list.unit;
+    return q;
+}
+
+Quantification Quantify(std::span<const MeasuredPeak> peaks, const SampleList& list,
+                        const QuantifySettings& given, const StoredCurve* curve,
+                        const std::string& curveFile) {
+    Quantification q = StartQuantification(list, given, curve, curveFile);
+    const QuantifySettings& settings = q.settings;
     std::vector<bool> rowExcluded;
     for (const SampleRow& row : list.rows)
         rowExcluded.push_back(row.excluded);
@@ -175,12 +203,19 @@ Quantification Quantify(std::span<const MeasuredPeak> peaks, const SampleList& l
     rowsWithoutPeakUpTo(list.rows.size());
     if (!list.rows.empty())
         JudgeAssignment(q, list, peaks.size(), a);
-    QuantifyLines(q, list);
+    QuantifyLines(q, list, curve, curveFile);
     return q;
 }
 
-void QuantifyLines(Quantification& q, const SampleList& list) {
+void QuantifyLines(Quantification& q, const SampleList& list, const StoredCurve* curve,
+                   const std::string& curveFile) {
     const QuantifySettings& settings = q.settings;
+    const std::set<std::string> withAdditions = SamplesWithAdditions(list);
+    // A sample's own rows and its additions are read off its own line, not the curve.
+    const auto offOwnLine = [&](const InjectionResult& l) {
+        return l.type == SampleType::addition ||
+               (l.type == SampleType::sample && withAdditions.contains(l.name));
+    };
     // Every sample's reading when the whole assignment is uncertain, those of the rows named
     // when only they are.
     const auto flagUncertain = [&](const InjectionResult& l) {
@@ -191,13 +226,30 @@ void QuantifyLines(Quantification& q, const SampleList& list) {
                              q.uncertainRows.end());
     };
 
-    // The curve from the standards and blanks that count.
+    // The curve from the standards and blanks that count, or the stored one.
     const auto counts = [](const InjectionResult& l) { return l.peak && l.row && !l.excluded; };
     std::vector<CalibrationPoint> standards;
     for (const auto& l : q.injections)
-        if (counts(l) && l.type != SampleType::sample)
+        if (counts(l) && MakesCurve(*l.type))
             standards.push_back({*l.concentration, l.response});
-    q.fit = FitCalibration(standards, settings.model, settings.weighting);
+    if (!curve && !curveFile.empty()) {
+        // The list names a curve that could not be read: nothing is read off any curve.
+        q.curveSource = curveFile;
+        q.fit.reason = "the stored curve " + curveFile + " cannot be used";
+    } else if (!curve) {
+        q.fit = FitCalibration(standards, settings.model, settings.weighting);
+    } else if (!list.unit.empty() && list.unit != curve->unit) {
+        q.fit.reason =
+            "the stored curve is in '" + curve->unit + "', the sample list in '" + list.unit + "'";
+    } else {
+        q.fit = curve->Fit();
+        for (const StoredStandard& standard : curve->standards)
+            q.curveStandards.push_back({standard.concentration, standard.response});
+        q.curveRun = curve->source;
+        if (!standards.empty())
+            q.warnings.push_back("The curve is the stored one of " + q.curveSource +
+                                 ": the list's standards are read back off it, not fitted.");
+    }
     if (settings.lodMethod == LodMethod::blanks && q.fit.valid) {
         std::vector<double> blanks;
         for (const auto& l : q.injections)
@@ -216,7 +268,7 @@ void QuantifyLines(Quantification& q, const SampleList& list) {
     }
 
     for (auto& l : q.injections) {
-        if (!counts(l) || !q.fit.valid)
+        if (!counts(l) || !q.fit.valid || offOwnLine(l))
             continue;
         l.found = q.fit.Concentration(l.response);
         if (!l.found) {
@@ -254,6 +306,17 @@ void QuantifyLines(Quantification& q, const SampleList& list) {
         if (l.row && counts(l))
             groups[l.name].push_back(&l);
     for (const std::string& name : order) {
+        if (withAdditions.contains(name)) {
+            ReplicateResult g = AdditionResult(name, groups[name]);
+            if (std::any_of(groups[name].begin(), groups[name].end(),
+                            [&](const InjectionResult* l) { return flagUncertain(*l); }))
+                AddFlag(g.flag, uncertainFlag);
+            for (const InjectionResult* l : groups[name])
+                if (l->flag.find(steepBaselineFlag) != std::string::npos)
+                    AddFlag(g.flag, steepBaselineFlag);
+            q.samples.push_back(std::move(g));
+            continue;
+        }
         const auto it = std::find_if(list.rows.begin(), list.rows.end(),
                                      [&](const SampleRow& r) { return r.name == name; });
         ReplicateResult g;
@@ -292,6 +355,7 @@ void QuantifyLines(Quantification& q, const SampleList& list) {
         }
     }
     JudgeCurve(q);
+    JudgeChecks(q);
 }
 
 std::vector<PeakLabel> LabelPeaks(std::span<const MeasuredPeak> peaks, const SampleList& list,
@@ -312,6 +376,14 @@ std::vector<PeakLabel> LabelsOf(const Quantification& q, std::size_t peakCount) 
         label.excluded = l.excluded;
         label.flag = l.flag;
         label.concentration = l.type == SampleType::sample ? l.found : l.concentration;
+        // A sample off its own line: its rows show the line's concentration, its additions
+        // none (the amount added is no concentration of the solution injected).
+        if (l.type == SampleType::addition)
+            label.concentration.reset();
+        if (l.type == SampleType::sample)
+            for (const ReplicateResult& g : q.samples)
+                if (g.addition && g.name == l.name)
+                    label.concentration = g.addition->concentration;
     }
     return labels;
 }

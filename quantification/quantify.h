@@ -21,6 +21,14 @@
 // give mean, SD and RSD %. A sample whose mean lies below the LOQ is marked "below LOQ",
 // one above the highest standard "above the highest standard".
 //
+// Standard addition. A sample with rows of type addition (its name, the concentration
+// added) is not read off the curve: its own rows (added zero) and its additions make its own
+// line, whose x-intercept is its concentration (standard_addition.h); it needs no standards.
+// Check standards are read off the curve but never make it: one whose mean reads beyond
+// QuantifySettings::checkTolerancePercent flags every sample "check standard out of
+// tolerance" (additions_and_checks.h). A stored curve (stored_curve.h) stands in for the
+// list's standards.
+//
 // One computation serves the window, its printout and velmora-tool quantify.
 
 #include <cstddef>
@@ -38,8 +46,11 @@
 #include "quantification/measured_peaks.h"
 #include "quantification/regression.h"
 #include "quantification/sample_list.h"
+#include "quantification/standard_addition.h"
 
 namespace quantification {
+
+struct StoredCurve;
 
 enum class ResponseKind { height, area };
 const char* ResponseKindName(ResponseKind kind); // "height", "area"
@@ -64,6 +75,9 @@ struct QuantifySettings {
     // The operator has seen an uncertain assignment and vouches for it.
     bool assignmentConfirmed = false;
     AcceptanceCriteria criteria;
+    // How far a check standard may read from its known concentration (velmora.ini,
+    // "quantification/check_tolerance_percent").
+    double checkTolerancePercent = 10;
 };
 
 double Response(const MeasuredPeak& peak, const QuantifySettings& settings);
@@ -90,6 +104,7 @@ inline constexpr const char* uncertainFlag = "assignment uncertain";
 inline constexpr const char* belowLodFlag = "below LOD";
 inline constexpr const char* negativeFlag = "negative";
 inline constexpr const char* steepBaselineFlag = "steep baseline"; // OnSteepBaseline
+inline constexpr const char* checkFlag = "check standard out of tolerance";
 
 // Adds one flag to a cell's flags ("below LOQ; assignment uncertain").
 void AddFlag(std::string& flags, std::string_view flag);
@@ -122,8 +137,14 @@ struct ReplicateResult {
     ReplicateFigures response;
     ReplicateFigures found; // samples: their concentrations; n = 0 without a curve
     // Samples: s_x0 and the 95 % interval of the mean of their m readings, read at their
-    // mean response.
+    // mean response; by standard addition the standard error and interval of the
+    // x-intercept.
     std::optional<ConcentrationInterval> interval;
+    // A sample with additions: its own line (found.mean its concentration, found.n the
+    // readings on the line, response the figures of the sample alone).
+    std::optional<StandardAdditionResult> addition;
+    // A check standard: (found mean - known) / known.
+    std::optional<double> deviationPercent;
     std::string flag;
 };
 
@@ -139,7 +160,7 @@ struct Quantification {
     LodMethod lodMethod = LodMethod::residual;
     std::size_t blankReadings = 0; // with lodMethod blanks
     std::vector<InjectionResult> injections;
-    std::vector<ReplicateResult> standards; // standards and blanks
+    std::vector<ReplicateResult> standards; // standards, blanks and check standards
     std::vector<ReplicateResult> samples;
     std::vector<std::size_t> unassignedPeaks;
     std::vector<std::size_t> rowsWithoutPeak;
@@ -157,18 +178,42 @@ struct Quantification {
     // The curve meets the acceptance criteria; otherwise one sentence per criterion failed.
     bool accepted = false;
     std::vector<std::string> rejections;
+    // The curve came from a stored one: its file, and why it was not accepted when stored.
+    std::string curveSource;
+    std::vector<std::string> curveRejections;
+    // The standards the stored curve was fitted to, in the run it was measured in
+    // (`curveRun`), as its file keeps them: drawn beside this run's readings. Empty while
+    // no stored curve is read.
+    std::vector<CalibrationPoint> curveStandards;
+    std::string curveRun;
+    // A check standard read off the curve beyond the tolerance: every sample read off it
+    // is flagged checkFlag, and a warning says which check and by how much.
+    bool checkOutOfTolerance = false;
 };
 
-// `peaks` must outlive the result (its injections point into it).
-Quantification Quantify(std::span<const MeasuredPeak> peaks, const SampleList& list,
-                        const QuantifySettings& settings);
+// Adds `flag` to every sample reading and sample read off the curve (not those off their
+// own line of additions).
+void FlagReadOffCurve(Quantification& q, std::string_view flag);
 
-// The parts both ways of giving peaks to rows share. RowList names rows as warnings do
-// ("5 (A), 6 (B)"), RowLine is a row's line without its peak, QuantifyLines computes from
-// q.injections on (the curve, the readings, their flags, the replicates, the acceptance).
+// `peaks` must outlive the result (its injections point into it). With `curve` (stored from
+// another run, kept in the file `curveFile`) the samples are read off it in place of a
+// curve from the list's standards, measured as it was (MeasureAsCurve); a `curveFile`
+// without a `curve` is one that could not be read, and gives no curve at all.
+Quantification Quantify(std::span<const MeasuredPeak> peaks, const SampleList& list,
+                        const QuantifySettings& settings, const StoredCurve* curve = nullptr,
+                        const std::string& curveFile = {});
+
+// The parts both ways of giving peaks to rows share. StartQuantification takes the settings
+// (measured as a stored curve was, when there is one) and the unit, RowList names rows as
+// warnings do ("5 (A), 6 (B)"), RowLine is a row's line without its peak, QuantifyLines
+// computes from q.injections on (the curve, the stored one or the list's, the readings, their
+// flags, the replicates and lines of additions, the acceptance and the check standards).
+Quantification StartQuantification(const SampleList& list, const QuantifySettings& given,
+                                   const StoredCurve* curve, const std::string& curveFile);
 std::string RowList(const std::vector<std::size_t>& rows, const SampleList& list);
 InjectionResult RowLine(const SampleList& list, std::size_t row);
-void QuantifyLines(Quantification& q, const SampleList& list);
+void QuantifyLines(Quantification& q, const SampleList& list, const StoredCurve* curve,
+                   const std::string& curveFile);
 
 // What a table of peaks shows beside each peak: the name of its row and its concentration
 // (the known one for a standard or blank, the one found for a sample); empty and none for a

@@ -40,6 +40,10 @@ const char* SampleTypeName(SampleType type) {
         return "standard";
     case SampleType::blank:
         return "blank";
+    case SampleType::addition:
+        return "addition";
+    case SampleType::check:
+        return "check";
     case SampleType::sample:
         break;
     }
@@ -48,7 +52,8 @@ const char* SampleTypeName(SampleType type) {
 
 std::optional<SampleType> SampleTypeFromName(std::string_view name) {
     const std::string n = Lower(Trimmed(name));
-    for (SampleType t : {SampleType::standard, SampleType::blank, SampleType::sample})
+    for (SampleType t : {SampleType::standard, SampleType::blank, SampleType::sample,
+                         SampleType::addition, SampleType::check})
         if (n == SampleTypeName(t))
             return t;
     return std::nullopt;
@@ -74,6 +79,12 @@ FindReplicateContradiction(const std::vector<SampleRow>& rows) {
             continue;
         const SampleRow& a = rows[it->second];
         const SampleRow& b = rows[later];
+        // A sample measured alone and with its additions: one name, each its own amount.
+        const auto ofSample = [](const SampleRow& r) {
+            return r.type == SampleType::sample || r.type == SampleType::addition;
+        };
+        if (ofSample(a) && ofSample(b))
+            continue;
         if (a.type != b.type || a.concentration != b.concentration)
             return ReplicateContradiction{it->second, later};
     }
@@ -95,8 +106,9 @@ std::string ReplicateContradictionText(const std::vector<SampleRow>& rows,
                                        const ReplicateContradiction& c,
                                        const std::string& earlierPlace) {
     const auto described = [](const SampleRow& r) {
-        std::string text = std::string("a ") + SampleTypeName(r.type);
-        if (r.type == SampleType::standard && r.concentration)
+        std::string text =
+            std::string(r.type == SampleType::addition ? "an " : "a ") + SampleTypeName(r.type);
+        if ((r.type == SampleType::standard || r.type == SampleType::check) && r.concentration)
             text += " of " + CsvNumber(*r.concentration);
         return text;
     };
@@ -116,14 +128,20 @@ std::optional<SampleRow> ReadSampleRow(const std::string& name, const std::strin
     }
     const auto t = SampleTypeFromName(type);
     if (!t) {
-        error = "'" + type + "' is not a type: standard, blank or sample";
+        error = "'" + type + "' is not a type: standard, blank, sample, addition or check";
         return std::nullopt;
     }
     row.type = *t;
     const std::string c = Trimmed(concentration);
     if (c.empty()) {
-        if (row.type == SampleType::standard) {
-            error = "the standard '" + row.name + "' has no concentration";
+        if (row.type == SampleType::standard || row.type == SampleType::check) {
+            error = std::string("the ") + SampleTypeName(row.type) + " '" + row.name +
+                    "' has no concentration";
+            return std::nullopt;
+        }
+        if (row.type == SampleType::addition) {
+            error = "the addition to '" + row.name +
+                    "' has no concentration: give the concentration added";
             return std::nullopt;
         }
         if (row.type == SampleType::blank)
@@ -177,7 +195,7 @@ std::optional<SampleList> ParseSampleList(std::string_view bytes, std::string& e
     }
     // Columns by their header names.
     const CsvRecord& header = lines.front()->fields;
-    int columns[5] = {-1, -1, -1, -1, -1}; // by ListColumn
+    int columns[6] = {-1, -1, -1, -1, -1, -1}; // by ListColumn
     std::string headerUnit;
     for (std::size_t i = 0; i < header.size(); ++i) {
         std::string unit;
@@ -195,7 +213,7 @@ std::optional<SampleList> ParseSampleList(std::string_view bytes, std::string& e
             headerUnit = unit;
     }
     const int nameColumn = columns[0], typeColumn = columns[1], concentrationColumn = columns[2],
-              unitColumn = columns[3], excludedColumn = columns[4];
+              unitColumn = columns[3], excludedColumn = columns[4], curveColumn = columns[5];
     std::string missing;
     for (auto [column, name] : {std::pair{nameColumn, "name"}, std::pair{typeColumn, "type"}})
         if (column < 0)
@@ -229,10 +247,13 @@ std::optional<SampleList> ParseSampleList(std::string_view bytes, std::string& e
                                       : ")");
             return std::nullopt;
         }
-        if (concentrationColumn < 0 &&
-            SampleTypeFromName(field(line.fields, typeColumn)) != SampleType::sample) {
-            error = where + "a standard or blank needs the column concentration, which the "
-                            "header does not name";
+        const auto type = SampleTypeFromName(field(line.fields, typeColumn));
+        if (concentrationColumn < 0 && type != SampleType::sample) {
+            error = where +
+                    (type == SampleType::addition ? "an addition"
+                     : type == SampleType::check  ? "a check standard"
+                                                  : "a standard or blank") +
+                    " needs the column concentration, which the header does not name";
             return std::nullopt;
         }
         std::string rowError;
@@ -258,6 +279,15 @@ std::optional<SampleList> ParseSampleList(std::string_view bytes, std::string& e
             }
             list.unit = unit;
             unitGiven = true;
+        }
+        const std::string curve = Trimmed(field(line.fields, curveColumn));
+        if (!curve.empty()) {
+            if (!list.curve.empty() && curve != list.curve) {
+                error = where + "the curve '" + curve + "' differs from the list's curve '" +
+                        list.curve + "'";
+                return std::nullopt;
+            }
+            list.curve = curve;
         }
         list.rows.push_back(std::move(*row));
         lineOf.push_back(line.line);
@@ -287,6 +317,8 @@ std::string SampleListText(const SampleList& list) {
     CsvRecord header{"name", "type", "concentration", "unit"};
     if (anyExcluded)
         header.push_back("excluded");
+    if (!list.curve.empty())
+        header.push_back("curve");
     std::string out = CsvRecordText(header);
     bool first = true;
     for (const SampleRow& row : list.rows) {
@@ -295,6 +327,8 @@ std::string SampleListText(const SampleList& list) {
                          first ? list.unit : ""};
         if (anyExcluded)
             fields.push_back(row.excluded ? "yes" : "");
+        if (!list.curve.empty())
+            fields.push_back(first ? list.curve : "");
         out += CsvRecordText(fields);
         first = false;
     }

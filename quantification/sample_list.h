@@ -14,10 +14,18 @@
 //
 // The header names the columns (any order, any case, extra columns ignored); name and
 // type must be there, concentration too unless the list has no standards, and unit is
-// optional. type is standard, blank or sample. A standard needs a concentration (zero or
-// more); a blank's is zero or empty; a sample's must be empty. The unit may be given on the
-// first row only, or in the concentration's header ("Concentration (mg/L)"); a later row
-// that gives one must give the same. An optional column "excluded" (yes or empty) marks a
+// optional. type is standard, blank, sample, addition or check. A standard needs a
+// concentration (zero or more); a blank's is zero or empty; a sample's must be empty.
+// An addition is a sample measured with a known amount of the analyte added: its
+// concentration is the one added (zero or more), and its name is the sample's, whose own
+// rows (type sample) are the sample measured alone; the sample's concentration comes from
+// its own line of additions (standard_addition.h), not from the curve. A check is a
+// standard of known concentration read off the curve, never part of it: a run that takes
+// its curve from a stored one proves it with its checks (stored_curve.h). An optional
+// column "curve" names, on the first row, the stored curve the list is read against (a
+// file name relative to the list's folder); a list that names one needs no standards. The unit may
+// be given on the first row only, or in the concentration's header ("Concentration (mg/L)"); a
+// later row that gives one must give the same. An optional column "excluded" (yes or empty) marks a
 // row left out of the calculation, as the program writes it when a row is excluded. A row
 // with more fields than the header and names that differ only in case are refused.
 // Semicolon- and tab-separated lists, decimal commas and Windows-1252 text are read as
@@ -32,15 +40,21 @@
 
 namespace quantification {
 
-enum class SampleType { standard, blank, sample };
+enum class SampleType { standard, blank, sample, addition, check };
 
-const char* SampleTypeName(SampleType type); // "standard", "blank", "sample"
+// "standard", "blank", "sample", "addition", "check"
+const char* SampleTypeName(SampleType type);
 std::optional<SampleType> SampleTypeFromName(std::string_view name); // any case
+// Standards and blanks make the curve.
+inline bool MakesCurve(SampleType type) {
+    return type == SampleType::standard || type == SampleType::blank;
+}
 
 struct SampleRow {
     std::string name;
     SampleType type = SampleType::sample;
-    // The known concentration of a standard or blank, in the list's unit; none for samples.
+    // The known concentration of a standard, blank or check, the added one of an addition,
+    // in the list's unit; none for samples.
     std::optional<double> concentration;
     // Left out: a failed injection, which left no peak; it takes none.
     bool excluded = false;
@@ -50,11 +64,14 @@ struct SampleRow {
 struct SampleList {
     std::vector<SampleRow> rows;
     std::string unit; // e.g. "umol/L"
+    // The stored curve the list is read against ("monday.curve.json"); empty: its standards.
+    std::string curve;
     friend bool operator==(const SampleList&, const SampleList&) = default;
 };
 
 // Rows of one name are replicates of one solution, so a row that gives an earlier row's name
-// another type or another known concentration contradicts it: the first such pair (indices
+// another type or another known concentration contradicts it (a sample's rows and its
+// additions share a name, each addition with its own amount): the first such pair (indices
 // into `rows`), or nullopt when the rows agree. Its reason names the later row's name and
 // both rows through `place` ("line 7", "row 5").
 struct ReplicateContradiction {

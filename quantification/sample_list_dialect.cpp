@@ -119,6 +119,8 @@ const char* ListColumnName(ListColumn column) {
         return "concentration";
     case ListColumn::unit:
         return "unit";
+    case ListColumn::curve:
+        return "curve";
     case ListColumn::excluded:
         break;
     }
@@ -154,6 +156,8 @@ std::optional<ListColumn> HeaderColumn(std::string_view header, std::string& uni
         return ListColumn::unit;
     if (h == "excluded")
         return ListColumn::excluded;
+    if (h == "curve")
+        return ListColumn::curve;
     return std::nullopt;
 }
 

@@ -30,7 +30,7 @@ char FindSeparator(std::string_view text);
 const char* SeparatorName(char separator);
 
 // The columns a sample list knows.
-enum class ListColumn { name, type, concentration, unit, excluded };
+enum class ListColumn { name, type, concentration, unit, excluded, curve };
 const char* ListColumnName(ListColumn column);
 // The column a header field names, and the unit it carries in brackets (empty for none).
 std::optional<ListColumn> HeaderColumn(std::string_view header, std::string& unit);

@@ -6,6 +6,7 @@
 #include "framework/common_dialogs.h"
 #include "quantification/csv.h"
 #include "quantification/quantification_text.h"
+#include "quantification/stored_curve.h"
 
 namespace quantification {
 
@@ -111,6 +112,24 @@ void SampleListDialog::Show(DialogHost& host) {
         rows.push_back(RowCells(row));
     host.setTableRows(samplelist::table, rows);
     host.setText(samplelist::unitField, Utf8ToLatin1(list_.unit));
+    ShowCurve(host, list_.curve);
+}
+
+void SampleListDialog::ShowCurve(DialogHost& host, std::string curve) {
+    curve_ = std::move(curve);
+    curveShown_ = Utf8ToLatin1(curve_);
+    host.setText(samplelist::curveField, curveShown_);
+}
+
+void SampleListDialog::ChooseCurve(DialogHost& host) {
+    FileDialogRequest request;
+    request.caption = "Choose curve";
+    request.filters = {{"Calibration curves (*.curve.json)", "*.curve.json"},
+                       {"All files (*)", "*"}};
+    request.initialDirectory = folder_;
+    const auto chosen = host.common().openFileDialog(request);
+    if (chosen)
+        ShowCurve(host, RebaseCurve(chosen->path, {}, folder_));
 }
 
 void SampleListDialog::command(DialogHost& host, int id, Notification notification) {
@@ -164,6 +183,9 @@ void SampleListDialog::command(DialogHost& host, int id, Notification notificati
     case samplelist::saveButton:
         Save(host);
         return;
+    case samplelist::curveButton:
+        ChooseCurve(host);
+        return;
     default:
         Dialog::command(host, id, notification);
         return;
@@ -174,6 +196,8 @@ void SampleListDialog::command(DialogHost& host, int id, Notification notificati
 
 bool SampleListDialog::ReadTable(DialogHost& host, SampleList& list) {
     list.unit = Latin1ToUtf8(Trim(host.text(samplelist::unitField)));
+    const std::string shown = host.text(samplelist::curveField);
+    list.curve = shown == curveShown_ ? curve_ : Latin1ToUtf8(Trim(shown));
     const DialogHost::TableRows rows = host.tableRows(samplelist::table);
     std::vector<std::size_t> tableRowOf; // each row's place in the table
     for (std::size_t r = 0; r < rows.size(); ++r) {
@@ -234,6 +258,8 @@ void SampleListDialog::Load(DialogHost& host) {
         return;
     }
     list_ = *load.list;
+    // Its curve named from the folder it came from, as a list kept here names it.
+    list_.curve = RebaseCurve(list_.curve, chosen->directory, folder_);
     Show(host);
 }
 
@@ -249,6 +275,7 @@ void SampleListDialog::Save(DialogHost& host) {
     const auto chosen = host.common().saveFileDialog(request);
     if (!chosen)
         return;
+    list.curve = RebaseCurve(list.curve, folder_, chosen->directory);
     if (const auto failed = SaveSampleList(chosen->path, list))
         host.messageBox(failed->message() + ".", "Sample list", MessageIcon::Stop,
                         MessageButtons::Ok);

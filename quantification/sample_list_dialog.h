@@ -5,6 +5,9 @@
 // takes) and saved as one ("Save CSV..."). OK and Save check every row as the file reader
 // would and keep the dialog open with one message naming the first bad row; a file that
 // cannot be loaded leaves the table as it was; Cancel leaves the list as it was.
+// The field "Curve" names the stored curve the list is read against in place of its
+// standards, as the list's file holds it: relative to the list's folder. "Choose..." picks
+// the file; an empty field reads the list against its own standards.
 
 #include <string>
 
@@ -16,6 +19,7 @@ namespace quantification {
 namespace samplelist {
 constexpr int table = 101;
 constexpr int unitField = 102;
+constexpr int curveField = 103;
 constexpr int addButton = 110;
 constexpr int removeButton = 111;
 constexpr int upButton = 112;
@@ -23,6 +27,7 @@ constexpr int downButton = 113;
 constexpr int pasteButton = 114;
 constexpr int loadButton = 115;
 constexpr int saveButton = 116;
+constexpr int curveButton = 117;
 } // namespace samplelist
 
 // Rows of name, type and concentration from a spreadsheet's clipboard text: tab-separated
@@ -33,7 +38,10 @@ DialogHost::TableRows PastedRows(const std::string& clipboard);
 
 class SampleListDialog : public Dialog {
 public:
-    explicit SampleListDialog(SampleList list) : list_(std::move(list)) {}
+    // `folder`: where the list is kept (the run's folder), which its curve is named relative
+    // to; empty for a run not yet saved, whose list names its curve whole.
+    explicit SampleListDialog(SampleList list, std::string folder = {})
+        : list_(std::move(list)), folder_(std::move(folder)) {}
 
     std::string templateName() const override { return "SAMPLE_LIST"; }
     void setup(DialogHost& host) override;
@@ -49,7 +57,13 @@ private:
     void Show(DialogHost& host);
     void Load(DialogHost& host);
     void Save(DialogHost& host);
+    void ChooseCurve(DialogHost& host);
+    void ShowCurve(DialogHost& host, std::string curve);
     SampleList list_;
+    std::string folder_;
+    // The curve's name as the list holds it (UTF-8) and as the field shows it (Latin-1): a
+    // field left as shown keeps the name whole, even with characters Latin-1 lacks.
+    std::string curve_, curveShown_;
 };
 
 } // namespace quantification

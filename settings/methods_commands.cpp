@@ -35,7 +35,7 @@ void SettingsCommands::RebuildMethodsMenu() {
         s_.SetPotential(previousPotentialText, previousPotential);
         ShowMessage(host_, MessageCode::InvalidPotential);
     }
-    host_.setControlText(status::Potential, s_.parameters().potentialText.str());
+    status_.PotentialChanged();
     followUp_.Redraw();
 }
 

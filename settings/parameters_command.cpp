@@ -36,7 +36,7 @@ void SettingsCommands::ParametersDialog() {
             followUp_.CurrentAxisChanged();
             break;
         case ParameterStep::Potential:
-            host_.setControlText(status::Potential, s_.parameters().potentialText.str());
+            status_.PotentialChanged();
             followUp_.PotentialChanged();
             break;
         case ParameterStep::Damping:

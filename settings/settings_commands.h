@@ -7,6 +7,7 @@
 // there.
 
 #include "framework/messages.h"
+#include "framework/status_events.h"
 #include "framework/window_host.h"
 #include "instrument/modules.h"
 #include "settings/settings.h"
@@ -41,8 +42,9 @@ protected:
 class SettingsCommands {
 public:
     SettingsCommands(WindowHost& host, Instruments& instruments, Settings& settings,
-                     SettingsFollowUp& followUp)
-        : host_(host), instruments_(instruments), s_(settings), followUp_(followUp) {}
+                     SettingsFollowUp& followUp, StatusEvents& status)
+        : host_(host), instruments_(instruments), s_(settings), followUp_(followUp),
+          status_(status) {}
 
     void ParametersDialog();
     void DescriptionDialog();
@@ -72,6 +74,7 @@ private:
     Instruments& instruments_;
     Settings& s_;
     SettingsFollowUp& followUp_;
+    StatusEvents& status_;
 };
 
 } // namespace settings

@@ -47,7 +47,7 @@ void SettingsCommands::PotentialDialog() {
         text.set(dialog.text());
         s_.SetPotential(text, dialog.volts());
     }
-    host_.setControlText(status::Potential, s_.parameters().potentialText.str());
+    status_.PotentialChanged();
     // A run in progress gets the new potential on the output at once.
     followUp_.PotentialChanged();
 }

@@ -1,6 +1,7 @@
 #include "instrument/methodscript/ms_device.h"
 
 #include "instrument/methodscript/ms_package.h"
+#include "instrument/serial_port/serial_port.h"
 
 #include <QDeadlineTimer>
 #include <QFileInfo>
@@ -63,13 +64,7 @@ bool MethodScriptDevice::Open() {
         problem_ = "no device answers at " + port_;
         return false;
     }
-    auto serial =
-        std::make_unique<QSerialPort>(QFileInfo(QString::fromStdString(port_)).canonicalFilePath());
-    serial->setBaudRate(230400);
-    serial->setDataBits(QSerialPort::Data8);
-    serial->setParity(QSerialPort::NoParity);
-    serial->setStopBits(QSerialPort::OneStop);
-    serial->setFlowControl(QSerialPort::NoFlowControl);
+    auto serial = serialport::PortAt(port_, 230400);
     if (!serial->open(QIODevice::ReadWrite)) {
         problem_ = port_ + " could not be opened: " + serial->errorString().toStdString();
         return false;

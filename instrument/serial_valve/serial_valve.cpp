@@ -1,10 +1,10 @@
 #include "instrument/serial_valve/serial_valve.h"
 
 #include "core/number_text.h"
-#include "instrument/usb_potentiostat/port_lock.h"
+#include "instrument/serial_port/port_lock.h"
+#include "instrument/serial_port/serial_port.h"
 
 #include <QDeadlineTimer>
-#include <QFileInfo>
 #include <QThread>
 
 #include <cctype>
@@ -44,33 +44,24 @@ bool SerialValve::Open() {
     if (serial_ && serial_->isOpen())
         return true;
     problem_.clear();
-    if (!QFileInfo::exists(QString::fromStdString(port_))) {
+    using Outcome = serialport::Taking::Outcome;
+    serialport::Taking taking = serialport::Take(port_, QSerialPort::Baud9600);
+    switch (taking.outcome) {
+    case Outcome::Taken:
+        break;
+    case Outcome::Absent:
         problem_ = "no valve at " + port_ + ": the port is not there";
         return false;
-    }
-    if (const auto holder = usbpot::OtherHolder(port_)) {
-        problem_ = "the valve on " + port_ + " is held by another program" +
-                   (*holder > 0 ? " (process " + std::to_string(*holder) + ")" : "");
+    case Outcome::Held:
+    case Outcome::NodeHeld:
+        problem_ =
+            "the valve on " + port_ + " is held by " + serialport::OtherProgram(taking.holder);
+        return false;
+    case Outcome::NotOpened:
+        problem_ = port_ + " could not be opened: " + taking.errorString;
         return false;
     }
-    auto serial =
-        std::make_unique<QSerialPort>(QString::fromStdString(usbpot::ResolvedDevicePath(port_)));
-    serial->setBaudRate(QSerialPort::Baud9600);
-    serial->setDataBits(QSerialPort::Data8);
-    serial->setParity(QSerialPort::NoParity);
-    serial->setStopBits(QSerialPort::OneStop);
-    serial->setFlowControl(QSerialPort::NoFlowControl);
-    if (!serial->open(QIODevice::ReadWrite)) {
-        problem_ = port_ + " could not be opened: " + serial->errorString().toStdString();
-        return false;
-    }
-    if (!usbpot::LockNode(static_cast<int>(serial->handle()))) {
-        serial->close();
-        problem_ = "the valve on " + port_ + " is held by another program";
-        return false;
-    }
-    serial->clear(QSerialPort::AllDirections);
-    serial_ = std::move(serial);
+    serial_ = std::move(taking.port);
     pending_.clear();
     if (!AskPosition()) {
         Release();

@@ -10,8 +10,8 @@
 // with CR, answers with CR (a LF is taken too); 9600 baud, 8 data bits, no parity, one stop
 // bit. Which of A and B is inject is the plumbing's choice (the loop's ports): B unless told.
 //
-// Opening takes the port as the potentiostat's driver does (the lock file and flock of
-// usb_potentiostat/port_lock.h) and asks CP once: a port where nothing answers is no valve.
+// Opening takes the port as the potentiostat's driver does (serial_port/serial_port.h: the
+// lock file and flock of port_lock.h) and asks CP once: a port where nothing answers is no valve.
 
 #include <QByteArray>
 #include <QSerialPort>

@@ -79,7 +79,7 @@ double FlowCell::Peaks(double time) const {
         const auto end = static_cast<long long>(series_.size()) - 1;
         for (long long j = std::max(first, 0LL); j <= std::min(last, end); ++j) {
             const auto index = static_cast<std::size_t>(j);
-            sum += series_[index] * SeriesAmount(index) *
+            sum += series_[index] * SeriesAmount(index) * Matrix(index) *
                    PeakShape(since - static_cast<double>(j) * schedule_);
         }
     } else if (schedule_ > 0) {
@@ -105,5 +105,6 @@ double FlowCell::Baseline(double time, double volts) const {
 }
 
 double FlowCell::Current(double time, double volts) const {
-    return Baseline(time, volts) + cell::limitingAmperesPerUnit * Wave(volts) * Peaks(time);
+    return Baseline(time, volts) +
+           sensitivity_ * cell::limitingAmperesPerUnit * Wave(volts) * Peaks(time);
 }

@@ -54,6 +54,15 @@ public:
     void SetSeries(double start, std::vector<double> concentrations);
     // The amount injection j of the list actually carried, relative to its nominal one.
     double SeriesAmount(std::size_t j) const;
+    // The fraction of its response that the matrix of injection j of the list leaves (a
+    // sample whose matrix slows the analyte's transport to the electrode or binds part of
+    // it): 1 for every injection beyond `factors`, and for all of them when it is empty.
+    void SetMatrix(std::vector<double> factors) { matrix_ = std::move(factors); }
+    double Matrix(std::size_t j) const { return j < matrix_.size() ? matrix_[j] : 1.0; }
+    // The electrode's sensitivity relative to its own when freshly polished (a fouled
+    // electrode gives less, 0.8 for a fifth less): every peak's current scales with it.
+    void SetSensitivity(double factor) { sensitivity_ = factor; }
+    double sensitivity() const { return sensitivity_; }
     // An injection at `time` of the series' next requested standard.
     void Inject(double time);
 
@@ -61,7 +70,9 @@ public:
     double Current(double time, double volts) const;
     // The parts of it, for tests and for status texts.
     double Baseline(double time, double volts) const;
-    double Peaks(double time) const; // in concentration units times the peak shape
+    // In concentration units times the peak shape, each of the list's injections times its
+    // matrix factor.
+    double Peaks(double time) const;
 
     // 0 before the plug arrives, rising to 1 at its maximum and tailing off after it.
     static double PeakShape(double secondsSinceInjection);
@@ -78,6 +89,8 @@ private:
     double schedule_ = 30.0;
     std::vector<double> series_;
     std::vector<double> amounts_; // SeriesAmount of each
+    std::vector<double> matrix_;
+    double sensitivity_ = 1.0;
     double seriesStart_ = 0;
     std::uint64_t seed_ = 0;
     std::vector<Injection> requested_;

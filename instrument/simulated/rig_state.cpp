@@ -123,6 +123,23 @@ bool ReadLine(RigState& state, const std::string& key, std::istringstream& in) {
         return allowed(RigScheduleAllowed, state.scheduleSeconds);
     if (key == "resistor")
         return allowed(RigResistorAllowed, state.resistorOhms);
+    if (key == "sensitivity")
+        return allowed(RigResponseFactorAllowed, state.sensitivity);
+    if (key == "matrix") {
+        // "matrix F1 F2 ...": a factor for each injection of the list, none empty.
+        double f = 0;
+        std::vector<double> matrix;
+        while (!words.done()) {
+            if (matrix.size() >= maxSeriesLength || !words.finite(f) ||
+                !RigResponseFactorAllowed(f))
+                return false;
+            matrix.push_back(f);
+        }
+        if (matrix.empty())
+            return false;
+        state.matrix = std::move(matrix);
+        return true;
+    }
     if (key == "seed") {
         std::uint64_t seed = 0;
         if (!words.next(seed))
@@ -248,6 +265,14 @@ std::string FormatRigState(const RigState& state) {
             out << ' ' << Number(c);
         out << '\n';
     }
+    if (!state.matrix.empty()) {
+        out << "matrix";
+        for (double f : state.matrix)
+            out << ' ' << Number(f);
+        out << '\n';
+    }
+    if (state.sensitivity != 1.0)
+        out << "sensitivity " << Number(state.sensitivity) << '\n';
     out << "resistor " << Number(state.resistorOhms) << '\n';
     if (state.seed)
         out << "seed " << *state.seed << '\n';
@@ -265,6 +290,10 @@ bool RigScheduleAllowed(double seconds) {
 
 bool RigResistorAllowed(double ohms) {
     return ohms == 0 || (ohms >= rigMinResistorOhms && ohms <= rigMaxResistorOhms);
+}
+
+bool RigResponseFactorAllowed(double factor) {
+    return factor > 0 && factor <= rigMaxResponseFactor;
 }
 
 RigStateParse ParseRigState(const std::string& text) {

@@ -56,6 +56,11 @@ struct RigState {
     // scheduleSeconds on the rig's clock, none after the last. Empty: the standards.
     std::vector<double> series;
     double seriesStart = 0.0;
+    // The matrix factor of each injection of the list (velmora-sim matrix LIST): the
+    // fraction of its response its matrix leaves; empty, or beyond its end, 1.
+    std::vector<double> matrix;
+    // The electrode's sensitivity relative to a fresh one (velmora-sim sensitivity FACTOR).
+    double sensitivity = 1.0;
     // Ohms of the reference resistor in place of the cell; 0 for the cell.
     double resistorOhms = 0.0;
     // Seed of the rig's noise and drift; none for a new seed in every program.
@@ -94,6 +99,9 @@ constexpr double rigMinResistorOhms = 1;
 constexpr double rigMaxResistorOhms = 1e12;
 bool RigScheduleAllowed(double seconds); // 0 (none) or 1 to 86400 seconds
 bool RigResistorAllowed(double ohms);    // 0 (the cell) or 1 ohm to 1000 Gohm
+// A matrix factor or the electrode's sensitivity: above zero, at most 10.
+constexpr double rigMaxResponseFactor = 10;
+bool RigResponseFactorAllowed(double factor);
 
 // A holder name as the file can keep it: one line, at most 255 characters.
 std::string CleanHolderName(const std::string& name);

@@ -29,6 +29,8 @@ SimulatedRig::SimulatedRig(SimulatedRigOptions options)
     nextCheck_ = SteadySeconds() + rig::stateCheckSeconds;
     cell_.SetSchedule(state_.scheduleSeconds);
     cell_.SetSeries(state_.seriesStart, state_.series);
+    cell_.SetMatrix(state_.matrix);
+    cell_.SetSensitivity(state_.sensitivity);
     Reseed(options_.seed ? *options_.seed : state_.seed ? *state_.seed : std::random_device{}());
     // At power-on the output sits at code zero of its first range, zero error included.
     trueOutput_ = rig::dacZeroVolts[0];
@@ -42,6 +44,8 @@ void SimulatedRig::Reseed(std::uint64_t seed) {
     cell_ = FlowCell(seed);
     cell_.SetSchedule(state_.scheduleSeconds);
     cell_.SetSeries(state_.seriesStart, state_.series);
+    cell_.SetMatrix(state_.matrix);
+    cell_.SetSensitivity(state_.sensitivity);
     cachedCurrentTime_ = -1e300;
 }
 
@@ -66,6 +70,8 @@ void SimulatedRig::TakeOver(const RigState& before) {
     }
     cell_.SetSchedule(state_.scheduleSeconds);
     cell_.SetSeries(state_.seriesStart, state_.series);
+    cell_.SetMatrix(state_.matrix);
+    cell_.SetSensitivity(state_.sensitivity);
     FollowReplay();
     if (!options_.seed && state_.seed && state_.seed != seedInUse_)
         Reseed(*state_.seed);

@@ -1,10 +1,9 @@
 #include "instrument/usb_potentiostat/serial_link.h"
 
-#include "instrument/usb_potentiostat/port_lock.h"
+#include "instrument/serial_port/serial_port.h"
 #include "instrument/usb_potentiostat/usb_answer.h"
 
 #include <QDeadlineTimer>
-#include <QFileInfo>
 #include <QJsonDocument>
 
 namespace usbpot {
@@ -22,30 +21,22 @@ bool SerialLink::isOpen() const {
 OpenResult SerialLink::Open() {
     if (isOpen())
         return OpenResult::Opened;
-    if (!QFileInfo::exists(QString::fromStdString(device_)))
+    using Outcome = serialport::Taking::Outcome;
+    serialport::Taking taking = serialport::Take(device_, QSerialPort::Baud115200);
+    switch (taking.outcome) {
+    case Outcome::Taken:
+        break;
+    case Outcome::Absent:
         return OpenResult::Absent;
-    // A program that keeps the old lock convention by hand is honoured before Qt's lock
-    // file takes the name (Qt would take an unreadable one for stale).
-    if (OtherHolder(device_))
-        return OpenResult::HeldByOther;
-    auto port = std::make_unique<QSerialPort>(QString::fromStdString(ResolvedDevicePath(device_)));
-    port->setBaudRate(QSerialPort::Baud115200);
-    port->setDataBits(QSerialPort::Data8);
-    port->setParity(QSerialPort::NoParity);
-    port->setStopBits(QSerialPort::OneStop);
-    port->setFlowControl(QSerialPort::NoFlowControl);
-    if (!port->open(QIODevice::ReadWrite)) {
-        const auto error = port->error();
-        problem_ = port->errorString().toStdString();
-        return error == QSerialPort::PermissionError ? OpenResult::HeldByOther : OpenResult::Absent;
-    }
-    if (!LockNode(static_cast<int>(port->handle()))) {
-        port->close();
+    case Outcome::NotOpened:
+        problem_ = std::move(taking.errorString);
+        return taking.error == QSerialPort::PermissionError ? OpenResult::HeldByOther
+                                                            : OpenResult::Absent;
+    case Outcome::Held:
+    case Outcome::NodeHeld:
         return OpenResult::HeldByOther;
     }
-    // What the device sent before we listened belongs to no request of ours.
-    port->clear(QSerialPort::AllDirections);
-    port_ = std::move(port);
+    port_ = std::move(taking.port);
     pending_.clear();
     outOfStep_ = false;
     return OpenResult::Opened;

@@ -8,8 +8,9 @@
 // sent, fails; the line is then out of step (a late answer may still come), so it is
 // flushed before the next request.
 //
-// Opening takes the port's lock (Qt's serial port writes the lock file of the system's
-// convention and refuses a port another program has locked) and flock(2) on the node.
+// Opening takes the port under the holder rule of serial_port/serial_port.h (Qt's serial
+// port writes the lock file of the system's convention and refuses a port another program
+// has locked; flock(2) is taken on the node).
 
 #include <QByteArray>
 #include <QJsonObject>

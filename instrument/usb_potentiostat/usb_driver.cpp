@@ -3,7 +3,7 @@
 #include "instrument/device_instruments.h"
 #include "instrument/usb_potentiostat/usb_potentiostat.h"
 
-#include <QSerialPortInfo>
+#include "instrument/serial_port/serial_port.h"
 
 namespace {
 
@@ -20,12 +20,7 @@ public:
         return d;
     }
 
-    std::vector<std::string> Ports() const override {
-        std::vector<std::string> ports;
-        for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts())
-            ports.push_back(info.systemLocation().toStdString());
-        return ports;
-    }
+    std::vector<std::string> Ports() const override { return serialport::PortLocations(); }
 
     std::unique_ptr<Instruments> Connect(const std::string& port,
                                          std::string* problem) const override {

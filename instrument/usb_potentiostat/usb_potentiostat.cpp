@@ -1,7 +1,7 @@
 // The USB potentiostat's link: identification, holding the port, readiness.
 #include "instrument/usb_potentiostat/usb_potentiostat.h"
 
-#include "instrument/usb_potentiostat/port_lock.h"
+#include "instrument/serial_port/port_lock.h"
 
 namespace usbpot {
 namespace {
@@ -147,9 +147,8 @@ void UsbPotentiostat::Release() {
 std::string UsbPotentiostat::OtherHolder() {
     if (Holding())
         return {};
-    if (const auto pid = usbpot::OtherHolder(device()))
-        return *pid > 0 ? "another program (process " + std::to_string(*pid) + ")"
-                        : std::string("another program");
+    if (const auto pid = serialport::OtherHolder(device()))
+        return serialport::OtherProgram(*pid);
     return {};
 }
 

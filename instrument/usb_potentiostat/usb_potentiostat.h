@@ -6,7 +6,7 @@
 // older board has no switch, so its output is held at 0 V while the cell is not connected.
 // The device keeps its settings, so only a change is sent.
 //
-// Holding: the port is opened, and with it locked (port_lock.h), by Hold and closed by
+// Holding: the port is opened, and with it locked (serial_port/port_lock.h), by Hold and closed by
 // Release. Until then the program only looks: a ready query opens the port for one
 // exchange and closes it again (at most every readyCacheMs), or, when another program
 // holds the port, answers true without asking (the device is in use, so it is there) and

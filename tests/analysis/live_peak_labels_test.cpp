@@ -83,7 +83,7 @@ TEST(LivePeakTableWithSampleList, NamesEachPeakWithTheQuantificationWindowsConce
     ASSERT_TRUE(window.peakTable.isOpen());
     ASSERT_TRUE(host.chooseMenu(cmd::StopAtMaxTime)); // the series outlasts the time axis
     ASSERT_TRUE(host.chooseMenu(cmd::Run));
-    ASSERT_EQ(window.acquisition.runState, RunState::Running);
+    ASSERT_EQ(window.acquisition.state(), RunState::Running);
     const double start = clock->Seconds();
     RigStateFile(rigDir.path()).Update([&](RigState& s) {
         s.scheduleSeconds = period;

@@ -115,8 +115,8 @@ TEST(LivePeakTableOnTheRig, ListsEachReplayedPeakWithinASecondAndEndsAsTheAnalys
     window.settings.SetPeriod(Real6::of(period));
     window.settings.SetStopAtMaxTime(0);
     host.clickButton(cmd::Run);
-    ASSERT_EQ(window.acquisition.runState, RunState::Running);
-    const double zero = window.acquisition.runStartTime.value();
+    ASSERT_EQ(window.acquisition.state(), RunState::Running);
+    const double zero = window.acquisition.runStartTime().value();
 
     // Each tick one sample; the moment each row first shows is noted by the sample's time.
     std::vector<double> shownAt;

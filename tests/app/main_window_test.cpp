@@ -87,12 +87,12 @@ TEST_F(MainWindowTest, WithoutConfigurationTheDefaultsAndTheirMarks) {
     EXPECT_FALSE(host.menu().isChecked(403));
     EXPECT_TRUE(host.menu().isChecked(404));
     EXPECT_TRUE(host.menu().isChecked(405));
-    EXPECT_EQ(w.acquisition.runState, RunState::Idle);
+    EXPECT_EQ(w.acquisition.state(), RunState::Idle);
     EXPECT_FALSE(w.document.dataNotSaved());
     EXPECT_TRUE(w.document.noFileName());
     EXPECT_EQ(w.document.saveFormatIndex(), 1);
-    EXPECT_EQ(w.graph.cursorX, -1);
-    EXPECT_FALSE(w.graph.markerSet);
+    EXPECT_EQ(w.graph.cursorX(), -1);
+    EXPECT_FALSE(w.graph.markerSet());
     EXPECT_EQ(w.settings.startDirectory(), dir.path());
     EXPECT_EQ(w.document.points().limit(), 16350);
     EXPECT_EQ(w.document.points().delta(), 0);
@@ -100,8 +100,8 @@ TEST_F(MainWindowTest, WithoutConfigurationTheDefaultsAndTheirMarks) {
     EXPECT_NEAR(w.settings.timeAxis().max.value(), 100.0, 1e-9);
     EXPECT_NEAR(w.settings.currentAxis().min.value(), -1e-6, 1e-15);
     EXPECT_NEAR(w.settings.potential().value(), 0.1, 1e-9);
-    ASSERT_TRUE(w.graph.curvePen.has_value());
-    EXPECT_EQ(w.graph.curvePen->color, (Color{255, 0, 0}));
+    ASSERT_TRUE(w.graph.curvePen().has_value());
+    EXPECT_EQ(w.graph.curvePen()->color, (Color{255, 0, 0}));
     EXPECT_TRUE(host.messages.empty());
 }
 
@@ -225,9 +225,9 @@ TEST_F(ExitTest, CancelOnTheQuestionChangesNothingByMenuOrCloseBox) {
         EXPECT_EQ(box.text, "Data not saved. Save the file?");
     EXPECT_FALSE(host.destroyed);
     EXPECT_EQ(host.timers.count(0), 1u);
-    EXPECT_EQ(w.acquisition.runState, RunState::Running);
+    EXPECT_EQ(w.acquisition.state(), RunState::Running);
     EXPECT_EQ(w.document.points().pointCount(), points);
-    EXPECT_TRUE(w.graph.curvePen.has_value());
+    EXPECT_TRUE(w.graph.curvePen().has_value());
 }
 
 TEST_F(ExitTest, OtherwiseTheWindowFreesItsStateAndIsDestroyed) {
@@ -238,7 +238,7 @@ TEST_F(ExitTest, OtherwiseTheWindowFreesItsStateAndIsDestroyed) {
     EXPECT_TRUE(host.destroyed);
     EXPECT_EQ(host.timers.count(0), 0u);
     EXPECT_EQ(w.document.points().pointCount(), 0u);
-    EXPECT_FALSE(w.graph.curvePen.has_value());
+    EXPECT_FALSE(w.graph.curvePen().has_value());
     // Exit never writes the configuration (and lets the run's journal go).
     EXPECT_TRUE(dir.entries().empty());
 }

@@ -202,7 +202,7 @@ TEST_F(RunJournalTest, AfterACrashTheRunIsOfferedAndYesRestoresItAsUnsavedData) 
     EXPECT_TRUE(w.document.dataNotSaved());
     EXPECT_TRUE(w.document.noFileName());
     EXPECT_EQ(host.caption, "Velmora");
-    EXPECT_EQ(w.acquisition.runState, RunState::Idle);
+    EXPECT_EQ(w.acquisition.state(), RunState::Idle);
     EXPECT_EQ(JournalFiles(), journal) << "it protects the restored run until it is saved";
 
     // Crashing again offers it again; No discards it for good.

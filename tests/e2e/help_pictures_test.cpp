@@ -190,7 +190,7 @@ TEST_F(HelpPictures, EveryDialogOfTheProgramComesUpFromItsCommand) {
         });
     });
     p.key(Qt::Key_R);
-    EXPECT_EQ(p.window().acquisition.runState, RunState::Idle);
+    EXPECT_EQ(p.window().acquisition.state(), RunState::Idle);
     holder.terminate();
     EXPECT_TRUE(holder.waitForFinished(10000));
 

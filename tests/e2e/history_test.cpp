@@ -69,7 +69,7 @@ TEST_F(HistoryEndToEnd, ThreeRunsAQuantificationAndACalibrationAreAllInTheHistor
     MainWindow& w = p.window();
     for (const QString name : {"run1.fia", "run2.fia"}) {
         p.key(Qt::Key_R);
-        ASSERT_EQ(w.acquisition.runState, RunState::Running);
+        ASSERT_EQ(w.acquisition.state(), RunState::Running);
         QTest::qWait(1500);
         p.key(Qt::Key_S);
         ChooseIn("Save as", name);

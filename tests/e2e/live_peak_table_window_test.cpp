@@ -104,13 +104,13 @@ TEST_F(LivePeakTableWindow, RunPauseAndStopKeysWorkWithTheTableFocusedAndEscapeC
     QWidget* table = focusedTable();
     ASSERT_NE(table, nullptr);
     QTest::keyClick(table, Qt::Key_R);
-    EXPECT_EQ(program.window().acquisition.runState, RunState::Running);
+    EXPECT_EQ(program.window().acquisition.state(), RunState::Running);
     EXPECT_EQ(program.status(status::Activity), "Measuring");
     // Escape closes the table and does not stop the run (on the main window it is Stop).
     QTest::keyClick(table, Qt::Key_Escape);
     QApplication::processEvents();
     EXPECT_EQ(PeakTableWindow(), nullptr);
-    EXPECT_EQ(program.window().acquisition.runState, RunState::Running);
+    EXPECT_EQ(program.window().acquisition.state(), RunState::Running);
 
     table = focusedTable();
     ASSERT_NE(table, nullptr);
@@ -126,7 +126,7 @@ TEST_F(LivePeakTableWindow, RunPauseAndStopKeysWorkWithTheTableFocusedAndEscapeC
     for (const auto& k : keys) {
         SCOPED_TRACE(k.name);
         QTest::keyClick(table, k.key);
-        EXPECT_EQ(program.window().acquisition.runState, k.state);
+        EXPECT_EQ(program.window().acquisition.state(), k.state);
         EXPECT_NE(PeakTableWindow(), nullptr) << "the table stays open";
     }
 }

@@ -62,11 +62,11 @@ TEST_F(MethodScriptProgram, MeasuresARunWhosePeaksStandWhereTheCellHadThem) {
     ASSERT_EQ(VelmoraSim({"inject"}), 0);
     QTest::qWait(8000);
     p.key(Qt::Key_R);
-    ASSERT_EQ(w.acquisition.runState, RunState::Running);
+    ASSERT_EQ(w.acquisition.state(), RunState::Running);
     // The device measures at the run's time base: two samples in each 20 ms window.
     EXPECT_NE(emulator->report().find("interval 0.01 s"), std::string::npos) << emulator->report();
     const double clockNow = w.instruments().Timers().TimerMilliseconds() / 1000.0;
-    const double zero = SteadySeconds() - (clockNow - w.acquisition.runStartTime.value());
+    const double zero = SteadySeconds() - (clockNow - w.acquisition.runStartTime().value());
     std::vector<double> injected;
     const auto injectAt = [&](double runSeconds) {
         EXPECT_TRUE(QTest::qWaitFor([&] { return SteadySeconds() - zero >= runSeconds; }, 15000));
@@ -76,9 +76,10 @@ TEST_F(MethodScriptProgram, MeasuresARunWhosePeaksStandWhereTheCellHadThem) {
     injectAt(1.0);
     injectAt(11.0);
     injectAt(21.0);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return w.acquisition.elapsedTime.value() >= 31.0; }, 35000));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return w.acquisition.elapsedTime().value() >= 31.0; }, 35000));
     p.key(Qt::Key_S);
-    ASSERT_EQ(w.acquisition.runState, RunState::Idle);
+    ASSERT_EQ(w.acquisition.state(), RunState::Idle);
     EXPECT_GT(w.document.points().pointCount(), 290u) << "a point every 0.1 s";
     SaveScreenshot(&p.host(), "methodscript-run");
 
@@ -104,7 +105,7 @@ TEST_F(MethodScriptProgram, MeasuresARunWhosePeaksStandWhereTheCellHadThem) {
 
     // A device that stops answering during a run (the last one is saved: no question).
     p.key(Qt::Key_R);
-    ASSERT_EQ(w.acquisition.runState, RunState::Running);
+    ASSERT_EQ(w.acquisition.state(), RunState::Running);
     QTest::qWait(1500);
     std::string detail;
     script.expect("the fault's message", [&](QWidget* box) {
@@ -115,7 +116,7 @@ TEST_F(MethodScriptProgram, MeasuresARunWhosePeaksStandWhereTheCellHadThem) {
     });
     emulator->tell("fault silent");
     EXPECT_TRUE(QTest::qWaitFor([&] { return script.pending() == 0; }, 5000));
-    EXPECT_EQ(w.acquisition.runState, RunState::Idle);
+    EXPECT_EQ(w.acquisition.state(), RunState::Idle);
     EXPECT_EQ(detail.rfind("System not ready / The MethodSCRIPT potentiostat on " +
                                emulator->port() + " stopped answering",
                            0),

@@ -156,7 +156,7 @@ TEST_F(RigStateFaults, TheProgramsClaimFailsOnAStateItCannotRead) {
 
     EXPECT_TRUE(script.problems().empty()) << script.problems().front();
     EXPECT_EQ(said.toStdString(), "System is used by other program");
-    EXPECT_EQ(program.window().acquisition.runState, RunState::Idle);
+    EXPECT_EQ(program.window().acquisition.state(), RunState::Idle);
     EXPECT_EQ(Bytes(statePath()), before) << "no second holder, no setting reset";
     const QString state = VelmoraSimOutput({"status"});
     EXPECT_TRUE(state.contains("Other")) << state.toStdString();

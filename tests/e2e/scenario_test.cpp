@@ -138,7 +138,7 @@ TEST_F(EndToEnd, MeasureSaveOpenReportExportAndStartAgain) {
 
         // Run.
         p.key(Qt::Key_R);
-        ASSERT_EQ(w.acquisition.runState, RunState::Running);
+        ASSERT_EQ(w.acquisition.state(), RunState::Running);
         EXPECT_EQ(p.status(status::Activity), "Measuring");
         EXPECT_TRUE(p.host().timerActive(0));
         QTest::qWait(firstLegMs);
@@ -160,13 +160,13 @@ TEST_F(EndToEnd, MeasureSaveOpenReportExportAndStartAgain) {
         const QString secondOutput = QString::fromLocal8Bit(second.readAll());
         EXPECT_EQ(second.exitCode(), 0) << secondOutput.toStdString();
         EXPECT_TRUE(secondOutput.contains("[  PASSED  ] 1 test")) << secondOutput.toStdString();
-        EXPECT_EQ(w.acquisition.runState, RunState::Running) << "the first program measures on";
+        EXPECT_EQ(w.acquisition.state(), RunState::Running) << "the first program measures on";
         Saw("second program (own process) pressed R: \"System is used by other program\", "
             "stayed idle; the first kept measuring");
 
         // Pause: the modules stay held, nothing is recorded; Run resumes without the pause.
         p.key(Qt::Key_P);
-        ASSERT_EQ(w.acquisition.runState, RunState::Paused);
+        ASSERT_EQ(w.acquisition.state(), RunState::Paused);
         const std::size_t atPause = w.document.points().pointCount();
         const double lastBeforePause = w.document.points().lastPoint().time.value();
         // "Electr off if pause" is on by default: the electrodes are off and nothing is read.
@@ -179,7 +179,7 @@ TEST_F(EndToEnd, MeasureSaveOpenReportExportAndStartAgain) {
             "\", electrodes off and no readings (\"Electr off if "
             "pause\" is on by default)");
         p.button(cmd::Run);
-        ASSERT_EQ(w.acquisition.runState, RunState::Running);
+        ASSERT_EQ(w.acquisition.state(), RunState::Running);
         QTest::qWait(secondLegMs);
         ASSERT_GT(w.document.points().pointCount(), atPause);
         const double firstAfterPause = w.document.points()[atPause].time.value();
@@ -189,7 +189,7 @@ TEST_F(EndToEnd, MeasureSaveOpenReportExportAndStartAgain) {
 
         // Stop.
         p.key(Qt::Key_S);
-        ASSERT_EQ(w.acquisition.runState, RunState::Idle);
+        ASSERT_EQ(w.acquisition.state(), RunState::Idle);
         EXPECT_FALSE(p.host().timerActive(0));
         const std::vector<DataPoint> run = PointsOf(w);
         double largest = -1;

@@ -50,7 +50,7 @@ TEST(SecondProgram, IsRefusedTheModulesAnotherProgramHolds) {
         program.key(Qt::Key_R);
         EXPECT_TRUE(script.problems().empty()) << script.problems().front();
         EXPECT_EQ(said.toStdString(), "System is used by other program");
-        EXPECT_EQ(program.window().acquisition.runState, RunState::Idle);
+        EXPECT_EQ(program.window().acquisition.state(), RunState::Idle);
         EXPECT_FALSE(program.host().timerActive(0)) << "nothing samples";
         EXPECT_EQ(program.status(status::Activity), "");
         // Stop while refused leaves the other program's modules alone.

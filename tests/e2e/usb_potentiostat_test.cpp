@@ -110,10 +110,10 @@ TEST_F(UsbPotentiostatProgram, MeasuresARunSavesItAndTheToolFindsTheCellsPeaks) 
     QTest::qWait(8000);
     // A run of 31 s with three injections, at 1, 11 and 21 s, on the monotonic clock.
     p.key(Qt::Key_R);
-    ASSERT_EQ(w.acquisition.runState, RunState::Running);
+    ASSERT_EQ(w.acquisition.state(), RunState::Running);
     // The run's time zero on the monotonic clock the emulator's cell runs on.
     const double clockNow = w.instruments().Timers().TimerMilliseconds() / 1000.0;
-    const double zero = SteadySeconds() - (clockNow - w.acquisition.runStartTime.value());
+    const double zero = SteadySeconds() - (clockNow - w.acquisition.runStartTime().value());
     std::vector<double> injected;
     // An injection's moment is when velmora-sim has written it (the emulator takes it up
     // within 50 ms), not when velmora-sim was started: under a sanitizer on a loaded machine
@@ -137,15 +137,16 @@ TEST_F(UsbPotentiostatProgram, MeasuresARunSavesItAndTheToolFindsTheCellsPeaks) 
     EXPECT_TRUE(QTest::qWaitFor([&] { return second.state() == QProcess::NotRunning; }, 60000));
     const QString secondOutput = QString::fromLocal8Bit(second.readAll());
     EXPECT_TRUE(secondOutput.contains("[  PASSED  ] 1 test")) << secondOutput.toStdString();
-    EXPECT_EQ(w.acquisition.runState, RunState::Running) << "the first program measures on";
+    EXPECT_EQ(w.acquisition.state(), RunState::Running) << "the first program measures on";
     // The next peaks come after the second program has gone, whose start keeps the machine
     // busy for a few seconds.
     injectAt(11.0);
     injectAt(21.0);
 
-    EXPECT_TRUE(QTest::qWaitFor([&] { return w.acquisition.elapsedTime.value() >= 31.0; }, 35000));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return w.acquisition.elapsedTime().value() >= 31.0; }, 35000));
     p.key(Qt::Key_S);
-    ASSERT_EQ(w.acquisition.runState, RunState::Idle);
+    ASSERT_EQ(w.acquisition.state(), RunState::Idle);
     const std::size_t points = w.document.points().pointCount();
     EXPECT_GT(points, 290u) << "a point every 0.1 s";
     SaveScreenshot(&p.host(), "usb-run");
@@ -195,7 +196,7 @@ TEST_F(UsbPotentiostatProgram, AFaultEndsTheRunWithSystemNotReadyAndItsPointsKep
     for (const auto& [fault, reason] : faults) {
         SCOPED_TRACE(fault);
         p.key(Qt::Key_R);
-        if (w.acquisition.runState != RunState::Running) {
+        if (w.acquisition.state() != RunState::Running) {
             ADD_FAILURE() << "the run did not start";
             return;
         }
@@ -217,7 +218,7 @@ TEST_F(UsbPotentiostatProgram, AFaultEndsTheRunWithSystemNotReadyAndItsPointsKep
             0u)
             << detail;
         EXPECT_NE(detail.find(reason), std::string::npos) << detail;
-        EXPECT_EQ(w.acquisition.runState, RunState::Idle);
+        EXPECT_EQ(w.acquisition.state(), RunState::Idle);
         const std::size_t kept = w.document.points().pointCount();
         EXPECT_GT(kept, 5u) << "the run's points stay";
         QTest::qWait(300);
@@ -235,7 +236,7 @@ TEST_F(UsbPotentiostatProgram, AFaultEndsTheRunWithSystemNotReadyAndItsPointsKep
     // The unsaved-data question of the last round comes with this Run.
     p.key(Qt::Key_R);
     EXPECT_TRUE(QTest::qWaitFor([&] { return script.pending() == 0; }, 3000));
-    EXPECT_EQ(w.acquisition.runState, RunState::Running) << "the device answers again";
+    EXPECT_EQ(w.acquisition.state(), RunState::Running) << "the device answers again";
     p.key(Qt::Key_S);
 }
 

@@ -48,7 +48,7 @@ protected:
     // Rows of the plot's inside carrying a horizontal line between two vertical grid lines:
     // solid ones (the zero line) and dotted ones (the grid, gaps in the background colour).
     void HorizontalLines(std::set<int>& solid, std::set<int>& dotted) const {
-        const PlotRect& r = window->graph.plotRect;
+        const PlotRect& r = window->graph.plotRect();
         for (int y = r.top + 1; y < r.bottom - 1; ++y) {
             const int marked = CountColour(mark, r.left + 2, y, r.left + 58, y + 1);
             if (marked == 56)
@@ -69,7 +69,7 @@ TEST_F(GraphPixels, SixPixelsASecondAndLinesWithoutTheirEndPixel) {
     Add(50, 0.5e-6);
     Add(60, 0.5e-6);
     window->Redraw();
-    EXPECT_DOUBLE_EQ(window->graph.xScale.value(), 6.0);
+    EXPECT_DOUBLE_EQ(window->graph.xScale().value(), 6.0);
     // y = 575 - round(1.5 uA x 505 px / 2 uA) = 575 - 379
     const int y = 196;
     EXPECT_EQ(At(360, y), red);
@@ -118,7 +118,7 @@ TEST_F(GraphPixels, VerticalGridEvery60AndAHalfPixels) {
     Show(685, 600);
     Axes("0", "100 s", "-1", "1 uA");
     window->Redraw();
-    const PlotRect& r = window->graph.plotRect;
+    const PlotRect& r = window->graph.plotRect();
     std::set<int> columns;
     for (int x = r.left + 1; x < r.right - 1; ++x)
         if (CountColour(mark, x, r.top + 2, x + 1, r.top + 40) > 0)
@@ -153,7 +153,7 @@ TEST_F(GraphPixels, ATraceLeavesThePlotAndComesBack) {
     Add(60, 0);
     Add(70, 0);
     window->Redraw();
-    const PlotRect& r = window->graph.plotRect;
+    const PlotRect& r = window->graph.plotRect();
     EXPECT_EQ(CountColour(red, 0, 0, 680, r.top), 0) << "nothing above the plot";
     // Up from (300, 322) and down to (420, 322): nearly vertical inside the plot.
     EXPECT_GT(CountColour(red, 299, r.top, 302, 322), 240);
@@ -165,7 +165,7 @@ TEST_F(GraphPixels, ATraceLeavesThePlotAndComesBack) {
 
 TEST_F(GraphPixels, TheSmallestPlotRectangle) {
     Show(50, 50, Size{200, 200});
-    const PlotRect& r = window->graph.plotRect;
+    const PlotRect& r = window->graph.plotRect();
     EXPECT_EQ((std::vector<int>{r.left, r.top, r.right, r.bottom}),
               (std::vector<int>{60, 70, 100, 80}));
     Add(50, 0);
@@ -187,7 +187,7 @@ TEST_F(GraphPixels, LabelsPaintOverLongerEarlierOnes) {
     Show(680, 600);
     Axes("12345678", "100 s", "-1", "1 uA");
     window->Redraw();
-    const PlotRect& r = window->graph.plotRect;
+    const PlotRect& r = window->graph.plotRect();
     auto inkRight = [&] {
         int n = 0;
         for (int y = r.bottom + 1; y < r.bottom + 19; ++y)
@@ -258,7 +258,7 @@ TEST_F(GraphPixels, AScrolledTimeAxisShowsTheNextWidthOfTime) {
     EXPECT_EQ(window->settings.parameters().timeAxisLower.str(), "100.0");
     EXPECT_EQ(window->settings.parameters().timeAxisUpper.str(), "200.0 s");
     const QImage live = image.copy();
-    const PlotRect& r = window->graph.plotRect;
+    const PlotRect& r = window->graph.plotRect();
     int first = -1, last = -1, count = 0;
     for (int y = r.top + 1; y < r.bottom; ++y)
         for (int x = r.left; x <= r.right; ++x)
@@ -368,10 +368,10 @@ TEST_F(GraphPixels, ANumberedGridWritesTheValueAtEachLine) {
         d.press(IDOK);
     };
     ASSERT_TRUE(host.chooseMenu(cmd::GraphSetup));
-    ASSERT_TRUE(window->graph.options.numberedGrid);
+    ASSERT_TRUE(window->graph.options().numberedGrid);
     const QImage numbered = image.copy();
 
-    const PlotRect& r = window->graph.plotRect;
+    const PlotRect& r = window->graph.plotRect();
     const QRect under(QPoint(r.left + 60, r.bottom), QPoint(r.right - 61, r.bottom + 19));
     const QRect beside(QPoint(0, r.top + 10), QPoint(r.left - 3, r.bottom - 11));
     int elsewhere = 0;
@@ -407,7 +407,7 @@ TEST_F(GraphPixels, ANumberedGridWritesTheValueAtEachLine) {
         d.press(IDOK);
     };
     ASSERT_TRUE(host.chooseMenu(cmd::GraphSetup));
-    EXPECT_FALSE(window->graph.options.numberedGrid);
+    EXPECT_FALSE(window->graph.options().numberedGrid);
     // The strips were cleared and the labels stay where they were: the plain graph again.
     EXPECT_EQ(image.copy(0, 0, 680, r.bottom + 1), plain.copy(0, 0, 680, r.bottom + 1));
 }

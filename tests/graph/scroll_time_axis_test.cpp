@@ -42,7 +42,7 @@ protected:
     // One tick at the next period of the run's clock.
     void Tick() {
         ++ticks;
-        clock->WaitUntil(window->acquisition.runStartTime.value() + ticks * period);
+        clock->WaitUntil(window->acquisition.runStartTime().value() + ticks * period);
         ASSERT_TRUE(host.tickTimer(0));
     }
     bool LabelDrawn(const std::string& text) const {
@@ -64,7 +64,7 @@ TEST_F(ScrollOnTheRig, TheOptionIsKeptInVelmoraIniAloneAndIsOffUntilChosen) {
     QtProgramSettings programSettings(startDir.path());
     Start(&programSettings);
     EXPECT_FALSE(host.menu().isChecked(cmd::ScrollTimeAxis));
-    EXPECT_FALSE(window->graph.options.scrollTimeAxis);
+    EXPECT_FALSE(window->graph.options().scrollTimeAxis);
     ASSERT_TRUE(host.chooseMenu(cmd::ScrollTimeAxis));
     EXPECT_TRUE(host.menu().isChecked(cmd::ScrollTimeAxis));
     EXPECT_FALSE(std::filesystem::exists(startDir.file("quentaro.ini")));
@@ -81,7 +81,7 @@ TEST_F(ScrollOnTheRig, TheOptionIsKeptInVelmoraIniAloneAndIsOffUntilChosen) {
     second.SetupWindow();
     QtProgramSettings reread(startDir.path());
     second.setProgramSettings(&reread);
-    EXPECT_TRUE(second.graph.options.scrollTimeAxis);
+    EXPECT_TRUE(second.graph.options().scrollTimeAxis);
     EXPECT_TRUE(secondHost.menu().isChecked(cmd::ScrollTimeAxis));
 }
 
@@ -105,9 +105,9 @@ TEST_F(ScrollOnTheRig, AHalfHourRunShowsTheLastHundredSecondsAndKeepsEveryPoint)
         ASSERT_NEAR(axis.max.value() - axis.min.value(), 100.0, 1e-9) << "step " << k;
         // The newest sample is on the plot, not beyond its right edge (within the last half
         // pixel of a window it falls on the border column, which the graph never draws on).
-        const PlotRect& plot = window->graph.plotRect;
+        const PlotRect& plot = window->graph.plotRect();
         ASSERT_LE(graph::MapX(t, graph::ToRect(plot), axis,
-                              {window->graph.xScale.value(), window->graph.yScale.value()}),
+                              {window->graph.xScale().value(), window->graph.yScale().value()}),
                   plot.right)
             << "step " << k;
         if (axis.min.value() != lower) {
@@ -122,7 +122,7 @@ TEST_F(ScrollOnTheRig, AHalfHourRunShowsTheLastHundredSecondsAndKeepsEveryPoint)
     EXPECT_EQ(scrolls, 17);
     EXPECT_EQ(window->settings.parameters().timeAxisLower.str(), "1700");
     EXPECT_EQ(window->settings.parameters().timeAxisUpper.str(), "1800 s");
-    EXPECT_EQ(window->acquisition.runState, RunState::Running);
+    EXPECT_EQ(window->acquisition.state(), RunState::Running);
     host.clickButton(cmd::Stop);
     ASSERT_EQ(window->document.points().pointCount(), static_cast<std::size_t>(steps));
 
@@ -154,9 +154,9 @@ TEST_F(ScrollOnTheRig, AStopAtTheAxisEndIsToldWithTheOptionAndSilentWithout) {
         }
         ASSERT_EQ(window->settings.options().stopAtMaxTime, 1);
         host.clickButton(cmd::Run);
-        while (window->acquisition.runState == RunState::Running && ticks < 1000)
+        while (window->acquisition.state() == RunState::Running && ticks < 1000)
             Tick();
-        EXPECT_EQ(window->acquisition.runState, RunState::Idle);
+        EXPECT_EQ(window->acquisition.state(), RunState::Idle);
         EXPECT_GE(window->document.points().lastPoint().time.value(), 100.0);
         EXPECT_EQ(window->settings.parameters().timeAxisUpper.str(), "100 s");
         EXPECT_EQ(host.controlText(status::Activity), scroll ? "  End of time axis" : "");

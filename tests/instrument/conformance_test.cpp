@@ -260,7 +260,7 @@ TEST_F(Conformance, EveryDriverUnpluggedDuringARunKeepsItsPointsAndSaysSystemNot
         ScriptedWindowHost& host = program.host;
         MainWindow& window = program.window;
         host.clickButton(cmd::Run);
-        ASSERT_EQ(window.acquisition.runState, RunState::Running);
+        ASSERT_EQ(window.acquisition.state(), RunState::Running);
         for (int step = 0; step < 5; ++step)
             ASSERT_TRUE(host.tickTimer(Acquisition::runTimer));
         const std::size_t measured = window.document.points().pointCount();
@@ -268,9 +268,9 @@ TEST_F(Conformance, EveryDriverUnpluggedDuringARunKeepsItsPointsAndSaysSystemNot
         ASSERT_TRUE(host.messages.empty()) << host.messages.front().detail;
 
         ASSERT_TRUE(device->Unplug());
-        for (int step = 0; step < 10 && window.acquisition.runState != RunState::Idle; ++step)
+        for (int step = 0; step < 10 && window.acquisition.state() != RunState::Idle; ++step)
             host.tickTimer(Acquisition::runTimer);
-        EXPECT_EQ(window.acquisition.runState, RunState::Idle) << "the run ends";
+        EXPECT_EQ(window.acquisition.state(), RunState::Idle) << "the run ends";
         ASSERT_EQ(host.messages.size(), 1u) << "told once";
         EXPECT_EQ(host.messages[0].text, "System not ready");
         EXPECT_NE(host.messages[0].detail.find("stopped answering"), std::string::npos)

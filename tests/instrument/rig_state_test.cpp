@@ -24,6 +24,8 @@ TEST(RigStateText, RoundTripsEverySetting) {
     state.replaySpeed = 2.5;
     state.replayLoop = true;
     state.replayFile = "/tmp/a run with spaces.trace ";
+    state.matrix = {1, 1, 0.5, 0.25};
+    state.sensitivity = 0.8;
     EXPECT_EQ(ParseRigState(FormatRigState(state)).state, state);
     EXPECT_EQ(ParseRigState(FormatRigState(RigState{})).state, RigState{});
     // "replay off" is a new request without a trace.
@@ -40,12 +42,38 @@ TEST(RigStateText, ADamagedLineRefusesTheWholeText) {
                               std::to_string(std::count(good.begin(), good.end(), '\n') + 1) +
                               " is not a setting of the rig: '";
     const char* damaged[] = {
-        "ready ADC",           "ready PUMP 0",    "ready ADC 2",      "ready ADC 1 extra",
-        "schedule -3",         "schedule nan",    "schedule 0.5",     "schedule 86401",
-        "resistor x",          "resistor 0.5",    "resistor 2e12",    "holder TIMER9 1 2 X",
-        "holder TIMERS 1 2 X", "holder ADC 1 2 ", "holder ADC 0 2 X", "holder ADC x 2 X",
-        "injections -1",       "injections 3x",   "seed -5",          "seed 18446744073709551616",
-        "output 1e999 1 2",    "output 0.1 1",    "garbage",          "\x01\x02",
+        "ready ADC",
+        "ready PUMP 0",
+        "ready ADC 2",
+        "ready ADC 1 extra",
+        "schedule -3",
+        "schedule nan",
+        "schedule 0.5",
+        "schedule 86401",
+        "resistor x",
+        "resistor 0.5",
+        "resistor 2e12",
+        "holder TIMER9 1 2 X",
+        "holder TIMERS 1 2 X",
+        "holder ADC 1 2 ",
+        "holder ADC 0 2 X",
+        "holder ADC x 2 X",
+        "injections -1",
+        "injections 3x",
+        "seed -5",
+        "seed 18446744073709551616",
+        "output 1e999 1 2",
+        "output 0.1 1",
+        "garbage",
+        "\x01\x02",
+        "matrix",
+        "matrix 1 0 1",
+        "matrix 1 11",
+        "matrix 1 x",
+        "sensitivity 0",
+        "sensitivity -1",
+        "sensitivity 1 2",
+        "sensitivity nan",
     };
     // A replay request counts from 1, plays at a speed above 0, loops or not.
     const char* damagedReplay[] = {"replay 0 3 0 a.tr", "replay 1 0 0 a.tr", "replay 1 2 2 a.tr",

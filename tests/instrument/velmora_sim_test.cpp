@@ -36,6 +36,13 @@ TEST_F(VelmoraSim, BadInputGivesOneLineAndStatusTwoAndChangesNothing) {
         {"schedule", "20", ""},
         {"schedule", "0", "2,3"},
         {"schedule", "20", "2", "3"},
+        {"matrix"},
+        {"matrix", "1,0"},
+        {"matrix", "1,,0.5"},
+        {"matrix", "1,20"},
+        {"sensitivity", "0"},
+        {"sensitivity", "big"},
+        {"sensitivity", "1", "2"},
         {"resistor", "big"},
         {"resistor", "-1k"},
         {"resistor", "0"},
@@ -118,9 +125,20 @@ TEST_F(VelmoraSim, ScheduleWithAListOfConcentrations) {
               std::string::npos)
         << status.out;
     EXPECT_NE(status.out.find("list: 2 4 6.5 0\n"), std::string::npos) << status.out;
+    // The list's matrices and the electrode's sensitivity; a new schedule clears the matrix,
+    // which belonged to the old list's injections.
+    ASSERT_EQ(RunSim({"matrix", "1,1,0.5"}).exitCode, 0);
+    ASSERT_EQ(RunSim({"sensitivity", "0.8"}).exitCode, 0);
+    EXPECT_EQ(ParseRigState(StateText()).state->matrix, (std::vector<double>{1, 1, 0.5}));
+    EXPECT_EQ(ParseRigState(StateText()).state->sensitivity, 0.8);
+    const ToolRun changed = RunSim({"status"});
+    EXPECT_NE(changed.out.find("matrix: 1 1 0.5\n"), std::string::npos) << changed.out;
+    EXPECT_NE(changed.out.find("electrode sensitivity: 0.8 of a fresh one\n"), std::string::npos)
+        << changed.out;
     // A schedule without a list brings the repeating standards back.
     ASSERT_EQ(RunSim({"schedule", "30"}).exitCode, 0);
     EXPECT_TRUE(ParseRigState(StateText()).state->series.empty());
+    EXPECT_TRUE(ParseRigState(StateText()).state->matrix.empty());
 }
 
 TEST_F(VelmoraSim, HelpListsTheCommands) {

@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""The layering check fails on includes that cross the layers.
+"""The layering check fails on includes that cross the layers, and on a status strip field
+written anywhere but by its owner.
 
 Each case copies the program's folders into a scratch tree, adds one line to one file and
 runs scripts/check-layers on the copy: a wrong include must fail it and be named, an allowed
@@ -26,7 +27,10 @@ cases = [
      "instrument/simulated/"),
     ("graph/window_graph.h", '#include "app/main_window.h"', True, "app/"),
     ("quantification/quantify.h", '#include "measurement/acquisition.h"', True, "measurement/"),
-    ("measurement/acquisition.h", '#include "graph/window_graph.h"', False, ""),
+    ("measurement/acquisition.h", '#include "graph/window_graph.h"', True, "graph/"),
+    ("graph/graph_mouse.cpp", '    host_.setControlText(status::Time, "");', True,
+     "graph/graph_mouse.cpp"),
+    ("app/status_strip_owner.cpp", '    host_.setControlText(status::Time, "");', False, ""),
     ("framework/qt/qt_convert.h", "#include <QFont>", False, ""),
     ("core/new_part/extra.h", '#include "core/real6.h"', False, ""),
 ]

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <functional>
 #include <iterator>
+#include <tuple>
 
 #include "calibration/calibration_table.h"
 #include "run_fixture.h"
@@ -27,8 +28,8 @@ TEST_F(RunTest, RunClaimsTheFourModulesInOrderAndReadsTheNamesBack) {
     instruments.ClearCalls();
     host.clickButton(cmd::Run);
     EXPECT_EQ(Head(CallsAfterReach(), ClaimCalls().size()), ClaimCalls());
-    EXPECT_EQ(window->acquisition.runState, RunState::Running);
-    EXPECT_EQ(window->acquisition.timerChannel, 1);
+    EXPECT_EQ(window->acquisition.state(), RunState::Running);
+    EXPECT_EQ(window->acquisition.timerChannel(), 1);
     EXPECT_TRUE(host.messages.empty());
 }
 
@@ -105,7 +106,7 @@ TEST_F(RunTest, AFailingCheckClaimsNothing) {
             EXPECT_EQ(host.messages[0].text, c.message);
             EXPECT_EQ(host.messages[0].detail, c.detail);
             EXPECT_EQ(host.messages[0].caption, "Velmora");
-            EXPECT_EQ(window->acquisition.runState, RunState::Idle);
+            EXPECT_EQ(window->acquisition.state(), RunState::Idle);
             EXPECT_EQ(TimerInterval(), 0);
             EXPECT_FALSE(CalibrationGrayed());
         }
@@ -136,8 +137,8 @@ TEST_F(RunTest, ALostRaceForAModuleGivesBackWhatWasClaimed) {
     ASSERT_EQ(host.messages.size(), 1u);
     EXPECT_EQ(host.messages[0].text, "System is used by other program");
     EXPECT_EQ(host.messages[0].detail, "The DAC module is held by Rival.");
-    EXPECT_EQ(window->acquisition.runState, RunState::Idle);
-    EXPECT_EQ(window->acquisition.timerChannel, 0);
+    EXPECT_EQ(window->acquisition.state(), RunState::Idle);
+    EXPECT_EQ(window->acquisition.timerChannel(), 0);
     EXPECT_EQ(TimerInterval(), 0);
 }
 
@@ -166,7 +167,7 @@ TEST_F(RunTest, SetUpFollowsTheClaimInItsOrderWithTheCalibratedPotential) {
         "DacRangeFor 0.11",
         code,
         "DacSelectRange 0",
-        "DacOutputCode " + std::to_string(window->acquisition.dacCode),
+        "DacOutputCode " + std::to_string(window->acquisition.dacCode()),
         "NorbOff",
         "NorbSelectRange 3",
         "NorbOn",
@@ -179,10 +180,10 @@ TEST_F(RunTest, SetUpFollowsTheClaimInItsOrderWithTheCalibratedPotential) {
         "TimerMilliseconds", // time zero of the run
     };
     EXPECT_EQ(calls, expected);
-    EXPECT_EQ(window->acquisition.dacRange, 0);
-    EXPECT_EQ(window->acquisition.currentRange, 3);
-    EXPECT_EQ(window->acquisition.dacCode, instruments.outputCode());
-    EXPECT_NE(window->acquisition.dacCode,
+    EXPECT_EQ(window->acquisition.dacRange(), 0);
+    EXPECT_EQ(window->acquisition.currentRange(), 3);
+    EXPECT_EQ(window->acquisition.dacCode(), instruments.outputCode());
+    EXPECT_NE(window->acquisition.dacCode(),
               RecordingInstruments().DacVoltsToCode(window->settings.potential()))
         << "the code carries the calibration";
 }
@@ -190,18 +191,18 @@ TEST_F(RunTest, SetUpFollowsTheClaimInItsOrderWithTheCalibratedPotential) {
 TEST_F(RunTest, ComputePotentialSettingWritesRangeAndCodeTogether) {
     StartWindow();
     host.clickButton(cmd::Pause); // standby at 100 mV on range 0
-    ASSERT_EQ(window->acquisition.dacRange, 0);
+    ASSERT_EQ(window->acquisition.dacRange(), 0);
     // 0.48 V fits the 0.5 V range, but not with a tenth of headroom. The output goes over
     // by mid-scale: the old code is never on the new range.
     window->settings.SetPotential(window->settings.parameters().potentialText, Real6::of(0.48));
     instruments.ClearCalls();
     window->acquisition.ComputePotentialSetting();
-    const std::uint16_t code = window->acquisition.dacCode;
+    const std::uint16_t code = window->acquisition.dacCode();
     EXPECT_EQ(
         instruments.calls,
         (Calls{"DacRangeFor 0.528", "DacVoltsToCode 0", "DacOutputCode 32768", "DacSelectRange 1",
                "DacVoltsToCode 0.48", "DacOutputCode " + std::to_string(code)}));
-    EXPECT_EQ(window->acquisition.dacRange, 1);
+    EXPECT_EQ(window->acquisition.dacRange(), 1);
     EXPECT_EQ(instruments.outputCode(), code);
 
     // On the same range only the code changes.
@@ -210,7 +211,7 @@ TEST_F(RunTest, ComputePotentialSettingWritesRangeAndCodeTogether) {
     window->acquisition.ComputePotentialSetting();
     EXPECT_EQ(instruments.calls,
               (Calls{"DacRangeFor 0.66", "DacVoltsToCode 0.6",
-                     "DacOutputCode " + std::to_string(window->acquisition.dacCode)}));
+                     "DacOutputCode " + std::to_string(window->acquisition.dacCode())}));
 }
 
 TEST_F(RunTest, StopReleasesInOrderAndStopWhileIdleTouchesNoModule) {
@@ -237,17 +238,30 @@ TEST_F(RunTest, EverySampleWritesTheOutputSettingsAgainBeforeItsTime) {
     StartWindow();
     window->settings.SetDamping(0);
     host.clickButton(cmd::Run);
-    // A dialog changes the potential's range and the current range during the run.
-    window->acquisition.dacRange = 2;
-    window->acquisition.dacCode = 40000;
-    window->acquisition.currentRange = 5;
+    // Dialogs change the potential's range and the current range during the run.
+    const Acquisition& run = window->acquisition;
+    const auto before = std::tuple(run.dacRange(), run.dacCode(), run.currentRange());
+    host.dialogScripts["POTENTIAL"] = [](ScriptedDialog& d) {
+        d.type(101, "0.48 V");
+        d.press(IDOK);
+    };
+    host.pressKey("V");
+    host.dialogScripts["CURRENT_AXIS"] = [](ScriptedDialog& d) {
+        d.type(101, "-10");
+        d.type(102, "10 nA");
+        d.press(IDOK);
+    };
+    host.pressKey("Y");
+    ASSERT_NE(run.dacRange(), std::get<0>(before));
+    ASSERT_NE(run.dacCode(), std::get<1>(before));
+    ASSERT_NE(run.currentRange(), std::get<2>(before));
     instruments.ClearCalls();
     Tick();
     const Calls expected = {"AdcReady",
                             "NorbReady",
-                            "DacSelectRange 2",
-                            "DacOutputCode 40000",
-                            "NorbSelectRange 5",
+                            "DacSelectRange " + std::to_string(run.dacRange()),
+                            "DacOutputCode " + std::to_string(run.dacCode()),
+                            "NorbSelectRange " + std::to_string(run.currentRange()),
                             "NorbSetElectrodes 2",
                             "TimerMilliseconds",
                             "TimerMilliseconds",
@@ -284,7 +298,7 @@ TEST_F(RunTest, AModuleThatStopsAnsweringEndsTheRunAndKeepsItsPoints) {
         instruments.ClearCalls();
         Tick();
         EXPECT_EQ(window->document.points().pointCount(), 2u);
-        EXPECT_EQ(window->acquisition.runState, RunState::Idle);
+        EXPECT_EQ(window->acquisition.state(), RunState::Idle);
         EXPECT_EQ(TimerInterval(), 0);
         EXPECT_EQ(instruments.CountOf("AdcStartConversion"), 0u);
         EXPECT_EQ(instruments.calls.back(), "TimerSetOwner 1 \"\"") << "released";

@@ -128,7 +128,7 @@ TEST_F(RigOutput, AStoredPotentialBeyondReachNeverStartsARun) {
     MainWindow& w = Start("6 V");
     for (int button : {cmd::Run, cmd::Pause}) {
         host.clickButton(button);
-        EXPECT_EQ(w.acquisition.runState, RunState::Idle);
+        EXPECT_EQ(w.acquisition.state(), RunState::Idle);
         EXPECT_EQ(rig.DacOwner().str(), "") << "nothing is claimed";
     }
     ASSERT_EQ(host.messages.size(), 2u);
@@ -180,7 +180,7 @@ TEST_F(RigOutput, TheAveragingWindowFollowsAShortenedPeriod) {
     w.settings.SetDamping(100);
     w.settings.SetPeriod(Real6::of(10.0));
     host.clickButton(cmd::Run);
-    EXPECT_EQ(w.acquisition.averagingWindow, 2000);
+    EXPECT_EQ(w.acquisition.averagingWindow(), 2000);
 
     host.dialogScripts["PERIOD"] = [](ScriptedDialog& d) {
         d.type(101, "0.1");
@@ -198,9 +198,9 @@ TEST_F(RigOutput, TheAveragingWindowFollowsAShortenedPeriod) {
 
     // The same through the parameters dialog, back to 10 s and again to 0.1 s.
     TypeParameter(108, "10");
-    EXPECT_EQ(w.acquisition.averagingWindow, 2000);
+    EXPECT_EQ(w.acquisition.averagingWindow(), 2000);
     TypeParameter(108, "0.1");
-    EXPECT_EQ(w.acquisition.averagingWindow, 40);
+    EXPECT_EQ(w.acquisition.averagingWindow(), 40);
 
     // Paused, a damping change keeps the pause tick's averaging inside its 300 ms tick.
     w.settings.SetElectrodeOffOnPause(0);
@@ -216,7 +216,7 @@ TEST_F(RigOutput, TheAveragingWindowFollowsAShortenedPeriod) {
     ASSERT_TRUE(host.tickTimer(0));
     EXPECT_LE(clock->Seconds() - before, 0.25);
     host.clickButton(cmd::Run);
-    EXPECT_EQ(w.acquisition.averagingWindow, 2000) << "resume takes the measuring window again";
+    EXPECT_EQ(w.acquisition.averagingWindow(), 2000) << "resume takes the measuring window again";
 }
 
 } // namespace

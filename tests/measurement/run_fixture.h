@@ -55,7 +55,7 @@ protected:
     // and the operator was told once.
     void ExpectEndedOnASilentConverter(std::size_t points) {
         EXPECT_EQ(window->document.points().pointCount(), points);
-        EXPECT_EQ(window->acquisition.runState, RunState::Idle);
+        EXPECT_EQ(window->acquisition.state(), RunState::Idle);
         ASSERT_EQ(host.messages.size(), 1u);
         EXPECT_EQ(host.messages[0].text, "System not ready");
         EXPECT_NE(host.messages[0].detail.find("The ADC module stopped answering"),

@@ -57,7 +57,7 @@ protected:
             host.clickButton(cmd::Pause);
             break;
         }
-        ASSERT_EQ(window->acquisition.runState, state);
+        ASSERT_EQ(window->acquisition.state(), state);
     }
     void Perform(Command c) {
         switch (c) {
@@ -120,7 +120,7 @@ TEST_F(RunStates, EveryStateUnderEveryCommand) {
         const auto before = window->document.points().pointCount();
         instruments.ClearCalls();
         Perform(row.command);
-        EXPECT_EQ(window->acquisition.runState, row.to);
+        EXPECT_EQ(window->acquisition.state(), row.to);
         EXPECT_EQ(TimerInterval(), row.timer);
         EXPECT_EQ(Count("NorbSetOwner \"Velmora\""), static_cast<std::size_t>(row.claims));
         EXPECT_EQ(Count("NorbSetOwner \"\""), static_cast<std::size_t>(row.releases));
@@ -136,7 +136,7 @@ TEST_F(RunStates, EveryStateUnderEveryCommand) {
             EXPECT_EQ(host.menu().isGrayed(command), row.to != RunState::Idle) << command;
         EXPECT_FALSE(host.menu().isGrayed(cmd::InsertMethod));
         // The run's drawing context is held exactly while a run has points to draw on.
-        EXPECT_EQ(window->graph.runDC != nullptr,
+        EXPECT_EQ(window->graph.liveTraceHeld(),
                   row.to == RunState::Running || row.to == RunState::Paused);
         EXPECT_TRUE(host.messages.empty());
         const bool idleLeavesAlone = row.from == RunState::Idle &&
@@ -169,17 +169,26 @@ TEST_F(RunTest, StatusAndActivityThroughARun) {
 
 TEST_F(RunTest, ANewRunStampsClearsAndStartsItsAxisAtZero) {
     StartWindow();
+    // A run longer than the axis 0 .. 60 s had scrolled it on ("Scroll time axis") as a zoom
+    // moves it; before that it ended at 60 s.
+    AxisRange axis = window->settings.timeAxis();
+    ASSERT_TRUE(ParseTimeRange("0", "60 s", axis));
+    window->settings.SetTimeAxis("0", "60 s", axis);
+    if (window->settings.options().stopAtMaxTime) {
+        ASSERT_TRUE(host.chooseMenu(cmd::StopAtMaxTime));
+    }
+    ASSERT_TRUE(host.chooseMenu(cmd::ScrollTimeAxis));
+    host.clickButton(cmd::Run);
+    instruments.answers.milliseconds += 61000;
+    Tick();
+    host.clickButton(cmd::Stop);
+    ASSERT_TRUE(window->graph.zoomed());
+    ASSERT_NE(window->settings.parameters().timeAxisUpper.str(), "60 s");
     // An earlier run, saved under a name.
+    window->document.Clear();
     ASSERT_TRUE(window->document.AddMeasuredPoint(DataPoint{Real6::of(1), Real6::of(1e-7)}));
     window->document.MarkSaved();
     EditDescription(window->settings, [](ParameterRecord& p) { p.dateText.set("old"); });
-    // A zoom had moved the axis to 10 .. 30 s; before it, it ended at 60 s.
-    window->graph.zoomed = true;
-    window->graph.savedTimeTexts[0].set("0");
-    window->graph.savedTimeTexts[1].set("60 s");
-    AxisRange zoomedAxis = window->settings.timeAxis();
-    ParseTimeRange("10", "30 s", zoomedAxis);
-    window->settings.SetTimeAxis("10", "30 s", zoomedAxis);
     host.caption = "Velmora - OLD.FIA";
 
     host.clickButton(cmd::Run);
@@ -187,15 +196,15 @@ TEST_F(RunTest, ANewRunStampsClearsAndStartsItsAxisAtZero) {
     EXPECT_EQ(window->settings.parameters().timeAxisUpper.str(), "60 s");
     EXPECT_DOUBLE_EQ(window->settings.timeAxis().min.value(), 0.0);
     EXPECT_DOUBLE_EQ(window->settings.timeAxis().max.value(), 60.0);
-    EXPECT_FALSE(window->graph.zoomed);
+    EXPECT_FALSE(window->graph.zoomed());
     EXPECT_EQ(window->document.points().pointCount(), 0u);
     EXPECT_TRUE(window->document.dataNotSaved());
     EXPECT_TRUE(window->document.noFileName());
     EXPECT_EQ(host.caption, "Velmora");
     EXPECT_EQ(window->settings.parameters().dateText.str(), DateText());
-    EXPECT_TRUE(window->graph.penUp);
+    EXPECT_TRUE(window->graph.penUp());
     // The frame is drawn for the new axis; its scale is 720 pixels over 60 s.
-    EXPECT_DOUBLE_EQ(window->graph.xScale.value(), 12.0);
+    EXPECT_DOUBLE_EQ(window->graph.xScale().value(), 12.0);
 }
 
 TEST_F(RunTest, AnUnzoomedRunKeepsTheAxisEnd) {
@@ -216,19 +225,19 @@ TEST_F(RunTest, ThePauseIsLeftOutOfTheRunsTime) {
     window->settings.SetElectrodeOffOnPause(0);
     instruments.answers.milliseconds = 5000;
     host.clickButton(cmd::Run);
-    const double start = window->acquisition.runStartTime.value();
+    const double start = window->acquisition.runStartTime().value();
     instruments.answers.milliseconds += 10000;
     host.clickButton(cmd::Pause);
-    EXPECT_NEAR(window->acquisition.pauseTime.value() - start, 10.0, 0.01);
+    EXPECT_NEAR(window->acquisition.pauseTime().value() - start, 10.0, 0.01);
     instruments.answers.milliseconds += 30000;
     host.clickButton(cmd::Run);
-    EXPECT_NEAR(window->acquisition.runStartTime.value() - start, 30.0, 0.01);
+    EXPECT_NEAR(window->acquisition.runStartTime().value() - start, 30.0, 0.01);
     instruments.answers.milliseconds += 1000;
     Tick();
     ASSERT_EQ(window->document.points().pointCount(), 1u);
     EXPECT_NEAR(window->document.points()[0].time.value(), 11.0, 0.01);
     // Resume re-connects the electrodes and restores the measuring window.
-    EXPECT_EQ(window->acquisition.averagingWindow, 0);
+    EXPECT_EQ(window->acquisition.averagingWindow(), 0);
 }
 
 // The module's millisecond count wraps; a run across the wrap keeps counting evenly.
@@ -256,7 +265,7 @@ TEST_F(RunTest, PauseWithElectrodesOffStopsTheTimerAndTheReadings) {
               (std::vector<std::string>{"NorbSetElectrodes 2", "NorbElectrodesOff"}));
     EXPECT_EQ(TimerInterval(), 0);
     EXPECT_FALSE(host.tickTimer(0)) << "field 904 no longer changes";
-    EXPECT_EQ(window->acquisition.averagingWindow, 200);
+    EXPECT_EQ(window->acquisition.averagingWindow(), 200);
     // Resume switches them on again.
     instruments.ClearCalls();
     host.clickButton(cmd::Run);
@@ -270,7 +279,7 @@ TEST_F(RunTest, InStandbyTheCurrentIsShownEvery300MsWithoutRecording) {
     window->settings.SetElectrodeOffOnPause(0);
     host.clickButton(cmd::Pause);
     EXPECT_EQ(TimerInterval(), 300);
-    EXPECT_EQ(window->acquisition.averagingWindow, 200);
+    EXPECT_EQ(window->acquisition.averagingWindow(), 200);
     instruments.answers.rawCode = 40960; // 0.5 V: 0.5 uA on the 1 uA/V range
     Tick();
     const std::string first = Field(status::Current);
@@ -293,13 +302,13 @@ TEST_F(RunTest, CancelInTheUnsavedDataQuestionStopsAndReleases) {
     host.clickButton(cmd::Stop);
     window->settings.SetElectrodeOffOnPause(0);
     host.clickButton(cmd::Pause);
-    ASSERT_EQ(window->acquisition.runState, RunState::Standby);
+    ASSERT_EQ(window->acquisition.state(), RunState::Standby);
     instruments.ClearCalls();
     host.answers = {IDCANCEL};
     host.clickButton(cmd::Run);
     ASSERT_EQ(host.messages.size(), 1u);
     EXPECT_EQ(host.messages[0].text, "Data not saved. Save the file?");
-    EXPECT_EQ(window->acquisition.runState, RunState::Idle);
+    EXPECT_EQ(window->acquisition.state(), RunState::Idle);
     EXPECT_EQ(instruments.calls, ReleaseCalls());
     EXPECT_EQ(TimerInterval(), 0);
 }

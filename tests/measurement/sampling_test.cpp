@@ -35,14 +35,14 @@ TEST_F(RunTest, TheRunsWindowFollowsDampingAndPeriod) {
     window->settings.SetDamping(50);
     window->settings.SetPeriod(Real6::of(2.0));
     host.clickButton(cmd::Run);
-    EXPECT_EQ(window->acquisition.averagingWindow, 400);
+    EXPECT_EQ(window->acquisition.averagingWindow(), 400);
     EXPECT_EQ(TimerInterval(), 2000);
     host.clickButton(cmd::Pause);
-    EXPECT_EQ(window->acquisition.averagingWindow, 200);
+    EXPECT_EQ(window->acquisition.averagingWindow(), 200);
     window->settings.SetDamping(100);
     window->settings.SetPeriod(Real6::of(10.0));
     host.clickButton(cmd::Run);
-    EXPECT_EQ(window->acquisition.averagingWindow, 2000) << "resume takes the window again";
+    EXPECT_EQ(window->acquisition.averagingWindow(), 2000) << "resume takes the window again";
 }
 
 TEST(AveragingWindow, PassesOnlyBeyondTheWindowAcrossTheWrap) {
@@ -66,7 +66,7 @@ TEST_F(RunTest, TheLoopConvertsUntilTheWindowHasPassed) {
         host.clickButton(cmd::Run);
         instruments.ClearCalls();
         Tick();
-        const std::int32_t w = window->acquisition.averagingWindow;
+        const std::int32_t w = window->acquisition.averagingWindow();
         EXPECT_EQ(w, damping * 4);
         EXPECT_EQ(instruments.CountOf("AdcStartConversion"), static_cast<std::size_t>(w + 1));
         EXPECT_EQ(instruments.CountOf("AdcReadRaw"), static_cast<std::size_t>(w + 1));
@@ -93,7 +93,7 @@ TEST_F(RunTest, TheSumOfALongWindowDoesNotOverflow) {
     window->settings.SetDamping(100);
     window->settings.SetPeriod(Real6::of(5.0));
     host.clickButton(cmd::Run);
-    ASSERT_EQ(window->acquisition.averagingWindow, 2000);
+    ASSERT_EQ(window->acquisition.averagingWindow(), 2000);
     instruments.answers.millisecondsPerRead = 0;
     long reads = 0;
     instruments.answers.nextRaw = [&] {
@@ -121,7 +121,7 @@ TEST_F(RunTest, TheCurrentIsCalibratedShownWithTheShiftAndStoredWithout) {
     window->settings.SetCurrentAxis("-5", "5 nA", nanoamperes);
     window->settings.SetCurrentShift(Real6::of(1e-9));
     host.clickButton(cmd::Run);
-    ASSERT_EQ(window->acquisition.currentRange, 1);
+    ASSERT_EQ(window->acquisition.currentRange(), 1);
     instruments.answers.rawCode = 40960; // 0.5 V at the input
     Tick();
     // ((0.5 V - 0.1 V) x 10 nA/V) x 0.3086417 = 1.2345668 nA
@@ -130,7 +130,7 @@ TEST_F(RunTest, TheCurrentIsCalibratedShownWithTheShiftAndStoredWithout) {
         ((0.5 - table.currentZero[1].value()) * factor) * table.currentGain[1].value();
     ASSERT_EQ(window->document.points().pointCount(), 1u);
     EXPECT_DOUBLE_EQ(window->document.points()[0].current.value(), Real6::of(expected).value());
-    EXPECT_DOUBLE_EQ(window->acquisition.lastCurrent.value(),
+    EXPECT_DOUBLE_EQ(window->acquisition.lastCurrent().value(),
                      window->document.points()[0].current.value());
     EXPECT_EQ(Field(status::Current), "2.23 nA") << "1.23 nA measured plus the 1 nA shift";
     EXPECT_EQ(Field(status::Time), FormatInAxisUnit(window->document.points()[0].time.value(),
@@ -149,19 +149,19 @@ TEST_F(RunTest, ACurrentBeyondTheRealsEndsTheRunAndIsNotStored) {
     Tick();
     Tick();
     ASSERT_EQ(window->document.points().pointCount(), 2u);
-    const std::uint8_t range = window->acquisition.currentRange;
+    const std::uint8_t range = window->acquisition.currentRange();
     instruments.answers.norbRangeFactors.assign(8, 1e38);
     instruments.answers.rawCode = 65535; // 2 V: 2e38 A
     Tick();
     EXPECT_EQ(window->document.points().pointCount(), 2u);
-    EXPECT_EQ(window->acquisition.runState, RunState::Idle);
+    EXPECT_EQ(window->acquisition.state(), RunState::Idle);
     ASSERT_EQ(host.messages.size(), 1u);
     EXPECT_EQ(host.messages[0].text, "System not ready");
     EXPECT_EQ(host.messages[0].detail,
               "The current read is no number a data file can hold; the "
               "run was stopped and the 2 points measured so far are kept.");
     EXPECT_EQ(instruments.answers.norbOwner, "") << "the modules are given back";
-    EXPECT_EQ(window->acquisition.currentRange, range);
+    EXPECT_EQ(window->acquisition.currentRange(), range);
 }
 
 // The first point lies one period after time zero, not at 0.
@@ -208,14 +208,14 @@ TEST_F(RunTest, TheRunStopsAtThe16300thPoint) {
     host.clickButton(cmd::Run);
     ASSERT_EQ(dcs.logs.size() - before, 2u) << "the frame's context and the run's";
     int ticks = 0;
-    while (window->acquisition.runState == RunState::Running && ticks < 20000) {
+    while (window->acquisition.state() == RunState::Running && ticks < 20000) {
         instruments.ClearCalls();
         Tick();
         ++ticks;
     }
     EXPECT_EQ(ticks, 16300);
     EXPECT_EQ(window->document.points().pointCount(), 16300u);
-    EXPECT_EQ(window->acquisition.runState, RunState::Idle);
+    EXPECT_EQ(window->acquisition.state(), RunState::Idle);
     EXPECT_EQ(TimerInterval(), 0);
     EXPECT_EQ(instruments.calls.back(), "TimerSetOwner 1 \"\"") << "released by Stop";
     // Field 905 showed 16300 before Stop cleared it with the others.
@@ -223,7 +223,7 @@ TEST_F(RunTest, TheRunStopsAtThe16300thPoint) {
     // The first few points lie on the left edge (not drawn); every later one is joined
     // to the one before, the last included.
     const Rect plot{60, 70, 780, 575};
-    const graph::Scales scales{window->graph.xScale.value(), window->graph.yScale.value()};
+    const graph::Scales scales{window->graph.xScale().value(), window->graph.yScale().value()};
     std::size_t visible = 0;
     for (const DataPoint& p : window->document.points().points())
         visible +=
@@ -259,17 +259,17 @@ TEST_F(RunTest, StopIfMaxTimeEndsTheRunAtTheFirstPointAtOrAfterTheAxisEnd) {
         window->settings.SetDamping(0);
         host.clickButton(cmd::Run);
         const std::int32_t zero = instruments.answers.milliseconds;
-        for (int k = 1; k <= 65 && window->acquisition.runState == RunState::Running; ++k) {
+        for (int k = 1; k <= 65 && window->acquisition.state() == RunState::Running; ++k) {
             instruments.answers.milliseconds = zero + 1000 * k;
             Tick();
         }
         if (stopAtMax) {
-            EXPECT_EQ(window->acquisition.runState, RunState::Idle);
+            EXPECT_EQ(window->acquisition.state(), RunState::Idle);
             ASSERT_EQ(window->document.points().pointCount(), 60u);
             EXPECT_GE(window->document.points()[59].time.value(), 60.0);
             EXPECT_LT(window->document.points()[58].time.value(), 60.0);
         } else {
-            EXPECT_EQ(window->acquisition.runState, RunState::Running);
+            EXPECT_EQ(window->acquisition.state(), RunState::Running);
             EXPECT_EQ(window->document.points().pointCount(), 65u) << "later points are stored";
         }
     }

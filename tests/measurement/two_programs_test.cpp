@@ -81,12 +81,12 @@ TEST_F(TwoPrograms, TheSecondProgramsRunIsRefusedAndItsStopLeavesTheFirstAlone) 
         {
             Program first(Options(), firstDir.path());
             first.host.clickButton(cmd::Run);
-            const char running = first.window.acquisition.runState == RunState::Running ? '1' : '0';
+            const char running = first.window.acquisition.state() == RunState::Running ? '1' : '0';
             (void)!::write(toParent[1], &running, 1);
             char go;
             (void)!::read(toChild[0], &go, 1);
             first.host.clickButton(cmd::Stop);
-            code = first.window.acquisition.runState == RunState::Idle ? 0 : 3;
+            code = first.window.acquisition.state() == RunState::Idle ? 0 : 3;
         }
         ::_exit(code);
     }
@@ -108,7 +108,7 @@ TEST_F(TwoPrograms, TheSecondProgramsRunIsRefusedAndItsStopLeavesTheFirstAlone) 
         second.host.clickButton(cmd::Run);
         ASSERT_EQ(second.host.messages.size(), 1u);
         EXPECT_EQ(second.host.messages[0].text, "System is used by other program");
-        EXPECT_EQ(second.window.acquisition.runState, RunState::Idle);
+        EXPECT_EQ(second.window.acquisition.state(), RunState::Idle);
         EXPECT_TRUE(second.host.timers.empty());
         EXPECT_EQ(Holders(), held) << "the second program claimed nothing";
 
@@ -145,7 +145,7 @@ TEST_F(TwoPrograms, ModulesHeldByVelmoraSimAreLeftAlone) {
         program.host.clickButton(command);
         ASSERT_EQ(program.host.messages.size(), 1u);
         EXPECT_EQ(program.host.messages[0].text, "System is used by other program");
-        EXPECT_EQ(program.window.acquisition.runState, RunState::Idle);
+        EXPECT_EQ(program.window.acquisition.state(), RunState::Idle);
         EXPECT_EQ(Holders(), held) << "not even the ADC was claimed";
     }
     program.host.clickButton(cmd::Stop);
@@ -157,7 +157,7 @@ TEST_F(TwoPrograms, ModulesHeldByVelmoraSimAreLeftAlone) {
     program.host.messages.clear();
     program.host.clickButton(cmd::Run);
     EXPECT_TRUE(program.host.messages.empty());
-    EXPECT_EQ(program.window.acquisition.runState, RunState::Running);
+    EXPECT_EQ(program.window.acquisition.state(), RunState::Running);
     EXPECT_EQ(Holders().size(), 4u);
     program.host.clickButton(cmd::Stop);
     EXPECT_TRUE(Holders().empty());

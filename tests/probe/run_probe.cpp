@@ -132,7 +132,7 @@ int main(int argc, char** argv) {
     answer.start(5);
     QTest::keyClick(window.clientArea(), Qt::Key_R);
     answer.stop();
-    if (program.acquisition.runState == RunState::Running)
+    if (program.acquisition.state() == RunState::Running)
         std::printf("running\n");
     else
         std::printf("refused: %s\n", refusal.toLocal8Bit().constData());

@@ -15,21 +15,8 @@ namespace {
 
 using namespace quantification;
 
-analysis::PeakInputs InputsOf(const PointCollection& run) {
-    analysis::PeakInputs in;
-    in.points = run.points();
-    in.currentShift = Real6::of(0);
-    in.timeRange.unitFactor = Real6::of(1);
-    const ParameterRecord p = DefaultParameterRecord();
-    EXPECT_TRUE(
-        ParseCurrentRange(p.currentAxisLower.str(), p.currentAxisUpper.str(), in.currentRange));
-    in.peakWidth = Real6::of(10);
-    in.cutOffLevel = Real6::of(10);
-    return in;
-}
-
 std::vector<MeasuredPeak> PeaksOf(const PointCollection& run) {
-    const analysis::PeakInputs in = InputsOf(run);
+    const analysis::PeakInputs in = fixture::ToolPeakInputs(run);
     std::vector<MeasuredPeak> peaks;
     std::string error;
     EXPECT_TRUE(MeasurePeaks(in, Detection::baseline, peaks, error)) << error;
@@ -147,7 +134,7 @@ TEST(PeaksByInjection, AnExtraPeakTakesNoRowAndMovesNone) {
 
 TEST(PeaksByInjection, TheLivePeakTableNamesThemAsTheWindowDoes) {
     const fixture::Sequence s = fixture::StandardsAndTriplicates(5);
-    const analysis::PeakInputs in = InputsOf(s.points);
+    const analysis::PeakInputs in = fixture::ToolPeakInputs(s.points);
     const QuantifySettings settings;
     std::optional<std::vector<Injection>> injections = s.injections;
     const SampleListLabeller labeller(s.list, settings, &injections);
@@ -179,7 +166,8 @@ SampleList TwoStandardsAndA() {
     return {{{"S1", SampleType::standard, 1.0, false},
              {"S2", SampleType::standard, 2.0, false},
              {"A", SampleType::sample, std::nullopt, false}},
-            "mg/L"};
+            "mg/L",
+            ""};
 }
 
 struct EdgeCase {

@@ -4,11 +4,15 @@
 // concentration injected, on a 20 nA background, sampled every 0.2 s.
 
 #include <cmath>
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
+#include "analysis/peak_analysis.h"
+#include "core/units.h"
 #include "datafile/data_file.h"
 #include "datafile/point_collection.h"
+#include "quantification/injection_record.h"
 #include "quantification/sample_list.h"
 #include "settings/records.h"
 
@@ -39,6 +43,32 @@ inline std::vector<std::uint8_t> InjectionRunFile(const std::vector<double>& con
     return DataFileBytes(points);
 }
 
+// The peak inputs velmora-tool takes for such a run with no settings of its own: the whole
+// run unshifted, the parameter record's current axis, quentaro.ini's peak width of 10 s and
+// cut-off of 10 %.
+inline analysis::PeakInputs ToolPeakInputs(const PointCollection& run) {
+    analysis::PeakInputs in;
+    in.points = run.points();
+    in.currentShift = Real6::of(0);
+    in.timeRange.unitFactor = Real6::of(1);
+    const ParameterRecord p = DefaultParameterRecord();
+    EXPECT_TRUE(
+        ParseCurrentRange(p.currentAxisLower.str(), p.currentAxisUpper.str(), in.currentRange));
+    in.peakWidth = Real6::of(10);
+    in.cutOffLevel = Real6::of(10);
+    return in;
+}
+
+// A sample list as a test writes it down: its unit and rows (and the stored curve it names).
+inline quantification::SampleList
+ListOf(std::string unit, std::vector<quantification::SampleRow> rows, std::string curve = {}) {
+    quantification::SampleList list;
+    list.unit = std::move(unit);
+    list.rows = std::move(rows);
+    list.curve = std::move(curve);
+    return list;
+}
+
 // Standards of 2, 4, 6 and 8 umol/L, then the samples A (3) and B (5).
 inline const std::vector<double>& FourStandardsTwoSamples() {
     static const std::vector<double> c{2, 4, 6, 8, 3, 5};
@@ -54,6 +84,15 @@ inline quantification::SampleList FourStandardsTwoSamplesList() {
     list.rows.push_back({"A", SampleType::sample, std::nullopt, false});
     list.rows.push_back({"B", SampleType::sample, std::nullopt, false});
     return list;
+}
+
+// The injections of such a run, one per row of `list`: each a second before its peak rises,
+// as the valve turns a transport time ahead of the electrode.
+inline std::vector<quantification::Injection> InjectionsOf(const quantification::SampleList& list) {
+    std::vector<quantification::Injection> injections;
+    for (std::size_t r = 0; r < list.rows.size(); ++r)
+        injections.push_back({r, list.rows[r].name, 30.0 * static_cast<double>(r) + 4});
+    return injections;
 }
 
 } // namespace fixture

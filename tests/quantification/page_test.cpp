@@ -1,6 +1,8 @@
 // The quantification's printed page as a real PDF through the Qt print job: one page that
 // names the run and its settings and holds the curve, the figures and the results, read
-// back with pdftotext and pdfinfo.
+// back with pdftotext and pdfinfo; and the curve drawn into an image: the standards on the
+// line, a stored curve's standards in grey.
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -13,6 +15,7 @@
 #include "injection_run.h"
 #include "quantification/curve_drawing.h"
 #include "quantification/quantification_page.h"
+#include "quantification/stored_curve.h"
 #include "support/pdf_printer_host.h"
 
 namespace {
@@ -40,33 +43,91 @@ protected:
                                    page.timeAxis));
         EXPECT_TRUE(ParseCurrentRange(defaults.currentAxisLower.str(),
                                       defaults.currentAxisUpper.str(), page.currentAxis));
-        analysis::PeakInputs in;
-        in.points = run.points();
-        in.timeRange = page.timeAxis;
-        in.currentRange = page.currentAxis;
-        in.peakWidth = page.options.peakWidth;
-        in.cutOffLevel = page.options.cutOffLevel;
-        std::string error;
-        EXPECT_TRUE(MeasurePeaks(in, peaks, error));
+        peaks = Measure(run);
         SampleList list = fixture::FourStandardsTwoSamplesList();
         list.rows[4].name = "Tap \xC3\xA9t\xC3\xA9"; // UTF-8 on the page as well
         result = Quantify(peaks, list, {});
         page.result = &result;
     }
-    PointCollection run;
-    std::vector<MeasuredPeak> peaks;
+    std::vector<MeasuredPeak> Measure(const PointCollection& points) const {
+        analysis::PeakInputs in;
+        in.points = points.points();
+        in.timeRange = page.timeAxis;
+        in.currentRange = page.currentAxis;
+        in.peakWidth = page.options.peakWidth;
+        in.cutOffLevel = page.options.cutOffLevel;
+        std::vector<MeasuredPeak> found;
+        std::string error;
+        EXPECT_TRUE(MeasurePeaks(in, found, error)) << error;
+        return found;
+    }
+    // A later run of a check of 7 and the samples 3 and 5, read off this run's curve as
+    // "Save curve..." keeps it.
+    Quantification ReadOffTheStoredCurve() {
+        std::string error;
+        // Stored by the window, with the run's whole path.
+        const auto curve = CurveOf(result, "/lab/runs/monday.fia", error);
+        EXPECT_TRUE(curve) << error;
+        later = fixture::InjectionRun({7, 3, 5});
+        laterPeaks = Measure(later);
+        SampleList list;
+        list.curve = "monday.curve.json";
+        list.rows = {{"C7", SampleType::check, 7.0, false},
+                     {"A", SampleType::sample, std::nullopt, false},
+                     {"B", SampleType::sample, std::nullopt, false}};
+        Quantification q = Quantify(laterPeaks, list, {}, &*curve, "monday.curve.json");
+        EXPECT_TRUE(q.fit.valid) << q.fit.reason;
+        EXPECT_EQ(q.curveStandards.size(), 4u);
+        return q;
+    }
+    // The page printed to a PDF file in `dir`, with nothing said.
+    QString Printed(const QTemporaryDir& dir, const QString& name) const {
+        const QString pdf = dir.filePath(name);
+        PdfHost host;
+        PrintRequest request;
+        request.outputFile = pdf.toStdString();
+        PrintQuantification(host, page, request);
+        EXPECT_TRUE(host.messages.empty()) << host.messages.front();
+        return pdf;
+    }
+    PointCollection run, later;
+    std::vector<MeasuredPeak> peaks, laterPeaks;
     Quantification result;
     QuantificationPage page;
 };
 
+// The centres of the 7-pixel squares filled with `colour` (found by their middle row).
+std::vector<QPoint> Squares(const QImage& image, QColor colour) {
+    std::vector<QPoint> centres;
+    for (int y = 4; y + 4 < image.height(); ++y)
+        for (int x = 0; x + 6 < image.width(); ++x) {
+            bool run = true;
+            for (int k = 0; k < 7 && run; ++k)
+                run = image.pixelColor(x + k, y) == colour;
+            if (run && image.pixelColor(x + 3, y - 3) == colour &&
+                image.pixelColor(x + 3, y + 3) == colour &&
+                image.pixelColor(x + 3, y - 4) != colour) {
+                centres.push_back({x + 3, y});
+                x += 6;
+            }
+        }
+    return centres;
+}
+
+QImage Drawn(const Quantification& q, const AxisRange& currentAxis) {
+    QImage image = ImageDrawContext::makeImage({400, 300});
+    ImageDrawContext dc(image);
+    dc.fillRect({0, 0, 400, 300}, {255, 255, 255});
+    FontSpec font;
+    font.face = "Liberation Sans";
+    font.height = 12;
+    DrawCalibrationCurve(dc, {0, 0, 400, 300}, q, currentAxis, font);
+    return image;
+}
+
 TEST_F(QuantificationPrintout, OnePageWithTheRunTheCurveAndTheResults) {
     QTemporaryDir dir;
-    const QString pdf = dir.filePath("quantification.pdf");
-    PdfHost host;
-    PrintRequest request;
-    request.outputFile = pdf.toStdString();
-    PrintQuantification(host, page, request);
-    EXPECT_TRUE(host.messages.empty()) << host.messages.front();
+    const QString pdf = Printed(dir, "quantification.pdf");
     EXPECT_TRUE(Output("pdfinfo", {pdf}).contains(QRegularExpression("Pages:\\s+1\\n")));
     const QString text = Output("pdftotext", {"-layout", pdf, "-"});
     for (const char* expected :
@@ -82,31 +143,63 @@ TEST_F(QuantificationPrintout, OnePageWithTheRunTheCurveAndTheResults) {
 TEST_F(QuantificationPrintout, TheCurvePassesThroughTheStandards) {
     // Drawn into an image, each standard's square sits on the fitted line: the line's colour
     // is found within a few pixels of every square's centre, and the squares are black.
-    QImage image = ImageDrawContext::makeImage({400, 300});
-    ImageDrawContext dc(image);
-    dc.fillRect({0, 0, 400, 300}, {255, 255, 255});
-    FontSpec font;
-    font.face = "Liberation Sans";
-    font.height = 12;
-    DrawCalibrationCurve(dc, {0, 0, 400, 300}, result, page.currentAxis, font);
+    const QImage image = Drawn(result, page.currentAxis);
     const Scale sx = NiceScale(8), sy = NiceScale(result.fit.Response(8) / 1e-6);
     EXPECT_EQ(sx.top, 10);
     EXPECT_EQ(sy.top, 0.5);
-    int squares = 0;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x + 6 < image.width(); ++x) {
-            // The middle row of a 7-pixel black square.
-            bool run = true;
-            for (int k = 0; k < 7 && run; ++k)
-                run = image.pixelColor(x + k, y) == Qt::black;
-            if (run && y > 3 && image.pixelColor(x + 3, y - 3) == Qt::black &&
-                image.pixelColor(x + 3, y + 3) == Qt::black &&
-                image.pixelColor(x + 3, y - 4) != Qt::black) {
-                ++squares;
-                x += 6;
-            }
+    EXPECT_EQ(Squares(image, Qt::black).size(), 4u);
+}
+
+TEST_F(QuantificationPrintout, AStoredCurvesStandardsAreGreySquaresOnItsLine) {
+    const Quantification q = ReadOffTheStoredCurve();
+    const QImage image = Drawn(q, page.currentAxis);
+    const QColor grey(128, 128, 128), blue(0, 0, 200);
+    // The run has no standards of its own: no black squares; the curve's four in grey, and
+    // a fifth in the legend above the plot.
+    EXPECT_TRUE(Squares(image, Qt::black).empty());
+    std::vector<QPoint> squares = Squares(image, grey);
+    ASSERT_EQ(squares.size(), 5u);
+    EXPECT_LT(squares[0].y(), 20) << "the legend's square, on the title's line";
+    squares.erase(squares.begin());
+    std::sort(squares.begin(), squares.end(),
+              [](const QPoint& a, const QPoint& b) { return a.x() < b.x(); });
+    // Each on the fitted line: its colour just outside the square, and the squares in the
+    // order of their concentrations, rising.
+    for (std::size_t k = 0; k < squares.size(); ++k) {
+        const QPoint c = squares[k];
+        int near = 0;
+        for (int dy = -7; dy <= 7; ++dy)
+            for (int dx = -7; dx <= 7; ++dx)
+                near += image.pixelColor(c.x() + dx, c.y() + dy) == blue;
+        EXPECT_GT(near, 0) << "square at " << c.x() << ", " << c.y();
+        if (k > 0) {
+            EXPECT_GT(c.x(), squares[k - 1].x() + 50);
+            EXPECT_LT(c.y(), squares[k - 1].y() - 30);
         }
-    EXPECT_EQ(squares, 4);
+    }
+    // A run with its own standards draws no grey squares.
+    EXPECT_TRUE(Squares(Drawn(result, page.currentAxis), grey).empty());
+}
+
+TEST_F(QuantificationPrintout, TheStoredCurvesStandardsArePrintedWithTheirLegend) {
+    const Quantification q = ReadOffTheStoredCurve();
+    page.result = &q;
+    QTemporaryDir dir;
+    const QString pdf = Printed(dir, "later.pdf");
+    const QString text = Output("pdftotext", {"-layout", pdf, "-"});
+    EXPECT_TRUE(text.contains("standards of monday.fia")) << text.toStdString();
+    EXPECT_FALSE(text.contains("/lab/runs")) << text.toStdString();
+    EXPECT_TRUE(text.contains("Curve: stored, monday.curve.json")) << text.toStdString();
+    // Rendered as a viewer shows it, the page has the squares' grey.
+    const QString png = dir.filePath("later");
+    Output("pdftoppm", {"-r", "100", "-png", "-singlefile", pdf, png});
+    const QImage image(png + ".png");
+    ASSERT_FALSE(image.isNull());
+    int grey = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            grey += image.pixelColor(x, y) == QColor(128, 128, 128);
+    EXPECT_GT(grey, 5 * 20) << "five squares of some 5 x 5 pixels at least";
 }
 
 TEST_F(QuantificationPrintout, WhyThereIsNoCalibrationIsWrittenInsideThePlot) {

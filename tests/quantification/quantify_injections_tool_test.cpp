@@ -11,14 +11,13 @@
 
 #include "injection_sequence.h"
 #include "support/temp_dir.h"
+#include "velmora_tool_run.h"
 
 namespace {
 
 using namespace quantification;
 
-struct Outcome {
-    int exitCode = -1;
-    QByteArray out, err;
+struct Outcome : fixture::ToolOutcome {
     QJsonObject json() const { return QJsonDocument::fromJson(out).object(); }
 };
 
@@ -31,16 +30,8 @@ protected:
         ASSERT_FALSE(SaveSampleList(dir.file("run1.samples.csv"), sequence.list));
         ASSERT_FALSE(SaveInjections(dir.file("run1.injections.csv"), sequence.injections));
     }
-    Outcome Run(QStringList args) const {
-        const char* tools = std::getenv("VELMORA_TOOLS_DIR");
-        QProcess p;
-        p.setWorkingDirectory(QString::fromStdString(dir.path()));
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.remove("DISPLAY");
-        p.setProcessEnvironment(env);
-        p.start(QString(tools ? tools : VELMORA_BINARY_DIR "/tools") + "/velmora-tool", args);
-        EXPECT_TRUE(p.waitForFinished(60000));
-        return {p.exitCode(), p.readAllStandardOutput(), p.readAllStandardError()};
+    Outcome Run(const QStringList& args) const {
+        return {fixture::RunVelmoraTool(dir.path(), args)};
     }
     static QJsonObject Sample(const QJsonObject& j, const QString& name) {
         for (const auto& s : j["samples"].toArray())

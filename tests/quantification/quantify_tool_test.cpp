@@ -16,15 +16,13 @@
 #include "quantification/quantification_text.h"
 #include "quantification/quantify.h"
 #include "support/temp_dir.h"
+#include "velmora_tool_run.h"
 
 namespace {
 
 using namespace quantification;
 
-struct Outcome {
-    int exitCode = -1;
-    QByteArray out, err;
-};
+using Outcome = fixture::ToolOutcome;
 
 class QuantifyTool : public testing::Test {
 protected:
@@ -33,30 +31,11 @@ protected:
         ASSERT_FALSE(
             SaveSampleList(dir.file("run1.samples.csv"), fixture::FourStandardsTwoSamplesList()));
     }
-    Outcome Run(QStringList args) const {
-        const char* tools = std::getenv("VELMORA_TOOLS_DIR");
-        QProcess p;
-        p.setWorkingDirectory(QString::fromStdString(dir.path()));
-        // No display and no platform named: quantify needs neither.
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.remove("DISPLAY");
-        p.setProcessEnvironment(env);
-        p.start(QString(tools ? tools : VELMORA_BINARY_DIR "/tools") + "/velmora-tool", args);
-        EXPECT_TRUE(p.waitForFinished(60000));
-        return {p.exitCode(), p.readAllStandardOutput(), p.readAllStandardError()};
-    }
+    Outcome Run(const QStringList& args) const { return fixture::RunVelmoraTool(dir.path(), args); }
     // The same computation in this process.
     Quantification InProcess(const QuantifySettings& settings) {
         run = fixture::InjectionRun(fixture::FourStandardsTwoSamples());
-        analysis::PeakInputs in;
-        in.points = run.points();
-        in.currentShift = Real6::of(0);
-        in.timeRange.unitFactor = Real6::of(1);
-        const ParameterRecord p = DefaultParameterRecord();
-        EXPECT_TRUE(
-            ParseCurrentRange(p.currentAxisLower.str(), p.currentAxisUpper.str(), in.currentRange));
-        in.peakWidth = Real6::of(10);
-        in.cutOffLevel = Real6::of(10);
+        const analysis::PeakInputs in = fixture::ToolPeakInputs(run);
         std::string error;
         EXPECT_TRUE(MeasurePeaks(in, settings.detection, peaks, error)) << error;
         // The peak settings used, as the results name them (the tool's: quentaro.ini's

@@ -15,6 +15,7 @@
 #include "quantification/sample_list_dialog.h"
 #include "support/scripted_dialog.h"
 #include "support/temp_dir.h"
+#include "velmora_tool_run.h"
 
 namespace {
 
@@ -23,16 +24,13 @@ using namespace quantification;
 // The list every good dialect below must give: two standards, a blank, two samples (one a
 // name with the sharp s), the unit with the micro sign.
 SampleList Expected() {
-    SampleList list;
-    list.unit = "\xC2\xB5mol/L";
-    list.rows = {{"S2", SampleType::standard, 2.5, false},
-                 {"S4", SampleType::standard, 4, false},
-                 {"Blank", SampleType::blank, 0.0, false},
-                 {"Flu\xC3\x9F"
-                  "wasser",
-                  SampleType::sample, std::nullopt, false},
-                 {"A", SampleType::sample, std::nullopt, false}};
-    return list;
+    return fixture::ListOf("\xC2\xB5mol/L", {{"S2", SampleType::standard, 2.5, false},
+                                             {"S4", SampleType::standard, 4, false},
+                                             {"Blank", SampleType::blank, 0.0, false},
+                                             {"Flu\xC3\x9F"
+                                              "wasser",
+                                              SampleType::sample, std::nullopt, false},
+                                             {"A", SampleType::sample, std::nullopt, false}});
 }
 
 struct Dialect {
@@ -129,13 +127,9 @@ TEST_P(SampleListDialects, TheDialogsLoad) {
 
 TEST_P(SampleListDialects, VelmoraToolQuantify) {
     dir.write("run1.fia", fixture::InjectionRunFile({2.5, 4, 0, 3, 3}));
-    const char* tools = std::getenv("VELMORA_TOOLS_DIR");
     const auto run = [&](const QStringList& args) {
-        QProcess p;
-        p.setWorkingDirectory(QString::fromStdString(dir.path()));
-        p.start(QString(tools ? tools : VELMORA_BINARY_DIR "/tools") + "/velmora-tool", args);
-        EXPECT_TRUE(p.waitForFinished(60000));
-        return std::tuple{p.exitCode(), p.readAllStandardOutput(), p.readAllStandardError()};
+        const fixture::ToolOutcome o = fixture::RunVelmoraTool(dir.path(), args);
+        return std::tuple{o.exitCode, o.out, o.err};
     };
     const auto [code, out, err] = run({"quantify", "run1.fia", "--samples", "list.csv"});
     if (*GetParam().refusal) {

@@ -132,7 +132,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"NegativeConcentration", "name,type,concentration\nA,standard,-1\n",
                 "line 2: the concentration -1 is below zero"},
         BadFile{"UnknownType", "name,type,concentration\nA,control,1\n",
-                "line 2: 'control' is not a type: standard, blank or sample"},
+                "line 2: 'control' is not a type: standard, blank, sample, addition or check"},
         BadFile{"NoName", "name,type,concentration\n,sample,\n", "line 2: a row has no name"},
         BadFile{"SecondUnit",
                 "name,type,concentration,unit\nA,standard,1,mg/L\nB,standard,2,ug/L\n",

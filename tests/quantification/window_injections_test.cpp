@@ -5,47 +5,26 @@
 
 #include <filesystem>
 
-#include "app/main_window.h"
 #include "core/file_io.h"
 #include "framework/command_ids.h"
 #include "injection_sequence.h"
+#include "main_window_folder.h"
 #include "quantification/quantification_dialog.h"
-#include "support/recording_instruments.h"
-#include "support/scripted_window_host.h"
 #include "support/temp_dir.h"
 
 namespace {
 
 using namespace quantification;
 
-class InjectionsWindow : public testing::Test {
+class InjectionsWindow : public fixture::MainWindowFolder {
 protected:
     void SetUp() override {
-        startCwd = CurrentDirectory();
-        window = std::make_unique<MainWindow>(host, instruments, dir.path());
-        host.attach(window.get());
-        window->SetupWindow();
+        MainWindowFolder::SetUp();
         // The second injection of A (row 6) gave no peak.
         sequence = fixture::StandardsAndTriplicates(5);
         dir.write("run1.fia", fixture::SequenceFile(sequence));
         ASSERT_FALSE(SaveSampleList(dir.file("run1.samples.csv"), sequence.list));
     }
-    void TearDown() override { ChangeDirectory(startCwd); }
-
-    void Open(const std::string& name) {
-        host.common.fileAnswers.push_back(FileDialogResult{dir.file(name), dir.path(), name, 1});
-        ASSERT_TRUE(host.chooseMenu(cmd::Open));
-    }
-    std::string Read(const std::string& name) {
-        const ReadResult r = ReadWholeFile(dir.file(name));
-        return std::string(r.bytes.begin(), r.bytes.end());
-    }
-
-    std::string startCwd;
-    TempDir dir;
-    RecordingInstruments instruments;
-    ScriptedWindowHost host;
-    std::unique_ptr<MainWindow> window;
     fixture::Sequence sequence;
 };
 

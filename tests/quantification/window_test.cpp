@@ -8,18 +8,17 @@
 
 #include <filesystem>
 
-#include "app/main_window.h"
 #include "core/file_io.h"
 #include "framework/command_ids.h"
 #include "framework/qt/qt_program_settings.h"
 #include "injection_run.h"
+#include "main_window_folder.h"
 #include "quantification/quantification_dialog.h"
 #include "quantification/quantification_text.h"
 #include "quantification/sample_list_dialog.h"
-#include "support/recording_instruments.h"
-#include "support/scripted_window_host.h"
 #include "support/settings_arrange.h"
 #include "support/temp_dir.h"
+#include "velmora_tool_run.h"
 
 namespace {
 
@@ -147,31 +146,12 @@ TEST(SampleListDialog, ABadRowKeepsTheDialogOpenAndTheListAsItWas) {
 
 // The main window on the scripted host, in a folder of its own with a run of four standards
 // and two samples saved as run1.fia.
-class QuantificationWindow : public testing::Test {
+class QuantificationWindow : public fixture::MainWindowFolder {
 protected:
     void SetUp() override {
-        startCwd = CurrentDirectory();
-        window = std::make_unique<MainWindow>(host, instruments, dir.path());
-        host.attach(window.get());
-        window->SetupWindow();
+        MainWindowFolder::SetUp();
         dir.write("run1.fia", fixture::InjectionRunFile(fixture::FourStandardsTwoSamples()));
     }
-    void TearDown() override { ChangeDirectory(startCwd); }
-
-    void Open(const std::string& name) {
-        host.common.fileAnswers.push_back(FileDialogResult{dir.file(name), dir.path(), name, 1});
-        ASSERT_TRUE(host.chooseMenu(cmd::Open));
-    }
-    std::string Read(const std::string& name) {
-        const ReadResult r = ReadWholeFile(dir.file(name));
-        return std::string(r.bytes.begin(), r.bytes.end());
-    }
-
-    std::string startCwd;
-    TempDir dir;
-    RecordingInstruments instruments;
-    ScriptedWindowHost host;
-    std::unique_ptr<MainWindow> window;
 };
 
 TEST_F(QuantificationWindow, AfterTheWorkMenusOwnItems) {
@@ -429,14 +409,10 @@ TEST_F(QuantificationWindow, OpenGivesTheResultsSavedWithTheRun) {
     EXPECT_EQ(Read("second.csv"), first);
 
     // velmora-tool reads the same sidecars by default.
-    QProcess tool;
-    tool.setWorkingDirectory(QString::fromStdString(dir.path()));
-    const char* tools = std::getenv("VELMORA_TOOLS_DIR");
-    tool.start(QString(tools ? tools : VELMORA_BINARY_DIR "/tools") + "/velmora-tool",
-               {"quantify", "run1.fia", "--format", "csv"});
-    ASSERT_TRUE(tool.waitForFinished(60000));
-    EXPECT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
-    EXPECT_EQ(tool.readAllStandardOutput().toStdString(), first);
+    const fixture::ToolOutcome tool =
+        fixture::RunVelmoraTool(dir.path(), {"quantify", "run1.fia", "--format", "csv"});
+    EXPECT_EQ(tool.exitCode, 0) << tool.err.toStdString();
+    EXPECT_EQ(tool.out.toStdString(), first);
 }
 
 // The acceptance criteria live in velmora.ini: written with their defaults when missing, a

@@ -97,35 +97,43 @@ TEST_F(SettingsCommands, CurrentAxisInNanoamperesSelectsItsRange) {
     host.pressKey("Y");
     EXPECT_NEAR(window->settings.currentAxis().min.value(), -1e-8, 1e-19);
     EXPECT_NEAR(window->settings.currentAxis().max.value(), 1e-8, 1e-19);
-    EXPECT_EQ(window->acquisition.currentRange, RangeFor(5e-9));
+    EXPECT_EQ(window->acquisition.currentRange(), RangeFor(5e-9));
     EXPECT_NE(RangeFor(5e-9), RangeFor(0.5e-6)) << "the case must tell the ranges apart";
 }
 
 TEST_F(SettingsCommands, CurrentAxisCancelStillSelectsTheRange) {
-    window->acquisition.currentRange = 77;
+    // Another range first, so that the reselection shows.
+    host.dialogScripts["CURRENT_AXIS"] = TypeAndPress({{101, "-10"}, {102, "10 nA"}});
+    host.pressKey("Y");
+    ASSERT_EQ(window->acquisition.currentRange(), RangeFor(5e-9));
+    AxisRange axis = window->settings.currentAxis();
+    ASSERT_TRUE(ParseCurrentRange("-1", "1 uA", axis));
+    window->settings.SetCurrentAxis("-1", "1 uA", axis);
     host.dialogScripts["CURRENT_AXIS"] = TypeAndPress({{102, "10 nA"}}, IDCANCEL);
     host.pressKey("Y");
     EXPECT_EQ(window->settings.parameters().currentAxisUpper.str(), "1 uA");
-    EXPECT_EQ(window->acquisition.currentRange, RangeFor(0.5e-6));
+    EXPECT_EQ(window->acquisition.currentRange(), RangeFor(0.5e-6));
 }
 
 TEST_F(SettingsCommands, PotentialDuringAPausedRun) {
-    window->acquisition.runState = RunState::Paused;
+    host.clickButton(cmd::Run);
+    host.clickButton(cmd::Pause);
+    ASSERT_EQ(window->acquisition.state(), RunState::Paused);
     host.dialogScripts["POTENTIAL"] = TypeAndPress({{101, "0.25 V"}});
     instruments.ClearCalls();
     host.pressKey("V");
     EXPECT_EQ(host.controlText(status::Potential), "0.25 V");
     EXPECT_EQ(window->settings.parameters().potentialText.str(), "0.25 V");
     EXPECT_DOUBLE_EQ(window->settings.potential().value(), 0.25);
-    EXPECT_EQ(window->acquisition.runState, RunState::Paused);
+    EXPECT_EQ(window->acquisition.state(), RunState::Paused);
     // The new code goes on the output at once (0.275 V keeps the 0.5 V range, so the range
     // is not switched); the run's next step writes the same again.
     EXPECT_EQ(instruments.CountOf("DacSelectRangeFor"), 0u);
     EXPECT_EQ(instruments.CountOf("DacSelectRange"), 0u);
     ASSERT_FALSE(instruments.calls.empty());
     EXPECT_EQ(instruments.calls.back(),
-              "DacOutputCode " + std::to_string(window->acquisition.dacCode));
-    EXPECT_EQ(instruments.outputCode(), window->acquisition.dacCode);
+              "DacOutputCode " + std::to_string(window->acquisition.dacCode()));
+    EXPECT_EQ(instruments.outputCode(), window->acquisition.dacCode());
 }
 
 TEST_F(SettingsCommands, PotentialRefusedWithItsCaption) {
@@ -180,7 +188,8 @@ TEST_F(SettingsCommands, DampingTakesWholePercent) {
 }
 
 TEST_F(SettingsCommands, PeriodRearmsTheRunningTimerAtOnce) {
-    window->acquisition.runState = RunState::Running;
+    host.clickButton(cmd::Run);
+    ASSERT_EQ(window->acquisition.state(), RunState::Running);
     host.timers[0] = 100;
     host.dialogScripts["PERIOD"] = TypeAndPress({{101, "0.5"}});
     host.chooseMenu(cmd::Period);
@@ -250,7 +259,7 @@ TEST_F(SettingsCommands, ParametersReportEachFailureInOrderAndApplyTheRest) {
     const MainWindow& w = *window;
     EXPECT_EQ(w.settings.parameters().timeAxisUpper.str(), "100 s");
     EXPECT_EQ(w.settings.parameters().currentAxisUpper.str(), "10 nA");
-    EXPECT_EQ(w.acquisition.currentRange, RangeFor(5e-9));
+    EXPECT_EQ(w.acquisition.currentRange(), RangeFor(5e-9));
     EXPECT_EQ(w.settings.parameters().damping.get(), 50);
     EXPECT_EQ(w.settings.parameters().period, Real6::of(0.1));
     EXPECT_EQ(w.settings.options().electrodes, 2);
@@ -290,7 +299,8 @@ TEST_F(SettingsCommands, ParametersRefusalNamesTheCurrentFieldRefused) {
 }
 
 TEST_F(SettingsCommands, ParametersDuringARunReachTheTimerAndTheMenu) {
-    window->acquisition.runState = RunState::Running;
+    host.clickButton(cmd::Run);
+    ASSERT_EQ(window->acquisition.state(), RunState::Running);
     host.timers[0] = 100;
     host.dialogScripts["PARAMETERS"] =
         TypeAndPress({{104, "10 nA"}, {108, "0.05"}, {109, "3"}, {105, "0.3 V"}});
@@ -298,7 +308,7 @@ TEST_F(SettingsCommands, ParametersDuringARunReachTheTimerAndTheMenu) {
     EXPECT_TRUE(host.messages.empty());
     EXPECT_EQ(window->settings.parameters().period, Real6::of(0.055));
     EXPECT_EQ(host.timers[0], 55);
-    EXPECT_EQ(window->acquisition.currentRange, RangeFor(5e-9));
+    EXPECT_EQ(window->acquisition.currentRange(), RangeFor(5e-9));
     EXPECT_EQ(host.controlText(status::Potential), "0.3 V");
     EXPECT_FALSE(host.menu().isChecked(cmd::Electrodes2));
     EXPECT_TRUE(host.menu().isChecked(cmd::Electrodes3));

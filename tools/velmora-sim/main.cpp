@@ -25,6 +25,9 @@ const char* const usageCommands =
     "  schedule SECONDS           seconds between automatic injections (0: none)\n"
     "  schedule SECONDS LIST      injections of these concentrations (e.g. 2,4,6,8,3.5)\n"
     "                             every SECONDS, the first SECONDS from now, then none\n"
+    "  matrix LIST|off            the response each injection of the list keeps in its\n"
+    "                             matrix (e.g. 1,1,1,0.5,0.5: the last two halved)\n"
+    "  sensitivity FACTOR         the electrode's sensitivity against a fresh one (1)\n"
     "  resistor OHMS|off          a reference resistor (e.g. 1M, 4.7k) in place of the cell\n"
     "  seed N|random              fixed seed of noise and drift, or a new one per program\n"
     "  replay FILE.fia [--speed X] [--loop]\n"
@@ -51,6 +54,8 @@ const Command commands[] = {
     {"inject", InjectCommand},
     {"schedule", ScheduleCommand},
     {"resistor", ResistorCommand},
+    {"matrix", MatrixCommand},
+    {"sensitivity", SensitivityCommand},
     {"seed", SeedCommand},
     {"replay", ReplayCommand},
     {"usb-potentiostat", UsbPotentiostatCommand},

@@ -6,6 +6,7 @@
 #include "instrument/simulated/rig_figures.h"
 #include "instrument/simulated/state_file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <csignal>
@@ -143,11 +144,20 @@ int StatusCommand(const Words& words) {
         for (double c : state.series)
             std::printf(" %s", PointGeneral(c, 6).c_str());
         std::printf("\n");
+        if (!state.matrix.empty()) {
+            std::printf("matrix:");
+            for (double f : state.matrix)
+                std::printf(" %s", PointGeneral(f, 6).c_str());
+            std::printf("\n");
+        }
     } else if (state.scheduleSeconds > 0)
         std::printf("schedule: an injection every %s s\n",
                     PointGeneral(state.scheduleSeconds, 6).c_str());
     else
         std::printf("schedule: no automatic injections\n");
+    if (state.sensitivity != 1.0)
+        std::printf("electrode sensitivity: %s of a fresh one\n",
+                    PointGeneral(state.sensitivity, 6).c_str());
     std::printf("injections requested: %llu\n", static_cast<unsigned long long>(state.injections));
     if (state.seed)
         std::printf("seed: %llu\n", static_cast<unsigned long long>(*state.seed));
@@ -289,7 +299,32 @@ int ScheduleCommand(const Words& words) {
         state.scheduleSeconds = *seconds;
         state.series = series;
         state.seriesStart = series.empty() ? 0.0 : start;
+        state.matrix.clear(); // the factors were those of the old list's injections
     });
+}
+
+int MatrixCommand(const Words& words) {
+    if (words.size() != 1)
+        return UsageError("usage: velmora-sim matrix LIST|off");
+    if (words[0] == "off")
+        return Apply([](RigState& state) { state.matrix.clear(); });
+    const auto factors = ParseSeries(words[0]);
+    if (!factors || !std::all_of(factors->begin(), factors->end(), RigResponseFactorAllowed))
+        return UsageError("bad matrix '" + words[0] +
+                          "': a factor above zero and at most 10 for each injection of the "
+                          "list, separated by commas (1: the matrix leaves the response as it "
+                          "is, 0.5 halves it), or off");
+    return Apply([&](RigState& state) { state.matrix = *factors; });
+}
+
+int SensitivityCommand(const Words& words) {
+    const auto factor = words.size() == 1 ? ParseNumber(words[0]) : std::nullopt;
+    if (words.size() != 1)
+        return UsageError("usage: velmora-sim sensitivity FACTOR");
+    if (!factor || !RigResponseFactorAllowed(*factor))
+        return UsageError("bad sensitivity '" + words[0] +
+                          "': above zero and at most 10 (1: a fresh electrode)");
+    return Apply([&](RigState& state) { state.sensitivity = *factor; });
 }
 
 int ResistorCommand(const Words& words) {

@@ -15,6 +15,8 @@ int ReadyCommand(const Words& words);
 int InjectCommand(const Words& words);
 int ScheduleCommand(const Words& words);
 int ResistorCommand(const Words& words);
+int MatrixCommand(const Words& words);
+int SensitivityCommand(const Words& words);
 int SeedCommand(const Words& words);
 int ReplayCommand(const Words& words);
 

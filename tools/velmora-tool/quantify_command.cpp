@@ -27,6 +27,7 @@
 #include "quantification/quantification_sidecar.h"
 #include "quantification/quantification_text.h"
 #include "quantification/quantify.h"
+#include "quantification/stored_curve.h"
 #include "text.h"
 
 namespace {
@@ -126,6 +127,7 @@ Json SettingsJson(const QuantifySettings& s) {
     o.set("lod_method", Json::Utf8(LodMethodName(s.lodMethod)));
     o.set("excluded_peaks", excluded);
     o.set("assignment_confirmed", Json::Bool(s.assignmentConfirmed));
+    o.set("check_tolerance_percent", Json(s.checkTolerancePercent));
     o.set("criteria",
           Json::Object(
               {{"min_r2", Json(s.criteria.minR2)},
@@ -145,12 +147,27 @@ std::string QuantificationJson(const std::string& file, const Quantification& q)
     for (const auto& g : q.samples) {
         Json o = ReplicateJson(g, g.found);
         SetInterval(o, g.interval);
+        // By standard addition: the sample's own line, response on the added concentration.
+        if (g.addition) {
+            Json line = Json::Object({{"intercept", Json::Null()}, {"slope", Json::Null()}});
+            if (g.addition->fit.valid)
+                line = Json::Object({{"intercept", Json(g.addition->fit.coefficients[0])},
+                                     {"slope", Json(g.addition->fit.coefficients[1])}});
+            line.set("readings", Count(g.addition->fit.n));
+            line.set("reason",
+                     g.addition->concentration ? Json::Null() : Json::Utf8(g.addition->reason));
+            o.set("standard_addition", line);
+        }
         samples.append(o);
     }
     // The standards' replicates: the figures of their responses, beside the known value.
     for (const auto& g : q.standards) {
         Json o = ReplicateJson(g, g.response);
         o.set("concentration", Number(g.concentration));
+        if (g.type == SampleType::check) {
+            o.set("found", g.found.n > 0 ? Json(g.found.mean) : Json::Null());
+            o.set("deviation_percent", Number(g.deviationPercent));
+        }
         standards.append(o);
     }
     Json warnings = Json::Array(), rejections = Json::Array();
@@ -158,25 +175,28 @@ std::string QuantificationJson(const std::string& file, const Quantification& q)
         warnings.append(Json::Utf8(w));
     for (const std::string& r : q.rejections)
         rejections.append(Json::Utf8(r));
-    return Json::Object({{"file", Json::Utf8(file)},
-                         {"detection", Json::Utf8(DetectionName(q.settings.detection))},
-                         {"response", Json::Utf8(ResponseKindName(q.settings.by))},
-                         {"baseline", Json::Bool(q.settings.aboveBaseline)},
-                         {"model", Json::Utf8(ModelName(q.settings.model))},
-                         {"weighting", Json::Utf8(WeightingName(q.settings.weighting))},
-                         {"unit", Json::Utf8(q.unit)},
-                         {"peaksBy", Json::Utf8(PeaksByName(q.peaksBy))},
-                         {"calibration", CalibrationJson(q.fit, q.lodMethod)},
-                         {"injections", injections},
-                         {"standards", standards},
-                         {"samples", samples},
-                         {"accepted", Json::Bool(q.accepted)},
-                         {"rejections", rejections},
-                         {"assignment_uncertain", Json::Bool(q.assignmentUncertain)},
-                         {"assignment_confirmed", Json::Bool(q.settings.assignmentConfirmed)},
-                         {"settings", Json::Utf8(SettingsLine(q.settings))},
-                         {"settings_used", SettingsJson(q.settings)},
-                         {"warnings", warnings}})
+    return Json::Object(
+               {{"file", Json::Utf8(file)},
+                {"detection", Json::Utf8(DetectionName(q.settings.detection))},
+                {"response", Json::Utf8(ResponseKindName(q.settings.by))},
+                {"baseline", Json::Bool(q.settings.aboveBaseline)},
+                {"model", Json::Utf8(ModelName(q.settings.model))},
+                {"weighting", Json::Utf8(WeightingName(q.settings.weighting))},
+                {"unit", Json::Utf8(q.unit)},
+                {"peaksBy", Json::Utf8(PeaksByName(q.peaksBy))},
+                {"calibration", CalibrationJson(q.fit, q.lodMethod)},
+                {"injections", injections},
+                {"standards", standards},
+                {"samples", samples},
+                {"accepted", Json::Bool(q.accepted)},
+                {"rejections", rejections},
+                {"curve", q.curveSource.empty() ? Json::Null() : Json::Utf8(q.curveSource)},
+                {"check_out_of_tolerance", Json::Bool(q.checkOutOfTolerance)},
+                {"assignment_uncertain", Json::Bool(q.assignmentUncertain)},
+                {"assignment_confirmed", Json::Bool(q.settings.assignmentConfirmed)},
+                {"settings", Json::Utf8(SettingsLine(q.settings))},
+                {"settings_used", SettingsJson(q.settings)},
+                {"warnings", warnings}})
         .document();
 }
 
@@ -200,7 +220,7 @@ int runQuantify(const tool::Args& args) {
     bool byOrder = false;
     tool::PeakOptions options;
     tool::OutputFormat format = tool::OutputFormat::json;
-    std::string settingsFile;
+    std::string settingsFile, curveFile;
     // What the command line sets, applied over the run's settings file once it is read.
     std::vector<std::function<void(QuantifySettings&)>> given;
     bool widthGiven = false, cutOffGiven = false, methodGiven = false, excludeGiven = false;
@@ -219,10 +239,10 @@ int runQuantify(const tool::Args& args) {
             injectionsFile = args[++i];
         } else if (a == "--by-order") {
             byOrder = true;
-        } else if (a == "--samples" || a == "--settings") {
+        } else if (a == "--samples" || a == "--settings" || a == "--curve") {
             if (!hasValue)
                 return tool::UsageError(a + " takes a file");
-            (a == "--samples" ? samples : settingsFile) = args[++i];
+            (a == "--samples" ? samples : a == "--curve" ? curveFile : settingsFile) = args[++i];
         } else if (a == "--by") {
             const std::string by = hasValue ? args[++i] : std::string();
             if (by != "height" && by != "area")
@@ -309,6 +329,19 @@ int runQuantify(const tool::Args& args) {
     QuantifySettings settings = loaded.settings.value_or(QuantifySettings{});
     for (const auto& apply : given)
         apply(settings);
+    // A stored curve, named by --curve or by the list (relative to the list's folder).
+    if (curveFile.empty())
+        curveFile = CurvePath(list.curve, samples);
+    std::optional<StoredCurve> curve;
+    if (!curveFile.empty()) {
+        auto read = LoadStoredCurve(curveFile);
+        if (read.status == ReadStatus::Missing)
+            return tool::InputError(curveFile + ": no such calibration curve.");
+        if (!read.value)
+            return tool::InputError(read.error);
+        curve = std::move(read.value);
+        MeasureAsCurve(settings, *curve);
+    }
     if (widthGiven || !settings.peakWidth)
         settings.peakWidth = options.width.value();
     if (cutOffGiven || !settings.cutOffLevel)
@@ -331,8 +364,10 @@ int runQuantify(const tool::Args& args) {
                        : tool::InputError(settingsFile + ": it excludes peak " +
                                           std::to_string(p + 1) + ", but " + file + " has " +
                                           std::to_string(peaks.size()) + " peaks.");
-    const Quantification q = injections ? QuantifyByInjection(peaks, list, settings, *injections)
-                                        : Quantify(peaks, list, settings);
+    const StoredCurve* stored = curve ? &*curve : nullptr;
+    const Quantification q =
+        injections ? QuantifyByInjection(peaks, list, settings, *injections, stored, curveFile)
+                   : Quantify(peaks, list, settings, stored, curveFile);
     for (const std::string& warning : q.warnings)
         std::fprintf(stderr, "velmora-tool: warning: %s\n", warning.c_str());
     if (format == tool::OutputFormat::csv)
@@ -351,6 +386,10 @@ const char* const help =
     "                         run1.injections.csv, when there is one)\n"
     "  --by-order             peaks to rows in time order, even with an injections file\n"
     "  --samples LIST.csv     the sample list (default: FILE's own, run1.samples.csv)\n"
+    "  --curve FILE.json      a calibration curve stored from another run (\"Save curve...\")\n"
+    "                         in place of the list's standards (default: the one the list\n"
+    "                         names in its column curve); the run is measured as the curve\n"
+    "                         was, and its check standards must read within the tolerance\n"
     "  --settings FILE.json   the quantification settings (default: FILE's own,\n"
     "                         run1.quantification.json, when there is one); the options\n"
     "                         below override them\n"
@@ -385,6 +424,13 @@ const char* const help =
     "the coefficients' covariance, g = (1, x0, x0^2), w0 the weight at x0 and m the readings;\n"
     "for the unweighted line it is s(y/x)/b sqrt(1/m + 1/n + (y0 - ybar)^2 / (b^2 Sxx)).\n"
     "\n"
+    "A sample with rows of type addition (its name, the concentration added) is found by\n"
+    "standard addition: the x-intercept of its own line, with its \"sx0\" and \"ci95\"\n"
+    "(t at n - 2), and \"standard_addition\" gives the line. A check standard (type check)\n"
+    "is read off the curve; one more than the tolerance (default 10 %) from its known value\n"
+    "sets \"check_out_of_tolerance\" and flags every sample \"check standard out of\n"
+    "tolerance\".\n"
+    "\n"
     "With replicated standards the calibration has \"lack_of_fit_f\" and \"lack_of_fit_p\";\n"
     "a p below 0.05 rejects the curve (\"the model does not fit\").\n"
     "\n"
@@ -393,7 +439,7 @@ const char* const help =
 
 const bool registered = tool::Register(
     {"quantify",
-     "quantify FILE.fia [--samples LIST.csv] [--settings FILE.json]\n"
+     "quantify FILE.fia [--samples LIST.csv] [--curve FILE.json] [--settings FILE.json]\n"
      "    [--injections FILE.csv | --by-order]\n"
      "    [--detection baseline|report] [--by height|area]\n"
      "    [--baseline|--no-baseline] [--model linear|origin|quadratic]\n"

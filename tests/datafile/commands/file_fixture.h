@@ -1,5 +1,5 @@
 #pragma once
-// A main window on the scripted host for the File commands: it notes every Stop (with the
+// The real main window on the scripted host for the File commands: it notes every Stop (with the
 // number of points the collection still held at that moment) and every text the state field
 // showed, and puts the process's current directory back after each test, since the file
 // dialogs make the chosen folder current.
@@ -20,11 +20,17 @@
 #include "support/scripted_window_host.h"
 #include "support/temp_dir.h"
 
-// Stop belongs to the run control; here it only records that it was performed.
+// The real window; every Stop it performs is noted as the run announces its end, with the
+// number of points the collection still held at that moment.
 class WatchedWindow : public MainWindow {
 public:
-    using MainWindow::MainWindow;
-    void Stop() override { stopsWithPoints.push_back(document.points().pointCount()); }
+    WatchedWindow(WindowHost& host, Instruments& instruments, std::string startDirectory)
+        : MainWindow(host, instruments, std::move(startDirectory)) {
+        acquisition.AddRunListener([this](Acquisition::RunEvent event) {
+            if (event == Acquisition::RunEvent::Ended)
+                stopsWithPoints.push_back(document.points().pointCount());
+        });
+    }
     std::vector<std::size_t> stopsWithPoints;
 };
 

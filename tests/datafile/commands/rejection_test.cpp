@@ -65,7 +65,8 @@ TEST_F(FileCommandsTest, RefusedFilesLeaveTheWindowAsClearingLeftIt) {
         EXPECT_EQ(host.controlText(status::Potential), "300 mV");
         EXPECT_EQ(host.controlText(status::Time), "");
         EXPECT_EQ(host.controlText(status::Points), "");
-        EXPECT_EQ(host.activity, (std::vector<std::string>{"  Loading", ""}));
+        // The Stop before the data go ends any run and clears the activity field first.
+        EXPECT_EQ(host.activity, (std::vector<std::string>{"", "  Loading", ""}));
         EXPECT_EQ(window->stopsWithPoints, (std::vector<std::size_t>{2})) << "only the clearing's";
     }
 }

@@ -163,7 +163,10 @@ TEST_F(FileCommandsTest, LoadedRunBringsItsOwnParameters) {
     }
     EXPECT_GE(window->document.points().limit(), PointCollection::runLimit)
         << "room for a full run";
-    EXPECT_EQ(host.activity, (std::vector<std::string>{"  Loading", ""}));
+    // Open's Stop clears the activity field before the file is read, and the Stop before the
+    // read data replace the old ones clears it again before the loading's end.
+    EXPECT_EQ(host.activity, (std::vector<std::string>{"", "  Loading", "", ""}));
+    EXPECT_EQ(window->stopsWithPoints.size(), 2u);
 }
 
 TEST_F(FileCommandsTest, TextExportLeavesTheDataFileItsNameAndFolder) {

@@ -14,8 +14,8 @@ TEST_F(CursorTest, ClickPutsTheLineOnTheSampleAtOrNextTo37Seconds) {
     const int y = 300;
     Click(XAt(37.2), y);
 
-    ASSERT_TRUE(window->graph.markerSet);
-    const int i = window->graph.markerIndex;
+    ASSERT_TRUE(window->graph.markerSet());
+    const int i = window->graph.markerIndex();
     const double t = window->document.points()[i].time.value();
     EXPECT_TRUE(t == 37 || t == 38) << t;
     EXPECT_EQ(Field(status::Time), FormatInAxisUnit(t, window->settings.timeAxis()) + " s");
@@ -29,7 +29,7 @@ TEST_F(CursorTest, ClickPutsTheLineOnTheSampleAtOrNextTo37Seconds) {
     // The line stands on the sample, not under the mouse: one inverted column from top to
     // bottom - 1 at the sample's own x, nothing else changed.
     const int x = 60 + static_cast<int>(std::lround(t * 720 / 100));
-    EXPECT_EQ(window->graph.cursorX, x);
+    EXPECT_EQ(window->graph.cursorX(), x);
     EXPECT_EQ(ChangedPixels(before), plot().height());
     EXPECT_EQ(ChangedInColumn(before, x), plot().height());
     for (int row = plot().top; row < plot().bottom; ++row)
@@ -41,9 +41,9 @@ TEST_F(CursorTest, ASecondClickRemovesTheFirstLine) {
     window->Redraw();
     const QImage before = image.copy();
     Click(XAt(20), 300);
-    const int first = window->graph.cursorX;
+    const int first = window->graph.cursorX();
     Click(XAt(70), 300);
-    EXPECT_NE(window->graph.cursorX, first);
+    EXPECT_NE(window->graph.cursorX(), first);
     EXPECT_EQ(ChangedInColumn(before, first), 0);
     EXPECT_EQ(ChangedPixels(before), plot().height());
 }
@@ -62,7 +62,7 @@ TEST_F(CursorTest, EmptyTraceOnlyRemovesThePreviousLine) {
     Click(XAt(50), 300);
     window->document.Clear();
     Click(XAt(60), 300);
-    EXPECT_EQ(window->graph.cursorX, -1);
+    EXPECT_EQ(window->graph.cursorX(), -1);
     EXPECT_EQ(ChangedPixels(before), 0);
     EXPECT_EQ(Field(status::Time), "");
     EXPECT_EQ(Field(status::Points), "");
@@ -73,10 +73,10 @@ TEST_F(CursorTest, ClicksOnOrOutsideThePlotEdgesDoNothing) {
     FillConstant(2e-7);
     for (auto [x, y] : {std::pair{60, 300}, {780, 300}, {300, 70}, {300, 575}, {30, 300}}) {
         Click(x, y);
-        EXPECT_FALSE(window->graph.markerSet) << x << "," << y;
+        EXPECT_FALSE(window->graph.markerSet()) << x << "," << y;
     }
     Click(61, 71);
-    EXPECT_TRUE(window->graph.markerSet);
+    EXPECT_TRUE(window->graph.markerSet());
 }
 
 class LeftClickInRunState : public GraphWindowTest, public testing::WithParamInterface<RunState> {};
@@ -84,17 +84,17 @@ class LeftClickInRunState : public GraphWindowTest, public testing::WithParamInt
 // While a run is going on (also in Standby and Paused) a left click reads nothing, marks
 // nothing and draws nothing.
 TEST_P(LeftClickInRunState, DoesNothing) {
+    EnterRunState(GetParam());
     FillConstant(2e-7);
     window->Redraw();
     host.setControlText(status::Points, "100");
-    window->acquisition.runState = GetParam();
     const QImage before = image.copy();
     Click(XAt(37.2), 300);
     Click(XAt(60), 300, true, false);
     Click(XAt(60), 300, false, true);
-    EXPECT_EQ(window->graph.cursorX, -1);
-    EXPECT_FALSE(window->graph.markerSet);
-    EXPECT_FALSE(window->graph.zoomed);
+    EXPECT_EQ(window->graph.cursorX(), -1);
+    EXPECT_FALSE(window->graph.markerSet());
+    EXPECT_FALSE(window->graph.zoomed());
     EXPECT_EQ(Field(status::Points), "100");
     EXPECT_EQ(Field(status::Charge), "");
     EXPECT_EQ(ChangedPixels(before), 0);

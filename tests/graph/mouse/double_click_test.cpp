@@ -64,17 +64,20 @@ TEST_F(DoubleClickTest, BelowThePlotEditsTheTimeAxisIntoTheMethod) {
 // Below the plot while zoomed: the dialog's texts are replaced by those from before the
 // zoom (region 2 and then region 4), but the method keeps what the dialog stored.
 TEST_F(DoubleClickTest, BelowThePlotWhileZoomedEndsWithTheSavedTexts) {
-    window->graph.zoomed = true;
-    window->graph.savedTimeTexts[0].set("0");
-    window->graph.savedTimeTexts[1].set("100 s");
-    window->settings.SetTimeAxis("20.0", "60.0 s", window->settings.timeAxis());
+    // Zoomed from the axis 0 .. 100 s to 20 .. 60 s.
+    FillConstant(5e-7, 0);
+    PlaceCursorOn(20);
+    ZoomTo(60);
+    ASSERT_TRUE(window->graph.zoomed());
+    ASSERT_EQ(window->settings.parameters().timeAxisLower.str(), "20.0");
+    ASSERT_EQ(window->settings.parameters().timeAxisUpper.str(), "60.0 s");
     Answer("TIME_AXIS", 101, "10", 102, "50 s");
     DoubleClick(400, 590);
     EXPECT_EQ(window->settings.parameters().timeAxisLower.str(), "0");
     EXPECT_EQ(window->settings.parameters().timeAxisUpper.str(), "100 s");
     EXPECT_EQ(window->settings.timeAxis().max.value(), 100);
     EXPECT_EQ(ChosenMethod().timeAxisUpper.str(), "50 s");
-    EXPECT_FALSE(window->graph.zoomed);
+    EXPECT_FALSE(window->graph.zoomed());
 }
 
 TEST_F(DoubleClickTest, OnThePotentialFieldEditsThePotentialIntoTheMethod) {
@@ -94,10 +97,10 @@ TEST_F(DoubleClickTest, CancelledDialogStillCopiesTheWorkingParameters) {
 TEST_F(DoubleClickTest, InsideThePlotOpensNoDialogAndRedraws) {
     window->Redraw();
     Click(XAt(40), 300);
-    ASSERT_NE(window->graph.cursorX, -1);
+    ASSERT_NE(window->graph.cursorX(), -1);
     host.send(Mouse(Message::LeftButtonDoubleClick, XAt(40), 300));
     EXPECT_TRUE(DialogsRun().empty());
-    EXPECT_EQ(window->graph.cursorX, -1); // the redraw removed the cursor line
+    EXPECT_EQ(window->graph.cursorX(), -1); // the redraw removed the cursor line
     EXPECT_EQ(Field(status::Time), "");
 }
 
@@ -112,18 +115,23 @@ TEST_F(DoubleClickTest, ElsewhereNothingHappens) {
 
 // Double clicks work while a run is going on.
 TEST_F(DoubleClickTest, WorkWhileRunning) {
-    window->acquisition.runState = RunState::Running;
-    window->graph.zoomed = true;
-    window->graph.savedTimeTexts[0].set("0");
-    window->graph.savedTimeTexts[1].set("100 s");
-    window->settings.SetTimeAxis(window->settings.parameters().timeAxisLower.str(), "60.0 s",
-                                 window->settings.timeAxis());
+    // A run longer than the axis 0 .. 100 s has scrolled it on ("Scroll time axis"), which
+    // a double click undoes as it does a zoom.
+    if (window->settings.options().stopAtMaxTime) {
+        ASSERT_TRUE(host.chooseMenu(cmd::StopAtMaxTime));
+    }
+    ASSERT_TRUE(host.chooseMenu(cmd::ScrollTimeAxis));
+    EnterRunState(RunState::Running);
+    instruments.answers.milliseconds += 101000;
+    ASSERT_TRUE(host.tickTimer(0));
+    ASSERT_TRUE(window->graph.zoomed());
+    ASSERT_NE(window->settings.parameters().timeAxisUpper.str(), "100 s");
     Answer("POTENTIAL", 101, "0.1 V");
     DoubleClick(120, 10);
     DoubleClick(400, 300);
     EXPECT_EQ(ChosenMethod().potentialText.str(), "0.1 V");
     EXPECT_EQ(window->settings.parameters().timeAxisUpper.str(), "100 s");
-    EXPECT_FALSE(window->graph.zoomed);
+    EXPECT_FALSE(window->graph.zoomed());
 }
 
 } // namespace

@@ -60,8 +60,8 @@ TEST_F(GraphSetupCommandTest, OkTakesTheCopyOverAndMakesTheCurvePenAgain) {
     EXPECT_EQ(host.dialogs[0].templateName, "GRAPH_SETUP");
     EXPECT_EQ(window->settings.options().lineColor, ColorRef::rgb(0, 0, 255));
     EXPECT_EQ(window->settings.options().axisPartition.get(), 4);
-    ASSERT_TRUE(window->graph.curvePen.has_value());
-    EXPECT_EQ(window->graph.curvePen->color, (Color{0, 0, 255}));
+    ASSERT_TRUE(window->graph.curvePen().has_value());
+    EXPECT_EQ(window->graph.curvePen()->color, (Color{0, 0, 255}));
     // Redrawn with the new settings: the trace in blue, four parts (a grid line every
     // 126.25 rows from the zero line: 322 + 126).
     EXPECT_EQ(Pixel(400, 575 - 379), (Color{0, 0, 255}));
@@ -82,11 +82,11 @@ TEST_F(GraphSetupCommandTest, CancelKeepsTheSettingsButStillRedraws) {
         ImageDrawContext dc(image);
         dc.fillRect({300, 300, 320, 320}, colors::black);
     }
-    window->graph.curvePen.reset();
+    window->graph.ReleasePen();
     ASSERT_TRUE(host.chooseMenu(cmd::GraphSetup));
     EXPECT_EQ(std::memcmp(&window->settings.options(), &before, sizeof before), 0);
-    ASSERT_TRUE(window->graph.curvePen.has_value());
-    EXPECT_EQ(window->graph.curvePen->color, (Color{255, 0, 0}));
+    ASSERT_TRUE(window->graph.curvePen().has_value());
+    EXPECT_EQ(window->graph.curvePen()->color, (Color{255, 0, 0}));
     EXPECT_NE(Pixel(310, 310), colors::black);
     EXPECT_EQ(Pixel(400, 575 - 379), (Color{255, 0, 0}));
 }

@@ -52,7 +52,22 @@ protected:
         FillTrace([amperes](int) { return amperes; }, first);
     }
 
-    Rect plot() const { return graph::ToRect(window->graph.plotRect); }
+    Rect plot() const { return graph::ToRect(window->graph.plotRect()); }
+
+    // The run brought into a state by the Work buttons, as the operator does: Running (Run),
+    // Standby (Pause from Idle) or Paused (Run, then Pause).
+    // The trace a test filled is unsaved data: a new run asks first, and "No" lets it go.
+    void EnterRunState(RunState state) {
+        if (state != RunState::Standby) {
+            if (window->document.dataNotSaved())
+                host.answers = {IDNO};
+            host.clickButton(cmd::Run);
+            host.answers.clear();
+        }
+        if (state != RunState::Running)
+            host.clickButton(cmd::Pause);
+        ASSERT_EQ(window->acquisition.state(), state);
+    }
 
     // The client x of a click at time t (for tests that think in seconds).
     int XAt(double t) const {
@@ -83,6 +98,19 @@ protected:
     }
     void Click(int x, int y, bool shift = false, bool control = false) {
         host.send(Mouse(Message::LeftButtonDown, x, y, shift, control));
+    }
+    // The cursor placed on the sample at that time by a plain click, and the zoom to the
+    // sample at another by a Shift click, as the operator does.
+    void PlaceCursorOn(double seconds) {
+        const int x = XForPlainClickOn(seconds);
+        ASSERT_GE(x, 0);
+        Click(x, 300);
+        ASSERT_EQ(window->document.points()[window->graph.markerIndex()].time.value(), seconds);
+    }
+    void ZoomTo(double seconds) {
+        const int x = XForSecondClickOn(seconds);
+        ASSERT_GE(x, 0);
+        Click(x, 300, true, false);
     }
     void DoubleClick(int x, int y) {
         // The window class delivers double clicks: the first click comes as a plain press.

@@ -39,12 +39,12 @@ protected:
 TEST_F(RightButtonTest, LineFollowsTheMouseAndHidesOutsideThePlot) {
     const QImage before = image.copy();
     RightDown(400, 200);
-    EXPECT_TRUE(window->graph.bandShown);
+    EXPECT_TRUE(window->graph.bandShown());
     EXPECT_EQ(BandRows(before), std::vector<int>{200});
     RightMove(20, 250); // sideways the mouse may be anywhere
     EXPECT_EQ(BandRows(before), std::vector<int>{250});
     RightMove(400, 40); // above the plot: no line
-    EXPECT_FALSE(window->graph.bandShown);
+    EXPECT_FALSE(window->graph.bandShown());
     EXPECT_TRUE(BandRows(before).empty());
     RightMove(400, 573); // y + 1 must stay above bottom
     EXPECT_EQ(BandRows(before), std::vector<int>{573});
@@ -59,7 +59,7 @@ TEST_F(RightButtonTest, PressOutsideThePlotShowsNothing) {
     const QImage before = image.copy();
     RightDown(30, 200);
     RightDown(400, 70);
-    EXPECT_FALSE(window->graph.bandShown);
+    EXPECT_FALSE(window->graph.bandShown());
     EXPECT_EQ(ChangedPixels(before), 0);
 }
 
@@ -73,7 +73,7 @@ TEST_F(RightButtonTest, ReleaseAtTheUpperLimitShiftsByMinusOneMicroampere) {
     RightUp(x, 70);
     EXPECT_DOUBLE_EQ(window->settings.parameters().currentShift.value(),
                      -window->settings.currentAxis().max.value());
-    EXPECT_FALSE(window->graph.bandShown);
+    EXPECT_FALSE(window->graph.bandShown());
     EXPECT_EQ(TraceRow(x), 575 - 126); // -0.5 uA: 575 - round(0.5e-6 x 505 / 2e-6)
     // Readings carry the shift from now on.
     Click(x, 300);
@@ -99,7 +99,7 @@ TEST_F(RightButtonTest, ReleaseLeftOfThePlotOnlyRedraws) {
     RightDown(400, 200);
     RightUp(60, 200); // on the left edge: not strictly inside
     EXPECT_EQ(window->settings.parameters().currentShift.value(), 0);
-    EXPECT_FALSE(window->graph.bandShown);
+    EXPECT_FALSE(window->graph.bandShown());
     EXPECT_EQ(ChangedPixels(before), 0); // the redraw removed the line
     RightDown(400, 200);
     RightUp(30, 200);
@@ -120,7 +120,7 @@ TEST_F(RightButtonTest, AReleaseAfterAPressOutsideThePlotLeavesTheShift) {
         RightUp(s.upX, s.upY);
         EXPECT_EQ(window->settings.parameters().currentShift.value(), 0)
             << s.downX << "," << s.downY << " to " << s.upX << "," << s.upY;
-        EXPECT_FALSE(window->graph.bandShown);
+        EXPECT_FALSE(window->graph.bandShown());
         EXPECT_EQ(ChangedPixels(before), 0);
     }
     // A drag from the plot still sets it, also when released beyond its edge.
@@ -148,8 +148,12 @@ TEST_F(RightButtonTest, AShiftBeyondTheRealsIsNotTaken) {
 // through it.
 TEST_F(RightButtonTest, DuringARunTheLineIsDrawnThroughTheRunsContext) {
     std::vector<std::string> runLog;
-    window->acquisition.runState = RunState::Running;
-    window->graph.runDC = std::make_unique<RecordingDrawContext>(runLog, host.size);
+    // The run takes its drawing context from the window at Run: a recording one here.
+    const auto windowDC = host.makeWindowDC;
+    host.makeWindowDC = [&] { return std::make_unique<RecordingDrawContext>(runLog, host.size); };
+    EnterRunState(RunState::Running);
+    host.makeWindowDC = windowDC;
+    runLog.clear(); // the new run's frame
     const QImage before = image.copy();
     RightDown(400, 200);
     RightMove(400, 210);
@@ -157,7 +161,7 @@ TEST_F(RightButtonTest, DuringARunTheLineIsDrawnThroughTheRunsContext) {
               (std::vector<std::string>{"invertRect 60 200 780 201", "invertRect 60 200 780 201",
                                         "invertRect 60 210 780 211"}));
     EXPECT_EQ(ChangedPixels(before), 0);
-    window->graph.runDC.reset();
+    host.clickButton(cmd::Stop);
     RightUp(400, 70);
     EXPECT_DOUBLE_EQ(window->settings.parameters().currentShift.value(),
                      -window->settings.currentAxis().max.value());

@@ -14,20 +14,9 @@ protected:
         // sample at a multiple of 4 s (see the bisection tests).
         FillConstant(5e-7, 0);
     }
-    void PlaceCursorOn(double seconds) {
-        const int x = XForPlainClickOn(seconds);
-        ASSERT_GE(x, 0);
-        Click(x, 300);
-        ASSERT_EQ(window->document.points()[window->graph.markerIndex].time.value(), seconds);
-    }
-    void ZoomTo(double seconds) {
-        const int x = XForSecondClickOn(seconds);
-        ASSERT_GE(x, 0);
-        Click(x, 300, true, false);
-    }
     // Columns of the plot where the trace (red) is drawn.
     int FirstTraceColumn() const {
-        const int y = window->graph.plotRect.bottom -
+        const int y = window->graph.plotRect().bottom -
                       static_cast<int>(std::lround((5e-7 + 1e-6) * 505 / 2e-6));
         for (int x = plot().left; x < plot().right; ++x)
             if (Pixel(x, y) == Color{255, 0, 0})
@@ -43,10 +32,10 @@ TEST_F(ZoomTest, From20To60SecondsAndBackWithADoubleClick) {
     EXPECT_EQ(window->settings.parameters().timeAxisUpper.str(), "60.0 s");
     EXPECT_EQ(window->settings.timeAxis().min.value(), 20);
     EXPECT_EQ(window->settings.timeAxis().max.value(), 60);
-    EXPECT_TRUE(window->graph.zoomed);
+    EXPECT_TRUE(window->graph.zoomed());
     // The redraw forgot the cursor.
-    EXPECT_FALSE(window->graph.markerSet);
-    EXPECT_EQ(window->graph.cursorX, -1);
+    EXPECT_FALSE(window->graph.markerSet());
+    EXPECT_EQ(window->graph.cursorX(), -1);
     // The trace starts one second in (the sample at 20 s lies on the left edge and is not
     // drawn): at 60 + round(1 x 720 / 40).
     EXPECT_EQ(FirstTraceColumn(), 60 + 18);
@@ -55,7 +44,7 @@ TEST_F(ZoomTest, From20To60SecondsAndBackWithADoubleClick) {
     EXPECT_EQ(window->settings.parameters().timeAxisLower.str(), "0");
     EXPECT_EQ(window->settings.parameters().timeAxisUpper.str(), "100 s");
     EXPECT_EQ(window->settings.timeAxis().max.value(), 100);
-    EXPECT_FALSE(window->graph.zoomed);
+    EXPECT_FALSE(window->graph.zoomed());
     EXPECT_EQ(FirstTraceColumn(), 60 + 7); // the sample at 1 s (0 s is on the edge)
 }
 
@@ -93,17 +82,17 @@ TEST_F(ZoomTest, SecondPointOnTheCursorsOwnSampleKeepsTheAxis) {
 
 TEST_F(ZoomTest, ShiftWithoutACursorIsAPlainClick) {
     Click(XAt(37.2), 300, true, false);
-    EXPECT_FALSE(window->graph.zoomed);
+    EXPECT_FALSE(window->graph.zoomed());
     EXPECT_EQ(window->settings.parameters().timeAxisUpper.str(), "100 s");
-    EXPECT_TRUE(window->graph.markerSet);
+    EXPECT_TRUE(window->graph.markerSet());
     EXPECT_NE(Field(status::Time), "");
-    EXPECT_NE(window->graph.cursorX, -1);
+    EXPECT_NE(window->graph.cursorX(), -1);
 }
 
 TEST_F(ZoomTest, CtrlWithoutACursorIsAPlainClick) {
     Click(XAt(37.2), 300, false, true);
     EXPECT_EQ(Field(status::Charge), "");
-    EXPECT_TRUE(window->graph.markerSet);
+    EXPECT_TRUE(window->graph.markerSet());
     EXPECT_NE(Field(status::Points), "");
 }
 
@@ -114,7 +103,7 @@ TEST_F(ChargeTest, TwentyMicrocoulombsOnAConstantTwoMicroamperes) {
     FillConstant(2e-6, 0);
     SetCurrentAxis("0", "5 uA");
     PlaceCursorOn(20);
-    const int cursor = window->graph.cursorX;
+    const int cursor = window->graph.cursorX();
     const int x = XForSecondClickOn(30);
     ASSERT_GE(x, 0);
     Click(x, 300, false, true);
@@ -123,8 +112,8 @@ TEST_F(ChargeTest, TwentyMicrocoulombsOnAConstantTwoMicroamperes) {
     EXPECT_EQ(Field(status::Current), "");
     EXPECT_EQ(Field(status::Points), "");
     // The cursor stays, so a further Ctrl click measures from the same place.
-    EXPECT_EQ(window->graph.cursorX, cursor);
-    EXPECT_TRUE(window->graph.markerSet);
+    EXPECT_EQ(window->graph.cursorX(), cursor);
+    EXPECT_TRUE(window->graph.markerSet());
     const int x2 = XForSecondClickOn(10);
     ASSERT_GE(x2, 0);
     Click(x2, 300, false, true);

@@ -140,7 +140,7 @@ TEST_F(TimedSamples, ARunMeasuresAtItsPeriodAndANewPeriodRestartsTheLoop) {
 
     // The defaults: a step every 0.1 s averaging 20 ms, two samples of 10 ms in each.
     host.clickButton(cmd::Run);
-    ASSERT_EQ(window.acquisition.runState, RunState::Running);
+    ASSERT_EQ(window.acquisition.state(), RunState::Running);
     const Loop run = LoopOf(*emulator);
     EXPECT_TRUE(run.cellOn);
     EXPECT_DOUBLE_EQ(run.interval, 0.01);
@@ -163,7 +163,7 @@ TEST_F(TimedSamples, ARunMeasuresAtItsPeriodAndANewPeriodRestartsTheLoop) {
     const double seconds = SecondsOf([&] { ASSERT_TRUE(host.tickTimer(Acquisition::runTimer)); });
     EXPECT_GT(seconds, 0.15);
     EXPECT_EQ(window.document.points().pointCount(), 4u);
-    const double amperes = window.acquisition.lastCurrent.value();
+    const double amperes = window.acquisition.lastCurrent().value();
     EXPECT_GT(amperes, 5e-9) << "the rig's cell at 100 mV";
     EXPECT_LT(amperes, 0.2e-6);
     EXPECT_TRUE(host.messages.empty()) << host.messages.front().detail;

@@ -15,7 +15,7 @@
 #include "calibration/current_calibration_dialog.h"
 #include "instrument/device_instruments.h"
 #include "instrument/ranges.h"
-#include "instrument/usb_potentiostat/port_lock.h"
+#include "instrument/serial_port/port_lock.h"
 #include "instrument/usb_potentiostat/usb_driver.h"
 #include "instrument/usb_potentiostat/usb_potentiostat.h"
 #include "support/scripted_dialog.h"
@@ -361,7 +361,7 @@ TEST_F(UsbDriver, OneProgramAtATimeAndADeadHoldersLockIsFree) {
     EXPECT_TRUE(second.NorbOwner().str().empty());
 
     // A program of the lock-file convention, alive, then dead.
-    const std::string lock = usbpot::LockFilePath(emulator.port());
+    const std::string lock = serialport::LockFilePath(emulator.port());
     QProcess holder;
     holder.start("sleep", {"30"});
     ASSERT_TRUE(holder.waitForStarted());
@@ -384,9 +384,9 @@ TEST_F(UsbDriver, OneProgramAtATimeAndADeadHoldersLockIsFree) {
     // A program that takes flock(2) on the node.
     QProcess flocker;
     // -o: the lock stays with flock itself, not with the command it runs.
-    flocker.start(
-        "flock",
-        {"-o", QString::fromStdString(usbpot::ResolvedDevicePath(emulator.port())), "sleep", "30"});
+    flocker.start("flock",
+                  {"-o", QString::fromStdString(serialport::ResolvedDevicePath(emulator.port())),
+                   "sleep", "30"});
     ASSERT_TRUE(flocker.waitForStarted());
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     EXPECT_EQ(second.NorbOwner().str(), "another program");

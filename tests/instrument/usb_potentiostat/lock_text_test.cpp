@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "instrument/usb_potentiostat/port_lock.h"
+#include "instrument/serial_port/port_lock.h"
 
 namespace {
 
@@ -35,7 +35,7 @@ TEST(LockFileText, EveryFormGivesItsHolderAndNothingElseNamesOne) {
         {"beyond an int", "99999999999\n", 0},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(usbpot::HolderInLockText(c.text), c.holder) << c.what;
+        EXPECT_EQ(serialport::HolderInLockText(c.text), c.holder) << c.what;
 }
 
 } // namespace

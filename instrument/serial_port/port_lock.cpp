@@ -1,4 +1,4 @@
-#include "instrument/usb_potentiostat/port_lock.h"
+#include "instrument/serial_port/port_lock.h"
 
 #include <cerrno>
 #include <charconv>
@@ -13,7 +13,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
-namespace usbpot {
+namespace serialport {
 namespace {
 
 bool Alive(int pid) {
@@ -86,4 +86,9 @@ bool LockNode(int fd) {
     return ::flock(fd, LOCK_EX | LOCK_NB) == 0;
 }
 
-} // namespace usbpot
+std::string OtherProgram(int pid) {
+    return pid > 0 ? "another program (process " + std::to_string(pid) + ")"
+                   : std::string("another program");
+}
+
+} // namespace serialport

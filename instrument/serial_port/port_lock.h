@@ -12,7 +12,7 @@
 #include <optional>
 #include <string>
 
-namespace usbpot {
+namespace serialport {
 
 // The holder's process id a lock file's text gives in any of the three forms; 0 when it
 // names none.
@@ -31,4 +31,7 @@ std::optional<int> OtherHolder(const std::string& device);
 // without waiting; false when another open description holds it.
 bool LockNode(int fd);
 
-} // namespace usbpot
+// The holder for the operator: "another program", with "(process 1234)" when its id is known.
+std::string OtherProgram(int pid);
+
+} // namespace serialport
