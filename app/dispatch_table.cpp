@@ -70,6 +70,7 @@ void MainWindow::BuildDispatchTable() {
     t.onCommand(cmd::Print, [this] { printing.PrintGraph(); });
     t.onCommand(cmd::Report, [this] { ShowReport(); });
     t.onCommand(cmd::Quantification, [this] { ShowQuantification(); });
+    t.onCommand(cmd::History, [this] { ShowHistory(); });
     t.onCommand(cmd::HelpIndex, [this] { HelpIndex(); });
     t.onCommand(cmd::ModuleInfo, [this] { modules::ModuleInfo(host_, instruments_, graph); });
     t.onCommand(cmd::About, [this] { About(); });

@@ -14,6 +14,7 @@
 #include "core/file_io.h"
 #include "framework/qt/qt_program_settings.h"
 #include "framework/qt/qt_window_host.h"
+#include "history/window/windowed_history.h"
 #include "instrument/program_drivers.h"
 #include "modules/instrument_selection.h"
 
@@ -70,10 +71,15 @@ int main(int argc, char** argv) {
     SwitchableInstruments instruments(nullptr);
     InstrumentSelection selection(drivers, instruments, settings);
     const std::string notice = selection.Start();
+    // The run history, on by default: velmora-history.sqlite here, and the laboratory's
+    // server when velmora.ini names one. Made before the window, gone after it, so that the
+    // records the window handed over are written before the program ends.
+    history::WindowedHistory history(startDirectory);
     Application application(window, instruments, startDirectory);
     application.Start();
     application.mainWindow().setInstrumentSelection(&selection);
     application.mainWindow().setProgramSettings(&settings);
+    application.mainWindow().setHistory(&history);
     window.setProgramSettings(&settings);
     window.attach(&application.mainWindow());
     window.show();

@@ -44,7 +44,9 @@ MainWindow::MainWindow(WindowHost& host, Instruments& instruments, std::string s
     FollowTheRun();
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow() {
+    setHistory(nullptr);
+}
 
 void MainWindow::CreateControls() {
     for (const auto& field : statusFieldLayout) {
@@ -103,6 +105,7 @@ void MainWindow::PrepareMenu() {
     Menu& menu = host_.menu();
     // The program's own additions come after the Work menu's items.
     menu.appendAfter(cmd::PeakTable, cmd::Quantification, "&Quantification");
+    menu.appendAfter(cmd::Quantification, cmd::History, "&History");
     // Only the electrode configurations the potentiostat offers stay in the Options menu.
     for (int n = 2; n <= 4; ++n)
         if (!instruments_.Norb().NorbHasElectrodes(static_cast<std::uint8_t>(n)))
@@ -164,6 +167,7 @@ void MainWindow::Redraw() {
 
 void MainWindow::ShowQuantification() {
     quantification.ShowQuantification();
+    RecordQuantification();
     graph.Redraw();
     // The window may have changed the sample list, the response, the model or the
     // excluded peaks, which the peak table's names and concentrations follow.

@@ -28,6 +28,7 @@
 #include "framework/messages.h"
 #include "framework/window_host.h"
 #include "graph/window_graph.h"
+#include "history/recorder.h"
 #include "instrument/modules.h"
 #include "measurement/acquisition.h"
 #include "printing/print_commands.h"
@@ -62,7 +63,10 @@ public:
     void SetupWindow();
 
     // WindowClient
-    void dispatch(const Event& event) override { dispatchTable_.dispatch(event); }
+    void dispatch(const Event& event) override {
+        dispatchTable_.dispatch(event);
+        SayHistoryProblem();
+    }
     void paint(DrawContext& dc) override { Paint(dc); }
     void closeRequested() override { Exit(); }
 
@@ -92,6 +96,13 @@ public:
         graph.UseProgramSettings(settings);
         quantification.UseProgramSettings(settings);
     }
+    // The run history the program records into (app/history_wiring.cpp); without one nothing
+    // is recorded. It outlives the window.
+    void setHistory(history::Recorder* recorder);
+    history::Recorder* history() { return history_; }
+    // For the status strip: how many records wait for the laboratory's server, as a text
+    // ("" when none wait or there is no history); not shown anywhere yet.
+    std::string HistoryWaitingText() const;
     // Also the follow-ups of the subsystems (below): Stop ends the run (id 203 and at exit,
     // New, Open and the run's limits), Redraw draws the graph, ConfirmDiscard asks the
     // unsaved-data question (Yes/No: true, Cancel: false).
@@ -137,6 +148,7 @@ private:
     void LeftButtonDown(const Event& e); // wm left button down: no cursor during a run
     void ShowReport();                   // cm 107, then the peak table
     void ShowQuantification();           // cm 206, then the graph and the peak table
+    void ShowHistory();                  // cm 208 (history_wiring.cpp)
 
     // The follow-up work the subsystems hand back to the window.
     void CurrentAxisChanged() override { acquisition.CurrentAxisChanged(); }
@@ -160,7 +172,18 @@ private:
     void ShowNotice(const std::string& text);
     void ReleaseModules() override { acquisition.ReleaseModules(); }
     void DataOpened() override { quantification.DataOpened(); }
-    void DataSaved() override { quantification.DataSaved(); }
+    void DataSaved() override;
+    // The history's hooks (app/history_wiring.cpp): the run saved (with its quantification),
+    // quantified after it was saved, a calibration saved, a Config write, a failure said.
+    void RecordRun(const std::string& action);
+    void RecordQuantification();
+    void CalibrationSaved(const std::string& path, const CalibrationTable& before,
+                          const CalibrationTable& after) override;
+    void ConfigWritten(const std::string& path, const ConfigRecord& before,
+                       const ConfigRecord& after) override;
+    void SayHistoryProblem();
+    history::Recorder* history_ = nullptr;
+    std::string recordedQuantification_; // the data file and results recorded last
     calibration::CalibrationPlace CalibrationPlaceHere();
 
     WindowHost& host_;

@@ -10,6 +10,7 @@
 #include "calibration/calibration_commands.h"
 #include "calibration/current_calibration_dialog.h"
 #include "calibration/potential_calibration_dialog.h"
+#include "core/file_io.h"
 
 namespace {
 
@@ -39,8 +40,13 @@ void RunWithModulesHeld(const calibration::CalibrationPlace& place, Dialog& dial
 }
 
 CalibrationSaver SaverFor(const calibration::CalibrationPlace& place) {
-    return [&directory = place.startDirectory](const CalibrationTable& table) {
-        return SaveCalibration(directory, table);
+    return [place](const CalibrationTable& table) {
+        auto problem = SaveCalibration(place.startDirectory, table);
+        // The main table still holds the corrections in use before.
+        if (!problem)
+            place.followUp.CalibrationSaved(JoinPath(place.startDirectory, calibrationFileName),
+                                            place.table, table);
+        return problem;
     };
 }
 

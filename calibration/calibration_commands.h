@@ -19,6 +19,9 @@ class CalibrationFollowUp : public Redrawer {
 public:
     virtual bool ClaimModules() = 0;
     virtual void ReleaseModules() = 0;
+    // norb.cal at `path` was written: `before` the corrections in use until then.
+    virtual void CalibrationSaved(const std::string& /*path*/, const CalibrationTable& /*before*/,
+                                  const CalibrationTable& /*after*/) {}
 
 protected:
     ~CalibrationFollowUp() = default;

@@ -9,6 +9,7 @@
 // file where it belongs.
 #include <algorithm>
 #include <cstdint>
+#include <filesystem>
 
 #include "core/file_io.h"
 #include "datafile/data_file.h"
@@ -98,6 +99,18 @@ void FileCommands::OpenData() {
         if (EnterChosenFolder(*chosen))
             LoadDataFile();
     }
+    RememberDirectory(CurrentDirectory());
+}
+
+void FileCommands::OpenPath(const std::string& path) {
+    if (!ConfirmDiscard())
+        return;
+    ClearData();
+    followUp_.Redraw();
+    const std::filesystem::path file(path);
+    if (EnterChosenFolder(
+            {path, file.parent_path().string(), file.filename().string(), dataFileEntry}))
+        LoadDataFile();
     RememberDirectory(CurrentDirectory());
 }
 

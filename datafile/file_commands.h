@@ -37,6 +37,9 @@ public:
 
     void NewData();
     void OpenData();
+    // The data file at `path` opened as OpenData opens the one chosen in its dialog (the
+    // unsaved-data question first).
+    void OpenPath(const std::string& path);
     void SaveData();
     void SaveDataAs();
     // The unsaved-data question. Yes/No: true, Cancel: false.

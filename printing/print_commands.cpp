@@ -3,6 +3,7 @@
 #include "framework/command_ids.h"
 #include "printing/graph_printout.h"
 #include "printing/page_setup.h"
+#include "printing/printed.h"
 
 namespace printing {
 
@@ -48,7 +49,13 @@ void PrintCommands::PrintGraph() {
     // holds the page once).
     const bool printed = PrintGraphJob(*job, printout, printRequest.selectionRange);
     const std::string failure = job->errorText();
+    const std::string device = job->deviceName();
     job.reset();
+    if (printed) {
+        const std::string& file = printRequest.outputFile;
+        SayPrinted({!file.empty() || device.empty(), !file.empty() ? file : device,
+                    printout.documentName});
+    }
 
     status_.WorkEnds();
     host_.setWaitCursor(false);

@@ -1,4 +1,5 @@
 #include "printing/report_printer.h"
+#include "printing/printed.h"
 
 #include "core/file_io.h"
 
@@ -202,6 +203,7 @@ void ReportPrinter::EndJob() {
             if (!fallback.empty() && notKept.empty()) {
                 fallbackFile_ = fallback;
                 SayWhereTheReportWent(printServiceSilent);
+                SayPrinted({true, fallback, title_});
             } else if (!fallback.empty()) {
                 // Neither printed nor kept: both reasons are said.
                 Fail(job_->failure());
@@ -216,8 +218,11 @@ void ReportPrinter::EndJob() {
                 Fail(job_->failure());
                 Report();
             }
-        } else if (!fallbackFile_.empty()) {
-            SayWhereTheReportWent(whyNoPrinter_);
+        } else {
+            if (!fallbackFile_.empty())
+                SayWhereTheReportWent(whyNoPrinter_);
+            const std::string& file = fallbackFile_.empty() ? request_.outputFile : fallbackFile_;
+            SayPrinted({!file.empty(), file.empty() ? job_->deviceName() : file, title_});
         }
     }
     if (documentStarted_) {

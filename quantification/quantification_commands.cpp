@@ -74,10 +74,21 @@ void QuantificationCommands::ShowQuantification() {
     dialog.measuring = measuring;
     host_.setWaitCursor(false);
     host_.runDialog(dialog);
+    KeepResult(dialog);
     if (!d_.noFileName())
         SaveSettings();
     else
         WriteUnsaved();
+}
+
+void QuantificationCommands::KeepResult(const QuantificationDialog& dialog) {
+    // The result's injections point into the window's peaks, which go with the window.
+    resultPeaks_ = dialog.peaks();
+    result_ = dialog.result();
+    for (InjectionResult& injection : result_->injections)
+        if (injection.measured)
+            injection.measured =
+                &resultPeaks_[static_cast<std::size_t>(injection.measured - dialog.peaks().data())];
 }
 
 void QuantificationCommands::KeepUnsavedWith(const std::string& journalPath) {

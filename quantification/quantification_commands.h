@@ -14,6 +14,7 @@
 #include "framework/window_host.h"
 #include "quantification/injection_record.h"
 #include "quantification/peak_labeller.h"
+#include "quantification/quantification_dialog.h"
 #include "quantification/quantify.h"
 #include "quantification/sample_list.h"
 #include "settings/settings.h"
@@ -38,6 +39,11 @@ public:
     // A list the operator emptied takes away the file it was read from or written to, so
     // that an old list never comes back with the data; any other file is left alone.
     void DataSaved();
+    // The quantification the window made last, while the data on screen are still the run it
+    // was made on; nullptr before, or for another run.
+    const Quantification* ResultOfThisRun() const {
+        return result_ && quantifiedRun_ == RunIdentity() ? &*result_ : nullptr;
+    }
 
     // The run's sample list, and how the window quantifies (for this session).
     SampleList sampleList;
@@ -79,6 +85,9 @@ private:
     // The run the excluded peaks were chosen on (its date, time and size): another run's
     // peak numbers mean other peaks, so its exclusions go.
     std::string quantifiedRun_;
+    std::optional<Quantification> result_; // of quantifiedRun_, pointing into resultPeaks_
+    std::vector<MeasuredPeak> resultPeaks_;
+    void KeepResult(const QuantificationDialog& dialog);
     // The sidecar this list was last read from or written to ("" when none).
     std::string listFile_;
     // The run journal the unsaved run's list and settings are kept beside ("" when none).

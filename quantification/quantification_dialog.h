@@ -83,6 +83,8 @@ public:
     void paint(DialogHost& host, int id, DrawContext& dc) override;
 
     const Quantification& result() const { return result_; }
+    // The peaks the result's injections point into.
+    const std::vector<MeasuredPeak>& peaks() const { return peaks_; }
     // The results CSV as Save results writes it.
     std::string ResultsFileText() const { return ResultsCsv(result_); }
 

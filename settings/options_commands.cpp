@@ -1,5 +1,6 @@
 // The Options menu (401..405), "Config write" (108) and the question at exit before methods
 // or settings are lost.
+#include "core/file_io.h"
 #include "framework/command_ids.h"
 #include "settings/config_file.h"
 #include "settings/settings_commands.h"
@@ -30,9 +31,18 @@ void SettingsCommands::ToggleStopAtMaxTime() {
 void SettingsCommands::WriteConfig() {
     // Always into the start directory, even after the file dialogs changed the current one.
     // The image takes the working records only when the file was written whole.
-    if (auto problem = s_.WriteConfiguration())
+    if (auto problem = WriteConfiguration())
         host_.messageBox(*problem, programTitle, MessageIcon::Exclamation, MessageButtons::Ok);
     followUp_.Redraw();
+}
+
+std::optional<std::string> SettingsCommands::WriteConfiguration() {
+    const ConfigRecord before = s_.keptConfig();
+    auto problem = s_.WriteConfiguration();
+    if (!problem)
+        followUp_.ConfigWritten(JoinPath(s_.startDirectory(), configFileName), before,
+                                s_.keptConfig());
+    return problem;
 }
 
 // Asked at exit when the operator changed methods or settings since the start or the last
@@ -49,7 +59,7 @@ bool SettingsCommands::ConfirmConfigKept() {
                              MessageButtons::YesNoCancel)) {
     case IDYES:
         // A write that fails keeps the program open: the settings are not lost unasked.
-        if (auto problem = s_.WriteConfiguration()) {
+        if (auto problem = WriteConfiguration()) {
             host_.messageBox(*problem, programTitle, MessageIcon::Exclamation, MessageButtons::Ok);
             return false;
         }

@@ -30,6 +30,10 @@ public:
     // that covers them, the calibration): a potential it cannot apply is refused like one
     // that does not parse.
     virtual bool PotentialWithinReach(double volts) = 0;
+    // quentaro.ini at `path` was written whole: `before` was the configuration kept until
+    // then, `after` the one written.
+    virtual void ConfigWritten(const std::string& /*path*/, const ConfigRecord& /*before*/,
+                               const ConfigRecord& /*after*/) {}
 
 protected:
     ~SettingsFollowUp() = default;
@@ -64,6 +68,8 @@ public:
     bool ConfirmConfigKept();
 
 private:
+    // The configuration written to quentaro.ini, said to the follow-up when it was written.
+    std::optional<std::string> WriteConfiguration();
     WindowHost& host_;
     Instruments& instruments_;
     Settings& s_;

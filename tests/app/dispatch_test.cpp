@@ -245,6 +245,8 @@ const std::vector<Case> rows = {
     {"Print", Cm(106), "print dialog"},
     {"Report", Cm(107), "dialog REPORT, drew"},
     {"Quantification", Cm(206), "dialog QUANTIFICATION, drew"},
+    {"History", Cm(208),
+     "box \"The run history has no window here; velmora-tool history list shows it.\""},
     {"HelpIndex", Cm(701), "help QUENTARO.HLP, drew"},
     {"ModuleInfo", Cm(702), "dialog DEVICE_TEST_0, drew"},
     {"About", Cm(703), "dialog ABOUT, drew"},
@@ -308,7 +310,7 @@ TEST_F(DispatchTest, EveryRowOfTheTableIsOneOfThoseTestedAndNoEventHasTwo) {
         EXPECT_TRUE(inTable.count({kind, number})) << "no row for " << number;
     for (const auto& [kind, number] : inTable)
         EXPECT_TRUE(tested.count({kind, number})) << "untested row for " << number;
-    EXPECT_EQ(w.dispatchTable().entries().size(), 66u);
+    EXPECT_EQ(w.dispatchTable().entries().size(), 67u);
 }
 
 TEST_F(DispatchTest, EventsOutsideTheTableChangeNothing) {

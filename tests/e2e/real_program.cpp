@@ -23,9 +23,10 @@ QString Plain(QString text) {
 RealProgram::RealProgram()
     : host_(MainWindow::title), settings_(CurrentDirectory()), drivers_(ProgramDrivers()),
       selection_(drivers_, instruments_, settings_), notice_(selection_.Start()),
-      application_(host_, instruments_, CurrentDirectory()) {
+      history_(CurrentDirectory()), application_(host_, instruments_, CurrentDirectory()) {
     application_.Start();
     application_.mainWindow().setInstrumentSelection(&selection_);
+    application_.mainWindow().setHistory(&history_);
     host_.setProgramSettings(&settings_);
     host_.attach(&application_.mainWindow());
     host_.show();

@@ -158,12 +158,16 @@ TEST_F(QuantificationWindow, AfterTheWorkMenusOwnItems) {
     for (const MenuPopup& popup : host.menu().popups()) {
         if (popup.text != "&Work")
             continue;
-        ASSERT_GE(popup.items.size(), 3u);
-        const auto n = popup.items.size();
+        ASSERT_GE(popup.items.size(), 5u);
+        // History comes after it, with a separator of its own (app/history_wiring.cpp).
+        const auto n = popup.items.size() - 2;
         EXPECT_EQ(popup.items[n - 3].command, cmd::PeakTable); // the last item of the menu resource
         EXPECT_TRUE(popup.items[n - 2].separator);
         EXPECT_EQ(popup.items[n - 1].command, cmd::Quantification);
         EXPECT_EQ(popup.items[n - 1].text, "&Quantification");
+        EXPECT_TRUE(popup.items[n].separator);
+        EXPECT_EQ(popup.items[n + 1].command, cmd::History);
+        EXPECT_EQ(popup.items[n + 1].text, "&History");
     }
 }
 
