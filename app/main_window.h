@@ -66,6 +66,7 @@ public:
     void dispatch(const Event& event) override {
         dispatchTable_.dispatch(event);
         SayHistoryProblem();
+        status.ShowHistoryWaiting(HistoryWaitingText());
     }
     void paint(DrawContext& dc) override { Paint(dc); }
     void closeRequested() override { Exit(); }

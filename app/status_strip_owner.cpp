@@ -107,18 +107,42 @@ void StatusStrip::GraphFrameDrawn() {
 
 void StatusStrip::ShowInstrument(const std::string& text) {
     instrument_ = text;
-    host_.setControlText(status::Instrument, noticeFieldMade_ ? "" : text);
+    RenderInstrument();
+}
+
+void StatusStrip::ShowHistoryWaiting(const std::string& text) {
+    if (text == historyWaiting_)
+        return;
+    historyWaiting_ = text;
+    RenderInstrument();
+    if (noticeFieldMade_)
+        RenderNotice();
+}
+
+void StatusStrip::RenderInstrument() {
+    const std::string name = instrument_.value_or("");
+    const std::string shown = historyWaiting_.empty() ? name
+                              : name.empty()          ? historyWaiting_
+                                                      : name + "; " + historyWaiting_;
+    host_.setControlText(status::Instrument, noticeFieldMade_ ? "" : shown);
     host_.setControlToolTip(status::Instrument,
-                            noticeFieldMade_ ? text : instrumentFieldLayout.toolTip);
+                            noticeFieldMade_ ? shown : instrumentFieldLayout.toolTip);
 }
 
 void StatusStrip::ShowNotice(const std::string& text) {
     if (!noticeFieldMade_) {
         host_.createStatic(status::Notice, noticeFieldRect, "");
         noticeFieldMade_ = true;
-        if (instrument_)
-            ShowInstrument(*instrument_); // gives way to the notice, in its tooltip
+        if (instrument_ || !historyWaiting_.empty())
+            RenderInstrument(); // gives way to the notice, in its tooltip
     }
-    host_.setControlText(status::Notice, text);
-    host_.setControlToolTip(status::Notice, text);
+    notice_ = text;
+    RenderNotice();
+}
+
+void StatusStrip::RenderNotice() {
+    // The history's waiting records stand in front, where a long notice cannot hide them.
+    const std::string shown = historyWaiting_.empty() ? notice_ : historyWaiting_ + ". " + notice_;
+    host_.setControlText(status::Notice, shown);
+    host_.setControlToolTip(status::Notice, shown);
 }

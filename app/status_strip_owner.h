@@ -46,8 +46,17 @@ public:
     // What the program says on its own while it works; the notice field is made with the
     // first notice.
     void ShowNotice(const std::string& text);
+    // How many of the run history's records wait for the laboratory's server ("2 records
+    // wait for the server"; empty when none wait): beside the instrument's name, or in front
+    // of the notice while one stands, until they have reached it.
+    void ShowHistoryWaiting(const std::string& text);
 
 private:
+    // The instrument field: the name, and the history's waiting records beside it; once a
+    // notice stands, the notice field, with the waiting records in front of it.
+    void RenderInstrument();
+    void RenderNotice();
+
     WindowHost& host_;
     const Settings& s_;
     const Document& d_;
@@ -55,5 +64,7 @@ private:
     std::optional<StatusEvents::Work> work_; // the work the activity field shows now
     std::string kept_;                       // what the field showed before it
     std::optional<std::string> instrument_;
+    std::string historyWaiting_;
+    std::string notice_;
     bool noticeFieldMade_ = false;
 };

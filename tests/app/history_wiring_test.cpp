@@ -193,6 +193,15 @@ TEST_F(HistoryWiring, RecordsThatWaitForAServerThatDoesNotAnswerAreCountedForThe
     EXPECT_FALSE(recorder->writer().WaitUntilWritten(300ms));
     EXPECT_EQ(recorder->Waiting(), 2);
     EXPECT_EQ(window->HistoryWaitingText(), "2 records wait for the server");
+    // The status strip says it at the next event: the server's trouble is a notice by then,
+    // and the count stands in front of it.
+    host.send(Event::message(Message::MouseMove));
+    EXPECT_EQ(host.controlText(status::Notice)
+                  .rfind("2 records wait for the server. The run "
+                         "history cannot be written: ",
+                         0),
+              0u)
+        << host.controlText(status::Notice);
     struct Case {
         std::int64_t waiting;
         const char* text;
