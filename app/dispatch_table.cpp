@@ -6,6 +6,7 @@
 #include "app/main_window.h"
 #include "calibration/calibration_commands.h"
 #include "framework/command_ids.h"
+#include "modules/instrument_command.h"
 #include "modules/module_commands.h"
 
 void MainWindow::BuildDispatchTable() {
@@ -77,4 +78,7 @@ void MainWindow::BuildDispatchTable() {
     t.onCommand(cmd::PeakTable, [this] { peakTable.Open(); });
     t.onCommand(cmd::ScrollTimeAxis, [this] { graph.ToggleScrollTimeAxis(); });
     t.onCommand(cmd::PeakMarkers, [this] { graph.TogglePeakMarkers(); });
+    t.onCommand(cmd::InjectorSetup, [this] {
+        modules::InjectorSetup(host_, injectorSelection_, acquisition.runState == RunState::Idle);
+    });
 }

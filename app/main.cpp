@@ -15,6 +15,8 @@
 #include "framework/qt/qt_program_settings.h"
 #include "framework/qt/qt_window_host.h"
 #include "instrument/program_drivers.h"
+#include "instrument/program_injectors.h"
+#include "modules/injector_selection.h"
 #include "modules/instrument_selection.h"
 
 namespace {
@@ -69,10 +71,14 @@ int main(int argc, char** argv) {
     const DriverRegistry drivers = ProgramDrivers();
     SwitchableInstruments instruments(nullptr);
     InstrumentSelection selection(drivers, instruments, settings);
-    const std::string notice = selection.Start();
+    std::string notice = selection.Start();
+    InjectorSelection injectors(MakeProgramInjector, settings);
+    if (const std::string problem = injectors.Start(); !problem.empty())
+        notice += (notice.empty() ? "" : "\n") + problem;
     Application application(window, instruments, startDirectory);
     application.Start();
     application.mainWindow().setInstrumentSelection(&selection);
+    application.mainWindow().setInjectorSelection(&injectors);
     application.mainWindow().setProgramSettings(&settings);
     window.setProgramSettings(&settings);
     window.attach(&application.mainWindow());

@@ -33,6 +33,7 @@
 #include "settings/settings.h"
 #include "settings/settings_commands.h"
 
+class InjectorSelection;
 class InstrumentSelection;
 
 class MainWindow : public WindowClient,
@@ -81,6 +82,9 @@ public:
         instrumentSelection_ = selection;
         ShowInstrument();
     }
+    // The valve behind "Setup > Injector..." and the sequence; without it the command does
+    // nothing. The selection outlives the window.
+    void setInjectorSelection(InjectorSelection* selection) { injectorSelection_ = selection; }
     // The instrument in use in the status strip.
     void ShowInstrument();
     void Paint(DrawContext& dc) { graph.Paint(dc); }
@@ -161,5 +165,6 @@ private:
     WindowHost& host_;
     Instruments& instruments_;
     InstrumentSelection* instrumentSelection_ = nullptr;
+    InjectorSelection* injectorSelection_ = nullptr;
     DispatchTable dispatchTable_;
 };

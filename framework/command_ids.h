@@ -49,6 +49,7 @@ constexpr int CurrentCalibration = 602;
 constexpr int AdcSetup = 603;
 constexpr int GraphSetup = 604;
 constexpr int InstrumentSetup = 605;
+constexpr int InjectorSetup = 606; // after the menu's own items
 // Help
 constexpr int HelpIndex = 701;
 constexpr int ModuleInfo = 702;
