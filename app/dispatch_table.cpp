@@ -78,6 +78,7 @@ void MainWindow::BuildDispatchTable() {
     t.onCommand(cmd::PeakTable, [this] { peakTable.Open(); });
     t.onCommand(cmd::ScrollTimeAxis, [this] { graph.ToggleScrollTimeAxis(); });
     t.onCommand(cmd::PeakMarkers, [this] { graph.TogglePeakMarkers(); });
+    t.onCommand(cmd::Sequence, [this] { RunSequence(); });
     t.onCommand(cmd::InjectorSetup, [this] {
         modules::InjectorSetup(host_, injectorSelection_, acquisition.runState == RunState::Idle);
     });

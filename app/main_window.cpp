@@ -47,6 +47,7 @@ MainWindow::MainWindow(WindowHost& host, Instruments& instruments, std::string s
         page.numberedGrid = graph.options.numberedGrid;
     };
     ConnectJournal();
+    ConnectSequence();
 }
 
 MainWindow::~MainWindow() = default;
@@ -107,7 +108,7 @@ void MainWindow::SetupWindow() {
 void MainWindow::PrepareMenu() {
     Menu& menu = host_.menu();
     // The program's own additions come after the Work menu's items.
-    menu.appendAfter(cmd::PeakTable, cmd::Quantification, "&Quantification");
+    menu.appendAfter(cmd::Sequence, cmd::Quantification, "&Quantification");
     // Only the electrode configurations the potentiostat offers stay in the Options menu.
     for (int n = 2; n <= 4; ++n)
         if (!instruments_.Norb().NorbHasElectrodes(static_cast<std::uint8_t>(n)))

@@ -30,6 +30,7 @@
 #include "measurement/acquisition.h"
 #include "printing/print_commands.h"
 #include "quantification/quantification_commands.h"
+#include "sequence/sequence_engine.h"
 #include "settings/settings.h"
 #include "settings/settings_commands.h"
 
@@ -85,6 +86,8 @@ public:
     // The valve behind "Setup > Injector..." and the sequence; without it the command does
     // nothing. The selection outlives the window.
     void setInjectorSelection(InjectorSelection* selection) { injectorSelection_ = selection; }
+    // The sequence of the run (Work > Sequence), or of the last run; none for a run of its own.
+    const sequence::SequenceEngine* sequenceEngine() const { return sequence_.get(); }
     // The instrument in use in the status strip.
     void ShowInstrument();
     void Paint(DrawContext& dc) { graph.Paint(dc); }
@@ -135,6 +138,7 @@ private:
     void LeftButtonDown(const Event& e); // wm left button down: no cursor during a run
     void ShowReport();                   // cm 107, then the peak table
     void ShowQuantification();           // cm 206, then the graph and the peak table
+    void RunSequence();                  // cm 208 (app/sequence_wiring.cpp)
 
     // The follow-up work the subsystems hand back to the window.
     void CurrentAxisChanged() override { acquisition.CurrentAxisChanged(); }
@@ -149,6 +153,13 @@ private:
     void DataSavedOrCleared() override;
     std::optional<std::size_t> savedDuringRun_; // the point count at a Save during the run
     void ConnectJournal();
+    // The sequence's wiring to the run (app/sequence_wiring.cpp): the engine hears the run's
+    // samples and end; its injections go to the quantification as they are made.
+    void ConnectSequence();
+    void FollowSequence(double runSeconds);
+    sequence::SequencePlan sequencePlan_; // the dialog's figures, kept for the next time
+    std::unique_ptr<sequence::SequenceEngine> sequence_;
+    bool startingSequence_ = false;
     void OfferJournalledRun();
     void ReportJournalProblem(const std::optional<FileError>& problem);
     bool journalProblemShown_ = false;

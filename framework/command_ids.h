@@ -23,6 +23,7 @@ constexpr int Measurement = 204;
 constexpr int Description = 205;
 constexpr int Quantification = 206; // after the menu's own items, with a separator
 constexpr int PeakTable = 207;      // the live peak table (no tool button)
+constexpr int Sequence = 208;       // the program injects the sample list
 // Range
 constexpr int TimeAxis = 301;
 constexpr int CurrentAxis = 302;

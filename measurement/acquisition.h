@@ -83,6 +83,10 @@ public:
     using RunListener = std::function<void(RunEvent)>;
     void AddRunListener(RunListener listener) { runListeners_.push_back(std::move(listener)); }
 
+    // A run that something else ends (a sequence, when its last peak is over) goes on past
+    // the time axis's end, as with "Stop if max time" off.
+    bool endsItself = false;
+
     RunState runState = RunState::Idle;
     Real6 runStartTime;               // seconds on the millisecond clock at the run's time zero
     Real6 elapsedTime;                // seconds since time zero of the latest sampling step

@@ -100,7 +100,8 @@ void Acquisition::SamplingStep() {
 
     // A run longer than the time axis: the axis moves on before this step's fields and
     // segment are drawn (the new frame blanks the fields).
-    if (runState == RunState::Running && !s_.options().stopAtMaxTime)
+    const bool stopsAtAxisEnd = s_.options().stopAtMaxTime && !endsItself;
+    if (runState == RunState::Running && !stopsAtAxisEnd)
         graph_.ScrollOnTo(elapsedTime.value());
 
     const double shift = s_.parameters().currentShift.value();
@@ -115,7 +116,7 @@ void Acquisition::SamplingStep() {
         Stop();
         return;
     }
-    if (s_.options().stopAtMaxTime && elapsedTime.value() >= s_.timeAxis().max.value()) {
+    if (stopsAtAxisEnd && elapsedTime.value() >= s_.timeAxis().max.value()) {
         Stop();
         // With the scrolling option the operator is told why the run ended; without it the
         // field goes blank as it always has.

@@ -25,11 +25,13 @@ const char* Description(InjectorKind kind) {
 
 void InjectorDialog::setup(DialogHost& host) {
     host.clearList(kindList);
+    int selected = 0;
     for (std::size_t i = 0; i < std::size(kinds); ++i) {
         host.addListItem(kindList, InjectorSelection::KindName(kinds[i]));
         if (kinds[i] == choice_.kind)
-            host.setListSelection(kindList, static_cast<int>(i));
+            selected = static_cast<int>(i);
     }
+    host.setListSelection(kindList, selected);
     host.clearList(injectList);
     host.addListItem(injectList, "A");
     host.addListItem(injectList, "B");

@@ -16,6 +16,7 @@
 // potential is 50 mV, so the wave stands at 88 %, and the standard 10 gives about 0.79 uA.
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace cell {
@@ -54,8 +55,9 @@ public:
     void SetSeries(double start, std::vector<double> concentrations);
     // The amount injection j of the list actually carried, relative to its nominal one.
     double SeriesAmount(std::size_t j) const;
-    // An injection at `time` of the series' next requested standard.
-    void Inject(double time);
+    // An injection at `time` of the series' next requested standard, or of `concentration`
+    // (from the autosampler's tray), which carries the loop's repeatability as a series does.
+    void Inject(double time, std::optional<double> concentration = std::nullopt);
 
     // Amperes at `time` with `volts` across the electrodes.
     double Current(double time, double volts) const;
@@ -82,6 +84,7 @@ private:
     std::uint64_t seed_ = 0;
     std::vector<Injection> requested_;
     std::uint64_t requestCount_ = 0;
+    std::uint64_t trayCount_ = 0; // injections of given concentrations, for their amounts
     double driftPhase1_ = 0;
     double driftPhase2_ = 0;
 };

@@ -255,6 +255,9 @@ const std::vector<Case> rows = {
     {"PeakTable", Cm(207), "window PEAK_TABLE"},
     {"ScrollTimeAxis", Cm(406), "check 406"},
     {"PeakMarkers", Cm(407), "check 407, drew"},
+    {"Sequence", Cm(208),
+     "box \"A sequence needs an injection valve: choose one in Setup > Injector... (with Manual "
+     "the samples are injected by hand).\""},
     {"InjectorSetup", Cm(606), "dialog INJECTOR", {}, 1, true},
     {"InjectorSetupDuringARun", Cm(606),
      "box \"Stop the measurement before another injector is chosen.\"", running, 1, true},
@@ -316,7 +319,7 @@ TEST_F(DispatchTest, EveryRowOfTheTableIsOneOfThoseTestedAndNoEventHasTwo) {
         EXPECT_TRUE(inTable.count({kind, number})) << "no row for " << number;
     for (const auto& [kind, number] : inTable)
         EXPECT_TRUE(tested.count({kind, number})) << "untested row for " << number;
-    EXPECT_EQ(w.dispatchTable().entries().size(), 67u);
+    EXPECT_EQ(w.dispatchTable().entries().size(), 68u);
 }
 
 TEST_F(DispatchTest, EventsOutsideTheTableChangeNothing) {
@@ -446,7 +449,8 @@ TEST(MenuResource, TextsAndCommandNumbersAreThoseOfTheMenu) {
           {0, ""},
           {204, "&Measurement"},
           {205, "&Description"},
-          {207, "Peak &table     T"}}},
+          {207, "Peak &table     T"},
+          {208, "Se&quence..."}}},
         {"&Range",
          {{301, "&X axis               X"},
           {302, "&Y axis               Y"},

@@ -15,6 +15,7 @@
 #include "app/application.h"
 #include "framework/qt/qt_program_settings.h"
 #include "framework/qt/qt_window_host.h"
+#include "modules/injector_selection.h"
 #include "modules/instrument_selection.h"
 
 class RealProgram {
@@ -28,6 +29,8 @@ public:
     // chosen one; empty when the choice was used.
     const std::string& notice() const { return notice_; }
     InstrumentSelection& selection() { return selection_; }
+    // The injector of velmora.ini, Manual unless chosen there.
+    InjectorSelection& injectors() { return injectors_; }
 
     // A plain key on the main window, as typed with the graph focused.
     void key(Qt::Key key);
@@ -46,6 +49,7 @@ private:
     SwitchableInstruments instruments_{nullptr};
     InstrumentSelection selection_;
     std::string notice_;
+    InjectorSelection injectors_;
     Application application_;
 };
 

@@ -180,7 +180,7 @@ TEST_F(QuantificationWindow, AfterTheWorkMenusOwnItems) {
             continue;
         ASSERT_GE(popup.items.size(), 3u);
         const auto n = popup.items.size();
-        EXPECT_EQ(popup.items[n - 3].command, cmd::PeakTable); // the last item of the menu resource
+        EXPECT_EQ(popup.items[n - 3].command, cmd::Sequence); // the last item of the menu resource
         EXPECT_TRUE(popup.items[n - 2].separator);
         EXPECT_EQ(popup.items[n - 1].command, cmd::Quantification);
         EXPECT_EQ(popup.items[n - 1].text, "&Quantification");

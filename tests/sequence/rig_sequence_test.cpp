@@ -1,0 +1,157 @@
+// Work > Sequence on the simulated rig, at the program's and the sequence's defaults, with the
+// rig's valve: standards of 1, 2, 4, 6 and 8 mg/L, then the samples A (3), B (5.5) and C (0.5)
+// in triplicate, the rig's autosampler tray holding those solutions in the list's order. The
+// program injects every row itself, records each injection, and ends the run once the last
+// row's window is over; each row then takes the peak of its own injection. A blank in the tray
+// (an injection that gives no peak) empties only its own row.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "framework/qt/qt_program_settings.h"
+#include "instrument/simulated/rig_valve.h"
+#include "modules/injector_selection.h"
+#include "quantification/injection_assignment.h"
+#include "quantification/rig_series.h"
+
+namespace {
+
+using namespace quantification;
+using fixture::Injected;
+
+const std::vector<Injected>& series = fixture::FiveStandardsThreeSamplesInTriplicate();
+
+class RigSequence : public fixture::RigSeries {
+protected:
+    RigSequence() : RigSeries(series, 30, 26) {}
+
+    // The sequence run as an operator runs it: the rig's valve chosen, the list entered, Work >
+    // Sequence with its figures as they come, and nothing more until the run ends by itself.
+    // `blank` is a row whose vial in the tray holds only carrier.
+    void RunSequence(std::optional<std::size_t> blank = std::nullopt) {
+        window = std::make_unique<MainWindow>(host, *rig, startDir.path());
+        host.attach(window.get());
+        window->SetupWindow();
+        ASSERT_EQ(injectors.Choose({InjectorKind::rig, "", 'B'}), "");
+        window->setInjectorSelection(&injectors);
+        window->quantification.sampleList = List("mg/L");
+        // Only the valve injects: the rig's own schedule off, the tray filled.
+        RigStateFile(rigDir.path()).Update([&](RigState& s) {
+            s.scheduleSeconds = 0;
+            s.series.clear();
+            s.trayFrom = s.injections;
+            s.tray.clear();
+            for (std::size_t k = 0; k < series.size(); ++k)
+                s.tray.push_back(blank == k ? 0.0 : series[k].concentration);
+        });
+        rig->SyncSharedState();
+        host.dialogScripts["SEQUENCE"] = [](ScriptedDialog& d) { d.press(IDOK); };
+        ASSERT_TRUE(host.chooseMenu(cmd::Sequence));
+        ASSERT_EQ(window->acquisition.runState, RunState::Running);
+        const auto* engine = window->sequenceEngine();
+        ASSERT_NE(engine, nullptr);
+        plan = engine->plan();
+        const double start = clock->Seconds();
+        step = window->settings.parameters().period.value();
+        for (int k = 1; window->acquisition.runState == RunState::Running; ++k) {
+            ASSERT_LT(k * step, plan.EndsAt() + 30) << "the sequence did not end the run";
+            clock->WaitUntil(start + k * step);
+            ASSERT_TRUE(host.tickTimer(0));
+            // The valve turns on the engine's thread; the rig's clock waits for it as the
+            // world's clock would not need to.
+            while (engine->Busy())
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        endedAt = window->document.points().points().back().time.value();
+    }
+
+    // Every row but `blank` on the peak rising in its own injection's window, the curve
+    // accepted and the samples within 3 % of the truth, nothing flagged.
+    void ExpectEachRowOnItsOwnPeak(std::optional<std::size_t> blank) {
+        const auto& injections = window->sequenceEngine()->injections();
+        // Every injection made, in the list's order, within one sampling period of its moment.
+        ASSERT_EQ(injections.size(), series.size());
+        for (std::size_t k = 0; k < injections.size(); ++k) {
+            EXPECT_EQ(injections[k].row, k);
+            EXPECT_EQ(injections[k].name, series[k].name);
+            EXPECT_GE(injections[k].time, plan.DueAt(k)) << k;
+            EXPECT_LE(injections[k].time, plan.DueAt(k) + step + 1e-9) << k;
+        }
+        // The window has them too, for its peak table and the Quantification window.
+        ASSERT_TRUE(window->quantification.injections);
+        EXPECT_EQ(*window->quantification.injections, injections);
+        // The run ended by itself once the last row's window was over.
+        EXPECT_GE(endedAt, plan.EndsAt());
+        EXPECT_LT(endedAt, plan.EndsAt() + 2 * step);
+
+        const QuantifySettings defaults;
+        const std::vector<MeasuredPeak> peaks = Peaks(defaults.detection);
+        EXPECT_EQ(peaks.size(), series.size() - (blank ? 1 : 0));
+        const Quantification q = QuantifyByInjection(peaks, List("mg/L"), defaults, injections);
+        EXPECT_FALSE(q.assignmentUncertain);
+        EXPECT_TRUE(q.unassignedPeaks.empty());
+        for (const InjectionResult& l : q.injections) {
+            ASSERT_TRUE(l.row);
+            if (l.row == blank) {
+                EXPECT_FALSE(l.peak);
+                EXPECT_EQ(l.flag, noPeakFlag);
+                continue;
+            }
+            ASSERT_TRUE(l.measured) << "row " << *l.row + 1;
+            // Its own peak: the maximum a transport time after its own injection, which the
+            // rig makes when it next looks at its valve (within a sampling period). The top of
+            // a broad peak under noise lies within about half a second of the curve's; the
+            // injections are 30 s apart.
+            const double offset = l.measured->time - injections[*l.row].time -
+                                  FlowCell::PeakMaximumSeconds();
+            EXPECT_GE(offset, -0.7) << "row " << *l.row + 1;
+            EXPECT_LE(offset, step + 0.7) << "row " << *l.row + 1;
+            EXPECT_EQ(l.flag.find(uncertainFlag), std::string::npos) << l.flag;
+        }
+        EXPECT_EQ(q.rowsWithoutPeak,
+                  blank ? std::vector<std::size_t>{*blank} : std::vector<std::size_t>{});
+        ASSERT_TRUE(q.fit.valid) << q.fit.reason;
+        EXPECT_TRUE(q.accepted) << q.rejections.front();
+        ASSERT_EQ(q.samples.size(), 3u);
+        for (const ReplicateResult& sample : q.samples) {
+            SCOPED_TRACE(sample.name);
+            const double truth = Truth(sample.name);
+            const bool lostOne = blank && series[*blank].name == sample.name;
+            EXPECT_EQ(sample.found.n, lostOne ? 2u : 3u);
+            // C, below the lowest standard, where the curve is least sure, within 10 %.
+            EXPECT_NEAR(sample.found.mean, truth, (truth >= 1 ? 0.03 : 0.1) * truth);
+            EXPECT_EQ(sample.flag.find(uncertainFlag), std::string::npos) << sample.flag;
+        }
+    }
+
+    QtProgramSettings kept{startDir.path()};
+    InjectorSelection injectors{
+        [this](const InjectorChoice&) { return std::make_unique<RigValve>(rigDir.path()); }, kept};
+    sequence::SequencePlan plan;
+    double step = 0;
+    double endedAt = 0;
+};
+
+TEST_F(RigSequence, EveryRowIsInjectedAndTakesItsOwnPeak) {
+    RunSequence();
+    ExpectEachRowOnItsOwnPeak(std::nullopt);
+}
+
+struct Blank {
+    const char* name;
+    std::size_t row;
+};
+
+class ABlankInTheTray : public RigSequence, public testing::WithParamInterface<Blank> {};
+
+TEST_P(ABlankInTheTray, EmptiesOnlyItsOwnRow) {
+    RunSequence(GetParam().row);
+    ExpectEachRowOnItsOwnPeak(GetParam().row);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rig, ABlankInTheTray,
+                         testing::Values(Blank{"AStandard", 1}, Blank{"ASample", 6}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
