@@ -77,10 +77,15 @@ void MainWindow::ConnectSequence() {
 }
 
 void MainWindow::FollowSequence(double runSeconds) {
+    const std::size_t before = sequence_->injections().size();
     const auto step = sequence_->OnSample(runSeconds);
-    if (!quantification.injections ||
-        quantification.injections->size() != sequence_->injections().size())
-        quantification.injections = sequence_->injections();
+    const auto& made = sequence_->injections();
+    // Each new injection into the run journal (restored with the run after a crash) and to
+    // the quantification.
+    for (std::size_t k = before; k < made.size(); ++k)
+        ReportJournalProblem(journal.AppendInjection(made[k]));
+    if (!quantification.injections || quantification.injections->size() != made.size())
+        quantification.injections = made;
     if (step == sequence::SequenceEngine::Step::finished) {
         acquisition.Stop();
     } else if (step == sequence::SequenceEngine::Step::failed) {

@@ -29,7 +29,9 @@ protected:
     // The sequence run as an operator runs it: the rig's valve chosen, the list entered, Work >
     // Sequence with its figures as they come, and nothing more until the run ends by itself.
     // `blank` is a row whose vial in the tray holds only carrier.
-    void RunSequence(std::optional<std::size_t> blank = std::nullopt) {
+    // With `killAfter`, the run is left measuring once that many injections are made.
+    void RunSequence(std::optional<std::size_t> blank = std::nullopt,
+                     std::size_t killAfter = SIZE_MAX) {
         window = std::make_unique<MainWindow>(host, *rig, startDir.path());
         host.attach(window.get());
         window->SetupWindow();
@@ -62,6 +64,8 @@ protected:
             // world's clock would not need to.
             while (engine->Busy())
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            if (engine->injections().size() >= killAfter)
+                return;
         }
         endedAt = window->document.points().points().back().time.value();
     }
@@ -103,8 +107,8 @@ protected:
             // rig makes when it next looks at its valve (within a sampling period). The top of
             // a broad peak under noise lies within about half a second of the curve's; the
             // injections are 30 s apart.
-            const double offset = l.measured->time - injections[*l.row].time -
-                                  FlowCell::PeakMaximumSeconds();
+            const double offset =
+                l.measured->time - injections[*l.row].time - FlowCell::PeakMaximumSeconds();
             EXPECT_GE(offset, -0.7) << "row " << *l.row + 1;
             EXPECT_LE(offset, step + 0.7) << "row " << *l.row + 1;
             EXPECT_EQ(l.flag.find(uncertainFlag), std::string::npos) << l.flag;
@@ -132,6 +136,36 @@ protected:
     double step = 0;
     double endedAt = 0;
 };
+
+TEST_F(RigSequence, AKilledSequenceComesBackWithItsInjectionsAndASaveKeepsThemBesideTheData) {
+    RunSequence(std::nullopt, 5);
+    const std::vector<datafile::Injection> made = window->sequenceEngine()->injections();
+    const std::size_t points = window->document.points().pointCount();
+    ASSERT_EQ(made.size(), 5u);
+    // The program ends in the middle of the run, as a kill leaves it: the journal stays.
+    host.attach(nullptr);
+    window.reset();
+
+    ScriptedWindowHost again;
+    again.answers = {IDYES}; // "The run of ... was not saved. Restore it?"
+    MainWindow restored(again, *rig, startDir.path());
+    again.attach(&restored);
+    restored.SetupWindow();
+    ASSERT_EQ(again.messages.size(), 1u);
+    EXPECT_NE(again.messages[0].text.find("was not saved. Restore it?"), std::string::npos);
+    EXPECT_EQ(restored.document.points().pointCount(), points);
+    ASSERT_TRUE(restored.quantification.injections);
+    EXPECT_EQ(*restored.quantification.injections, made);
+
+    // Saved, the injections go beside the data file.
+    again.common.fileAnswers.push_back(
+        FileDialogResult{startDir.file("run1.fia"), startDir.path(), "run1.fia", 1});
+    ASSERT_TRUE(again.chooseMenu(cmd::SaveAs));
+    const auto kept = LoadInjections(startDir.file("run1.injections.csv"));
+    ASSERT_EQ(kept.status, ReadStatus::Ok) << kept.error;
+    EXPECT_EQ(*kept.injections, made);
+    again.attach(nullptr);
+}
 
 TEST_F(RigSequence, EveryRowIsInjectedAndTakesItsOwnPeak) {
     RunSequence();
