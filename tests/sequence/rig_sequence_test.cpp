@@ -10,10 +10,12 @@
 #include <thread>
 
 #include "framework/qt/qt_program_settings.h"
+#include "instrument/program_injectors.h"
 #include "instrument/simulated/rig_valve.h"
 #include "modules/injector_selection.h"
 #include "quantification/injection_assignment.h"
 #include "quantification/rig_series.h"
+#include "support/usb_emulator.h"
 
 namespace {
 
@@ -30,13 +32,19 @@ protected:
     // Sequence with its figures as they come, and nothing more until the run ends by itself.
     // `blank` is a row whose vial in the tray holds only carrier.
     // With `killAfter`, the run is left measuring once that many injections are made.
+    // `everyStep` hears after each sample how many injections are made and the run's time;
+    // `valve` stands for the rig's.
     void RunSequence(std::optional<std::size_t> blank = std::nullopt,
-                     std::size_t killAfter = SIZE_MAX) {
+                     std::size_t killAfter = SIZE_MAX, InjectorSelection* valve = nullptr,
+                     std::function<void(std::size_t, double)> everyStep = {}) {
         window = std::make_unique<MainWindow>(host, *rig, startDir.path());
         host.attach(window.get());
         window->SetupWindow();
-        ASSERT_EQ(injectors.Choose({InjectorKind::rig, "", 'B'}), "");
-        window->setInjectorSelection(&injectors);
+        if (!valve) {
+            ASSERT_EQ(injectors.Choose({InjectorKind::rig, "", 'B'}), "");
+            valve = &injectors;
+        }
+        window->setInjectorSelection(valve);
         window->quantification.sampleList = List("mg/L");
         // Only the valve injects: the rig's own schedule off, the tray filled.
         RigStateFile(rigDir.path()).Update([&](RigState& s) {
@@ -55,6 +63,7 @@ protected:
         ASSERT_NE(engine, nullptr);
         plan = engine->plan();
         const double start = clock->Seconds();
+        std::size_t made = 0;
         step = window->settings.parameters().period.value();
         for (int k = 1; window->acquisition.runState == RunState::Running; ++k) {
             ASSERT_LT(k * step, plan.EndsAt() + 30) << "the sequence did not end the run";
@@ -64,7 +73,10 @@ protected:
             // world's clock would not need to.
             while (engine->Busy())
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            if (engine->injections().size() >= killAfter)
+            made = engine->injections().size();
+            if (everyStep && window->acquisition.runState == RunState::Running)
+                everyStep(made, window->document.points().points().back().time.value());
+            if (made >= killAfter)
                 return;
         }
         endedAt = window->document.points().points().back().time.value();
@@ -165,6 +177,40 @@ TEST_F(RigSequence, AKilledSequenceComesBackWithItsInjectionsAndASaveKeepsThemBe
     ASSERT_EQ(kept.status, ReadStatus::Ok) << kept.error;
     EXPECT_EQ(*kept.injections, made);
     again.attach(nullptr);
+}
+
+TEST_F(RigSequence, AStuckSerialValveEndsTheSequenceKeepingThePointsAndNamesTheRow) {
+    UsbEmulator emulator(startDir.path(), {}, "valve");
+    ASSERT_FALSE(emulator.port().empty());
+    InjectorSelection serial(MakeProgramInjector, kept);
+    ASSERT_EQ(serial.Choose({InjectorKind::serial, emulator.port(), 'B'}), "");
+    // The rotor jams once two rows are done and the valve is back at load: the third turn to
+    // inject never ends.
+    bool jammed = false;
+    RunSequence(std::nullopt, SIZE_MAX, &serial, [&](std::size_t made, double now) {
+        if (made == 2 && !jammed && now > plan.DueAt(1) + plan.loopSeconds + 1) {
+            emulator.tell("fault stuck");
+            // Its answer to a later line: the fault is in place before the run goes on.
+            EXPECT_EQ(emulator.ask("report", "valve "), "valve A, moves 4");
+            jammed = true;
+        }
+    });
+    EXPECT_TRUE(jammed);
+    EXPECT_EQ(window->acquisition.runState, RunState::Idle);
+    const auto& made = window->sequenceEngine()->injections();
+    ASSERT_EQ(made.size(), 3u) << "no row after the one that failed";
+    // The points up to the failure stay, unsaved, for a Save.
+    EXPECT_GE(window->document.points().points().back().time.value(), made[2].time);
+    EXPECT_TRUE(window->document.dataNotSaved());
+    ASSERT_EQ(host.messages.size(), 1u);
+    const std::string& said = host.messages[0].text;
+    EXPECT_EQ(said.rfind("The injection valve failed while row 3 (S3) was being injected: ", 0), 0u)
+        << said;
+    EXPECT_NE(said.find(emulator.port()), std::string::npos) << said;
+    EXPECT_NE(said.find("did not reach inject"), std::string::npos) << said;
+    EXPECT_TRUE(
+        said.ends_with("The sequence has ended; its points and the rows injected are kept."))
+        << said;
 }
 
 TEST_F(RigSequence, EveryRowIsInjectedAndTakesItsOwnPeak) {
