@@ -55,6 +55,13 @@ void MainWindow::RunSequence() {
 }
 
 void MainWindow::ConnectSequence() {
+    graph.injectionTimes = [this] {
+        std::vector<double> times;
+        if (quantification.injections)
+            for (const datafile::Injection& i : *quantification.injections)
+                times.push_back(i.time);
+        return times;
+    };
     acquisition.AddRunListener([this](Acquisition::RunEvent event) {
         if (event == Acquisition::RunEvent::Started) {
             // A run of its own has no injections; a sequence's run gets them as they come.
@@ -82,8 +89,10 @@ void MainWindow::FollowSequence(double runSeconds) {
     const auto& made = sequence_->injections();
     // Each new injection into the run journal (restored with the run after a crash) and to
     // the quantification.
-    for (std::size_t k = before; k < made.size(); ++k)
+    for (std::size_t k = before; k < made.size(); ++k) {
         ReportJournalProblem(journal.AppendInjection(made[k]));
+        graph.InjectionMade(made[k].time);
+    }
     if (!quantification.injections || quantification.injections->size() != made.size())
         quantification.injections = made;
     if (step == sequence::SequenceEngine::Step::finished) {

@@ -39,6 +39,7 @@ constexpr int ElectrodeOffOnPause = 404;
 constexpr int StopAtMaxTime = 405;
 constexpr int ScrollTimeAxis = 406; // the graph's options kept in velmora.ini
 constexpr int PeakMarkers = 407;
+constexpr int InjectionTicks = 408; // a tick for each injection of a sequence
 // Methods: method k is command 519 - k
 constexpr int InsertMethod = 501;
 constexpr int DeleteMethod = 502;

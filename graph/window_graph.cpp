@@ -120,6 +120,8 @@ void WindowGraph::Paint(DrawContext& dc) {
     // the trace on the paint's.
     DrawGraphFrame();
     graph::DrawWindowGraph(nullptr, &dc, graph::ToRect(plotRect), Content(), penUp);
+    if (options.injectionTicks && injectionTimes)
+        DrawInjectionTicks(dc, injectionTimes());
     // A running measurement continues with a new line start.
     penUp = true;
     cursorX = -1;

@@ -7,6 +7,7 @@
 // the points: the window's Paint, velmora-tool render and the paint benchmark all draw with it.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -126,6 +127,12 @@ public:
     bool ChangeOptions(const GraphOptions& changed);
     void ToggleScrollTimeAxis(); // cm 406
     void TogglePeakMarkers();    // cm 407
+    void ToggleInjectionTicks(); // cm 408
+    // The moments of the run's injections (a sequence's), for their ticks at the time axis;
+    // none when unset. A new injection during the run is drawn at once (InjectionMade).
+    std::function<std::vector<double>()> injectionTimes;
+    void InjectionMade(double time);
+    static constexpr int injectionTickPixels = 8;
     // A running measurement's latest time: with scrolling on and the time at or beyond the
     // time axis end, the axis moves on by whole widths until it holds the time, and the graph
     // is drawn again for the new window of time. Gives whether it moved.
@@ -135,6 +142,8 @@ public:
     void MarkClosedPeaks();
     // The peaks of the data on screen as marked ("Mark peaks"); none with the option off.
     std::vector<PeakMark> ShownPeakMarks() const;
+    // A tick up from the time axis at each of `times` within the axis, in the grid's colour.
+    void DrawInjectionTicks(DrawContext& dc, const std::vector<double>& times);
     GraphOptions options;
 
     // The view.

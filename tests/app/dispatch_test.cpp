@@ -255,6 +255,7 @@ const std::vector<Case> rows = {
     {"PeakTable", Cm(207), "window PEAK_TABLE"},
     {"ScrollTimeAxis", Cm(406), "check 406"},
     {"PeakMarkers", Cm(407), "check 407, drew"},
+    {"InjectionTicks", Cm(408), "check 408, drew"},
     {"Sequence", Cm(208),
      "box \"A sequence needs an injection valve: choose one in Setup > Injector... (with Manual "
      "the samples are injected by hand).\""},
@@ -319,7 +320,7 @@ TEST_F(DispatchTest, EveryRowOfTheTableIsOneOfThoseTestedAndNoEventHasTwo) {
         EXPECT_TRUE(inTable.count({kind, number})) << "no row for " << number;
     for (const auto& [kind, number] : inTable)
         EXPECT_TRUE(tested.count({kind, number})) << "untested row for " << number;
-    EXPECT_EQ(w.dispatchTable().entries().size(), 68u);
+    EXPECT_EQ(w.dispatchTable().entries().size(), 69u);
 }
 
 TEST_F(DispatchTest, EventsOutsideTheTableChangeNothing) {
@@ -468,7 +469,8 @@ TEST(MenuResource, TextsAndCommandNumbersAreThoseOfTheMenu) {
           {404, "&Electr off if pause"},
           {405, "&Stop if max time"},
           {406, "Scroll &time axis"},
-          {407, "&Mark peaks"}}},
+          {407, "&Mark peaks"},
+          {408, "&Injection ticks"}}},
         {"&Methods", {{501, "&Insert method"}, {502, "&Delete method"}, {0, ""}, {519, "Item"}}},
         {"&Setup",
          {{601, "&Potential calibration"},
