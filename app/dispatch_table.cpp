@@ -6,7 +6,6 @@
 #include "app/main_window.h"
 #include "calibration/calibration_commands.h"
 #include "framework/command_ids.h"
-#include "modules/instrument_command.h"
 #include "modules/module_commands.h"
 
 void MainWindow::BuildDispatchTable() {
@@ -80,7 +79,5 @@ void MainWindow::BuildDispatchTable() {
     t.onCommand(cmd::PeakMarkers, [this] { graph.TogglePeakMarkers(); });
     t.onCommand(cmd::Sequence, [this] { RunSequence(); });
     t.onCommand(cmd::InjectionTicks, [this] { graph.ToggleInjectionTicks(); });
-    t.onCommand(cmd::InjectorSetup, [this] {
-        modules::InjectorSetup(host_, injectorSelection_, acquisition.runState == RunState::Idle);
-    });
+    t.onCommand(cmd::InjectorSetup, [this] { InjectorSetup(); });
 }

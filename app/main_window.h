@@ -139,6 +139,7 @@ private:
     void ShowReport();                   // cm 107, then the peak table
     void ShowQuantification();           // cm 206, then the graph and the peak table
     void RunSequence();                  // cm 208 (app/sequence_wiring.cpp)
+    void InjectorSetup();                // cm 606: the last sequence lets its valve go first
 
     // The follow-up work the subsystems hand back to the window.
     void CurrentAxisChanged() override { acquisition.CurrentAxisChanged(); }

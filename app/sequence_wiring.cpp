@@ -5,6 +5,7 @@
 #include "app/main_window.h"
 #include "framework/command_ids.h"
 #include "modules/injector_selection.h"
+#include "modules/instrument_command.h"
 #include "sequence/sequence_dialog.h"
 
 namespace {
@@ -52,6 +53,15 @@ void MainWindow::RunSequence() {
         sequence_.reset(); // the run did not start (its question cancelled, no modules)
         acquisition.endsItself = false;
     }
+}
+
+void MainWindow::InjectorSetup() {
+    // Another valve may replace the one the last sequence drove: that sequence's thread ends
+    // first (after a turn back to load under way), so it never touches a valve that has gone.
+    // Its injections stay with the data.
+    if (acquisition.runState == RunState::Idle)
+        sequence_.reset();
+    modules::InjectorSetup(host_, injectorSelection_, acquisition.runState == RunState::Idle);
 }
 
 void MainWindow::ConnectSequence() {
