@@ -78,4 +78,7 @@ void MainWindow::BuildDispatchTable() {
     t.onCommand(cmd::PeakTable, [this] { peakTable.Open(); });
     t.onCommand(cmd::ScrollTimeAxis, [this] { graph.ToggleScrollTimeAxis(); });
     t.onCommand(cmd::PeakMarkers, [this] { graph.TogglePeakMarkers(); });
+    t.onCommand(cmd::Sequence, [this] { RunSequence(); });
+    t.onCommand(cmd::InjectionTicks, [this] { graph.ToggleInjectionTicks(); });
+    t.onCommand(cmd::InjectorSetup, [this] { InjectorSetup(); });
 }

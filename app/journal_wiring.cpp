@@ -42,9 +42,13 @@ void MainWindow::OfferJournalledRun() {
             continue;
         }
         fileCommands.RestoreRun(orphan.contents.parameters, orphan.contents.points);
+        const std::vector<datafile::Injection> injections = orphan.contents.injections;
         // Still unsaved: the journal keeps protecting the run until it is saved.
         journal.Adopt(orphan);
         quantification.RestoreUnsaved(journal.path());
+        // A sequence's injections come back with its points; a Save puts them beside the data.
+        if (!injections.empty())
+            quantification.injections = injections;
         restored = true;
     }
 }

@@ -16,6 +16,8 @@
 #include "framework/qt/qt_window_host.h"
 #include "history/window/windowed_history.h"
 #include "instrument/program_drivers.h"
+#include "instrument/program_injectors.h"
+#include "modules/injector_selection.h"
 #include "modules/instrument_selection.h"
 
 namespace {
@@ -70,7 +72,10 @@ int main(int argc, char** argv) {
     const DriverRegistry drivers = ProgramDrivers();
     SwitchableInstruments instruments(nullptr);
     InstrumentSelection selection(drivers, instruments, settings);
-    const std::string notice = selection.Start();
+    std::string notice = selection.Start();
+    InjectorSelection injectors(MakeProgramInjector, settings);
+    if (const std::string problem = injectors.Start(); !problem.empty())
+        notice += (notice.empty() ? "" : "\n") + problem;
     // The run history, on by default: velmora-history.sqlite here, and the laboratory's
     // server when velmora.ini names one. Made before the window, gone after it, so that the
     // records the window handed over are written before the program ends.
@@ -78,6 +83,7 @@ int main(int argc, char** argv) {
     Application application(window, instruments, startDirectory);
     application.Start();
     application.mainWindow().setInstrumentSelection(&selection);
+    application.mainWindow().setInjectorSelection(&injectors);
     application.mainWindow().setProgramSettings(&settings);
     application.mainWindow().setHistory(&history);
     window.setProgramSettings(&settings);

@@ -42,6 +42,7 @@ MainWindow::MainWindow(WindowHost& host, Instruments& instruments, std::string s
         page.numberedGrid = graph.options().numberedGrid;
     };
     FollowTheRun();
+    ConnectSequence();
 }
 
 MainWindow::~MainWindow() {
@@ -104,7 +105,7 @@ void MainWindow::SetupWindow() {
 void MainWindow::PrepareMenu() {
     Menu& menu = host_.menu();
     // The program's own additions come after the Work menu's items.
-    menu.appendAfter(cmd::PeakTable, cmd::Quantification, "&Quantification");
+    menu.appendAfter(cmd::Sequence, cmd::Quantification, "&Quantification");
     menu.appendAfter(cmd::Quantification, cmd::History, "&History");
     // Only the electrode configurations the potentiostat offers stay in the Options menu.
     for (int n = 2; n <= 4; ++n)

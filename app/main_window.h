@@ -33,9 +33,11 @@
 #include "measurement/acquisition.h"
 #include "printing/print_commands.h"
 #include "quantification/quantification_commands.h"
+#include "sequence/sequence_engine.h"
 #include "settings/settings.h"
 #include "settings/settings_commands.h"
 
+class InjectorSelection;
 class InstrumentSelection;
 
 class MainWindow : public WindowClient,
@@ -88,6 +90,11 @@ public:
         instrumentSelection_ = selection;
         ShowInstrument();
     }
+    // The valve behind "Setup > Injector..." and the sequence; without it the command does
+    // nothing. The selection outlives the window.
+    void setInjectorSelection(InjectorSelection* selection) { injectorSelection_ = selection; }
+    // The sequence of the run (Work > Sequence), or of the last run; none for a run of its own.
+    const sequence::SequenceEngine* sequenceEngine() const { return sequence_.get(); }
     // The instrument in use in the status strip.
     void ShowInstrument();
     void Paint(DrawContext& dc) { graph.Paint(dc); }
@@ -150,6 +157,8 @@ private:
     void ShowReport();                   // cm 107, then the peak table
     void ShowQuantification();           // cm 206, then the graph and the peak table
     void ShowHistory();                  // cm 208 (history_wiring.cpp)
+    void RunSequence();                  // cm 209 (app/sequence_wiring.cpp)
+    void InjectorSetup();                // cm 606: the last sequence lets its valve go first
 
     // The follow-up work the subsystems hand back to the window.
     void CurrentAxisChanged() override { acquisition.CurrentAxisChanged(); }
@@ -166,6 +175,13 @@ private:
     // The run journal (app/journal_wiring.cpp): the document's word that its data are saved
     // or cleared, and at start-up the offer of a run a program left behind.
     void DataSavedOrCleared() override;
+    // The sequence's wiring to the run (app/sequence_wiring.cpp): the engine hears the run's
+    // samples and end; its injections go to the quantification as they are made.
+    void ConnectSequence();
+    void FollowSequence(double runSeconds);
+    sequence::SequencePlan sequencePlan_; // the dialog's figures, kept for the next time
+    std::unique_ptr<sequence::SequenceEngine> sequence_;
+    bool startingSequence_ = false;
     void OfferJournalledRun();
     // What the program says on its own while it works: into the status strip and a note
     // that waits for no one, so that a run goes on measuring (a modal box would hold the
@@ -190,5 +206,6 @@ private:
     WindowHost& host_;
     Instruments& instruments_;
     InstrumentSelection* instrumentSelection_ = nullptr;
+    InjectorSelection* injectorSelection_ = nullptr;
     DispatchTable dispatchTable_;
 };

@@ -14,7 +14,7 @@ void MainWindow::FollowTheRun() {
         // A run longer than the time axis: the axis moves on before this step's fields and
         // segment are drawn (the new frame blanks the fields).
         if (reading.recorded)
-            graph.FollowRunTime(reading.time);
+            graph.FollowRunTime(reading.time, acquisition.StopsAtAxisEnd());
         status.RunReading(reading);
     });
     acquisition.AddSampleListener([this](const DataPoint& point) {

@@ -11,7 +11,7 @@ endif()
 
 set(VELMORA_CORE_DIRS
     core settings calibration instrument instrument/simulated measurement graph
-    datafile analysis quantification printing modules framework app)
+    datafile analysis quantification printing modules sequence framework app)
 
 set(VELMORA_CORE_SOURCES)
 foreach(dir IN LISTS VELMORA_CORE_DIRS)

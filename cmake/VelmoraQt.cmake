@@ -55,4 +55,5 @@ endforeach()
 # valve its own library, which every user of the drivers gets with them.
 include(${PROJECT_SOURCE_DIR}/instrument/serial_valve/valve.cmake)
 target_link_libraries(velmora_drivers PUBLIC velmora_injector_serial_valve)
+target_sources(velmora_drivers PRIVATE ${PROJECT_SOURCE_DIR}/instrument/injectors/program_injectors.cpp)
 target_link_libraries(velmora PRIVATE velmora_drivers)

@@ -14,6 +14,10 @@ void JournalFollower::SampleRecorded(const DataPoint& point) {
     Report(journal_.Append(point, s_.parameters()));
 }
 
+void JournalFollower::InjectionMade(const Injection& injection) {
+    Report(journal_.AppendInjection(injection));
+}
+
 void JournalFollower::RunPaused() {
     Report(journal_.Sync()); // all of it on disk
 }

@@ -36,6 +36,8 @@ public:
 
     void RunStarted();
     void SampleRecorded(const DataPoint& point);
+    // An injection a sequence made: kept with the run, restored with it after a crash.
+    void InjectionMade(const Injection& injection);
     void RunPaused();
     void RunStopped();
     // The data were saved, or cleared after the unsaved-data question. runGoingOn: the run

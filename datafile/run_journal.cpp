@@ -141,6 +141,34 @@ std::string JournalSampleLine(const DataPoint& point) {
                   Hex(time, sizeof time) + "," + Hex(current, sizeof current));
 }
 
+std::string JournalInjectionLine(const datafile::Injection& injection) {
+    return Sealed(
+        "I," + std::to_string(injection.row + 1) + "," + Decimal(injection.time) + "," +
+        Hex(reinterpret_cast<const std::uint8_t*>(injection.name.data()), injection.name.size()));
+}
+
+namespace {
+
+// An I record's fields, or none when any is damaged.
+std::optional<datafile::Injection> ReadInjection(const std::vector<std::string_view>& fields) {
+    datafile::Injection injection;
+    std::size_t row = 0;
+    const std::string_view r = fields[1], t = fields[2], n = fields[3];
+    const auto [rowEnd, rowError] = std::from_chars(r.data(), r.data() + r.size(), row);
+    const auto [timeEnd, timeError] =
+        std::from_chars(t.data(), t.data() + t.size(), injection.time);
+    if (rowError != std::errc() || rowEnd != r.data() + r.size() || row < 1 ||
+        timeError != std::errc() || timeEnd != t.data() + t.size() || n.size() % 2 != 0)
+        return std::nullopt;
+    injection.row = row - 1;
+    injection.name.resize(n.size() / 2);
+    if (!FromHex(n, reinterpret_cast<std::uint8_t*>(injection.name.data()), injection.name.size()))
+        return std::nullopt;
+    return injection;
+}
+
+} // namespace
+
 std::optional<JournalContents> ParseJournal(const std::uint8_t* data, std::size_t size,
                                             std::size_t maxPoints) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
@@ -171,6 +199,11 @@ std::optional<JournalContents> ParseJournal(const std::uint8_t* data, std::size_
                 !FromHex(fields[4], current, sizeof current))
                 break;
             contents.points.push_back(DataPoint{Real6::fromBytes(time), Real6::fromBytes(current)});
+        } else if (fields[0] == "I" && fields.size() == 4 && haveParameters) {
+            const auto injection = ReadInjection(fields);
+            if (!injection)
+                break;
+            contents.injections.push_back(*injection);
         } else {
             break;
         }
@@ -254,6 +287,10 @@ std::optional<FileError> RunJournal::Append(const DataPoint& point,
         return writer_->Append(JournalParametersLine(parameters) + JournalSampleLine(point));
     }
     return writer_->Append(JournalSampleLine(point));
+}
+
+std::optional<FileError> RunJournal::AppendInjection(const datafile::Injection& injection) {
+    return writer_ ? writer_->Append(JournalInjectionLine(injection)) : std::nullopt;
 }
 
 std::optional<FileError> RunJournal::Sync() {

@@ -8,9 +8,11 @@
 //   velmora-journal,1
 //   P,<the ParameterRecord's 759 bytes in hex>,<crc>
 //   S,<seconds>,<amperes>,<time Real6 hex>,<current Real6 hex>,<crc>
+//   I,<row from 1>,<seconds>,<the row's name in hex>,<crc>
 // A run starts with its P record; a later P record stands for parameters changed during the
 // run (the potential, the description). The decimal columns are for people; the Real6 bytes
-// are what is restored, so the points come back exactly.
+// are what is restored, so the points come back exactly. An I record is an injection a
+// sequence made (datafile/injection_record.h), its moment the shortest decimal of the double.
 //
 // Each program has its own journal, velmora-run-XXXXXX.journal, and holds it locked (flock)
 // while it lives: a journal nobody holds belongs to a program that ended without closing
@@ -27,13 +29,15 @@
 
 #include "core/data_point.h"
 #include "core/file_io.h"
+#include "datafile/injection_record.h"
 #include "datafile/run_journal_writer.h"
 #include "settings/records.h"
 
 struct JournalContents {
     ParameterRecord parameters; // the last P record
     std::vector<DataPoint> points;
-    std::size_t wholeBytes = 0; // the length of the whole records read
+    std::vector<datafile::Injection> injections; // in the order they were made
+    std::size_t wholeBytes = 0;                  // the length of the whole records read
 };
 
 // The journal's records, as far as they are whole and valid; nothing when it does not begin
@@ -45,6 +49,7 @@ std::optional<JournalContents> ParseJournal(const std::uint8_t* data, std::size_
 std::string JournalHeaderLine();
 std::string JournalParametersLine(const ParameterRecord& parameters);
 std::string JournalSampleLine(const DataPoint& point);
+std::string JournalInjectionLine(const datafile::Injection& injection);
 
 class RunJournal {
 public:
@@ -61,6 +66,9 @@ public:
     // next Append or Sync) the journal stays as it was up to its last whole record and takes
     // nothing more until the next Start.
     std::optional<FileError> Append(const DataPoint& point, const ParameterRecord& parameters);
+    // An injection of the run's sequence, after the sample at its moment; handed to the
+    // writer as a sample is.
+    std::optional<FileError> AppendInjection(const datafile::Injection& injection);
     // Everything appended so far, written and on disk (Pause, Stop); waits for the writer.
     std::optional<FileError> Sync();
     // The run's points are saved or knowingly discarded: the journal goes.

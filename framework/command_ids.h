@@ -24,6 +24,7 @@ constexpr int Description = 205;
 constexpr int Quantification = 206; // after the menu's own items, with a separator
 constexpr int PeakTable = 207;      // the live peak table (no tool button)
 constexpr int History = 208;        // the run history's window, after Quantification
+constexpr int Sequence = 209;       // the program injects the sample list
 // Range
 constexpr int TimeAxis = 301;
 constexpr int CurrentAxis = 302;
@@ -39,6 +40,7 @@ constexpr int ElectrodeOffOnPause = 404;
 constexpr int StopAtMaxTime = 405;
 constexpr int ScrollTimeAxis = 406; // the graph's options kept in velmora.ini
 constexpr int PeakMarkers = 407;
+constexpr int InjectionTicks = 408; // a tick for each injection of a sequence
 // Methods: method k is command 519 - k
 constexpr int InsertMethod = 501;
 constexpr int DeleteMethod = 502;
@@ -50,6 +52,7 @@ constexpr int CurrentCalibration = 602;
 constexpr int AdcSetup = 603;
 constexpr int GraphSetup = 604;
 constexpr int InstrumentSetup = 605;
+constexpr int InjectorSetup = 606; // after the menu's own items
 // Help
 constexpr int HelpIndex = 701;
 constexpr int ModuleInfo = 702;

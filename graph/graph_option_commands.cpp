@@ -19,6 +19,7 @@ void WindowGraph::UseProgramSettings(ProgramSettings* settings) {
 void WindowGraph::CheckOptionItems() {
     host_.menu().check(cmd::ScrollTimeAxis, options_.scrollTimeAxis);
     host_.menu().check(cmd::PeakMarkers, options_.peakMarkers);
+    host_.menu().check(cmd::InjectionTicks, options_.injectionTicks);
 }
 
 bool WindowGraph::ChangeOptions(const GraphOptions& changed) {
@@ -47,6 +48,39 @@ void WindowGraph::TogglePeakMarkers() {
     changed.peakMarkers = !changed.peakMarkers;
     if (ChangeOptions(changed))
         Redraw();
+}
+
+void WindowGraph::ToggleInjectionTicks() {
+    GraphOptions changed = options_;
+    changed.injectionTicks = !changed.injectionTicks;
+    if (ChangeOptions(changed))
+        Redraw();
+}
+
+void WindowGraph::DrawInjectionTicks(DrawContext& dc, const std::vector<double>& times) {
+    const AxisRange& axis = s_.timeAxis();
+    const graph::TraceMapping mapping = graph::MakeTraceMapping(
+        graph::ToRect(plotRect_), axis, s_.currentAxis(),
+        graph::Scales{xScale_.value(), yScale_.value()}, s_.parameters().currentShift.value());
+    const ColorRef& c = s_.options().markColor;
+    dc.setPen(PenStyle::Solid, 1, Color{c.red, c.green, c.blue});
+    for (double t : times) {
+        if (t < axis.min.value() || t > axis.max.value())
+            continue;
+        const int x = graph::MapPoint(mapping, t, 0).x;
+        dc.moveTo(x, plotRect_.bottom - 1);
+        dc.lineTo(x, plotRect_.bottom - 1 - injectionTickPixels);
+    }
+}
+
+void WindowGraph::InjectionMade(double time) {
+    if (!options_.injectionTicks || !runDC_)
+        return;
+    // Beside the live trace, which goes on from where it stood.
+    const Point at = runDC_->penPosition();
+    DrawInjectionTicks(*runDC_, {time});
+    graph::PrepareTraceContext(*runDC_, curvePen_, plotRect_);
+    runDC_->moveTo(at.x, at.y);
 }
 
 bool WindowGraph::ScrollOnTo(double time) {

@@ -8,6 +8,7 @@
 //   graph/peakMarkers     each peak's number above its top and its baseline, on screen and
 //                         on the graph printout
 //   graph/numberedGrid    the value at every grid line of both axes, on screen and printed
+//   graph/injectionTicks  a tick at the time axis for each injection a sequence made
 // Each key holds "1" (on) or "0" (off); anything else counts as off.
 
 #include "framework/program_settings.h"
@@ -16,9 +17,10 @@ struct GraphOptions {
     bool scrollTimeAxis = false;
     bool peakMarkers = false;
     bool numberedGrid = false;
+    bool injectionTicks = false;
     friend bool operator==(const GraphOptions&, const GraphOptions&) = default;
 };
 
 GraphOptions LoadGraphOptions(const ProgramSettings& settings);
-// Writes all three; false (the file as it was) when velmora.ini could not be written.
+// Writes all four; false (the file as it was) when velmora.ini could not be written.
 bool StoreGraphOptions(ProgramSettings& settings, const GraphOptions& options);

@@ -118,6 +118,8 @@ void WindowGraph::Paint(DrawContext& dc) {
     // the trace on the paint's.
     DrawGraphFrame();
     graph::DrawWindowGraph(nullptr, &dc, graph::ToRect(plotRect_), Content(), penUp_);
+    if (options_.injectionTicks && injectionTimes_)
+        DrawInjectionTicks(dc, injectionTimes_());
     // A running measurement continues with a new line start.
     penUp_ = true;
     cursorX_ = -1;
@@ -149,8 +151,8 @@ void WindowGraph::PlotPoint(DrawContext& dc, double time, double current) {
     graph::PlotTracePoint(dc, mapping, time, current, penUp_);
 }
 
-void WindowGraph::FollowRunTime(double time) {
-    if (!s_.options().stopAtMaxTime)
+void WindowGraph::FollowRunTime(double time, bool stopsAtAxisEnd) {
+    if (!stopsAtAxisEnd)
         ScrollOnTo(time);
 }
 

@@ -7,6 +7,7 @@
 // the points: the window's Paint, velmora-tool render and the paint benchmark all draw with it.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -127,13 +128,22 @@ public:
     bool ChangeOptions(const GraphOptions& changed);
     void ToggleScrollTimeAxis(); // cm 406
     void TogglePeakMarkers();    // cm 407
+    void ToggleInjectionTicks(); // cm 408
+    // The moments of the run's injections (a sequence's), for their ticks at the time axis;
+    // none when unset. A new injection during the run is drawn at once (InjectionMade).
+    void UseInjectionTimes(std::function<std::vector<double>()> times) {
+        injectionTimes_ = std::move(times);
+    }
+    void InjectionMade(double time);
+    static constexpr int injectionTickPixels = 8;
     // A running measurement's latest time: with scrolling on and the time at or beyond the
     // time axis end, the axis moves on by whole widths until it holds the time, and the graph
     // is drawn again for the new window of time. Gives whether it moved.
     bool ScrollOnTo(double time);
-    // A recorded step's time: unless the run stops at the time axis end, a run longer than
-    // the axis scrolls it on (ScrollOnTo) before the step's fields and segment are drawn.
-    void FollowRunTime(double time);
+    // A recorded step's time: unless the run stops at the time axis end (`stopsAtAxisEnd`:
+    // "Stop if max time", unless the run ends itself), a run longer than the axis scrolls it
+    // on (ScrollOnTo) before the step's fields and segment are drawn.
+    void FollowRunTime(double time, bool stopsAtAxisEnd);
     // A sample was recorded: its segment of the live trace, on the run's drawing context.
     void PlotLivePoint(const DataPoint& point);
     // A sample was recorded: with "Mark peaks" on, a peak it closed is marked on the live
@@ -143,6 +153,8 @@ public:
     std::vector<PeakMark> ShownPeakMarks() const;
     // The graph's own options (velmora.ini).
     const GraphOptions& options() const { return options_; }
+    // A tick up from the time axis at each of `times` within the axis, in the grid's colour.
+    void DrawInjectionTicks(DrawContext& dc, const std::vector<double>& times);
 
     // The view: the plot area in client pixels, the scales of the latest frame (pixels per
     // second, per ampere), whether the next point of a trace starts a new line, and the pen
@@ -174,6 +186,7 @@ private:
     settings::SettingsCommands& commands_;
     StatusEvents& status_;
     ProgramSettings* programSettings_ = nullptr;
+    std::function<std::vector<double>()> injectionTimes_;
     GraphOptions options_;
 
     PlotRect plotRect_;

@@ -3,8 +3,8 @@
 #include <map>
 #include <nlohmann/json.hpp>
 
+#include "core/csv.h"
 #include "history/run_import.h"
-#include "quantification/csv.h"
 
 namespace history {
 
@@ -26,7 +26,7 @@ Json Corrections(const CalibrationTable& t) {
 }
 
 template <std::size_t N> std::string Utf8(const FixedText<N>& text) {
-    return quantification::Latin1ToUtf8(text.str());
+    return Latin1ToUtf8(text.str());
 }
 
 Json Colour(const ColorRef& c) {

@@ -2,13 +2,12 @@
 
 #include <algorithm>
 
-#include "quantification/csv.h"
+#include "core/csv.h"
 
 namespace history {
 
 namespace {
 
-using quantification::CsvField;
 using Json = nlohmann::ordered_json;
 
 Json Number(const std::optional<double>& value) {

@@ -4,10 +4,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/csv.h"
 #include "core/file_io.h"
 #include "datafile/data_file.h"
 #include "history/sha256.h"
-#include "quantification/csv.h"
 #include "quantification/quantification_sidecar.h"
 #include "quantification/sample_list.h"
 
@@ -16,7 +16,7 @@ namespace history {
 namespace {
 
 template <std::size_t N> std::string Utf8(const FixedText<N>& text) {
-    return quantification::Latin1ToUtf8(text.str());
+    return Latin1ToUtf8(text.str());
 }
 
 std::string ModificationTime(const std::string& path) {

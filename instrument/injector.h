@@ -17,6 +17,17 @@
 enum class ValvePosition { load, inject };
 const char* ValvePositionName(ValvePosition position); // "load", "inject"
 
+// What the program injects with, as the operator chose it: by hand (no injector), the
+// simulated rig's valve, or a serial valve on its port with the position (A or B) that the
+// loop's plumbing makes inject.
+enum class InjectorKind { manual, rig, serial };
+struct InjectorChoice {
+    InjectorKind kind = InjectorKind::manual;
+    std::string port;
+    char injectPosition = 'B';
+    friend bool operator==(const InjectorChoice&, const InjectorChoice&) = default;
+};
+
 class Injector {
 public:
     virtual ~Injector() = default;

@@ -130,6 +130,13 @@ public:
     // The claimed timer channel, 0 = none.
     std::uint8_t timerChannel() const { return timerChannel_; }
 
+    // A run that something else ends (a sequence, when its last peak is over) goes on past
+    // the time axis's end, as with "Stop if max time" off.
+    void SetEndsItself(bool endsItself) { endsItself_ = endsItself; }
+    bool endsItself() const { return endsItself_; }
+    // Whether the run stops at the time axis end ("Stop if max time", unless it ends itself).
+    bool StopsAtAxisEnd() const;
+
 private:
     void StopAsSilent(const char* module);
     // Why a claim was refused: the message and its line of detail, shown once the claim
@@ -174,4 +181,5 @@ private:
     std::uint16_t dacCode_ = 0;
     std::uint8_t currentRange_ = 0;
     std::uint8_t timerChannel_ = 0;
+    bool endsItself_ = false;
 };

@@ -108,7 +108,7 @@ void Acquisition::SamplingStep() {
         Stop();
         return;
     }
-    if (s_.options().stopAtMaxTime && elapsedTime_.value() >= s_.timeAxis().max.value()) {
+    if (StopsAtAxisEnd() && elapsedTime_.value() >= s_.timeAxis().max.value()) {
         Stop();
         Tell(RunEvent::EndOfTimeAxis);
     }
@@ -118,4 +118,8 @@ void Acquisition::RecordSample(const DataPoint& point) {
     d_.AddMeasuredPoint(point);
     for (const SampleListener& listener : listeners_)
         listener(point);
+}
+
+bool Acquisition::StopsAtAxisEnd() const {
+    return s_.options().stopAtMaxTime && !endsItself_;
 }

@@ -3,6 +3,7 @@
 
 #include "framework/messages.h"
 #include "framework/window_host.h"
+#include "modules/injector_selection.h"
 #include "modules/instrument_selection.h"
 
 namespace modules {
@@ -11,5 +12,10 @@ namespace modules {
 // modules are handed over only while this program holds none of them (idle); without a
 // selection (a window built without drivers) nothing happens.
 void InstrumentSetup(WindowHost& host, InstrumentSelection* selection, bool idle, Redrawer& graph);
+
+// The Setup menu's "In&jector..." (606): what the program injects with. The Injector
+// dialog, then the choice opened and kept, or the problem shown; not during a run (a
+// sequence drives the valve). Without a selection nothing happens.
+void InjectorSetup(WindowHost& host, InjectorSelection* selection, bool idle);
 
 } // namespace modules

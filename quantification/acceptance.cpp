@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "quantification/csv.h"
+#include "core/csv.h"
 #include "quantification/quantification_text.h"
 #include "quantification/quantify.h"
 

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "quantification/csv.h"
+#include "core/csv.h"
 #include "quantification/distributions.h"
 #include "quantification/quantification_text.h"
 

@@ -5,7 +5,7 @@
 #include <sstream>
 #include <vector>
 
-#include "quantification/csv.h"
+#include "core/csv.h"
 #include "quantification/quantification_text.h"
 #include "quantification/quantification_view.h"
 

@@ -1,5 +1,5 @@
 #pragma once
-// Peaks given by injection: when the run's injections are known (injection_record.h), each
+// Peaks given by injection: when the run's injections are known (datafile/injection_record.h), each
 // row takes the peak that rises in its own injection window, from its injection to the next
 // one (the last to the end of the run). A peak belongs to the window its maximum lies in: the
 // maximum comes a transport time after the valve has turned, and well before the next
@@ -24,10 +24,19 @@
 
 #include <span>
 
-#include "quantification/injection_record.h"
+#include "datafile/injection_record.h"
 #include "quantification/quantify.h"
 
 namespace quantification {
+
+// The injections are the run's own record, kept beside its data file (datafile/).
+using datafile::Injection;
+using datafile::InjectionsFileName;
+using datafile::InjectionsLoad;
+using datafile::InjectionsText;
+using datafile::LoadInjections;
+using datafile::ParseInjections;
+using datafile::SaveInjections;
 
 // `peaks` in time order; they must outlive the result. The injections in any order. A stored
 // curve and its file as for Quantify.

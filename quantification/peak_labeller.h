@@ -13,7 +13,7 @@
 #include <span>
 
 #include "analysis/peak_labels.h"
-#include "quantification/injection_record.h"
+#include "quantification/injection_assignment.h"
 #include "quantification/quantify.h"
 #include "quantification/sample_list.h"
 

@@ -3,9 +3,9 @@
 #include <filesystem>
 
 #include "analysis/report_dialog.h"
+#include "core/csv.h"
 #include "core/number_text.h"
 #include "framework/messages.h"
-#include "quantification/csv.h"
 #include "quantification/quantification_dialog.h"
 #include "quantification/quantification_sidecar.h"
 

@@ -12,7 +12,7 @@
 #include "datafile/document.h"
 #include "framework/program_settings.h"
 #include "framework/window_host.h"
-#include "quantification/injection_record.h"
+#include "quantification/injection_assignment.h"
 #include "quantification/peak_labeller.h"
 #include "quantification/quantification_dialog.h"
 #include "quantification/quantify.h"

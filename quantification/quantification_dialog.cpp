@@ -1,9 +1,9 @@
 #include "quantification/quantification_dialog.h"
 
+#include "core/csv.h"
 #include "core/file_io.h"
 #include "framework/common_dialogs.h"
 #include "printing/report_printer.h"
-#include "quantification/csv.h"
 #include "quantification/curve_drawing.h"
 #include "quantification/injection_assignment.h"
 #include "quantification/quantification_view.h"

@@ -23,7 +23,7 @@
 
 #include "framework/dialog.h"
 #include "framework/window_host.h"
-#include "quantification/injection_record.h"
+#include "quantification/injection_assignment.h"
 #include "quantification/measured_peaks.h"
 #include "quantification/quantification_page.h"
 #include "quantification/quantification_text.h"

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "core/csv.h"
 #include "printing/report_printout.h"
-#include "quantification/csv.h"
 #include "quantification/curve_drawing.h"
 #include "quantification/quantification_text.h"
 #include "quantification/quantification_view.h"

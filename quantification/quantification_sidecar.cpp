@@ -4,7 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "analysis/peak_analysis.h"
-#include "quantification/csv.h"
+#include "core/csv.h"
 
 namespace quantification {
 

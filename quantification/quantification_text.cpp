@@ -4,9 +4,9 @@
 #include <charconv>
 #include <cmath>
 
+#include "core/csv.h"
 #include "core/fixed_point.h"
 #include "core/number_text.h"
-#include "quantification/csv.h"
 #include "quantification/quantification_sidecar.h"
 
 namespace quantification {

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "quantification/csv.h"
+#include "core/csv.h"
 #include "quantification/sample_list_dialect.h"
 
 namespace quantification {
@@ -60,12 +60,7 @@ std::optional<SampleType> SampleTypeFromName(std::string_view name) {
 }
 
 std::string SampleListFileName(const std::string& dataFileName) {
-    const auto slash = dataFileName.find_last_of('/');
-    const auto dot = dataFileName.find_last_of('.');
-    const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
-    // A leading dot starts a hidden name, not an extension.
-    const bool hasExtension = dot != std::string::npos && dot > nameStart;
-    return (hasExtension ? dataFileName.substr(0, dot) : dataFileName) + ".samples.csv";
+    return SidecarFileName(dataFileName, ".samples.csv");
 }
 
 std::optional<ReplicateContradiction>

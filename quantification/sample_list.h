@@ -37,6 +37,7 @@
 #include <vector>
 
 #include "core/file_io.h"
+#include "core/sidecar_file.h"
 
 namespace quantification {
 
@@ -109,42 +110,6 @@ struct SampleListLoad {
 SampleListLoad LoadSampleList(const std::string& path);
 // Writes the list whole or not at all (the old file stays on failure).
 std::optional<FileError> SaveSampleList(const std::string& path, const SampleList& list);
-
-// A sidecar file beside the data, read and parsed by `parse` (which gives the value, or
-// nullopt with its reason in `error`): Missing when there is none, Failed with the file's
-// name and the reason when it is larger than `largest` bytes or cannot be read or parsed.
-template <typename T> struct SidecarLoad {
-    ReadStatus status = ReadStatus::Failed;
-    std::optional<T> value;
-    std::string error;
-};
-template <typename T, typename Parse>
-SidecarLoad<T> LoadSidecar(const std::string& path, std::size_t largest, const char* what,
-                           Parse parse) {
-    SidecarLoad<T> load;
-    ReadResult read = ReadWholeFile(path, largest + 1);
-    load.status = read.status;
-    if (read.status == ReadStatus::Missing)
-        return load;
-    if (read.status == ReadStatus::Failed) {
-        load.error = read.error.message() + ".";
-        return load;
-    }
-    if (read.bytes.size() > largest) {
-        load.status = ReadStatus::Failed;
-        load.error = path + ": too large for " + what + ".";
-        return load;
-    }
-    std::string error;
-    load.value =
-        parse(std::string_view(reinterpret_cast<const char*>(read.bytes.data()), read.bytes.size()),
-              error);
-    if (!load.value) {
-        load.status = ReadStatus::Failed;
-        load.error = path + ": " + error + ".";
-    }
-    return load;
-}
 
 // A row as the operator typed it into the table (name, type, concentration), checked as
 // the reader checks a line of the file; nullopt with the reason in `error`.

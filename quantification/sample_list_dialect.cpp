@@ -3,7 +3,7 @@
 #include <array>
 #include <cctype>
 
-#include "quantification/csv.h"
+#include "core/csv.h"
 
 namespace quantification {
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "core/csv.h"
 #include "framework/common_dialogs.h"
-#include "quantification/csv.h"
 #include "quantification/quantification_text.h"
 #include "quantification/stored_curve.h"
 

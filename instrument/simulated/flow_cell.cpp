@@ -45,9 +45,16 @@ double FlowCell::SeriesAmount(std::size_t j) const {
     return j < amounts_.size() ? amounts_[j] : 1.0;
 }
 
-void FlowCell::Inject(double time) {
-    requested_.push_back({time, cell::standards[requestCount_ % seriesLength]});
-    ++requestCount_;
+void FlowCell::Inject(double time, std::optional<double> concentration) {
+    if (concentration) {
+        // Each injection's own draw, the same in every program that sees it.
+        std::mt19937_64 random(seed_ ^ 0x7a4e'0000ULL ^ trayCount_++);
+        std::normal_distribution<double> amount(1.0, cell::injectionRepeatability);
+        requested_.push_back({time, *concentration * amount(random)});
+    } else {
+        requested_.push_back({time, cell::standards[requestCount_ % seriesLength]});
+        ++requestCount_;
+    }
     // Injections long over add nothing any more.
     std::erase_if(requested_,
                   [&](const Injection& i) { return time - i.time > cell::peakLifetimeSeconds; });

@@ -16,6 +16,7 @@
 // potential is 50 mV, so the wave stands at 88 %, and the standard 10 gives about 0.79 uA.
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace cell {
@@ -63,8 +64,9 @@ public:
     // electrode gives less, 0.8 for a fifth less): every peak's current scales with it.
     void SetSensitivity(double factor) { sensitivity_ = factor; }
     double sensitivity() const { return sensitivity_; }
-    // An injection at `time` of the series' next requested standard.
-    void Inject(double time);
+    // An injection at `time` of the series' next requested standard, or of `concentration`
+    // (from the autosampler's tray), which carries the loop's repeatability as a series does.
+    void Inject(double time, std::optional<double> concentration = std::nullopt);
 
     // Amperes at `time` with `volts` across the electrodes.
     double Current(double time, double volts) const;
@@ -95,6 +97,7 @@ private:
     std::uint64_t seed_ = 0;
     std::vector<Injection> requested_;
     std::uint64_t requestCount_ = 0;
+    std::uint64_t trayCount_ = 0; // injections of given concentrations, for their amounts
     double driftPhase1_ = 0;
     double driftPhase2_ = 0;
 };

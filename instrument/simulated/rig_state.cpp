@@ -55,6 +55,17 @@ public:
     }
     bool finite(double& value) { return next(value) && std::isfinite(value); }
     bool done() { return (in_ >> std::ws).eof(); }
+    // The rest of the line as concentrations, each at least zero, at most a schedule's worth.
+    bool concentrations(std::vector<double>& list) {
+        double c = 0;
+        list.clear();
+        while (!done()) {
+            if (list.size() >= maxSeriesLength || !finite(c) || c < 0)
+                return false;
+            list.push_back(c);
+        }
+        return true;
+    }
     // The rest of the line after one space: a holder's name may hold spaces.
     std::string rest() {
         std::string text;
@@ -147,18 +158,23 @@ bool ReadLine(RigState& state, const std::string& key, std::istringstream& in) {
         state.seed = seed;
         return words.done();
     }
+    if (key == "tray") {
+        // "tray FROM C1 C2 ...": what the requests after the FROMth carry.
+        std::uint64_t from = 0;
+        std::vector<double> tray;
+        if (!words.next(from) || !words.concentrations(tray))
+            return false;
+        state.trayFrom = from;
+        state.tray = std::move(tray);
+        return true;
+    }
     if (key == "series") {
         // "series START C1 C2 ...": the concentrations of a schedule of standards, each at
         // least zero; a damaged or empty list is no list.
-        double start = 0, c = 0;
+        double start = 0;
         std::vector<double> series;
-        if (!words.finite(start))
+        if (!words.finite(start) || !words.concentrations(series))
             return false;
-        while (!words.done()) {
-            if (series.size() >= maxSeriesLength || !words.finite(c) || c < 0)
-                return false;
-            series.push_back(c);
-        }
         if (series.empty())
             return false;
         state.seriesStart = start;
@@ -273,6 +289,12 @@ std::string FormatRigState(const RigState& state) {
     }
     if (state.sensitivity != 1.0)
         out << "sensitivity " << Number(state.sensitivity) << '\n';
+    if (!state.tray.empty()) {
+        out << "tray " << state.trayFrom;
+        for (double c : state.tray)
+            out << ' ' << Number(c);
+        out << '\n';
+    }
     out << "resistor " << Number(state.resistorOhms) << '\n';
     if (state.seed)
         out << "seed " << *state.seed << '\n';

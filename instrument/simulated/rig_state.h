@@ -61,6 +61,11 @@ struct RigState {
     std::vector<double> matrix;
     // The electrode's sensitivity relative to a fresh one (velmora-sim sensitivity FACTOR).
     double sensitivity = 1.0;
+    // The autosampler's tray: the concentrations that requested injections carry, in order.
+    // Request number trayFrom + 1 + j (as `injections` counts them) takes tray[j]; a request
+    // outside the tray carries the repeating standards. A 0 is a blank (no peak).
+    std::vector<double> tray;
+    std::uint64_t trayFrom = 0;
     // Ohms of the reference resistor in place of the cell; 0 for the cell.
     double resistorOhms = 0.0;
     // Seed of the rig's noise and drift; none for a new seed in every program.

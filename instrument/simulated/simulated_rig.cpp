@@ -65,8 +65,12 @@ void SimulatedRig::TakeOver(const RigState& before) {
         // (a file from an earlier session) is not replayed beyond a series' worth.
         const std::uint64_t count =
             std::min<std::uint64_t>(state_.injections - before.injections, 4);
-        for (std::uint64_t i = 0; i < count; ++i)
-            cell_.Inject(clock_->Seconds());
+        for (std::uint64_t n = state_.injections - count + 1; n <= state_.injections; ++n) {
+            std::optional<double> fromTray;
+            if (n > state_.trayFrom && n - state_.trayFrom <= state_.tray.size())
+                fromTray = state_.tray[n - state_.trayFrom - 1];
+            cell_.Inject(clock_->Seconds(), fromTray);
+        }
     }
     cell_.SetSchedule(state_.scheduleSeconds);
     cell_.SetSeries(state_.seriesStart, state_.series);

@@ -15,6 +15,8 @@
 #include "framework/command_ids.h"
 #include "framework/qt/qt_program_settings.h"
 #include "instrument/program_drivers.h"
+#include "instrument/program_injectors.h"
+#include "modules/injector_selection.h"
 #include "modules/instrument_selection.h"
 #include "shell_fixture.h"
 
@@ -167,6 +169,7 @@ protected:
     SwitchableInstruments switchable{nullptr};
     std::unique_ptr<QtProgramSettings> kept;
     std::unique_ptr<InstrumentSelection> selection;
+    std::unique_ptr<InjectorSelection> injectors;
 };
 
 // What comes before some events: a run measuring, a run's points on the graph (a short run
@@ -254,6 +257,13 @@ const std::vector<Case> rows = {
     {"PeakTable", Cm(207), "window PEAK_TABLE"},
     {"ScrollTimeAxis", Cm(406), "check 406"},
     {"PeakMarkers", Cm(407), "check 407, drew"},
+    {"InjectionTicks", Cm(408), "check 408, drew"},
+    {"Sequence", Cm(209),
+     "box \"A sequence needs an injection valve: choose one in Setup > Injector... (with Manual "
+     "the samples are injected by hand).\""},
+    {"InjectorSetup", Cm(606), "dialog INJECTOR", {}, 1, true},
+    {"InjectorSetupDuringARun", Cm(606),
+     "box \"Stop the measurement before another injector is chosen.\"", running, 1, true},
 };
 
 void DispatchTest::Prepare(const Case& c) {
@@ -267,6 +277,8 @@ void DispatchTest::Prepare(const Case& c) {
         kept = std::make_unique<QtProgramSettings>(dir.path());
         selection = std::make_unique<InstrumentSelection>(drivers, switchable, *kept);
         w.setInstrumentSelection(selection.get());
+        injectors = std::make_unique<InjectorSelection>(MakeProgramInjector, *kept);
+        w.setInjectorSelection(injectors.get());
     }
     for (const Event& e : c.before)
         host.send(e);
@@ -310,7 +322,7 @@ TEST_F(DispatchTest, EveryRowOfTheTableIsOneOfThoseTestedAndNoEventHasTwo) {
         EXPECT_TRUE(inTable.count({kind, number})) << "no row for " << number;
     for (const auto& [kind, number] : inTable)
         EXPECT_TRUE(tested.count({kind, number})) << "untested row for " << number;
-    EXPECT_EQ(w.dispatchTable().entries().size(), 67u);
+    EXPECT_EQ(w.dispatchTable().entries().size(), 70u);
 }
 
 TEST_F(DispatchTest, EventsOutsideTheTableChangeNothing) {
@@ -440,7 +452,8 @@ TEST(MenuResource, TextsAndCommandNumbersAreThoseOfTheMenu) {
           {0, ""},
           {204, "&Measurement"},
           {205, "&Description"},
-          {207, "Peak &table     T"}}},
+          {207, "Peak &table     T"},
+          {209, "Se&quence..."}}},
         {"&Range",
          {{301, "&X axis               X"},
           {302, "&Y axis               Y"},
@@ -458,7 +471,8 @@ TEST(MenuResource, TextsAndCommandNumbersAreThoseOfTheMenu) {
           {404, "&Electr off if pause"},
           {405, "&Stop if max time"},
           {406, "Scroll &time axis"},
-          {407, "&Mark peaks"}}},
+          {407, "&Mark peaks"},
+          {408, "&Injection ticks"}}},
         {"&Methods", {{501, "&Insert method"}, {502, "&Delete method"}, {0, ""}, {519, "Item"}}},
         {"&Setup",
          {{601, "&Potential calibration"},
@@ -466,7 +480,8 @@ TEST(MenuResource, TextsAndCommandNumbersAreThoseOfTheMenu) {
           {0, ""},
           {603, "&ADC setup"},
           {604, "&Graph setup"},
-          {605, "&Instrument..."}}},
+          {605, "&Instrument..."},
+          {606, "In&jector..."}}},
         {"&Help", {{701, "&Help index       F1"}, {702, "&Module info"}, {703, "&About..."}}},
     };
     const auto& popups = host.menu().popups();

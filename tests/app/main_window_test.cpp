@@ -111,7 +111,7 @@ TEST_F(MainWindowTest, ElectrodeItemsFollowThePotentiostatAndAStoredFourMarksNot
     image.options.electrodes = 4;
     WriteConfigFile(image);
     MainWindow& w = Start();
-    EXPECT_EQ(PopupCommands("&Options"), (std::vector<int>{401, 402, 0, 404, 405, 406, 407}));
+    EXPECT_EQ(PopupCommands("&Options"), (std::vector<int>{401, 402, 0, 404, 405, 406, 407, 408}));
     for (const auto& p : host.menu().popups())
         for (const auto& i : p.items)
             EXPECT_NE(i.text, "&4 electrodes");

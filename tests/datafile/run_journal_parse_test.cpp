@@ -103,4 +103,29 @@ TEST(JournalText, ThePointsComeBackExactlyAndTheLineIsReadable) {
     EXPECT_EQ(parsed->points[0].current, p.current);
 }
 
+TEST(JournalText, ASequencesInjectionsComeBackWithTheirRowsNamesAndExactMoments) {
+    // A name with a comma and a byte beyond ASCII, an empty one, a moment no short decimal has.
+    const std::vector<datafile::Injection> made = {{0, "Std 1, fresh", 5.0},
+                                                   {1,
+                                                    "R\xc3\xbc"
+                                                    "be",
+                                                    35.1 + 1e-12},
+                                                   {2, "", 0.1 + 0.2}};
+    std::string text = JournalHeaderLine() + JournalParametersLine(DefaultParameterRecord());
+    for (std::size_t k = 0; k < made.size(); ++k)
+        text += JournalSampleLine(Point(made[k].time, 1e-7)) + JournalInjectionLine(made[k]);
+    const auto parsed = Parse(text);
+    ASSERT_TRUE(parsed);
+    EXPECT_EQ(parsed->injections, made);
+    EXPECT_EQ(parsed->points.size(), 3u);
+    EXPECT_EQ(JournalInjectionLine(made[0]).rfind("I,1,5,", 0), 0u)
+        << JournalInjectionLine(made[0]);
+    // Cut inside an injection's record: the sample before it stays, the torn record goes.
+    const std::size_t cut = text.size() - JournalInjectionLine(made[2]).size() / 2;
+    const auto torn = Parse(text.substr(0, cut));
+    ASSERT_TRUE(torn);
+    EXPECT_EQ(torn->injections.size(), 2u);
+    EXPECT_EQ(torn->points.size(), 3u);
+}
+
 } // namespace

@@ -143,6 +143,7 @@ TEST_F(HelpPictures, EveryDialogOfTheProgramComesUpFromItsCommand) {
         {"Setup", "Potential calibration", "CALIBR_POTENTIAL", 300},
         {"Setup", "Current calibration", "CALIBR_CURRENT", 300},
         {"Setup", "Instrument...", "INSTRUMENT", 300},
+        {"Setup", "Injector...", "INJECTOR", 300},
         {"Help", "Module info", "DEVICE_TEST_0", 900}, // refreshed every 400 ms
         {"Help", "About", "ABOUT", 300},
     };
@@ -150,6 +151,18 @@ TEST_F(HelpPictures, EveryDialogOfTheProgramComesUpFromItsCommand) {
         Photograph(name, settle);
         p.menu(popup, item);
     }
+    // A sequence over the sample list, with the rig's valve chosen.
+    EXPECT_EQ(p.injectors().Choose({InjectorKind::rig, "", 'B'}), "");
+    using quantification::SampleType;
+    p.window().quantification.sampleList = {{{"S1", SampleType::standard, 1, false},
+                                             {"S2", SampleType::standard, 2, false},
+                                             {"S3", SampleType::standard, 4, false},
+                                             {"A", SampleType::sample, std::nullopt, false},
+                                             {"A", SampleType::sample, std::nullopt, false}},
+                                            "mg/L",
+                                            ""};
+    Photograph("SEQUENCE");
+    p.menu("Work", "Sequence...");
     // A second method, so that Delete method has one to offer.
     script.expect("Insert method", [](QWidget* d) {
         TypeInto(ControlOf(d, 101), "Nitrite");

@@ -13,6 +13,7 @@
 #include "core/file_io.h"
 #include "framework/command_ids.h"
 #include "instrument/program_drivers.h"
+#include "instrument/program_injectors.h"
 
 namespace {
 QString Plain(QString text) {
@@ -23,9 +24,13 @@ QString Plain(QString text) {
 RealProgram::RealProgram()
     : host_(MainWindow::title), settings_(CurrentDirectory()), drivers_(ProgramDrivers()),
       selection_(drivers_, instruments_, settings_), notice_(selection_.Start()),
-      history_(CurrentDirectory()), application_(host_, instruments_, CurrentDirectory()) {
+      history_(CurrentDirectory()), injectors_(MakeProgramInjector, settings_),
+      application_(host_, instruments_, CurrentDirectory()) {
+    if (const std::string problem = injectors_.Start(); !problem.empty())
+        notice_ += (notice_.empty() ? "" : "\n") + problem;
     application_.Start();
     application_.mainWindow().setInstrumentSelection(&selection_);
+    application_.mainWindow().setInjectorSelection(&injectors_);
     application_.mainWindow().setHistory(&history_);
     host_.setProgramSettings(&settings_);
     host_.attach(&application_.mainWindow());

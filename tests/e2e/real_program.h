@@ -16,6 +16,7 @@
 #include "framework/qt/qt_program_settings.h"
 #include "framework/qt/qt_window_host.h"
 #include "history/window/windowed_history.h"
+#include "modules/injector_selection.h"
 #include "modules/instrument_selection.h"
 
 class RealProgram {
@@ -31,6 +32,8 @@ public:
     InstrumentSelection& selection() { return selection_; }
     // The run history of the current directory, as main() makes it.
     history::WindowedHistory& history() { return history_; }
+    // The injector of velmora.ini, Manual unless chosen there.
+    InjectorSelection& injectors() { return injectors_; }
 
     // A plain key on the main window, as typed with the graph focused.
     void key(Qt::Key key);
@@ -50,6 +53,7 @@ private:
     InstrumentSelection selection_;
     std::string notice_;
     history::WindowedHistory history_;
+    InjectorSelection injectors_;
     Application application_;
 };
 

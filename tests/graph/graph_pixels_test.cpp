@@ -79,6 +79,36 @@ TEST_F(GraphPixels, SixPixelsASecondAndLinesWithoutTheirEndPixel) {
     EXPECT_EQ(CountColour(red, 0, 0, 680, 600), 60);
 }
 
+TEST_F(GraphPixels, InjectionTicksStandAtTheTimeAxisWhenTurnedOnOnly) {
+    Show(680, 600);
+    Axes("0", "100 s", "-1", "1 uA");
+    Add(50, 0.5e-6);
+    Add(60, 0.5e-6);
+    // A sequence's injections, one beyond the axis.
+    window->quantification.injections = {{{0, "S1", 23}, {1, "S2", 57}, {2, "S3", 130}}};
+    window->Redraw();
+    ASSERT_FALSE(window->graph.options().injectionTicks) << "off unless turned on";
+    const QImage without = image.copy();
+    window->graph.ToggleInjectionTicks();
+    // Only the ticks changed: 8 pixels up from the axis at 60 + 6 px/s x 23 s and 57 s.
+    std::set<int> columns;
+    int changed = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixel(x, y) != without.pixel(x, y)) {
+                columns.insert(x);
+                ++changed;
+                EXPECT_EQ(At(x, y), mark) << x << "," << y;
+                EXPECT_GE(y,
+                          window->graph.plotRect().bottom - 1 - WindowGraph::injectionTickPixels);
+            }
+    EXPECT_EQ(columns, (std::set<int>{198, 402}));
+    EXPECT_LE(changed, 2 * (WindowGraph::injectionTickPixels + 1));
+    EXPECT_GT(changed, 2 * (WindowGraph::injectionTickPixels - 2)) << "where grid lines cross";
+    window->graph.ToggleInjectionTicks();
+    EXPECT_EQ(image, without);
+}
+
 TEST_F(GraphPixels, ZeroLineAndGridForTheThreeCurrentAxes) {
     struct Case {
         const char* name;

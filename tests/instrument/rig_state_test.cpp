@@ -95,13 +95,18 @@ TEST(RigStateText, AListOfInjectionsRoundTripsAndADamagedOneIsDropped) {
     state.scheduleSeconds = 20;
     state.series = {2, 4.5, 0, 1e-3};
     state.seriesStart = 123456.789012345;
+    // The autosampler's tray, with a blank.
+    state.injections = 7;
+    state.trayFrom = 7;
+    state.tray = {1, 0, 5.5};
     EXPECT_EQ(ParseRigState(FormatRigState(state)).state, state);
     // A list without one is not written, so the text of the default state stays as it was.
     EXPECT_EQ(FormatRigState(RigState{}).find("series"), std::string::npos);
+    EXPECT_EQ(FormatRigState(RigState{}).find("tray"), std::string::npos);
     // A list whose start or any value is not a concentration is a damaged file, not a
     // shorter list.
-    for (const char* line :
-         {"series x 1 2\n", "series 5 -1 2\n", "series 5 1 2 x 3\n", "series 5\n"})
+    for (const char* line : {"series x 1 2\n", "series 5 -1 2\n", "series 5 1 2 x 3\n",
+                             "series 5\n", "tray -1 1 2\n", "tray 3 1 -2\n", "tray x\n"})
         EXPECT_FALSE(ParseRigState(line).state) << line;
 }
 

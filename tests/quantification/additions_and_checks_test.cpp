@@ -5,8 +5,8 @@
 
 #include <cmath>
 
+#include "core/csv.h"
 #include "injection_run.h"
-#include "quantification/csv.h"
 #include "quantification/quantification_text.h"
 #include "quantification/quantification_view.h"
 #include "quantification/quantify.h"

@@ -12,7 +12,7 @@
 #include "core/units.h"
 #include "datafile/data_file.h"
 #include "datafile/point_collection.h"
-#include "quantification/injection_record.h"
+#include "quantification/injection_assignment.h"
 #include "quantification/sample_list.h"
 #include "settings/records.h"
 

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "datafile/data_file.h"
+#include "datafile/injection_record.h"
 #include "datafile/point_collection.h"
 #include "injection_run.h"
-#include "quantification/injection_record.h"
 #include "quantification/sample_list.h"
 #include "settings/records.h"
 
@@ -20,7 +20,7 @@ namespace fixture {
 
 struct Sequence {
     quantification::SampleList list;
-    std::vector<quantification::Injection> injections;
+    std::vector<datafile::Injection> injections;
     PointCollection points;
 };
 

@@ -8,7 +8,7 @@
 #include <set>
 #include <vector>
 
-#include "quantification/csv.h"
+#include "core/csv.h"
 #include "quantification/quantification_text.h"
 #include "quantification/quantify.h"
 

@@ -9,9 +9,9 @@
 #include <set>
 
 #include "analysis/peak_analysis.h"
+#include "core/csv.h"
 #include "core/real6.h"
 #include "injection_run.h"
-#include "quantification/csv.h"
 #include "quantification/quantification_sidecar.h"
 #include "quantification/quantification_text.h"
 #include "quantification/quantify.h"

@@ -5,7 +5,7 @@
 #include <clocale>
 #include <string>
 
-#include "quantification/csv.h"
+#include "core/csv.h"
 #include "quantification/sample_list.h"
 
 namespace {

@@ -161,7 +161,7 @@ TEST_F(QuantificationWindow, AfterTheWorkMenusOwnItems) {
         ASSERT_GE(popup.items.size(), 5u);
         // History comes after it, with a separator of its own (app/history_wiring.cpp).
         const auto n = popup.items.size() - 2;
-        EXPECT_EQ(popup.items[n - 3].command, cmd::PeakTable); // the last item of the menu resource
+        EXPECT_EQ(popup.items[n - 3].command, cmd::Sequence); // the last item of the menu resource
         EXPECT_TRUE(popup.items[n - 2].separator);
         EXPECT_EQ(popup.items[n - 1].command, cmd::Quantification);
         EXPECT_EQ(popup.items[n - 1].text, "&Quantification");

@@ -20,12 +20,12 @@
 #include <vector>
 
 #include "command.h"
+#include "core/csv.h"
 #include "core/number_text.h"
 #include "core/real6.h"
 #include "data_file_input.h"
 #include "json.h"
 #include "peak_options.h"
-#include "quantification/csv.h"
 #include "quantification/measured_peaks.h"
 #include "report_settings.h"
 
@@ -45,16 +45,16 @@ double Printed(double value) {
 }
 
 std::string CsvNumber(double value) {
-    return quantification::CsvNumber(Printed(value));
+    return ::CsvNumber(Printed(value));
 }
 
 std::string PeaksCsv(const std::vector<FilePeaks>& all) {
-    std::string out = quantification::CsvRecordText({"file", "peak", "time", "height", "area"});
+    std::string out = CsvRecordText({"file", "peak", "time", "height", "area"});
     for (const auto& f : all)
         for (std::size_t i = 0; i < f.peaks.size(); ++i) {
             const auto& p = f.peaks[i];
-            out += quantification::CsvRecordText({f.file, std::to_string(i + 1), CsvNumber(p.time),
-                                                  CsvNumber(p.height), CsvNumber(p.area)});
+            out += CsvRecordText({f.file, std::to_string(i + 1), CsvNumber(p.time),
+                                  CsvNumber(p.height), CsvNumber(p.area)});
         }
     return out;
 }

@@ -6,13 +6,13 @@
 #include <cstring>
 #include <strings.h>
 
-#include "quantification/csv.h"
+#include "core/csv.h"
 
 namespace tool {
 
 std::string Latin1ToUtf8(std::string_view latin1) {
     // The program's texts are Latin-1 bytes; one conversion serves the CSV files and the tool.
-    return quantification::Latin1ToUtf8(latin1);
+    return ::Latin1ToUtf8(latin1);
 }
 
 namespace {

@@ -2,12 +2,12 @@
 // and one sentence naming the line for every kind of bad file.
 #include <gtest/gtest.h>
 
-#include "quantification/injection_record.h"
+#include "datafile/injection_record.h"
 #include "support/temp_dir.h"
 
 namespace {
 
-using namespace quantification;
+using namespace datafile;
 
 TEST(InjectionRecord, WrittenAndReadBack) {
     EXPECT_EQ(InjectionsFileName("/data/run1.fia"), "/data/run1.injections.csv");

@@ -1,17 +1,15 @@
-#include "quantification/injection_record.h"
+#include "datafile/injection_record.h"
 
 #include <algorithm>
 #include <cctype>
 #include <charconv>
 
-#include "quantification/csv.h"
-#include "quantification/sample_list.h"
+#include "core/csv.h"
+#include "core/sidecar_file.h"
 
-namespace quantification {
+namespace datafile {
 
 namespace {
-
-constexpr std::string_view suffix = ".samples.csv";
 
 bool SameWord(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
@@ -40,8 +38,7 @@ std::optional<std::size_t> RowNumber(std::string_view text) {
 } // namespace
 
 std::string InjectionsFileName(const std::string& dataFileName) {
-    const std::string samples = SampleListFileName(dataFileName); // NAME.samples.csv
-    return samples.substr(0, samples.size() - suffix.size()) + ".injections.csv";
+    return SidecarFileName(dataFileName, ".injections.csv");
 }
 
 std::string InjectionsText(std::span<const Injection> injections) {
@@ -116,4 +113,4 @@ std::optional<FileError> SaveInjections(const std::string& path,
     return WriteFileAtomically(path, text.data(), text.size());
 }
 
-} // namespace quantification
+} // namespace datafile

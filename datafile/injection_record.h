@@ -25,7 +25,7 @@
 
 #include "core/file_io.h"
 
-namespace quantification {
+namespace datafile {
 
 struct Injection {
     std::size_t row = 0; // index into the sample list (0 the first; the file counts from 1)
@@ -56,4 +56,4 @@ InjectionsLoad LoadInjections(const std::string& path);
 std::optional<FileError> SaveInjections(const std::string& path,
                                         std::span<const Injection> injections);
 
-} // namespace quantification
+} // namespace datafile

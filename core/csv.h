@@ -9,8 +9,6 @@
 #include <string_view>
 #include <vector>
 
-namespace quantification {
-
 using CsvRecord = std::vector<std::string>;
 
 // The records of a text, with the line (counted from 1) each one starts on; or nullopt
@@ -36,14 +34,8 @@ std::string CsvNumber(std::optional<double> value);
 // Infinities and NaN are no numbers.
 std::optional<double> ReadCsvNumber(std::string_view text);
 
-} // namespace quantification
-
-namespace quantification {
-
 // The program's controls and drawings hold single-byte (Latin-1) texts, the sample list
 // and its files UTF-8: a unit such as "µmol/L" passes between them through these. A
 // character Latin-1 lacks becomes '?'.
 std::string Latin1ToUtf8(std::string_view text);
 std::string Utf8ToLatin1(std::string_view text);
-
-} // namespace quantification

@@ -1,9 +1,7 @@
-#include "quantification/csv.h"
+#include "core/csv.h"
 
 #include <charconv>
 #include <cmath>
-
-namespace quantification {
 
 std::optional<std::vector<CsvLine>> ParseCsv(std::string_view text, std::string& error,
                                              char separator) {
@@ -130,10 +128,6 @@ std::optional<double> ReadCsvNumber(std::string_view text) {
     return value;
 }
 
-} // namespace quantification
-
-namespace quantification {
-
 std::string Latin1ToUtf8(std::string_view text) {
     std::string out;
     for (unsigned char c : text) {
@@ -170,5 +164,3 @@ std::string Utf8ToLatin1(std::string_view text) {
     }
     return out;
 }
-
-} // namespace quantification
