@@ -52,8 +52,12 @@ public:
     // window then gives each row its own injection's peak. A new run starts without.
     std::optional<std::vector<Injection>> injections;
     QuantifySettings quantifySettings;
-    // The live peak table's names and concentrations, from the two above.
-    SampleListLabeller peakLabeller{sampleList, quantifySettings, &injections};
+    // The live peak table's names and concentrations, from the two above, the list's stored
+    // curve named beside the data file as the window names it.
+    SampleListLabeller peakLabeller{sampleList, quantifySettings, &injections, [this] {
+                                        return d_.noFileName() ? std::string()
+                                                               : d_.documentName().str();
+                                    }};
 
     // The acceptance criteria and the check standards' tolerance
     // (check_tolerance_percent) from velmora.ini (group "quantification"): a missing key is

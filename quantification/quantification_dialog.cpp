@@ -5,7 +5,7 @@
 #include "framework/common_dialogs.h"
 #include "printing/report_printer.h"
 #include "quantification/curve_drawing.h"
-#include "quantification/injection_assignment.h"
+#include "quantification/lists_curve.h"
 #include "quantification/quantification_view.h"
 #include "quantification/sample_list_dialog.h"
 
@@ -73,38 +73,16 @@ void QuantificationDialog::setup(DialogHost& host) {
 }
 
 void QuantificationDialog::TakeListsCurve() {
-    curve_.reset();
-    curveError_.clear();
-    if (list_.curve.empty())
-        return;
-    const std::string path = CurvePath(list_.curve, inputs_.dataFileName);
-    auto load = LoadStoredCurve(path);
-    if (!load.value) {
-        curveError_ =
-            load.status == ReadStatus::Missing ? path + ": no such calibration curve." : load.error;
-        return;
-    }
-    curve_ = std::move(load.value);
-    const QuantifySettings before = settings_;
-    MeasureAsCurve(settings_, *curve_);
-    if (settings_.detection != before.detection || settings_.peakWidth != before.peakWidth ||
-        settings_.cutOffLevel != before.cutOffLevel || settings_.method != before.method) {
-        // Other peaks: the exclusions made among the old ones mean nothing for them.
-        if (settings_.peakWidth)
-            inputs_.peaks.peakWidth = Real6::of(*settings_.peakWidth);
-        if (settings_.cutOffLevel)
-            inputs_.peaks.cutOffLevel = Real6::of(*settings_.cutOffLevel);
-        if (settings_.method)
-            inputs_.peaks.method = *settings_.method;
-        settings_.excludedPeaks.clear();
+    curve_ = ReadListsCurve(list_, inputs_.dataFileName);
+    if (curve_.curve && MeasureRunAsCurve(settings_, inputs_.peaks, *curve_.curve))
         FindPeaks();
-    }
 }
 
 void QuantificationDialog::Recompute(DialogHost& host) {
     TakeListsCurve();
     // Measured as the stored curve was: the choices show its settings and stay as they are.
-    if (curve_) {
+    const bool stored = curve_.curve.has_value();
+    if (stored) {
         host.setListSelection(window::responseList, settings_.by == ResponseKind::area ? 1 : 0);
         host.setChecked(window::baselineCheck, settings_.aboveBaseline);
         host.setListSelection(window::modelList, static_cast<int>(settings_.model));
@@ -113,15 +91,9 @@ void QuantificationDialog::Recompute(DialogHost& host) {
     }
     for (int id : {window::responseList, window::baselineCheck, window::modelList,
                    window::weightingList, window::detectionList})
-        host.enable(id, !curve_);
-    const StoredCurve* curve = curve_ ? &*curve_ : nullptr;
-    result_ = inputs_.injections ? QuantifyByInjection(peaks_, list_, settings_,
-                                                       *inputs_.injections, curve, list_.curve)
-                                 : Quantify(peaks_, list_, settings_, curve, list_.curve);
-    if (!curveError_.empty())
-        result_.warnings.insert(result_.warnings.begin(),
-                                "The list's curve cannot be used: " + curveError_ +
-                                    " Nothing is read off a curve.");
+        host.enable(id, !stored);
+    result_ = QuantifyWithListsCurve(peaks_, list_, settings_,
+                                     inputs_.injections ? &*inputs_.injections : nullptr, curve_);
     const AxisRange& time = inputs_.page.timeAxis;
     const AxisRange& current = inputs_.page.currentAxis;
     host.setTableColumns(window::injectionTable, InjectionHeadings(time, current, list_.unit));

@@ -24,11 +24,11 @@
 #include "framework/dialog.h"
 #include "framework/window_host.h"
 #include "quantification/injection_assignment.h"
+#include "quantification/lists_curve.h"
 #include "quantification/measured_peaks.h"
 #include "quantification/quantification_page.h"
 #include "quantification/quantification_text.h"
 #include "quantification/quantify.h"
-#include "quantification/stored_curve.h"
 
 namespace quantification {
 
@@ -110,8 +110,7 @@ private:
     std::vector<MeasuredPeak> peaks_;
     std::string peakError_; // the analysis failed ("Calculation error", "No data ...")
     Quantification result_;
-    std::optional<StoredCurve> curve_;
-    std::string curveError_; // the list names a curve that cannot be used: why
+    ListsCurve curve_;
 };
 
 } // namespace quantification

@@ -4,6 +4,9 @@
 // a list that names a curve that is not there.
 #include <gtest/gtest.h>
 
+#include <map>
+
+#include "analysis/live_peak_table.h"
 #include "core/file_io.h"
 #include "framework/command_ids.h"
 #include "framework/qt/qt_program_settings.h"
@@ -255,6 +258,75 @@ TEST_F(CurveWindow, ACurveThatCannotBeUsedIsSaidAndNothingIsReadOffAnyCurve) {
     // The file stays as it was: the window only reads it.
     const ReadResult after = ReadWholeFile(dir.file("gone.curve.json"));
     EXPECT_EQ(std::string(after.bytes.begin(), after.bytes.end()), "[]");
+}
+
+// The live peak table reads the run as the window does: off the stored curve the list names,
+// not off the standards the list also carries; and a curve that cannot be read is said in the
+// table's concentration cells, with no figure read off the run's own standards instead.
+TEST_F(CurveWindow, TheLivePeakTableReadsTheListsCurveAsTheWindowDoes) {
+    SaveMondaysCurve();
+    // Friday lost a fifth of the sensitivity and carries standards of its own: they give
+    // A = 3 and B = 5, Monday's curve 2.4 and 4, its check standard out of tolerance.
+    const auto friday = [](const std::string& curve) {
+        return fixture::ListOf({},
+                               {{"S2", SampleType::standard, 2.0, false},
+                                {"S6", SampleType::standard, 6.0, false},
+                                {"C4", SampleType::check, 4.0, false},
+                                {"A", SampleType::sample, std::nullopt, false},
+                                {"B", SampleType::sample, std::nullopt, false}},
+                               curve);
+    };
+    dir.write("friday.fia",
+              fixture::InjectionRunFile({2 * 0.8, 6 * 0.8, 4 * 0.8, 3 * 0.8, 5 * 0.8}));
+    ASSERT_FALSE(SaveSampleList(dir.file("friday.samples.csv"), friday("monday.curve.json")));
+    Open("friday.fia");
+    ASSERT_TRUE(host.pressKey("T"));
+    ASSERT_TRUE(window->peakTable.isOpen());
+    // The table's sample and concentration cells by name.
+    const auto tableCells = [&] {
+        std::map<std::string, std::string> cells;
+        for (const auto& row : analysis::CellsOfPeakTable(window->peakTable.shownText()).rows)
+            if (row.size() == 6)
+                cells[row[4]] = row[5];
+        return cells;
+    };
+    const auto table = tableCells();
+    Rows lines;
+    const Shown shown = Look([&](ScriptedDialog& d) { lines = d.tables[window::injectionTable]; });
+    EXPECT_NE(shown.figures.find("Curve: stored, monday.curve.json"), std::string::npos)
+        << shown.figures;
+    ASSERT_EQ(lines.size(), 5u);
+    std::size_t samples = 0;
+    for (const auto& line : lines) {
+        if (line[5] != "sample")
+            continue;
+        ++samples;
+        ASSERT_TRUE(table.contains(line[4])) << window->peakTable.shownText();
+        EXPECT_EQ(table.at(line[4]), line[7] + (line[9].empty() ? "" : " (" + line[9] + ")"))
+            << line[4];
+        EXPECT_NE(table.at(line[4]).find(checkFlag), std::string::npos) << table.at(line[4]);
+    }
+    EXPECT_EQ(samples, 2u);
+    ASSERT_TRUE(table.contains("A") && table.contains("B"));
+    EXPECT_EQ(table.at("A").substr(0, 5), "2.400") << table.at("A");
+    EXPECT_EQ(table.at("B").substr(0, 5), "4.000") << table.at("B");
+    // The window closed, the table is as it was: the window took nothing from it.
+    window->peakTable.Refresh();
+    EXPECT_EQ(tableCells(), table);
+
+    // A list naming a curve that is not there: no figure off Friday's own standards.
+    ASSERT_FALSE(SaveSampleList(dir.file("friday.samples.csv"), friday("gone.curve.json")));
+    Open("friday.fia");
+    window->peakTable.Refresh();
+    const auto gone = tableCells();
+    for (const char* name : {"A", "B"}) {
+        ASSERT_TRUE(gone.contains(name)) << window->peakTable.shownText();
+        EXPECT_EQ(gone.at(name), "the stored curve gone.curve.json cannot be used") << name;
+    }
+    const Shown goneShown = Look();
+    EXPECT_NE(goneShown.figures.find("gone.curve.json: no such calibration curve"),
+              std::string::npos)
+        << goneShown.figures;
 }
 
 } // namespace
