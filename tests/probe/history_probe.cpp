@@ -9,14 +9,24 @@
 //   velmora-history-probe append LOCAL COUNT
 //       COUNT runs (0: without end) straight into LOCAL, one transaction each; prints "N"
 //       after each commit; exit 1 with the store's message at the first failure.
+#include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "history/history_fixtures.h"
 #include "history/history_writer.h"
 #include "history/sqlite_database.h"
+
+// A count from the command line, read with the point's rules whatever the locale; -1 when
+// the text is not a whole number from 0.
+long Count(std::string_view text) {
+    long value = -1;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return error == std::errc() && end == text.data() + text.size() && value >= 0 ? value : -1;
+}
 
 int main(int argc, char** argv) {
     using namespace history;
@@ -27,7 +37,11 @@ int main(int argc, char** argv) {
         options.server = argv[3];
         options.retry = std::chrono::milliseconds(200);
         HistoryWriter writer(options);
-        const int count = std::stoi(argv[4]);
+        const long count = Count(argv[4]);
+        if (count < 0) {
+            std::fprintf(stderr, "velmora-history-probe: not a count: %s\n", argv[4]);
+            return 2;
+        }
         for (int n = 0; n < count; ++n) {
             RunEntry run = SampleRun(n, argv[5]);
             run.id.clear();
@@ -44,7 +58,11 @@ int main(int argc, char** argv) {
     if (mode == "append" && argc == 4) {
         try {
             Store store(std::make_unique<SqliteDatabase>(argv[2]));
-            const long count = std::stol(argv[3]);
+            const long count = Count(argv[3]);
+            if (count < 0) {
+                std::fprintf(stderr, "velmora-history-probe: not a count: %s\n", argv[3]);
+                return 2;
+            }
             for (long n = 0; count == 0 || n < count; ++n) {
                 Entry entry = SampleRun(static_cast<int>(n % 100000), "append");
                 Event event = EventFor(entry, "run saved");
