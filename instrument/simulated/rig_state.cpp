@@ -162,7 +162,7 @@ bool ReadLine(RigState& state, const std::string& key, std::istringstream& in) {
         // "tray FROM C1 C2 ...": what the requests after the FROMth carry.
         std::uint64_t from = 0;
         std::vector<double> tray;
-        if (!words.next(from) || !words.concentrations(tray))
+        if (!words.next(from) || !words.concentrations(tray) || tray.empty())
             return false;
         state.trayFrom = from;
         state.tray = std::move(tray);

@@ -105,8 +105,9 @@ TEST(RigStateText, AListOfInjectionsRoundTripsAndADamagedOneIsDropped) {
     EXPECT_EQ(FormatRigState(RigState{}).find("tray"), std::string::npos);
     // A list whose start or any value is not a concentration is a damaged file, not a
     // shorter list.
-    for (const char* line : {"series x 1 2\n", "series 5 -1 2\n", "series 5 1 2 x 3\n",
-                             "series 5\n", "tray -1 1 2\n", "tray 3 1 -2\n", "tray x\n"})
+    for (const char* line :
+         {"series x 1 2\n", "series 5 -1 2\n", "series 5 1 2 x 3\n", "series 5\n", "tray -1 1 2\n",
+          "tray 3 1 -2\n", "tray x\n", "tray 21\n"})
         EXPECT_FALSE(ParseRigState(line).state) << line;
 }
 
