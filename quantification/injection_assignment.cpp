@@ -17,6 +17,17 @@ std::string PeakNumbers(const std::vector<std::size_t>& peaks) {
     return out;
 }
 
+// As RowList names rows: the first eight, and how many more.
+std::string Listed(const std::vector<std::string>& items) {
+    constexpr std::size_t shown = 8;
+    std::string out;
+    for (std::size_t k = 0; k < items.size() && k < shown; ++k)
+        out += (k ? ", " : "") + items[k];
+    if (items.size() > shown)
+        out += " and " + std::to_string(items.size() - shown) + " more";
+    return out;
+}
+
 std::string Seconds(double t) {
     return PointGeneral(t, 6) + " s";
 }
@@ -50,10 +61,13 @@ Quantification QuantifyByInjection(std::span<const MeasuredPeak> peaks, const Sa
             windowPeaks[static_cast<std::size_t>(next - byTime.begin() - 1)].push_back(i);
     }
 
-    // Each injection's row takes the first peak of its window.
-    std::vector<std::optional<std::size_t>> rowOfPeak(peaks.size()), peakOfRow(list.rows.size());
-    std::vector<std::optional<double>> injectedAt(list.rows.size());
-    std::vector<std::size_t> extra = beforeFirst, unknownRows, renamedRows, twice;
+    // Each injection gives its row one reading: the first peak of its window. A row injected
+    // k times (replicate injections) has k readings, as a list with the row written k times.
+    std::vector<std::optional<std::size_t>> peakOfInjection(byTime.size());
+    std::vector<std::optional<std::size_t>> replicateOf(byTime.size());
+    std::vector<std::size_t> injectionsOfRow(list.rows.size());
+    std::vector<bool> rowOfPeakSet(peaks.size());
+    std::vector<std::size_t> extra = beforeFirst, unknownRows, renamedRows;
     for (std::size_t k = 0; k < byTime.size(); ++k) {
         const Injection& injection = byTime[k];
         std::vector<std::size_t>& inWindow = windowPeaks[k];
@@ -63,21 +77,19 @@ Quantification QuantifyByInjection(std::span<const MeasuredPeak> peaks, const Sa
             continue;
         }
         const std::size_t r = injection.row;
-        if (injectedAt[r]) {
-            twice.push_back(r);
-            extra.insert(extra.end(), inWindow.begin(), inWindow.end());
-            continue;
-        }
-        injectedAt[r] = injection.time;
-        if (list.rows[r].name != injection.name)
+        replicateOf[k] = injectionsOfRow[r]++;
+        if (list.rows[r].name != injection.name &&
+            std::find(renamedRows.begin(), renamedRows.end(), r) == renamedRows.end())
             renamedRows.push_back(r);
         if (inWindow.empty())
             continue;
-        peakOfRow[r] = inWindow.front();
-        rowOfPeak[inWindow.front()] = r;
+        peakOfInjection[k] = inWindow.front();
+        rowOfPeakSet[inWindow.front()] = true;
         if (inWindow.size() > 1) {
             extra.insert(extra.end(), inWindow.begin() + 1, inWindow.end());
-            q.uncertainRows.push_back(r);
+            if (std::find(q.uncertainRows.begin(), q.uncertainRows.end(), r) ==
+                q.uncertainRows.end())
+                q.uncertainRows.push_back(r);
             q.warnings.push_back("Row " + RowList({r}, list) + " has " +
                                  std::to_string(inWindow.size()) +
                                  " peaks after its injection at " + Seconds(injection.time) +
@@ -89,36 +101,58 @@ Quantification QuantifyByInjection(std::span<const MeasuredPeak> peaks, const Sa
     std::sort(extra.begin(), extra.end());
     q.unassignedPeaks = extra;
 
-    // The lines in time order: a row where its peak came (or, without one, where it was
-    // injected), a peak without a row where it came, the rows never injected at the end.
+    // The lines in time order: each injection of a row where its peak came (or, without one,
+    // where it was injected), a peak without a row where it came, the rows never injected at
+    // the end.
     std::vector<std::pair<double, InjectionResult>> lines;
     std::vector<std::size_t> notInjected;
-    for (std::size_t r = 0; r < list.rows.size(); ++r) {
+    std::vector<std::string> missing; // the injections without a peak, named for the warning
+    for (std::size_t k = 0; k < byTime.size(); ++k) {
+        if (!replicateOf[k])
+            continue;
+        const std::size_t r = byTime[k].row;
         InjectionResult line = RowLine(list, r);
-        line.injected = injectedAt[r];
-        double at = std::numeric_limits<double>::infinity();
-        if (peakOfRow[r]) {
-            const std::size_t i = *peakOfRow[r];
+        line.injected = byTime[k].time;
+        line.replicate = replicateOf[k];
+        line.replicates = injectionsOfRow[r];
+        double at = byTime[k].time;
+        if (peakOfInjection[k]) {
+            const std::size_t i = *peakOfInjection[k];
             line.peak = i;
             line.measured = &peaks[i];
             line.response = Response(peaks[i], q.settings);
+            line.ownPeakUncertain = windowPeaks[k].size() > 1;
             at = peaks[i].time;
             if (line.excluded)
                 line.flag = excludedFlag;
         } else {
             line.flag = line.excluded ? excludedFlag : noPeakFlag;
-            if (injectedAt[r]) {
-                at = *injectedAt[r];
-                if (!line.excluded)
+            if (!line.excluded) {
+                if (std::find(q.rowsWithoutPeak.begin(), q.rowsWithoutPeak.end(), r) ==
+                    q.rowsWithoutPeak.end())
                     q.rowsWithoutPeak.push_back(r);
-            } else if (!line.excluded) {
-                notInjected.push_back(r);
+                missing.push_back(std::to_string(r + 1) + " (" + list.rows[r].name +
+                                  (line.replicates > 1
+                                       ? ", injection " + std::to_string(*line.replicate + 1) +
+                                             " of " + std::to_string(line.replicates)
+                                       : std::string()) +
+                                  ")");
             }
         }
         lines.emplace_back(at, std::move(line));
     }
+    std::sort(q.rowsWithoutPeak.begin(), q.rowsWithoutPeak.end());
+    for (std::size_t r = 0; r < list.rows.size(); ++r) {
+        if (injectionsOfRow[r] > 0)
+            continue;
+        InjectionResult line = RowLine(list, r);
+        line.flag = line.excluded ? excludedFlag : noPeakFlag;
+        if (!line.excluded)
+            notInjected.push_back(r);
+        lines.emplace_back(std::numeric_limits<double>::infinity(), std::move(line));
+    }
     for (std::size_t i = 0; i < peaks.size(); ++i) {
-        if (rowOfPeak[i])
+        if (rowOfPeakSet[i])
             continue;
         InjectionResult line;
         line.peak = i;
@@ -134,9 +168,8 @@ Quantification QuantifyByInjection(std::span<const MeasuredPeak> peaks, const Sa
         q.injections.push_back(std::move(line));
 
     // What the operator must know, and whether the list is the one the run injected.
-    if (!q.rowsWithoutPeak.empty())
-        q.warnings.push_back(
-            "Rows without a peak after their injection: " + RowList(q.rowsWithoutPeak, list) + ".");
+    if (!missing.empty())
+        q.warnings.push_back("Rows without a peak after their injection: " + Listed(missing) + ".");
     if (!beforeFirst.empty())
         q.warnings.push_back(
             "Peaks before the first injection have no row: " + PeakNumbers(beforeFirst) + ".");
@@ -147,10 +180,6 @@ Quantification QuantifyByInjection(std::span<const MeasuredPeak> peaks, const Sa
         q.warnings.push_back("Peaks without a row: " + PeakNumbers(afterAnInjection) + ".");
     if (!notInjected.empty())
         q.warnings.push_back("Rows the run did not inject: " + RowList(notInjected, list) + ".");
-    if (!twice.empty())
-        q.warnings.push_back("Rows injected more than once keep the peak of their first "
-                             "injection: " +
-                             RowList(twice, list) + ".");
     for (std::size_t k : unknownRows)
         q.warnings.push_back("The injection at " + Seconds(byTime[k].time) + " names row " +
                              std::to_string(byTime[k].row + 1) + " (" + byTime[k].name +
@@ -159,7 +188,9 @@ Quantification QuantifyByInjection(std::span<const MeasuredPeak> peaks, const Sa
     for (std::size_t r : renamedRows)
         q.warnings.push_back("Row " + std::to_string(r + 1) + " was injected as '" +
                              std::find_if(byTime.begin(), byTime.end(),
-                                          [&](const Injection& i) { return i.row == r; })
+                                          [&](const Injection& i) {
+                                              return i.row == r && i.name != list.rows[r].name;
+                                          })
                                  ->name +
                              "' and is now '" + list.rows[r].name + "'.");
     q.assignmentUncertain = !unknownRows.empty() || !renamedRows.empty();

@@ -8,7 +8,7 @@
 //
 // So one missing peak empties only its own row, and an extra one takes no row: no other row
 // moves, where time order would shift every later row onto its neighbour's peak.
-// - A window without a peak leaves its row "no peak".
+// - A window without a peak leaves its row (that injection's reading) "no peak".
 // - A window with two peaks or more gives its row the first of them (the one a transport time
 //   after the injection); the others are listed as unassigned, and the row's reading is
 //   flagged "assignment uncertain" until one of them is excluded or the assignment confirmed.
@@ -19,8 +19,11 @@
 // - An injection naming a row the list lacks, or a row whose name has changed since the
 //   injection, means the list is not the one the run injected: a warning names them and the
 //   whole assignment is uncertain.
-// - A row injected twice keeps the peak of its first injection; the later ones' peaks are
-//   unassigned.
+// - A row injected more than once (the sequence's replicate injections per row) has one reading
+//   per injection, each the peak of its own window: the same figures as a list with the row
+//   written that many times, one injection each. A window without a peak empties only that
+//   reading, and the row's figures are flagged "a replicate without a peak"; a window with two
+//   peaks flags only that reading "assignment uncertain".
 
 #include <span>
 

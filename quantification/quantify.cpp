@@ -221,9 +221,7 @@ void QuantifyLines(Quantification& q, const SampleList& list, const StoredCurve*
     const auto flagUncertain = [&](const InjectionResult& l) {
         if (settings.assignmentConfirmed)
             return false;
-        return q.assignmentUncertain ||
-               (l.row && std::find(q.uncertainRows.begin(), q.uncertainRows.end(), *l.row) !=
-                             q.uncertainRows.end());
+        return q.assignmentUncertain || l.ownPeakUncertain;
     };
 
     // The curve from the standards and blanks that count, or the stored one.
@@ -302,9 +300,19 @@ void QuantifyLines(Quantification& q, const SampleList& list, const StoredCurve*
             order.push_back(row.name);
             groups[row.name];
         }
-    for (const auto& l : q.injections)
+    std::set<std::string> missingReadings;
+    for (const auto& l : q.injections) {
         if (l.row && counts(l))
             groups[l.name].push_back(&l);
+        else if (l.row && !l.peak && !l.excluded && l.injected)
+            missingReadings.insert(l.name);
+    }
+    // By injection, a replicate injected but without a peak is said on its group's figures,
+    // which rest on the other readings alone.
+    const auto flagMissing = [&](ReplicateResult& g, std::size_t readings) {
+        if (readings > 0 && missingReadings.contains(g.name))
+            AddFlag(g.flag, replicateWithoutPeakFlag);
+    };
     for (const std::string& name : order) {
         if (withAdditions.contains(name)) {
             ReplicateResult g = AdditionResult(name, groups[name]);
@@ -314,6 +322,7 @@ void QuantifyLines(Quantification& q, const SampleList& list, const StoredCurve*
             for (const InjectionResult* l : groups[name])
                 if (l->flag.find(steepBaselineFlag) != std::string::npos)
                     AddFlag(g.flag, steepBaselineFlag);
+            flagMissing(g, groups[name].size());
             q.samples.push_back(std::move(g));
             continue;
         }
@@ -349,8 +358,10 @@ void QuantifyLines(Quantification& q, const SampleList& list, const StoredCurve*
             for (const InjectionResult* l : groups[name])
                 if (l->flag.find(steepBaselineFlag) != std::string::npos)
                     AddFlag(g.flag, steepBaselineFlag);
+            flagMissing(g, responses.size());
             q.samples.push_back(std::move(g));
         } else {
+            flagMissing(g, responses.size());
             q.standards.push_back(std::move(g));
         }
     }

@@ -105,6 +105,9 @@ inline constexpr const char* belowLodFlag = "below LOD";
 inline constexpr const char* negativeFlag = "negative";
 inline constexpr const char* steepBaselineFlag = "steep baseline"; // OnSteepBaseline
 inline constexpr const char* checkFlag = "check standard out of tolerance";
+// By injection: one of a row's replicate injections gave no peak, so its figures rest on the
+// others alone.
+inline constexpr const char* replicateWithoutPeakFlag = "a replicate without a peak";
 
 // Adds one flag to a cell's flags ("below LOQ; assignment uncertain").
 void AddFlag(std::string& flags, std::string_view flag);
@@ -125,8 +128,13 @@ struct InjectionResult {
     std::optional<ConcentrationInterval> interval;
     bool excluded = false;
     std::string flag;
-    // When the run's injections gave the peaks: the moment this row was injected, seconds.
+    // When the run's injections gave the peaks: the moment this row was injected, seconds;
+    // which of its row's injections this line is (0 the first) and how many the row had.
     std::optional<double> injected;
+    std::optional<std::size_t> replicate;
+    std::size_t replicates = 0;
+    // By injection: this injection's window held more than one peak.
+    bool ownPeakUncertain = false;
 };
 
 // One group of replicates (rows of one name), in the order their names first appear.
@@ -169,7 +177,8 @@ struct Quantification {
     // The assignment is uncertain (counts differ or rows moved), confirmed or not.
     bool assignmentUncertain = false;
     // The rows whose own peak is uncertain when the rest is not (by injection: a second peak
-    // in the row's window); their readings are flagged as the whole list's would be.
+    // in one of the row's windows); the readings of those windows are flagged as the whole
+    // list's would be (InjectionResult::ownPeakUncertain).
     std::vector<std::size_t> uncertainRows;
     // How the peaks were given to the rows: in time order, or by the run's injections.
     PeaksBy peaksBy = PeaksBy::order;

@@ -174,7 +174,7 @@ TEST_F(CurveWindow, ByInjectionTheStoredCurveReadsAsByOrder) {
 }
 
 // Thursday's second injection of A gave no peak: only its row is empty, the others keep
-// their own peaks and are read off the stored curve.
+// their own peaks and are read off the stored curve; A's figures are flagged.
 TEST_F(CurveWindow, AnInjectionWithoutAPeakEmptiesOnlyItsRow) {
     SaveMondaysCurve();
     SampleList thursday = LaterList("monday.curve.json");
@@ -198,7 +198,8 @@ TEST_F(CurveWindow, AnInjectionWithoutAPeakEmptiesOnlyItsRow) {
     EXPECT_EQ(lines[3][7].substr(0, 5), "5.000") << lines[3][7];
     ASSERT_TRUE(Row(shown, "A"));
     EXPECT_EQ((*Row(shown, "A"))[6].substr(0, 5), "3.000") << (*Row(shown, "A"))[6];
-    EXPECT_EQ((*Row(shown, "A"))[9], "");
+    // Its figure rests on the other reading alone, and says so.
+    EXPECT_EQ((*Row(shown, "A"))[9], replicateWithoutPeakFlag);
 }
 
 // The operator names the curve in the sample list dialog: the window reads the run off it at

@@ -92,6 +92,8 @@ Json InjectionJson(const InjectionResult& l) {
                          {"found", Number(l.found)},
                          {"residual_percent", Number(l.residualPercent)},
                          {"injected", Number(l.injected)},
+                         {"replicate", l.replicate ? Count(*l.replicate + 1) : Json::Null()},
+                         {"replicates", l.replicate ? Count(l.replicates) : Json::Null()},
                          {"excluded", Json::Bool(l.excluded)},
                          {"flag", Json::Utf8(l.flag)}});
 }
