@@ -24,6 +24,42 @@ struct Sequence {
     PointCollection points;
 };
 
+// The run of `injections`, injection n of `injected[n]` units; injection `silent` (0 the
+// first) gives no peak, a bubble rises 15 s after injection `bubble`; it ends 30 s after the
+// last injection.
+inline PointCollection SequencePoints(const std::vector<datafile::Injection>& injections,
+                                      const std::vector<double>& injected,
+                                      std::optional<std::size_t> silent,
+                                      std::optional<std::size_t> bubble) {
+    PointCollection points;
+    const double end = injections.back().time + 30;
+    for (int i = 0; i * 0.2 < end; ++i) {
+        const double t = i * 0.2;
+        double y = 20e-9;
+        for (std::size_t n = 0; n < injected.size(); ++n) {
+            const double dt = t - (injections[n].time + 5);
+            if (silent != n && dt > 0)
+                y += injected[n] * ampsPerUnit * (1 - std::exp(-dt / 0.4)) * std::exp(-dt / 3);
+        }
+        if (bubble) {
+            const double dt = t - (injections[*bubble].time + 15);
+            if (dt > 0)
+                y += 2.0 * ampsPerUnit * (1 - std::exp(-dt / 0.1)) * std::exp(-dt / 0.6);
+        }
+        points.append(DataPoint{Real6::of(t), Real6::of(y)});
+    }
+    return points;
+}
+
+// Points as a data file, with the default parameter record.
+inline std::vector<std::uint8_t> PointsFile(const PointCollection& run) {
+    PointCollection points;
+    for (const DataPoint& p : run.points())
+        points.append(p);
+    points.append(std::make_unique<ParameterItem>(ParameterItem{DefaultParameterRecord()}));
+    return DataFileBytes(points);
+}
+
 // Row `silentRow` (0 the first) gives no peak; a bubble rises 15 s after the injection of
 // row `bubbleRow`.
 inline Sequence StandardsAndTriplicates(std::optional<std::size_t> silentRow = std::nullopt,
@@ -44,33 +80,12 @@ inline Sequence StandardsAndTriplicates(std::optional<std::size_t> silentRow = s
         }
     for (std::size_t r = 0; r < s.list.rows.size(); ++r)
         s.injections.push_back({r, s.list.rows[r].name, 10.0 + 30.0 * static_cast<double>(r)});
-    const double end = s.injections.back().time + 30;
-    for (int i = 0; i * 0.2 < end; ++i) {
-        const double t = i * 0.2;
-        double y = 20e-9;
-        for (std::size_t r = 0; r < injected.size(); ++r) {
-            if (silentRow == r)
-                continue;
-            const double dt = t - (s.injections[r].time + 5);
-            if (dt > 0)
-                y += injected[r] * ampsPerUnit * (1 - std::exp(-dt / 0.4)) * std::exp(-dt / 3);
-        }
-        if (bubbleRow) {
-            const double dt = t - (s.injections[*bubbleRow].time + 15);
-            if (dt > 0)
-                y += 2.0 * ampsPerUnit * (1 - std::exp(-dt / 0.1)) * std::exp(-dt / 0.6);
-        }
-        s.points.append(DataPoint{Real6::of(t), Real6::of(y)});
-    }
+    s.points = SequencePoints(s.injections, injected, silentRow, bubbleRow);
     return s;
 }
 
 inline std::vector<std::uint8_t> SequenceFile(const Sequence& s) {
-    PointCollection points;
-    for (const DataPoint& p : s.points.points())
-        points.append(p);
-    points.append(std::make_unique<ParameterItem>(ParameterItem{DefaultParameterRecord()}));
-    return DataFileBytes(points);
+    return PointsFile(s.points);
 }
 
 } // namespace fixture

@@ -7,67 +7,28 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cmath>
 #include <set>
 
 #include "analysis/peak_analysis.h"
-#include "injection_run.h"
 #include "quantification/injection_assignment.h"
+#include "replicated_sequence.h"
 
 namespace {
 
 using namespace quantification;
 
-// Standards of 2, 4, 6, 8 umol/L, the samples A (3) and B (5), each row injected k times
-// in a row every 30 s from 10 s: the list of six rows with its k-fold injections, and the
-// list with every row written k times with one injection each, over the same points.
-struct Replicated {
-    SampleList list, written;
-    std::vector<Injection> injections, writtenInjections;
-    std::vector<std::size_t> rowOfWritten; // the list's row of each written row
-    PointCollection points;
-};
+using fixture::Replicated;
 
+// Standards of 2, 4, 6, 8 umol/L, the samples A (3) and B (5), each row injected k times.
 Replicated Build(std::size_t k, std::optional<std::size_t> silent,
                  std::optional<std::size_t> bubble) {
-    Replicated s;
-    s.list.unit = s.written.unit = "umol/L";
-    std::vector<double> injected;
-    const std::vector<std::pair<std::string, std::optional<double>>> rows{
-        {"S2", 2.0}, {"S4", 4.0},         {"S6", 6.0},
-        {"S8", 8.0}, {"A", std::nullopt}, {"B", std::nullopt}};
-    const std::vector<double> truth{2, 4, 6, 8, 3, 5};
-    for (std::size_t r = 0; r < rows.size(); ++r) {
-        const SampleType type = rows[r].second ? SampleType::standard : SampleType::sample;
-        s.list.rows.push_back({rows[r].first, type, rows[r].second, false});
-        for (std::size_t j = 0; j < k; ++j) {
-            const double at = 10.0 + 30.0 * static_cast<double>(injected.size());
-            s.injections.push_back({r, rows[r].first, at});
-            s.writtenInjections.push_back({s.written.rows.size(), rows[r].first, at});
-            s.written.rows.push_back(s.list.rows.back());
-            s.rowOfWritten.push_back(r);
-            injected.push_back(truth[r]);
-        }
-    }
-    // The rig's shape: 5 s transport, 0.4 s rise, 3 s decay, on a 20 nA background.
-    const double end = s.injections.back().time + 30;
-    for (int i = 0; i * 0.2 < end; ++i) {
-        const double t = i * 0.2;
-        double y = 20e-9;
-        for (std::size_t n = 0; n < injected.size(); ++n) {
-            const double dt = t - (s.injections[n].time + 5);
-            if (silent != n && dt > 0)
-                y += injected[n] * fixture::ampsPerUnit * (1 - std::exp(-dt / 0.4)) *
-                     std::exp(-dt / 3);
-        }
-        if (bubble) {
-            const double dt = t - (s.injections[*bubble].time + 15);
-            if (dt > 0)
-                y += 2.0 * fixture::ampsPerUnit * (1 - std::exp(-dt / 0.1)) * std::exp(-dt / 0.6);
-        }
-        s.points.append(DataPoint{Real6::of(t), Real6::of(y)});
-    }
-    return s;
+    return fixture::ReplicatedSequence({{"S2", SampleType::standard, 2},
+                                        {"S4", SampleType::standard, 4},
+                                        {"S6", SampleType::standard, 6},
+                                        {"S8", SampleType::standard, 8},
+                                        {"A", SampleType::sample, 3},
+                                        {"B", SampleType::sample, 5}},
+                                       k, silent, bubble);
 }
 
 std::vector<MeasuredPeak> PeaksOf(const PointCollection& run) {
