@@ -1,5 +1,7 @@
 #include "quantification/quantification_dialog.h"
 
+#include <algorithm>
+
 #include "core/csv.h"
 #include "core/file_io.h"
 #include "framework/common_dialogs.h"
@@ -113,8 +115,16 @@ void QuantificationDialog::Recompute(DialogHost& host) {
         assignment =
             Count(peaks_.size(), "peak") + " and no sample list: make one with Sample list.";
     else {
-        assignment = Count(peaks_.size(), "peak") + ", " + Count(list_.rows.size(), "row") +
-                     (inputs_.injections ? ", each row its own injection's peak." : ".");
+        // Replicate injections: each injection gives its row one reading.
+        const bool replicated =
+            std::any_of(result_.injections.begin(), result_.injections.end(),
+                        [](const InjectionResult& l) { return l.replicates > 1; });
+        assignment =
+            Count(peaks_.size(), "peak") + ", " + Count(list_.rows.size(), "row") +
+            (!inputs_.injections ? "."
+             : replicated        ? " injected " + Count(inputs_.injections->size(), "time") +
+                                ", each injection its own window's peak, a reading of its row."
+                          : ", each row its own injection's peak.");
         if (!result_.unassignedPeaks.empty())
             assignment += " Peaks without a row: " + Joined(result_.unassignedPeaks, 1) + ".";
         if (!result_.rowsWithoutPeak.empty())

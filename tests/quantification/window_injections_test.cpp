@@ -1,15 +1,18 @@
 // The Quantification window on a run with its injections file: each row its own injection's
 // peak (one injection that gave none empties only its row), the file kept beside the data
-// when they are saved under another name, and a bad file reported with time order used.
+// when they are saved under another name, and a bad file reported with time order used. A row
+// injected three times shows as the list with the row written three times.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
+#include "analysis/live_peak_table.h"
 #include "core/file_io.h"
 #include "framework/command_ids.h"
 #include "injection_sequence.h"
 #include "main_window_folder.h"
 #include "quantification/quantification_dialog.h"
+#include "replicated_sequence.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -80,6 +83,70 @@ TEST_F(InjectionsWindow, ABadInjectionsFileIsReportedAndTimeOrderUsed) {
     // The unusable file is left as it was.
     ASSERT_TRUE(host.chooseMenu(cmd::Save));
     EXPECT_EQ(Read("run1.injections.csv"), "row,name\n");
+}
+
+// The standards and samples each injected three times, the second of A giving no peak: the
+// window's tables and the live peak table show what they show for the rows written out three
+// times, one injection each; only the window's account of the assignment differs.
+TEST_F(InjectionsWindow, ReplicateInjectionsShowAsTheRowsWrittenOut) {
+    const fixture::Replicated s = fixture::ReplicatedSequence({{"S2", SampleType::standard, 2},
+                                                               {"S4", SampleType::standard, 4},
+                                                               {"S8", SampleType::standard, 8},
+                                                               {"A", SampleType::sample, 3},
+                                                               {"B", SampleType::sample, 5}},
+                                                              3, 10);
+    struct Seen {
+        std::string assignment;
+        DialogHost::TableRows lines, results;
+        std::vector<std::vector<std::string>> peakTable;
+    };
+    const auto look = [&](const std::string& name) {
+        Open(name + ".fia");
+        Seen seen;
+        host.dialogScripts["QUANTIFICATION"] = [&](ScriptedDialog& d) {
+            seen.assignment = d.text(window::assignmentText);
+            seen.lines = d.tables[window::injectionTable];
+            seen.results = d.tables[window::resultTable];
+            d.press(window::closeButton);
+        };
+        EXPECT_TRUE(host.chooseMenu(cmd::Quantification));
+        if (!window->peakTable.isOpen()) {
+            EXPECT_TRUE(host.pressKey("T"));
+        }
+        window->peakTable.Refresh();
+        seen.peakTable = analysis::CellsOfPeakTable(window->peakTable.shownText()).rows;
+        return seen;
+    };
+    for (const bool written : {false, true}) {
+        const std::string name = written ? "written" : "replicated";
+        dir.write(name + ".fia", fixture::PointsFile(s.points));
+        ASSERT_FALSE(SaveSampleList(dir.file(name + ".samples.csv"), written ? s.written : s.list));
+        ASSERT_FALSE(SaveInjections(dir.file(name + ".injections.csv"),
+                                    written ? s.writtenInjections : s.injections));
+    }
+    const Seen replicated = look("replicated"), written = look("written");
+    EXPECT_EQ(replicated.assignment,
+              "14 peaks, 5 rows injected 15 times, each injection its own window's peak, a "
+              "reading of its row. Rows without a peak: 4.");
+    EXPECT_EQ(written.assignment,
+              "14 peaks, 15 rows, each row its own injection's peak. Rows without a peak: 11.");
+    ASSERT_EQ(replicated.lines.size(), 15u);
+    EXPECT_EQ(replicated.lines, written.lines);
+    EXPECT_EQ(replicated.lines[10][4], "A");
+    EXPECT_EQ(replicated.lines[10][9], noPeakFlag);
+    ASSERT_EQ(replicated.results.size(), 5u);
+    EXPECT_EQ(replicated.results, written.results);
+    // A's figures: two readings, and the loss said.
+    EXPECT_EQ(replicated.results[3][0], "A");
+    EXPECT_EQ(replicated.results[3][2], "2");
+    EXPECT_EQ(replicated.results[3][9], replicateWithoutPeakFlag);
+    EXPECT_EQ(replicated.peakTable, written.peakTable);
+    // Each of A's two peaks named A, B's three B.
+    for (const auto& [name, peaks] : {std::pair{"A", 2}, std::pair{"B", 3}})
+        EXPECT_EQ(std::count_if(replicated.peakTable.begin(), replicated.peakTable.end(),
+                                [&](const auto& row) { return row.size() == 6 && row[4] == name; }),
+                  peaks)
+            << name;
 }
 
 } // namespace
