@@ -14,8 +14,10 @@
 #include "framework/qt/qt_print_job.h"
 #include "injection_run.h"
 #include "quantification/curve_drawing.h"
+#include "quantification/injection_assignment.h"
 #include "quantification/quantification_page.h"
 #include "quantification/stored_curve.h"
+#include "replicated_sequence.h"
 #include "support/pdf_printer_host.h"
 
 namespace {
@@ -230,6 +232,35 @@ TEST_F(QuantificationPrintout, WhyThereIsNoCalibrationIsWrittenInsideThePlot) {
         for (int x = frameRight + 1; x < w; ++x)
             outside += dark(x, y);
     EXPECT_EQ(outside, 0) << "the frame's right side at x = " << frameRight;
+}
+
+// A run whose rows were each injected three times prints the page of the rows written out
+// three times: a line per reading, the mean of each row's three under results.
+TEST_F(QuantificationPrintout, ReplicateInjectionsPrintALinePerReading) {
+    const fixture::Replicated s = fixture::ReplicatedSequence({{"S2", SampleType::standard, 2},
+                                                               {"S4", SampleType::standard, 4},
+                                                               {"S8", SampleType::standard, 8},
+                                                               {"A", SampleType::sample, 3},
+                                                               {"B", SampleType::sample, 5}},
+                                                              3);
+    EXPECT_TRUE(ParseTimeRange("0 s", "500 s", page.timeAxis));
+    const std::vector<MeasuredPeak> found = Measure(s.points);
+    ASSERT_EQ(found.size(), 15u);
+    const Quantification replicated = QuantifyByInjection(found, s.list, {}, s.injections);
+    const Quantification written = QuantifyByInjection(found, s.written, {}, s.writtenInjections);
+    QTemporaryDir dir;
+    page.result = &replicated;
+    const QString text = Output("pdftotext", {"-layout", Printed(dir, "replicated.pdf"), "-"});
+    page.result = &written;
+    EXPECT_EQ(text, Output("pdftotext", {"-layout", Printed(dir, "written.pdf"), "-"}));
+    // Every reading's line: A and B each on three lines of the injections and one of the
+    // results, with its n.
+    for (const char* name : {"A", "B"}) {
+        const QRegularExpression line(QString("\\n\\s*\\d+\\s.*\\s%1\\s+sample\\s").arg(name));
+        EXPECT_EQ(text.count(line), 3) << name << "\n" << text.toStdString();
+        const QRegularExpression result(QString("\\n\\s*%1\\s+sample\\s+3\\s").arg(name));
+        EXPECT_EQ(text.count(result), 1) << name << "\n" << text.toStdString();
+    }
 }
 
 TEST(NiceScales, TopsAndSteps) {
