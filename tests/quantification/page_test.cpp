@@ -237,12 +237,8 @@ TEST_F(QuantificationPrintout, WhyThereIsNoCalibrationIsWrittenInsideThePlot) {
 // A run whose rows were each injected three times prints the page of the rows written out
 // three times: a line per reading, the mean of each row's three under results.
 TEST_F(QuantificationPrintout, ReplicateInjectionsPrintALinePerReading) {
-    const fixture::Replicated s = fixture::ReplicatedSequence({{"S2", SampleType::standard, 2},
-                                                               {"S4", SampleType::standard, 4},
-                                                               {"S8", SampleType::standard, 8},
-                                                               {"A", SampleType::sample, 3},
-                                                               {"B", SampleType::sample, 5}},
-                                                              3);
+    const fixture::Replicated s =
+        fixture::ReplicatedSequence(fixture::ThreeStandardsTwoSamples(), 3);
     EXPECT_TRUE(ParseTimeRange("0 s", "500 s", page.timeAxis));
     const std::vector<MeasuredPeak> found = Measure(s.points);
     ASSERT_EQ(found.size(), 15u);

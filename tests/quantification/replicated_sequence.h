@@ -19,6 +19,17 @@ struct Solution {
     double concentration; // the true one, known only to the list for standards
 };
 
+// Standards of 2, 4 and 8 umol/L, the samples A (3) and B (5).
+inline const std::vector<Solution>& ThreeStandardsTwoSamples() {
+    using quantification::SampleType;
+    static const std::vector<Solution> rows{{"S2", SampleType::standard, 2},
+                                            {"S4", SampleType::standard, 4},
+                                            {"S8", SampleType::standard, 8},
+                                            {"A", SampleType::sample, 3},
+                                            {"B", SampleType::sample, 5}};
+    return rows;
+}
+
 struct Replicated {
     quantification::SampleList list, written;
     std::vector<datafile::Injection> injections, writtenInjections;

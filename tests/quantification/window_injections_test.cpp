@@ -89,12 +89,8 @@ TEST_F(InjectionsWindow, ABadInjectionsFileIsReportedAndTimeOrderUsed) {
 // window's tables and the live peak table show what they show for the rows written out three
 // times, one injection each; only the window's account of the assignment differs.
 TEST_F(InjectionsWindow, ReplicateInjectionsShowAsTheRowsWrittenOut) {
-    const fixture::Replicated s = fixture::ReplicatedSequence({{"S2", SampleType::standard, 2},
-                                                               {"S4", SampleType::standard, 4},
-                                                               {"S8", SampleType::standard, 8},
-                                                               {"A", SampleType::sample, 3},
-                                                               {"B", SampleType::sample, 5}},
-                                                              3, 10);
+    const fixture::Replicated s =
+        fixture::ReplicatedSequence(fixture::ThreeStandardsTwoSamples(), 3, 10);
     struct Seen {
         std::string assignment;
         DialogHost::TableRows lines, results;
