@@ -1,7 +1,8 @@
 // Peaks given by injection against peaks in time order: a day's sequence of 200 injections
 // (20 standards in 5 levels, 180 samples in triplicate), one peak each 5 s after its
 // injection, the computation the window repeats on every click. The peaks' figures are made
-// up here, not measured: the assignment's cost does not depend on the points.
+// up here, not measured: the assignment's cost does not depend on the points. The same day
+// with each sample one row injected three times costs the same.
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -56,6 +57,23 @@ void ByInjection(benchmark::State& state) {
     }
 }
 
+// The same day as the sequence dialog's replicate injections give it: each sample a row of
+// its own injected three times in a row.
+void ByReplicateInjection(benchmark::State& state) {
+    const Sequence& s = DaysSequence();
+    SampleList list;
+    std::vector<Injection> replicated;
+    for (const Injection& injection : s.injections) {
+        if (list.rows.empty() || list.rows.back().name != injection.name)
+            list.rows.push_back(s.list.rows[injection.row]);
+        replicated.push_back({list.rows.size() - 1, injection.name, injection.time});
+    }
+    for (auto _ : state) {
+        const auto q = QuantifyByInjection(s.peaks, list, {}, replicated);
+        benchmark::DoNotOptimize(q.samples.data());
+    }
+}
+
 void InTimeOrder(benchmark::State& state) {
     const Sequence& s = DaysSequence();
     for (auto _ : state) {
@@ -65,6 +83,7 @@ void InTimeOrder(benchmark::State& state) {
 }
 
 BENCHMARK(ByInjection)->Unit(benchmark::kMicrosecond);
+BENCHMARK(ByReplicateInjection)->Unit(benchmark::kMicrosecond);
 BENCHMARK(InTimeOrder)->Unit(benchmark::kMicrosecond);
 
 } // namespace
