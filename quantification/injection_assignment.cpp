@@ -66,7 +66,7 @@ Quantification QuantifyByInjection(std::span<const MeasuredPeak> peaks, const Sa
     std::vector<std::optional<std::size_t>> peakOfInjection(byTime.size());
     std::vector<std::optional<std::size_t>> replicateOf(byTime.size());
     std::vector<std::size_t> injectionsOfRow(list.rows.size());
-    std::vector<bool> rowOfPeakSet(peaks.size());
+    std::vector<bool> peakHasRow(peaks.size());
     std::vector<std::size_t> extra = beforeFirst, unknownRows, renamedRows;
     for (std::size_t k = 0; k < byTime.size(); ++k) {
         const Injection& injection = byTime[k];
@@ -84,7 +84,7 @@ Quantification QuantifyByInjection(std::span<const MeasuredPeak> peaks, const Sa
         if (inWindow.empty())
             continue;
         peakOfInjection[k] = inWindow.front();
-        rowOfPeakSet[inWindow.front()] = true;
+        peakHasRow[inWindow.front()] = true;
         if (inWindow.size() > 1) {
             extra.insert(extra.end(), inWindow.begin() + 1, inWindow.end());
             if (std::find(q.uncertainRows.begin(), q.uncertainRows.end(), r) ==
@@ -152,7 +152,7 @@ Quantification QuantifyByInjection(std::span<const MeasuredPeak> peaks, const Sa
         lines.emplace_back(std::numeric_limits<double>::infinity(), std::move(line));
     }
     for (std::size_t i = 0; i < peaks.size(); ++i) {
-        if (rowOfPeakSet[i])
+        if (peakHasRow[i])
             continue;
         InjectionResult line;
         line.peak = i;
