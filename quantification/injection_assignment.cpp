@@ -28,6 +28,10 @@ std::string Listed(const std::vector<std::string>& items) {
     return out;
 }
 
+std::string Times(std::size_t n) {
+    return std::to_string(n) + (n == 1 ? " time" : " times");
+}
+
 std::string Seconds(double t) {
     return PointGeneral(t, 6) + " s";
 }
@@ -180,6 +184,22 @@ Quantification QuantifyByInjection(std::span<const MeasuredPeak> peaks, const Sa
         q.warnings.push_back("Peaks without a row: " + PeakNumbers(afterAnInjection) + ".");
     if (!notInjected.empty())
         q.warnings.push_back("Rows the run did not inject: " + RowList(notInjected, list) + ".");
+    // A sequence injects every row as often: when the last row injected has fewer injections
+    // than every row before it, the sequence stopped (or its valve failed) during that row.
+    if (!byTime.empty() && byTime.back().row < list.rows.size()) {
+        const std::size_t last = byTime.back().row;
+        std::size_t fewestBefore = 0;
+        for (std::size_t r = 0; r < list.rows.size(); ++r)
+            if (r != last && injectionsOfRow[r] > 0 &&
+                (fewestBefore == 0 || injectionsOfRow[r] < fewestBefore))
+                fewestBefore = injectionsOfRow[r];
+        if (injectionsOfRow[last] < fewestBefore)
+            q.warnings.push_back("Row " + RowList({last}, list) + " was injected " +
+                                 Times(injectionsOfRow[last]) + ", the rows before it " +
+                                 Times(fewestBefore) +
+                                 " each: the run ended during it, and its figures rest on fewer "
+                                 "readings.");
+    }
     for (std::size_t k : unknownRows)
         q.warnings.push_back("The injection at " + Seconds(byTime[k].time) + " names row " +
                              std::to_string(byTime[k].row + 1) + " (" + byTime[k].name +

@@ -23,7 +23,8 @@
 //   per injection, each the peak of its own window: the same figures as a list with the row
 //   written that many times, one injection each. A window without a peak empties only that
 //   reading, and the row's figures are flagged "a replicate without a peak"; a window with two
-//   peaks flags only that reading "assignment uncertain".
+//   peaks flags only that reading "assignment uncertain". A last row injected fewer times than
+//   every row before it (the run ended during it) is warned of.
 
 #include <span>
 

@@ -187,4 +187,26 @@ TEST(ReplicateInjections, TheWarningNamesTheReplicateWithoutPeak) {
     EXPECT_EQ(q.warnings.size(), 1u) << q.warnings.back();
 }
 
+// A sequence stopped after the first of A's three injections: A has its one reading, B none,
+// and both are said.
+TEST(ReplicateInjections, ARowCutShortIsNamed) {
+    Replicated s = Build(3, none, none);
+    const double stoppedAt = s.injections[13].time;
+    s.injections.resize(13);
+    PointCollection points;
+    for (const DataPoint& p : s.points.points())
+        if (p.time.value() < stoppedAt)
+            points.append(p);
+    const Quantification q = QuantifyByInjection(PeaksOf(points), s.list, {}, s.injections);
+    EXPECT_TRUE(q.unassignedPeaks.empty());
+    ASSERT_EQ(q.samples.size(), 2u);
+    EXPECT_EQ(q.samples[0].found.n, 1u);
+    EXPECT_EQ(q.samples[1].found.n, 0u);
+    EXPECT_EQ(q.warnings,
+              (std::vector<std::string>{
+                  "Rows the run did not inject: 6 (B).",
+                  "Row 5 (A) was injected 1 time, the rows before it 3 times each: the run "
+                  "ended during it, and its figures rest on fewer readings."}));
+}
+
 } // namespace
