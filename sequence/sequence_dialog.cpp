@@ -8,8 +8,30 @@ namespace sequence {
 
 namespace {
 
+constexpr std::size_t summaryWidth = 58; // characters the summary's frame shows on a line
+
 std::string Seconds(double s) {
     return PointGeneral(s, 6);
+}
+
+// The summary's frame does not wrap its text: each paragraph broken at the last space before
+// `width` characters (a word longer than that stands on a line of its own).
+std::string Wrapped(const std::string& text, std::size_t width) {
+    std::string out;
+    std::size_t lineStart = 0;
+    for (std::size_t k = 0; k < text.size(); ++k) {
+        out += text[k];
+        if (text[k] == '\n') {
+            lineStart = out.size();
+        } else if (out.size() - lineStart > width) {
+            const auto space = out.find_last_of(' ', out.size() - 1);
+            if (space != std::string::npos && space >= lineStart) {
+                out[space] = '\n';
+                lineStart = space + 1;
+            }
+        }
+    }
+    return out;
 }
 
 std::string Duration(double seconds) {
@@ -98,17 +120,17 @@ void SequenceDialog::ShowSummary(DialogHost& host) {
     SequencePlan plan;
     ResultsAtEnd results;
     if (!Read(host, plan, results, bad, why)) {
-        host.setText(summary, why);
+        host.setText(summary, Wrapped(why, summaryWidth));
         return;
     }
     std::string text = std::to_string(plan.rows.size()) + " rows, " +
                        std::to_string(plan.injectionCount()) +
                        " injections; the run ends after about " + Duration(plan.EndsAt()) + ".";
     if (results.enabled)
-        text += " Saved as " + ExpandNamePattern(results.namePattern, now_) + ".fia, " +
+        text += "\nSaved as " + ExpandNamePattern(results.namePattern, now_) + ".fia, " +
                 (results.pdf ? "its quantification page written as PDF."
                              : "its quantification page printed.");
-    host.setText(summary, text);
+    host.setText(summary, Wrapped(text, summaryWidth));
 }
 
 void SequenceDialog::command(DialogHost& host, int id, Notification notification) {

@@ -108,6 +108,25 @@ TEST(RunName, ANameInUseTakesTheNextNumberAndAnyFileOfTheRunCounts) {
     EXPECT_FALSE(FreeRunName(dir.path(), "river"));
 }
 
+// The summary's text with the breaks that fit it into its frame taken out again (a break
+// that ends a sentence stays); every line must fit the frame's 58 characters.
+std::string Shown(const std::string& summary) {
+    std::string text;
+    std::size_t line = 0;
+    for (const char c : summary) {
+        if (c != '\n') {
+            text += c;
+            ++line;
+            continue;
+        }
+        EXPECT_LE(line, 58u) << summary;
+        line = 0;
+        text += text.ends_with('.') ? '\n' : ' ';
+    }
+    EXPECT_LE(line, 58u) << summary;
+    return text;
+}
+
 // The dialog on a list of three rows: what is typed, and what OK says of it.
 struct DialogCase {
     const char* what;
@@ -172,7 +191,7 @@ TEST(SequenceDialogResults, OkChecksEveryFigureAndThePatternOnlyWhenItIsUsed) {
         ASSERT_EQ(d.messages.size(), 1u);
         EXPECT_NE(d.messages[0].text.find(c.said), std::string::npos) << d.messages[0].text;
         // The summary says the same while the figure stands.
-        EXPECT_EQ(d.texts[SequenceDialog::summary], d.messages[0].text);
+        EXPECT_EQ(Shown(d.texts[SequenceDialog::summary]), d.messages[0].text);
     }
 }
 
@@ -191,16 +210,17 @@ TEST(SequenceDialogResults, TheBoxGreysThePatternAndTheRadiosAndTheSummaryNamesT
         for (int id :
              {SequenceDialog::patternEdit, SequenceDialog::printRadio, SequenceDialog::pdfRadio})
             EXPECT_TRUE(d.enabled[id]) << id;
-        EXPECT_TRUE(d.texts[SequenceDialog::summary].ends_with(
-            "; the run ends after about 1 min 35 s. Saved as 2027-01-04-101500-river.fia, its "
-            "quantification page printed."))
+        EXPECT_TRUE(Shown(d.texts[SequenceDialog::summary])
+                        .ends_with("; the run ends after about 1 min 35 s.\nSaved as "
+                                   "2027-01-04-101500-river.fia, its quantification page "
+                                   "printed."))
             << d.texts[SequenceDialog::summary];
         d.checked[SequenceDialog::printRadio] = false;
         d.checked[SequenceDialog::pdfRadio] = true;
         d.press(SequenceDialog::pdfRadio);
         d.type(SequenceDialog::patternEdit, "NO3 {list}");
-        EXPECT_NE(d.texts[SequenceDialog::summary].find(
-                      "Saved as NO3 river.fia, its quantification page written as PDF."),
+        EXPECT_NE(Shown(d.texts[SequenceDialog::summary])
+                      .find("Saved as NO3 river.fia, its quantification page written as PDF."),
                   std::string::npos)
             << d.texts[SequenceDialog::summary];
         d.press(IDOK);
