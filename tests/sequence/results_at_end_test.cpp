@@ -25,12 +25,14 @@
 #include "datafile/injection_record.h"
 #include "framework/qt/qt_print_job.h"
 #include "framework/qt/qt_program_settings.h"
+#include "instrument/program_injectors.h"
 #include "instrument/simulated/rig_valve.h"
 #include "modules/injector_selection.h"
 #include "quantification/quantification_dialog.h"
 #include "quantification/quantification_view.h"
 #include "quantification/rig_series.h"
 #include "sequence/sequence_dialog.h"
+#include "support/usb_emulator.h"
 
 namespace {
 
@@ -102,13 +104,16 @@ protected:
 
     // The window with the rig's valve, the list, velmora.ini in the start folder and `data`
     // the folder the file dialogs last opened in; only the valve injects.
-    void OpenWindow(const std::string& data) {
+    void OpenWindow(const std::string& data, InjectorSelection* valve = nullptr) {
         window = std::make_unique<MainWindow>(host, *rig, startDir.path());
         host.attach(window.get());
         window->SetupWindow();
         window->setProgramSettings(&kept);
-        ASSERT_EQ(injectors.Choose({InjectorKind::rig, "", 'B'}), "");
-        window->setInjectorSelection(&injectors);
+        if (!valve) {
+            ASSERT_EQ(injectors.Choose({InjectorKind::rig, "", 'B'}), "");
+            valve = &injectors;
+        }
+        window->setInjectorSelection(valve);
         window->quantification.sampleList = List("mg/L");
         window->settings.RememberDirectory(data);
         const auto& series = fixture::FiveStandardsThreeSamplesInTriplicate();
@@ -130,8 +135,10 @@ protected:
     }
 
     // Work > Sequence with `script` in its dialog, then the run to its end, sample by sample
-    // on the rig's clock, with nothing more done.
-    void RunSequence(std::function<void(ScriptedDialog&)> script) {
+    // on the rig's clock, with nothing more done; `everyStep` hears after each sample how many
+    // injections are made and the run's time.
+    void RunSequence(std::function<void(ScriptedDialog&)> script,
+                     std::function<void(std::size_t, double)> everyStep = {}) {
         host.dialogScripts["SEQUENCE"] = std::move(script);
         ASSERT_TRUE(host.chooseMenu(cmd::Sequence));
         ASSERT_EQ(window->acquisition.state(), RunState::Running);
@@ -145,6 +152,9 @@ protected:
             ASSERT_TRUE(host.tickTimer(0));
             while (engine->Busy())
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            if (everyStep && window->acquisition.state() == RunState::Running)
+                everyStep(engine->injections().size(),
+                          window->document.points().points().back().time.value());
         }
     }
 
@@ -295,6 +305,43 @@ TEST_F(ResultsAtTheEnd, ADataFolderThatCannotBeWrittenIsSaidAndTheRunStaysUnsave
     EXPECT_TRUE(std::filesystem::exists(window->journal.path()));
     EXPECT_GT(window->document.points().pointCount(), 0u);
     EXPECT_TRUE(FilesIn(dataDir.path()).empty());
+}
+
+TEST_F(ResultsAtTheEnd, AValveThatFailsAfterSomeRowsLeavesThoseRowsSavedAndReported) {
+    UsbEmulator emulator(startDir.path(), {}, "valve");
+    ASSERT_FALSE(emulator.port().empty());
+    InjectorSelection serial(MakeProgramInjector, kept);
+    ASSERT_EQ(serial.Choose({InjectorKind::serial, emulator.port(), 'B'}), "");
+    OpenWindow(dataDir.path(), &serial);
+    // The rotor jams once two rows are done and the valve is back at load.
+    bool jammed = false;
+    RunSequence(
+        [](ScriptedDialog& d) {
+            ChooseResultsAtEnd(d, true);
+            d.type(SequenceDialog::patternEdit, "jammed");
+            d.press(IDOK);
+        },
+        [&](std::size_t made, double now) {
+            if (made == 2 && !jammed && now > 5 + 30 + 2 + 1) {
+                emulator.tell("fault stuck");
+                EXPECT_EQ(emulator.ask("report", "valve "), "valve A, moves 4");
+                jammed = true;
+            }
+        });
+    ASSERT_TRUE(jammed);
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0].text.rfind("The injection valve failed while row 3 (S3)", 0), 0u)
+        << host.messages[0].text;
+    // The rows made are saved with their injections, quantified and reported.
+    EXPECT_EQ(window->document.documentName().str(), "jammed.fia");
+    EXPECT_FALSE(window->document.dataNotSaved());
+    const auto record = datafile::LoadInjections(dataDir.file("jammed.injections.csv"));
+    ASSERT_EQ(record.status, ReadStatus::Ok) << record.error;
+    EXPECT_EQ(record.injections->size(), 3u);
+    const std::string results = Slurp(dataDir.file("jammed.results.csv"));
+    for (const char* row : {",S1,standard,", ",S2,standard,", ",S3,standard,"})
+        EXPECT_NE(results.find(row), std::string::npos) << row << "\n" << results;
+    EXPECT_TRUE(std::filesystem::exists(dataDir.file("jammed.quantification.pdf")));
 }
 
 TEST_F(ResultsAtTheEnd, TheDialogsChoicesComeBackFromVelmoraIniUnderTheirKeys) {
