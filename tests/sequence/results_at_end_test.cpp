@@ -3,8 +3,6 @@
 // folder, quantified as the Quantification window quantifies it, its results written beside
 // it and its quantification page written as PDF. A data folder that cannot be written is said
 // and the run stays unsaved with its journal. The dialog keeps its choices in velmora.ini.
-#include <QProcess>
-#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -22,7 +20,6 @@
 #include "datafile/injection_record.h"
 #include "instrument/program_injectors.h"
 #include "quantification/quantification_dialog.h"
-#include "quantification/quantification_view.h"
 #include "sequence/sequence_run.h"
 #include "support/usb_emulator.h"
 
@@ -129,22 +126,8 @@ TEST_F(ResultsAtTheEnd, AtTheDefaultsWithAPdfTheRunLeavesItsDataResultsAndPageWi
         EXPECT_NE(ours.find(sample), std::string::npos) << sample << "\n" << ours;
 
     // The page as the window's Print draws it, into NAME.quantification.pdf: its results.
-    QProcess text;
-    text.start("pdftotext", {"-layout", QString::fromStdString(base + ".quantification.pdf"), "-"});
-    ASSERT_TRUE(text.waitForFinished(30000));
-    const std::string page = QString::fromUtf8(text.readAllStandardOutput()).toStdString();
-    EXPECT_NE(page.find("Results"), std::string::npos) << page;
-    const quantification::Quantification* q = window->quantification.ResultOfThisRun();
-    ASSERT_NE(q, nullptr);
-    ASSERT_TRUE(q->accepted);
-    std::size_t rows = 0;
-    for (const auto& row : quantification::ResultRows(*q, window->settings.currentAxis()))
-        for (const std::string& cell : row)
-            if (!cell.empty()) {
-                ++rows;
-                EXPECT_NE(page.find(cell), std::string::npos) << cell << "\n" << page;
-            }
-    EXPECT_GT(rows, 8u);
+    EXPECT_TRUE(ExpectEveryResultInPdf(base + ".quantification.pdf"));
+    ASSERT_TRUE(window->quantification.ResultOfThisRun()->accepted);
 
     // Nothing else was written into the data folder.
     EXPECT_EQ(FilesIn(dataDir.path()),

@@ -5,6 +5,7 @@
 // file dialogs last opened in; then the sequence's dialog as a script has it, and the run to
 // its end on the rig's clock with nothing more done.
 
+#include <QProcess>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,6 +19,7 @@
 #include "framework/qt/qt_program_settings.h"
 #include "instrument/simulated/rig_valve.h"
 #include "modules/injector_selection.h"
+#include "quantification/quantification_view.h"
 #include "quantification/rig_series.h"
 #include "sequence/sequence_dialog.h"
 
@@ -110,6 +112,28 @@ protected:
         std::erase(time, ':');
         time.insert(0, 6 - time.size(), '0');
         return date + "-" + time + "-sequence";
+    }
+
+    // Every cell of the results table of the run's last quantification, as the window shows
+    // it, in the text of the PDF file `pdf` (pdftotext); false when the run has none.
+    bool ExpectEveryResultInPdf(const std::string& pdf) {
+        QProcess text;
+        text.start("pdftotext", {"-layout", QString::fromStdString(pdf), "-"});
+        EXPECT_TRUE(text.waitForFinished(30000));
+        const std::string page = QString::fromUtf8(text.readAllStandardOutput()).toStdString();
+        const quantification::Quantification* q = window->quantification.ResultOfThisRun();
+        if (!q)
+            return false;
+        std::size_t cells = 0;
+        for (const auto& row : quantification::ResultRows(*q, window->settings.currentAxis()))
+            for (const std::string& cell : row)
+                if (!cell.empty()) {
+                    ++cells;
+                    EXPECT_NE(page.find(cell), std::string::npos) << cell << "\n" << page;
+                }
+        EXPECT_NE(page.find("Results"), std::string::npos) << page;
+        EXPECT_GT(cells, 8u);
+        return true;
     }
 
     QtProgramSettings kept{startDir.path()};

@@ -14,7 +14,6 @@
 #include "framework/qt/qt_common_dialogs.h"
 #include "private_print_service.h"
 #include "quantification/quantification_page.h"
-#include "quantification/quantification_view.h"
 #include "sequence/sequence_run.h"
 
 namespace {
@@ -75,20 +74,7 @@ TEST_F(SequenceReportPrint, ThePagePrintedAtTheEndCarriesTheResults) {
         d.press(quantification::window::closeButton);
     };
     ASSERT_TRUE(host.chooseMenu(cmd::Quantification));
-    QProcess text;
-    text.start("pdftotext", {"-layout", QString::fromStdString(own), "-"});
-    ASSERT_TRUE(text.waitForFinished(30000));
-    const std::string page = QString::fromUtf8(text.readAllStandardOutput()).toStdString();
-    const quantification::Quantification* q = window->quantification.ResultOfThisRun();
-    ASSERT_NE(q, nullptr);
-    std::size_t cells = 0;
-    for (const auto& row : quantification::ResultRows(*q, window->settings.currentAxis()))
-        for (const std::string& cell : row)
-            if (!cell.empty()) {
-                ++cells;
-                EXPECT_NE(page.find(cell), std::string::npos) << cell << "\n" << page;
-            }
-    EXPECT_GT(cells, 8u);
+    EXPECT_TRUE(ExpectEveryResultInPdf(own));
 
     // The printed page is that page: the same ink, in the same places.
     const QImage printed = Render(pdf, dataDir.file("printed"));
