@@ -50,8 +50,10 @@ void MainWindow::ReportAtEnd() {
             ", so it was neither quantified nor reported." + keptUnsaved);
         return;
     }
-    const std::string data = document.documentName().str(); // in the current folder now
+    // The data file is in the current folder now; the messages name the files in full.
+    const std::string data = document.documentName().str();
     const std::string results = quantification::ResultsFileName(data);
+    const auto inFull = [](const std::string& file) { return JoinPath(CurrentDirectory(), file); };
     status.WorkBegins(StatusEvents::Work::Writing);
     const auto failed = quantification.QuantifyAndWriteResults(results);
     status.WorkEnds();
@@ -59,8 +61,9 @@ void MainWindow::ReportAtEnd() {
     graph.Redraw();
     peakTable.Refresh();
     if (failed) {
-        say("The run was saved as " + data + " and quantified, but its results were not written: " +
-            failed->message() + ". The quantification page was not printed.");
+        say("The run was saved as " + inFull(data) +
+            " and quantified, but its results were not written to " + inFull(results) + ": " +
+            failed->reason + ". The quantification page was not printed.");
         return;
     }
     const std::string pdf = sequenceResults_.pdf
@@ -73,8 +76,8 @@ void MainWindow::ReportAtEnd() {
     const std::string notPrinted = quantification.PrintResultOfThisRun(printers, pdf);
     status.WorkEnds();
     if (!notPrinted.empty())
-        say("The run was saved as " + data + " and its results written to " + results +
-            ", but its quantification page " +
-            (pdf.empty() ? "was not printed: " : "was not written to " + pdf + ": ") + notPrinted +
-            (notPrinted.ends_with('.') ? "" : "."));
+        say("The run was saved as " + inFull(data) + " and its results written to " +
+            inFull(results) + ", but its quantification page " +
+            (pdf.empty() ? "was not printed: " : "was not written to " + inFull(pdf) + ": ") +
+            notPrinted + (notPrinted.ends_with('.') ? "" : "."));
 }
