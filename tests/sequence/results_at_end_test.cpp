@@ -3,6 +3,7 @@
 // folder, quantified as the Quantification window quantifies it, its results written beside
 // it and its quantification page written as PDF. A data folder that cannot be written is said
 // and the run stays unsaved with its journal. The dialog keeps its choices in velmora.ini.
+#include <QProcess>
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -78,7 +79,22 @@ private:
     bool immutable_ = false;
 };
 
-class ResultsAtTheEnd : public fixture::SequenceRun {};
+class ResultsAtTheEnd : public fixture::SequenceRun {
+protected:
+    // The results of the run on screen as the Quantification window's own Save results
+    // writes them (into window.results.csv in the data folder).
+    std::string SavedByTheWindow() {
+        const std::string file = dataDir.file("window.results.csv");
+        host.dialogScripts["QUANTIFICATION"] = [&](ScriptedDialog& d) {
+            d.commonDialogs.fileAnswers.push_back(
+                FileDialogResult{file, dataDir.path(), "window.results.csv", 1});
+            d.press(quantification::window::saveButton);
+            d.press(quantification::window::closeButton);
+        };
+        EXPECT_TRUE(host.chooseMenu(cmd::Quantification));
+        return Slurp(file);
+    }
+};
 
 TEST_F(ResultsAtTheEnd, AtTheDefaultsWithAPdfTheRunLeavesItsDataResultsAndPageWithoutAClick) {
     OpenWindow(dataDir.path());
@@ -110,18 +126,9 @@ TEST_F(ResultsAtTheEnd, AtTheDefaultsWithAPdfTheRunLeavesItsDataResultsAndPageWi
     for (const char* suffix : {".samples.csv", ".quantification.json"})
         EXPECT_TRUE(std::filesystem::exists(base + suffix)) << suffix;
 
-    // The results as the Quantification window computes them for the same run, saved with
-    // its own Save results.
+    // The results as the Quantification window computes them for the same run.
     const std::string ours = Slurp(base + ".results.csv");
-    const std::string theWindows = dataDir.file("window.results.csv");
-    host.dialogScripts["QUANTIFICATION"] = [&](ScriptedDialog& d) {
-        d.commonDialogs.fileAnswers.push_back(
-            FileDialogResult{theWindows, dataDir.path(), "window.results.csv", 1});
-        d.press(quantification::window::saveButton);
-        d.press(quantification::window::closeButton);
-    };
-    ASSERT_TRUE(host.chooseMenu(cmd::Quantification));
-    EXPECT_EQ(ours, Slurp(theWindows));
+    EXPECT_EQ(ours, SavedByTheWindow());
     for (const char* sample : {",A,sample,", ",B,sample,", ",C,sample,"})
         EXPECT_NE(ours.find(sample), std::string::npos) << sample << "\n" << ours;
 
@@ -135,6 +142,37 @@ TEST_F(ResultsAtTheEnd, AtTheDefaultsWithAPdfTheRunLeavesItsDataResultsAndPageWi
                                         name + ".quantification.json", name + ".quantification.pdf",
                                         name + ".results.csv", name + ".samples.csv",
                                         "window.results.csv"}));
+}
+
+TEST_F(ResultsAtTheEnd, ACurveTheCriteriaRefuseIsWrittenFlaggedAsTheWindowShowsIt) {
+    // The laboratory asks more of the curve than this run's fit gives (r2 about 0.9999).
+    ASSERT_TRUE(kept.setValue("quantification/min_r2", "0.999999"));
+    OpenWindow(dataDir.path());
+    RunSequence([](ScriptedDialog& d) {
+        ChooseResultsAtEnd(d, true);
+        d.type(SequenceDialog::patternEdit, "strict");
+        d.press(IDOK);
+    });
+    EXPECT_TRUE(host.messages.empty()) << host.messages.front().text;
+    const quantification::Quantification* q = window->quantification.ResultOfThisRun();
+    ASSERT_NE(q, nullptr);
+    EXPECT_FALSE(q->accepted);
+    const std::string ours = Slurp(dataDir.file("strict.results.csv"));
+    for (const char* sample : {",A,sample,", ",B,sample,", ",C,sample,"}) {
+        const auto row = ours.find(sample);
+        ASSERT_NE(row, std::string::npos) << sample;
+        const std::string line = ours.substr(row, ours.find('\n', row) - row);
+        EXPECT_NE(line.find("curve not accepted"), std::string::npos) << line;
+    }
+    // As the window writes them for the same run.
+    EXPECT_EQ(ours, SavedByTheWindow());
+    // The page says it where the chemist reads it.
+    EXPECT_TRUE(ExpectEveryResultInPdf(dataDir.file("strict.quantification.pdf")));
+    QProcess text;
+    text.start("pdftotext",
+               {"-layout", QString::fromStdString(dataDir.file("strict.quantification.pdf")), "-"});
+    ASSERT_TRUE(text.waitForFinished(30000));
+    EXPECT_TRUE(text.readAllStandardOutput().contains("CURVE NOT ACCEPTED"));
 }
 
 TEST_F(ResultsAtTheEnd, ARunNamedAsAnEarlierOneTakesTheNextFreeNameAndOverwritesNothing) {
