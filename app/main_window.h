@@ -33,6 +33,7 @@
 #include "measurement/acquisition.h"
 #include "printing/print_commands.h"
 #include "quantification/quantification_commands.h"
+#include "sequence/sequence_choices.h"
 #include "sequence/sequence_engine.h"
 #include "settings/settings.h"
 #include "settings/settings_commands.h"
@@ -101,6 +102,7 @@ public:
     // The program's own settings (velmora.ini) for the options added to the graph; without
     // them the options are off and last as long as the window.
     void setProgramSettings(ProgramSettings* settings) {
+        programSettings_ = settings;
         graph.UseProgramSettings(settings);
         quantification.UseProgramSettings(settings);
     }
@@ -179,7 +181,10 @@ private:
     // samples and end; its injections go to the quantification as they are made.
     void ConnectSequence();
     void FollowSequence(double runSeconds);
-    sequence::SequencePlan sequencePlan_; // the dialog's figures, kept for the next time
+    sequence::SequencePlan sequencePlan_;    // the dialog's figures, kept for the next time
+    sequence::ResultsAtEnd sequenceResults_; // and what is done at the end (sequence_results.cpp)
+    void ReportAtEnd();
+    ProgramSettings* programSettings_ = nullptr; // velmora.ini, where the dialog's choices stay
     std::unique_ptr<sequence::SequenceEngine> sequence_;
     bool startingSequence_ = false;
     void OfferJournalledRun();

@@ -3,6 +3,7 @@
 // run's start and end. Its injections go to the quantification as they are made, so the live
 // peak table and the Quantification window give each row its own injection's peak.
 #include "app/main_window.h"
+#include "core/units.h"
 #include "framework/command_ids.h"
 #include "modules/injector_selection.h"
 #include "modules/instrument_command.h"
@@ -36,10 +37,24 @@ void MainWindow::RunSequence() {
         say("The sample list has no rows: enter them in Work > Quantification first.");
         return;
     }
-    sequence::SequenceDialog dialog(plan);
+    // The figures and choices of the last sequence, kept in velmora.ini.
+    if (programSettings_)
+        for (const std::string& problem :
+             sequence::LoadSequenceChoices(*programSettings_, plan, sequenceResults_))
+            say(problem);
+    sequence::SequenceDialog dialog(
+        plan, sequenceResults_,
+        sequence::PartsOf(DateText(), TimeText(), quantification.sampleListSource()));
     if (host_.runDialog(dialog) != IDOK)
         return;
     sequencePlan_ = dialog.plan();
+    sequenceResults_ = dialog.results();
+    if (programSettings_)
+        if (const std::string failed =
+                sequence::SaveSequenceChoices(*programSettings_, sequencePlan_, sequenceResults_);
+            !failed.empty())
+            say(failed + ". The sequence runs with these figures; they are not kept for the next "
+                         "time.");
     // The valve starts at load, before the run: a valve that does not answer starts nothing.
     if (!valve->GoToLoad()) {
         say("The sequence cannot start: " + valve->Problem() + ".");
@@ -107,10 +122,14 @@ void MainWindow::FollowSequence(double runSeconds) {
         quantification.injections = made;
     if (step == sequence::SequenceEngine::Step::finished) {
         acquisition.Stop();
+        ReportAtEnd();
     } else if (step == sequence::SequenceEngine::Step::failed) {
         acquisition.Stop();
         host_.messageBox(sequence_->Problem() +
                              " The sequence has ended; its points and the rows injected are kept.",
                          caption, MessageIcon::Exclamation, MessageButtons::Ok);
+        // The rows injected are worth keeping.
+        if (!sequence_->injections().empty())
+            ReportAtEnd();
     }
 }

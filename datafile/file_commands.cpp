@@ -165,10 +165,19 @@ FileCommands::SaveOutcome FileCommands::SaveDataAsChosen() {
     RememberDirectory(chosen->directory);
     if (chosen->filterIndex == textFileEntry)
         return ExportText(*chosen);
+    return WriteInChosenFolder(*chosen);
+}
 
+bool FileCommands::SaveDataNamed(const std::string& directory, const std::string& fileName) {
+    const std::filesystem::path path = std::filesystem::path(directory) / fileName;
+    return WriteInChosenFolder({path.string(), directory, fileName, dataFileEntry}) ==
+           SaveOutcome::Saved;
+}
+
+FileCommands::SaveOutcome FileCommands::WriteInChosenFolder(const FileDialogResult& chosen) {
     const std::string previousDirectory = CurrentDirectory();
     const FixedText<80> previousName = d_.documentName();
-    if (!EnterChosenFolder(*chosen))
+    if (!EnterChosenFolder(chosen))
         return SaveOutcome::Failed;
     const SaveOutcome outcome = WriteDataFile();
     if (outcome != SaveOutcome::Saved) {

@@ -42,6 +42,11 @@ public:
     void OpenPath(const std::string& path);
     void SaveData();
     void SaveDataAs();
+    // The data saved as Save as saves them into `directory` under `fileName` (a plain name
+    // the caller has checked), without a dialog: the data file, every file that goes with
+    // it, the caption and the flags. A failure is said (the file and why) and leaves the
+    // data unsaved with the name and folder they had; true once saved.
+    bool SaveDataNamed(const std::string& directory, const std::string& fileName);
     // The unsaved-data question. Yes/No: true, Cancel: false.
     bool ConfirmDiscard();
     void ClearData();
@@ -56,6 +61,8 @@ private:
     SaveOutcome SaveCurrentData();  // SaveData, with how it ended
     SaveOutcome SaveDataAsChosen(); // SaveDataAs, with how it ended
     SaveOutcome WriteDataFile();    // the data to documentName in the current directory
+    // Into the chosen folder under the chosen name; a failure keeps the old name and folder.
+    SaveOutcome WriteInChosenFolder(const FileDialogResult& chosen);
     SaveOutcome ExportText(const FileDialogResult& chosen);
     void LoadDataFile(); // the file documentName of the current directory
     bool RoomToWrite(const std::string& directory, std::uint64_t bytes);

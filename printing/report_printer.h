@@ -131,6 +131,9 @@ public:
     const std::string& driverName() const { return setting_.driverName; }
     const std::string& portName() const { return setting_.portName; }
     std::int16_t jobStatus() const { return jobStatus_; }
+    // After a failed job: the print job's own words on why ("Cannot write the file ...");
+    // empty when it gave none.
+    std::string jobError() const { return job_ && jobStatus_ < 0 ? job_->errorText() : ""; }
 
 private:
     // Pumps the program's messages until none is left or the operator cancels; true to go on.

@@ -4,6 +4,7 @@
 
 #include "analysis/report_dialog.h"
 #include "core/csv.h"
+#include "core/file_io.h"
 #include "core/number_text.h"
 #include "framework/messages.h"
 #include "quantification/quantification_dialog.h"
@@ -32,7 +33,7 @@ std::string QuantificationCommands::RunIdentity() const {
            std::to_string(d_.points().pointCount());
 }
 
-void QuantificationCommands::ShowQuantification() {
+QuantificationInputs QuantificationCommands::PrepareInputs() {
     const ParameterRecord& p = s_.parameters();
     const std::string run = RunIdentity();
     // Another run: its peak numbers are other peaks, and its peaks are found with the
@@ -64,6 +65,11 @@ void QuantificationCommands::ShowQuantification() {
     if (!d_.noFileName())
         in.dataFileName = d_.documentName().str();
     in.injections = injections;
+    return in;
+}
+
+void QuantificationCommands::ShowQuantification() {
+    const QuantificationInputs in = PrepareInputs();
     host_.setWaitCursor(true);
     QuantificationDialog dialog(in, sampleList, quantifySettings, host_, [this](DialogHost&) {
         if (!d_.noFileName())
@@ -74,11 +80,40 @@ void QuantificationCommands::ShowQuantification() {
     dialog.measuring = measuring;
     host_.setWaitCursor(false);
     host_.runDialog(dialog);
+    if (!dialog.listLoadedFrom().empty())
+        listSource_ = dialog.listLoadedFrom();
+    lastPage_ = in.page;
     KeepResult(dialog);
     if (!d_.noFileName())
         SaveSettings();
     else
         WriteUnsaved();
+}
+
+std::optional<FileError>
+QuantificationCommands::QuantifyAndWriteResults(const std::string& resultsFile) {
+    const QuantificationInputs in = PrepareInputs();
+    // The window's own computation, on a window that is never shown.
+    QuantificationDialog dialog(in, sampleList, quantifySettings, host_, {});
+    dialog.Compute();
+    lastPage_ = in.page;
+    KeepResult(dialog);
+    if (!d_.noFileName())
+        SaveSettings();
+    const std::string text = dialog.ResultsFileText();
+    return WriteFileAtomically(resultsFile, text.data(), text.size());
+}
+
+std::string QuantificationCommands::PrintResultOfThisRun(printing::PrinterHost& printers,
+                                                         const std::string& pdfFile) {
+    const Quantification* result = ResultOfThisRun();
+    if (!result)
+        return "the run has not been quantified";
+    QuantificationPage page = lastPage_;
+    page.result = result;
+    PrintRequest request;
+    request.outputFile = pdfFile;
+    return PrintQuantification(printers, page, request);
 }
 
 void QuantificationCommands::KeepResult(const QuantificationDialog& dialog) {
@@ -129,6 +164,7 @@ void QuantificationCommands::RestoreUnsaved(const std::string& journalPath) {
         if (!problem->empty())
             ReportProblem(host_, *problem + " The run comes back without it.");
     listFile_.clear();
+    listSource_.clear();
     quantifiedRun_ = settings.settings ? RunIdentity() : std::string();
 }
 
@@ -150,6 +186,7 @@ void QuantificationCommands::DataOpened() {
     // The list of another run does not stay with these data, even when theirs is unusable.
     sampleList = load.list ? std::move(*load.list) : SampleList{};
     listFile_ = load.list ? SampleListFileName(d_.documentName().str()) : std::string();
+    listSource_ = listFile_;
     if (load.status == ReadStatus::Failed)
         ReportProblem(host_, load.error + " The data are loaded without a sample list.");
     InjectionsLoad record = LoadInjections(InjectionsFileName(d_.documentName().str()));

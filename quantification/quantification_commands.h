@@ -12,6 +12,7 @@
 #include "datafile/document.h"
 #include "framework/program_settings.h"
 #include "framework/window_host.h"
+#include "printing/report_printer.h"
 #include "quantification/injection_assignment.h"
 #include "quantification/peak_labeller.h"
 #include "quantification/quantification_dialog.h"
@@ -44,6 +45,19 @@ public:
     const Quantification* ResultOfThisRun() const {
         return result_ && quantifiedRun_ == RunIdentity() ? &*result_ : nullptr;
     }
+
+    // The window's work without the window, for a sequence that reports at its end: the run
+    // on screen quantified as the window quantifies it when it opens (kept as its last
+    // result, its settings kept beside the data), and the results written to `resultsFile`
+    // as Save results writes them; the failure, naming the file and why, or none.
+    std::optional<FileError> QuantifyAndWriteResults(const std::string& resultsFile);
+    // The page of the last quantification of this run printed as the window's Print prints
+    // it, or into the PDF file `pdfFile` when one is named; why it did not go out (the
+    // printer has said so too), empty when it did.
+    std::string PrintResultOfThisRun(printing::PrinterHost& printers, const std::string& pdfFile);
+    // The file the sample list came from: the CSV "Load CSV..." read last, or the list kept
+    // beside the data file opened; "" when it has none.
+    const std::string& sampleListSource() const { return listSource_; }
 
     // The run's sample list, and how the window quantifies (for this session).
     SampleList sampleList;
@@ -81,6 +95,9 @@ private:
     void SaveInjectionsBeside(const std::string& dataFileName);
     bool SaveSettings();
     std::string RunIdentity() const;
+    // The window's inputs for the data on screen, the settings made ready for this run.
+    QuantificationInputs PrepareInputs();
+    QuantificationPage lastPage_; // of result_, without it
     QuantifySettings defaults_;
 
     WindowHost& host_;
@@ -94,6 +111,7 @@ private:
     void KeepResult(const QuantificationDialog& dialog);
     // The sidecar this list was last read from or written to ("" when none).
     std::string listFile_;
+    std::string listSource_; // sampleListSource
     // The run journal the unsaved run's list and settings are kept beside ("" when none).
     std::string unsavedJournal_;
 };

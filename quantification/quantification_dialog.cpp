@@ -80,8 +80,20 @@ void QuantificationDialog::TakeListsCurve() {
         FindPeaks();
 }
 
-void QuantificationDialog::Recompute(DialogHost& host) {
+std::string ResultsFileName(const std::string& dataFileName) {
+    return dataFileName.empty()
+               ? "results.csv"
+               : dataFileName.substr(0, dataFileName.find_last_of('.')) + ".results.csv";
+}
+
+void QuantificationDialog::Compute() {
     TakeListsCurve();
+    result_ = QuantifyWithListsCurve(peaks_, list_, settings_,
+                                     inputs_.injections ? &*inputs_.injections : nullptr, curve_);
+}
+
+void QuantificationDialog::Recompute(DialogHost& host) {
+    Compute();
     // Measured as the stored curve was: the choices show its settings and stay as they are.
     const bool stored = curve_.curve.has_value();
     if (stored) {
@@ -94,8 +106,6 @@ void QuantificationDialog::Recompute(DialogHost& host) {
     for (int id : {window::responseList, window::baselineCheck, window::modelList,
                    window::weightingList, window::detectionList})
         host.enable(id, !stored);
-    result_ = QuantifyWithListsCurve(peaks_, list_, settings_,
-                                     inputs_.injections ? &*inputs_.injections : nullptr, curve_);
     const AxisRange& time = inputs_.page.timeAxis;
     const AxisRange& current = inputs_.page.currentAxis;
     host.setTableColumns(window::injectionTable, InjectionHeadings(time, current, list_.unit));
@@ -185,6 +195,8 @@ void QuantificationDialog::EditSamples(DialogHost& host) {
     if (windowHost_.runDialog(dialog) != IDOK)
         return;
     list_ = dialog.list();
+    if (!dialog.loadedFrom().empty())
+        listLoadedFrom_ = dialog.loadedFrom();
     settings_.assignmentConfirmed = false;
     if (listChanged_)
         listChanged_(host);
@@ -203,9 +215,7 @@ void QuantificationDialog::SaveResults(DialogHost& host) {
     request.caption = "Save results";
     request.filters = {{"Results (*.csv)", "*.csv"}};
     request.defaultExtension = "csv";
-    const std::string& data = inputs_.dataFileName;
-    const auto dot = data.find_last_of('.');
-    request.fileName = data.empty() ? "results.csv" : data.substr(0, dot) + ".results.csv";
+    request.fileName = ResultsFileName(inputs_.dataFileName);
     const auto chosen = host.common().saveFileDialog(request);
     if (!chosen)
         return;

@@ -65,6 +65,10 @@ struct QuantificationInputs {
     std::optional<std::vector<Injection>> injections;
 };
 
+// Where Save results proposes to write the results of the data file `dataFileName`
+// ("run1.fia" -> "run1.results.csv"; "results.csv" before a save).
+std::string ResultsFileName(const std::string& dataFileName);
+
 class QuantificationDialog : public Dialog {
 public:
     // `list` and `settings` are the program's own: the window changes them where the
@@ -82,9 +86,14 @@ public:
     void command(DialogHost& host, int id, Notification notification) override;
     void paint(DialogHost& host, int id, DrawContext& dc) override;
 
+    // The quantification of the peaks found, as the window shows it; set up and every change
+    // compute it again, and so does this, for a caller that shows no window.
+    void Compute();
     const Quantification& result() const { return result_; }
     // The peaks the result's injections point into.
     const std::vector<MeasuredPeak>& peaks() const { return peaks_; }
+    // The CSV file the sample list was last loaded from in this window ("" when none).
+    const std::string& listLoadedFrom() const { return listLoadedFrom_; }
     // The results CSV as Save results writes it.
     std::string ResultsFileText() const { return ResultsCsv(result_); }
 
@@ -111,6 +120,7 @@ private:
     std::string peakError_; // the analysis failed ("Calculation error", "No data ...")
     Quantification result_;
     ListsCurve curve_;
+    std::string listLoadedFrom_;
 };
 
 } // namespace quantification

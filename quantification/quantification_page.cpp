@@ -133,14 +133,18 @@ void DrawQuantificationPage(DrawContext& dc, const QuantificationPage& page) {
     dc.clearClip();
 }
 
-void PrintQuantification(printing::PrinterHost& host, const QuantificationPage& page,
-                         const PrintRequest& request) {
+std::string PrintQuantification(printing::PrinterHost& host, const QuantificationPage& page,
+                                const PrintRequest& request) {
     printing::ReportPrinter printer(host, request);
     printer.StartJob(quantificationJobTitle);
     if (DrawContext* dc = printer.printDC())
         DrawQuantificationPage(*dc, page);
     printer.EndPage();
     printer.EndJob();
+    if (printer.jobStatus() >= 0)
+        return {};
+    const std::string why = printer.jobError();
+    return why.empty() ? printing::SpoolerErrorText(printer.jobStatus()) : why;
 }
 
 } // namespace quantification

@@ -32,8 +32,9 @@ void DrawQuantificationPage(DrawContext& dc, const QuantificationPage& page);
 
 inline constexpr const char* quantificationJobTitle = "FIA quantification";
 
-// One job, one page; failures are reported by the printer object.
-void PrintQuantification(printing::PrinterHost& host, const QuantificationPage& page,
-                         const PrintRequest& request = {});
+// One job, one page; failures are reported by the printer object, and returned: the
+// job's words on why, or the spooler's message; empty when the page went out.
+std::string PrintQuantification(printing::PrinterHost& host, const QuantificationPage& page,
+                                const PrintRequest& request = {});
 
 } // namespace quantification

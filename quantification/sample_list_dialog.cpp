@@ -258,6 +258,7 @@ void SampleListDialog::Load(DialogHost& host) {
         return;
     }
     list_ = *load.list;
+    loadedFrom_ = chosen->path;
     // Its curve named from the folder it came from, as a list kept here names it.
     list_.curve = RebaseCurve(list_.curve, chosen->directory, folder_);
     Show(host);

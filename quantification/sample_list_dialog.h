@@ -50,6 +50,8 @@ public:
 
     // The list as OK left it.
     const SampleList& list() const { return list_; }
+    // The CSV file "Load CSV..." read last ("" when none).
+    const std::string& loadedFrom() const { return loadedFrom_; }
 
 private:
     // The table as a list, or false after the message naming its first bad row.
@@ -60,6 +62,7 @@ private:
     void ChooseCurve(DialogHost& host);
     void ShowCurve(DialogHost& host, std::string curve);
     SampleList list_;
+    std::string loadedFrom_;
     std::string folder_;
     // The curve's name as the list holds it (UTF-8) and as the field shows it (Latin-1): a
     // field left as shown keeps the name whole, even with characters Latin-1 lacks.
