@@ -453,7 +453,7 @@ TEST(MenuResource, TextsAndCommandNumbersAreThoseOfTheMenu) {
           {204, "&Measurement"},
           {205, "&Description"},
           {207, "Peak &table     T"},
-          {209, "Se&quence..."}}},
+          {209, "Seq&uence..."}}},
         {"&Range",
          {{301, "&X axis               X"},
           {302, "&Y axis               Y"},
