@@ -73,7 +73,7 @@ void FollowSequenceMode(MainWindow& program, const std::string& saveAs) {
         const auto& made = engine->injections();
         for (; *said < made.size(); ++*said)
             Say("injection " + std::to_string(made[*said].row + 1) + " " + made[*said].name + " " +
-                PointGeneral(made[*said].time, 9));
+                PointGeneral(made[*said].time, 17));
     };
     program.acquisition.AddSampleListener([sayInjections](const DataPoint&) { sayInjections(); });
     program.acquisition.AddRunListener(

@@ -16,7 +16,8 @@ struct SequenceModeFigures {
 bool ReadSequenceModeFigures(const std::string& text, SequenceModeFigures& figures);
 
 // Says "injection ROW NAME T" for each injection the sequence makes (ROW counted from 1, as
-// the injections file counts them; T the run's seconds) and "ended" when the run has ended.
+// the injections file counts them; T the run's seconds, to the last bit) and "ended" when the
+// run has ended.
 // With `saveAs` not empty, the run ended is saved under that name through the program's Save
 // unless the program has saved it already, and "saved FILE N" names the file and its points.
 void FollowSequenceMode(MainWindow& program, const std::string& saveAs);
