@@ -18,12 +18,13 @@
 // in the same instant. After the key it says "running", or "refused: TEXT" with the text of
 // the box the Run was refused with (the box is answered, as an operator would).
 //
-// With VELMORA_RUN_PROBE_SEQUENCE="INTERVAL DELAY" it runs a sequence in place of pressing R:
-// the injector of velmora.ini (as Setup > Injector... keeps it), Work > Sequence... chosen,
-// the interval and the start delay typed into the dialog, OK. It then says "injection ROW
-// NAME T" after each injection (sequence_mode.h) and "ended" when the run has ended by
-// itself. With VELMORA_RUN_PROBE_SAVE_AT_END=NAME.fia the ended run is saved under that name
-// through the program's Save (unless the program saved it itself), said as "saved FILE N".
+// With VELMORA_RUN_PROBE_SEQUENCE="INTERVAL DELAY" (and without --when-told, which always
+// presses R) it runs a sequence in place of pressing R: the injector of velmora.ini (as
+// Setup > Injector... keeps it), Work > Sequence... chosen, the interval and the start delay
+// typed into the dialog, OK. It then says "injection ROW NAME T" after each injection
+// (sequence_mode.h) and "ended" when the run has ended by itself. With
+// VELMORA_RUN_PROBE_SAVE_AT_END=NAME.fia the ended run is saved under that name through the
+// program's Save (unless the program saved it itself), said as "saved FILE N".
 #include <QApplication>
 #include <QMessageBox>
 #include <QTest>
