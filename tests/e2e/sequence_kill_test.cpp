@@ -137,6 +137,7 @@ public:
 
     std::vector<Injection> injections;
     double lastTime = -1;
+    std::size_t points = 0; // the last count it said
     bool ended = false;
     std::string saved, problem;
 
@@ -145,6 +146,7 @@ private:
         const auto lastWord = [&line] { return line.substr(line.rfind(' ') + 1); };
         if (line.rfind("points ", 0) == 0) {
             lastTime = ReadPointNumber(lastWord()).value_or(-1);
+            points = std::stoul(line.substr(7, line.find(' ', 7) - 7));
         } else if (line.rfind("injection ", 0) == 0) {
             // "injection ROW NAME T": the name between the row and the time may hold spaces.
             const std::size_t afterRow = line.find(' ', 10);
@@ -251,6 +253,7 @@ TEST_F(SequenceKill, FortyInjectionsRunUnattendedAndAKilledRunComesBackWithItsIn
     QElapsedTimer wall;
     wall.start();
     std::vector<Injection> saidBeforeKill, saidWhole;
+    std::size_t pointsBeforeKill = 0;
     {
         SequenceProbe first(rigWhole.path(), whole.path(), lists.file("day.csv"), "day40.fia");
         SequenceProbe second(rigKilled.path(), killed.path(), lists.file("day.csv"), "");
@@ -269,6 +272,7 @@ TEST_F(SequenceKill, FortyInjectionsRunUnattendedAndAKilledRunComesBackWithItsIn
                 second.KillNow();
                 killedYet = true;
                 saidBeforeKill = second.injections;
+                pointsBeforeKill = second.points;
             }
         }
         ASSERT_TRUE(first.problem.empty()) << first.problem;
@@ -332,7 +336,8 @@ TEST_F(SequenceKill, FortyInjectionsRunUnattendedAndAKilledRunComesBackWithItsIn
     RealProgram again;
     EXPECT_TRUE(script.problems().empty()) << script.problems().front();
     MainWindow& w = again.window();
-    ASSERT_GT(w.document.points().pointCount(), 0u) << "the run came back";
+    // Every sample is journalled as it is taken: the kill loses at most the one of its moment.
+    ASSERT_GE(w.document.points().pointCount() + 1, pointsBeforeKill) << "the run came back";
     EXPECT_GE(w.document.points().points().back().time.value(), saidBeforeKill.back().time);
     ASSERT_TRUE(w.quantification.injections) << "the injections came back";
     EXPECT_EQ(*w.quantification.injections, saidBeforeKill)
