@@ -36,6 +36,24 @@ TEST_F(VelmoraSim, BadInputGivesOneLineAndStatusTwoAndChangesNothing) {
         {"schedule", "20", ""},
         {"schedule", "0", "2,3"},
         {"schedule", "20", "2", "3"},
+        {"tray"},
+        {"tray", "2,x"},
+        {"tray", "2,,3"},
+        {"tray", "2,-3"},
+        {"tray", "-1"},
+        {"tray", "+1"},
+        {"tray", ""},
+        {"tray", "nan"},
+        {"tray", "inf"},
+        {"tray", "1e400"},
+        {"tray", "2;;3"},
+        {"tray", "2,5;"},
+        {"tray", "1.000,5;2"},
+        {"tray", "1,000.5;2"},
+        {"tray", "2,5,0;1"},
+        {"tray", "2", "x"},
+        {"tray", "off", "2"},
+        {"tray", QStringList(static_cast<qsizetype>(maxSeriesLength) + 1, "1").join(',')},
         {"matrix"},
         {"matrix", "1,0"},
         {"matrix", "1,,0.5"},
@@ -141,11 +159,56 @@ TEST_F(VelmoraSim, ScheduleWithAListOfConcentrations) {
     EXPECT_TRUE(ParseRigState(StateText()).state->matrix.empty());
 }
 
+// The tray as operators type it, and as a spreadsheet in a decimal-comma language hands it
+// over: a row saved with semicolons, a row pasted with tabs, a column pasted with line breaks.
+TEST_F(VelmoraSim, TrayFillsTheVialsForTheNextRequests) {
+    const struct {
+        QStringList words;
+        std::vector<double> vials;
+    } cases[] = {
+        {{"2,4,0,3.5"}, {2, 4, 0, 3.5}},
+        {{"7"}, {7}},
+        {{"0.5,1e1,0"}, {0.5, 10, 0}},
+        {{"2,5;4;0;6,25"}, {2.5, 4, 0, 6.25}},
+        {{"2,5", "4", "0"}, {2.5, 4, 0}},
+        {{"1,5\t2\t0,25"}, {1.5, 2, 0.25}},
+        {{"1,5\r\n2\r\n0,25\r\n"}, {1.5, 2, 0.25}},
+        {{QStringList(static_cast<qsizetype>(maxSeriesLength), "1").join(',')},
+         std::vector<double>(maxSeriesLength, 1)},
+    };
+    std::uint64_t requests = 0;
+    for (const auto& c : cases) {
+        const std::string shown = c.words.join(' ').toStdString().substr(0, 40);
+        // Requests made before the tray keep what they carried: it starts with the next one.
+        ASSERT_EQ(RunSim({"inject"}).exitCode, 0);
+        ++requests;
+        const ToolRun run = RunSim(QStringList{"tray"} + c.words);
+        ASSERT_EQ(run.exitCode, 0) << shown << ": " << run.err;
+        const auto parsed = ParseRigState(StateText());
+        ASSERT_TRUE(parsed.state) << parsed.problem;
+        EXPECT_EQ(parsed.state->tray, c.vials) << shown;
+        EXPECT_EQ(parsed.state->trayFrom, requests) << shown;
+    }
+    ASSERT_EQ(RunSim({"tray", "2,5;4"}).exitCode, 0);
+    const ToolRun fresh = RunSim({"status"});
+    EXPECT_NE(fresh.out.find("tray: 2 vials from request " + std::to_string(requests + 1) +
+                             ", vial 1 next (2.5)\nvials: 2.5 4\n"),
+              std::string::npos)
+        << fresh.out;
+    ASSERT_EQ(RunSim({"inject"}).exitCode, 0);
+    EXPECT_NE(RunSim({"status"}).out.find(", vial 2 next (4)\n"), std::string::npos);
+    ASSERT_EQ(RunSim({"inject"}).exitCode, 0);
+    EXPECT_NE(RunSim({"status"}).out.find(", all used\n"), std::string::npos);
+    ASSERT_EQ(RunSim({"tray", "off"}).exitCode, 0);
+    EXPECT_TRUE(ParseRigState(StateText()).state->tray.empty());
+    EXPECT_NE(RunSim({"status"}).out.find("tray: empty"), std::string::npos);
+}
+
 TEST_F(VelmoraSim, HelpListsTheCommands) {
     const ToolRun help = RunSim({"--help"});
     EXPECT_EQ(help.exitCode, 0);
     for (const char* command :
-         {"status", "hold", "release", "ready", "inject", "schedule", "resistor", "seed"})
+         {"status", "hold", "release", "ready", "inject", "schedule", "tray", "resistor", "seed"})
         EXPECT_NE(help.out.find(std::string("  ") + command), std::string::npos) << command;
 }
 

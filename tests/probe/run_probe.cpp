@@ -17,6 +17,14 @@
 // comes on standard input, so that a test can start many programs and let them all press R
 // in the same instant. After the key it says "running", or "refused: TEXT" with the text of
 // the box the Run was refused with (the box is answered, as an operator would).
+//
+// With VELMORA_RUN_PROBE_SEQUENCE="INTERVAL DELAY" (and without --when-told, which always
+// presses R) it runs a sequence in place of pressing R: the injector of velmora.ini (as
+// Setup > Injector... keeps it), Work > Sequence... chosen, the interval and the start delay
+// typed into the dialog, OK. It then says "injection ROW NAME T" after each injection
+// (sequence_mode.h) and "ended" when the run has ended by itself. With
+// VELMORA_RUN_PROBE_SAVE_AT_END=NAME.fia the ended run is saved under that name through the
+// program's Save (unless the program saved it itself), said as "saved FILE N".
 #include <QApplication>
 #include <QMessageBox>
 #include <QTest>
@@ -35,9 +43,12 @@
 #include "framework/qt/qt_program_settings.h"
 #include "framework/qt/qt_window_host.h"
 #include "instrument/program_drivers.h"
+#include "instrument/program_injectors.h"
+#include "modules/injector_selection.h"
 #include "modules/instrument_selection.h"
 #include "quantification/quantification_sidecar.h"
 #include "quantification/sample_list.h"
+#include "sequence_mode.h"
 
 int main(int argc, char** argv) {
     QApplication qtApplication(argc, argv);
@@ -50,9 +61,13 @@ int main(int argc, char** argv) {
     InstrumentSelection selection(drivers, instruments, settings);
     if (const std::string notice = selection.Start(); !notice.empty())
         std::fprintf(stderr, "velmora-run-probe: %s\n", notice.c_str());
+    InjectorSelection injectors(MakeProgramInjector, settings);
+    if (const std::string problem = injectors.Start(); !problem.empty())
+        std::fprintf(stderr, "velmora-run-probe: %s\n", problem.c_str());
     Application application(window, instruments, startDirectory);
     application.Start();
     application.mainWindow().setInstrumentSelection(&selection);
+    application.mainWindow().setInjectorSelection(&injectors);
     application.mainWindow().setProgramSettings(&settings);
     window.attach(&application.mainWindow());
     window.show();
@@ -73,6 +88,17 @@ int main(int argc, char** argv) {
             return 1;
         }
         program.quantification.quantifySettings = *load.settings;
+    }
+    SequenceModeFigures sequence;
+    const char* sequenceText = std::getenv("VELMORA_RUN_PROBE_SEQUENCE");
+    if (sequenceText && !ReadSequenceModeFigures(sequenceText, sequence)) {
+        std::printf("refused: VELMORA_RUN_PROBE_SEQUENCE is \"INTERVAL DELAY\", not \"%s\"\n",
+                    sequenceText);
+        return 1;
+    }
+    if (sequenceText) {
+        const char* saveAtEnd = std::getenv("VELMORA_RUN_PROBE_SAVE_AT_END");
+        FollowSequenceMode(program, saveAtEnd ? saveAtEnd : "");
     }
     const char* saveAt = std::getenv("VELMORA_RUN_PROBE_SAVE_AT");
     std::size_t savePoints = 0;
@@ -109,6 +135,10 @@ int main(int argc, char** argv) {
         }
     });
     boxes.start(20);
+    if (!whenTold && sequenceText) {
+        QTimer::singleShot(0, [&] { StartSequence(window, program, sequence); });
+        return qtApplication.exec();
+    }
     if (!whenTold) {
         QTimer::singleShot(0, [&window] { QTest::keyClick(window.clientArea(), Qt::Key_R); });
         return qtApplication.exec();

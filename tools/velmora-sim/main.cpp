@@ -27,6 +27,9 @@ const char* const usageCommands =
     "                             every SECONDS, the first SECONDS from now, then none\n"
     "  matrix LIST|off            the response each injection of the list keeps in its\n"
     "                             matrix (e.g. 1,1,1,0.5,0.5: the last two halved)\n"
+    "  tray LIST|off              the autosampler's vials: the concentrations the next\n"
+    "                             requested injections carry (e.g. 2,4,0,3.5; 0 a blank;\n"
+    "                             2,5;4;0 with decimal commas), off for none\n"
     "  sensitivity FACTOR         the electrode's sensitivity against a fresh one (1)\n"
     "  resistor OHMS|off          a reference resistor (e.g. 1M, 4.7k) in place of the cell\n"
     "  seed N|random              fixed seed of noise and drift, or a new one per program\n"
@@ -55,6 +58,7 @@ const Command commands[] = {
     {"schedule", ScheduleCommand},
     {"resistor", ResistorCommand},
     {"matrix", MatrixCommand},
+    {"tray", TrayCommand},
     {"sensitivity", SensitivityCommand},
     {"seed", SeedCommand},
     {"replay", ReplayCommand},

@@ -26,14 +26,6 @@ int CannotWrite(const RigStateFile& file) {
     return 1;
 }
 
-// Applies a change to the shared state; gives the exit status.
-int Apply(const std::function<void(RigState&)>& change) {
-    RigStateFile file;
-    bool written = false;
-    file.Update(change, &written);
-    return written ? 0 : CannotWrite(file);
-}
-
 // "all" or one module name.
 std::optional<std::vector<RigModule>> ParseModules(const std::string& word) {
     if (word == "all" || word == "ALL")
@@ -88,6 +80,13 @@ sigset_t EndingSignals() {
 }
 
 } // namespace
+
+int Apply(const std::function<void(RigState&)>& change) {
+    RigStateFile file;
+    bool written = false;
+    file.Update(change, &written);
+    return written ? 0 : CannotWrite(file);
+}
 
 int UsageError(const std::string& message) {
     std::fprintf(stderr, "velmora-sim: %s\n", message.c_str());
@@ -163,6 +162,7 @@ int StatusCommand(const Words& words) {
         std::printf("seed: %llu\n", static_cast<unsigned long long>(*state.seed));
     else
         std::printf("seed: random (a new one in every program)\n");
+    PrintTrayStatus(state);
     PrintReplayStatus(state);
     return 0;
 }

@@ -3,6 +3,7 @@
 // after its name and gives the exit status: 0 done, 1 the state file could not be read or
 // written, 2 bad input (one line on standard error, nothing changed).
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,10 +20,16 @@ int MatrixCommand(const Words& words);
 int SensitivityCommand(const Words& words);
 int SeedCommand(const Words& words);
 int ReplayCommand(const Words& words);
+int TrayCommand(const Words& words);
 
 struct RigState;
-// The replay line of "status".
+// The replay line of "status"; its tray lines.
 void PrintReplayStatus(const RigState& state);
+void PrintTrayStatus(const RigState& state);
+
+// Applies a change to the shared state under its lock; gives the exit status (1, with the
+// reason on standard error, when the state could not be read or written).
+int Apply(const std::function<void(RigState&)>& change);
 
 // One line "velmora-sim: MESSAGE" on standard error; gives 2.
 int UsageError(const std::string& message);
