@@ -21,6 +21,7 @@
 #include <map>
 #include <span>
 
+#include "core/csv.h"
 #include "core/file_io.h"
 #include "core/number_text.h"
 #include "datafile/data_file.h"
@@ -101,15 +102,12 @@ QString TrayList(const std::vector<Vial>& vials) {
 // velmora-run-probe in its sequence mode, heard line by line.
 class SequenceProbe {
 public:
-    SequenceProbe(const std::string& rig, const std::string& work, const std::string& list,
-                  const QString& saveAs) {
+    SequenceProbe(const std::string& rig, const std::string& work, const std::string& list) {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("QT_QPA_PLATFORM", "offscreen");
         env.insert("VELMORA_SIM_DIR", QString::fromStdString(rig));
         env.insert("VELMORA_RUN_PROBE_SAMPLES", QString::fromStdString(list));
         env.insert("VELMORA_RUN_PROBE_SEQUENCE", QString(interval) + " " + startDelay);
-        if (!saveAs.isEmpty())
-            env.insert("VELMORA_RUN_PROBE_SAVE_AT_END", saveAs);
         process_.setProcessEnvironment(env);
         process_.setWorkingDirectory(QString::fromStdString(work));
         process_.start(RunProbePath());
@@ -160,6 +158,8 @@ private:
             ended = true;
         } else if (line.rfind("saved ", 0) == 0) {
             saved = line.substr(6, line.rfind(' ') - 6);
+        } else if (line.rfind("unsaved ", 0) == 0) {
+            problem = "the program did not save the run at its end";
         } else if (line.rfind("refused: ", 0) == 0 || line.rfind("modal: ", 0) == 0) {
             problem = line;
         }
@@ -169,7 +169,9 @@ private:
 };
 
 // The rig of `dir`: the seed, no schedule, the tray filled through velmora-sim as an operator
-// fills it; and velmora.ini of `work` naming the rig's valve, as Setup > Injector... keeps it.
+// fills it; and velmora.ini of `work` naming the rig's valve, as Setup > Injector... keeps it,
+// and the name its sequence's results at the end are saved under, as the Sequence dialog keeps
+// it.
 void PrepareRig(const std::string& dir, const std::string& work, const QString& tray) {
     setenv("VELMORA_SIM_DIR", dir.c_str(), 1);
     ASSERT_EQ(VelmoraSim({"seed", "26"}), 0);
@@ -180,6 +182,7 @@ void PrepareRig(const std::string& dir, const std::string& work, const QString& 
     QtProgramSettings settings(work);
     InjectorSelection injectors(MakeProgramInjector, settings);
     ASSERT_EQ(injectors.Choose({InjectorKind::rig, "", 'B'}), "");
+    ASSERT_TRUE(settings.setValue("sequence/namePattern", "day40")) << settings.problem();
 }
 
 struct Reading {
@@ -198,6 +201,36 @@ std::map<std::size_t, Reading> ReadingsByRow(const QByteArray& json) {
                                                                         o["found"].toDouble()};
     }
     return readings;
+}
+
+// The concentration found for each name in a results file the program wrote.
+std::map<std::string, double> FoundByName(const std::string& path) {
+    std::map<std::string, double> found;
+    const ReadResult read = ReadWholeFile(path);
+    EXPECT_EQ(read.status, ReadStatus::Ok) << path;
+    std::string error;
+    const auto lines = ParseCsv(
+        std::string_view(reinterpret_cast<const char*>(read.bytes.data()), read.bytes.size()),
+        error);
+    EXPECT_TRUE(lines) << error;
+    if (!lines || lines->empty())
+        return found;
+    const CsvLine& header = lines->front();
+    const auto column = [&header](std::string_view heading) {
+        for (std::size_t k = 0; k < header.fields.size(); ++k)
+            if (header.fields[k] == heading)
+                return k;
+        ADD_FAILURE() << "no column " << heading;
+        return header.fields.size();
+    };
+    const std::size_t name = column("name"), value = column("found [mg/L]");
+    for (std::size_t k = 1; k < lines->size(); ++k) {
+        const CsvLine& line = (*lines)[k];
+        if (value < line.fields.size() && name < line.fields.size())
+            if (const auto v = ReadCsvNumber(line.fields[value]))
+                found[line.fields[name]] = *v;
+    }
+    return found;
 }
 
 // The noise of a stretch of baseline: the standard deviation of its samples about their
@@ -255,8 +288,8 @@ TEST_F(SequenceKill, FortyInjectionsRunUnattendedAndAKilledRunComesBackWithItsIn
     std::vector<Injection> saidBeforeKill, saidWhole;
     std::size_t pointsBeforeKill = 0;
     {
-        SequenceProbe first(rigWhole.path(), whole.path(), lists.file("day.csv"), "day40.fia");
-        SequenceProbe second(rigKilled.path(), killed.path(), lists.file("day.csv"), "");
+        SequenceProbe first(rigWhole.path(), whole.path(), lists.file("day.csv"));
+        SequenceProbe second(rigKilled.path(), killed.path(), lists.file("day.csv"));
         bool killedYet = false;
         // The run's length and a minute for two programs starting on a busy machine.
         const double limitMs =
@@ -280,7 +313,7 @@ TEST_F(SequenceKill, FortyInjectionsRunUnattendedAndAKilledRunComesBackWithItsIn
         ASSERT_TRUE(killedYet) << "the second program made " << second.injections.size()
                                << " injections";
         ASSERT_TRUE(first.ended) << "the sequence did not end by itself";
-        ASSERT_EQ(first.saved, "day40.fia");
+        ASSERT_EQ(first.saved, "day40.fia") << "saved by the program itself, under its pattern";
         // Every row injected in the list's order, each one interval after the last (at the
         // first sample after its moment, on a machine busy with two programs).
         ASSERT_EQ(first.injections.size(), vials.size());
@@ -326,6 +359,17 @@ TEST_F(SequenceKill, FortyInjectionsRunUnattendedAndAKilledRunComesBackWithItsIn
               "injection");
     const std::map<std::size_t, Reading> uninterrupted = ReadingsByRow(results);
     EXPECT_EQ(uninterrupted.size(), vials.size()) << "every row of the whole run has a peak";
+    // The results the program wrote by itself at the end are those of the saved data.
+    const std::map<std::string, double> written = FoundByName(whole.file("day40.results.csv"));
+    EXPECT_EQ(written.size(), vials.size());
+    for (const auto& [row, reading] : uninterrupted) {
+        ASSERT_TRUE(written.contains(vials[row].name)) << vials[row].name;
+        EXPECT_NEAR(written.at(vials[row].name), reading.found, 1e-9 * std::abs(reading.found))
+            << vials[row].name;
+    }
+    const ReadResult page = ReadWholeFile(whole.file("day40.quantification.pdf"));
+    ASSERT_EQ(page.status, ReadStatus::Ok) << "the quantification page as PDF";
+    EXPECT_EQ(std::string(page.bytes.begin(), page.bytes.begin() + 5), "%PDF-");
 
     // The program started again where the other was killed: Yes restores the run.
     setenv("VELMORA_SIM_DIR", rigKilled.path().c_str(), 1);

@@ -22,9 +22,8 @@
 // presses R) it runs a sequence in place of pressing R: the injector of velmora.ini (as
 // Setup > Injector... keeps it), Work > Sequence... chosen, the interval and the start delay
 // typed into the dialog, OK. It then says "injection ROW NAME T" after each injection
-// (sequence_mode.h) and "ended" when the run has ended by itself. With
-// VELMORA_RUN_PROBE_SAVE_AT_END=NAME.fia the ended run is saved under that name through the
-// program's Save (unless the program saved it itself), said as "saved FILE N".
+// (sequence_mode.h), "ended" when the run has ended by itself, and "saved FILE N" when the
+// program has saved it by itself (results at the end, ticked in the dialog), else "unsaved N".
 #include <QApplication>
 #include <QMessageBox>
 #include <QTest>
@@ -96,10 +95,8 @@ int main(int argc, char** argv) {
                     sequenceText);
         return 1;
     }
-    if (sequenceText) {
-        const char* saveAtEnd = std::getenv("VELMORA_RUN_PROBE_SAVE_AT_END");
-        FollowSequenceMode(program, saveAtEnd ? saveAtEnd : "");
-    }
+    if (sequenceText)
+        FollowSequenceMode(program);
     const char* saveAt = std::getenv("VELMORA_RUN_PROBE_SAVE_AT");
     std::size_t savePoints = 0;
     if (saveAt)

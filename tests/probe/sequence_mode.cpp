@@ -63,7 +63,7 @@ bool ReadSequenceModeFigures(const std::string& text, SequenceModeFigures& figur
     return static_cast<bool>(words >> figures.interval >> figures.startDelay) && !(words >> rest);
 }
 
-void FollowSequenceMode(MainWindow& program, const std::string& saveAs) {
+void FollowSequenceMode(MainWindow& program) {
     auto said = std::make_shared<std::size_t>(0);
     // Each injection once, as the sample that made it is heard (the window hears it first).
     const auto sayInjections = [&program, said] {
@@ -75,27 +75,28 @@ void FollowSequenceMode(MainWindow& program, const std::string& saveAs) {
             Say("injection " + std::to_string(made[*said].row + 1) + " " + made[*said].name + " " +
                 PointGeneral(made[*said].time, 17));
     };
-    program.acquisition.AddSampleListener([sayInjections](const DataPoint&) { sayInjections(); });
-    program.acquisition.AddRunListener(
-        [&program, sayInjections, saveAs](Acquisition::RunEvent event) {
-            if (event != Acquisition::RunEvent::Stopped)
-                return;
-            sayInjections();
-            Say("ended");
-            if (saveAs.empty())
-                return;
-            // After the program's own followers of the run's end, which may save it themselves.
-            QTimer::singleShot(0, [&program, saveAs] {
-                if (program.document.noFileName()) {
-                    // As a save under that name earlier in the run left it: Save writes there.
-                    program.document.Rename(saveAs);
-                    program.document.MarkSaved();
-                    program.fileCommands.SaveData();
-                }
-                Say("saved " + program.document.documentName().str() + " " +
-                    std::to_string(program.document.points().pointCount()));
-            });
-        });
+    // The program's work at the run's end (saved, quantified, reported when chosen) is done
+    // in its own hearing of the sample that ended the sequence; this one comes after it.
+    auto ended = std::make_shared<bool>(false);
+    auto told = std::make_shared<bool>(false);
+    program.acquisition.AddSampleListener([&program, sayInjections, ended, told](const DataPoint&) {
+        sayInjections();
+        if (!*ended || *told)
+            return;
+        *told = true;
+        const std::string points = std::to_string(program.document.points().pointCount());
+        if (program.document.noFileName() || program.document.dataNotSaved())
+            Say("unsaved " + points);
+        else
+            Say("saved " + program.document.documentName().str() + " " + points);
+    });
+    program.acquisition.AddRunListener([sayInjections, ended](Acquisition::RunEvent event) {
+        if (event != Acquisition::RunEvent::Stopped)
+            return;
+        sayInjections();
+        Say("ended");
+        *ended = true;
+    });
 }
 
 void StartSequence(QtWindowHost& window, MainWindow& program, const SequenceModeFigures& figures) {

@@ -17,10 +17,9 @@ bool ReadSequenceModeFigures(const std::string& text, SequenceModeFigures& figur
 
 // Says "injection ROW NAME T" for each injection the sequence makes (ROW counted from 1, as
 // the injections file counts them; T the run's seconds, to the last bit) and "ended" when the
-// run has ended.
-// With `saveAs` not empty, the run ended is saved under that name through the program's Save
-// unless the program has saved it already, and "saved FILE N" names the file and its points.
-void FollowSequenceMode(MainWindow& program, const std::string& saveAs);
+// run has ended; then "saved FILE N" with the file the program saved the run in by itself
+// (its results at the end) and its points, or "unsaved N" when it did not save it.
+void FollowSequenceMode(MainWindow& program);
 
 // Chooses Work > Sequence... and answers its dialog: the interval into edit 101, the start
 // delay into edit 104, "results at the end" (107) with its PDF (110) where the dialog has
