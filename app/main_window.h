@@ -178,7 +178,7 @@ private:
     // The sequence's wiring to the run (app/sequence_wiring.cpp): the engine hears the run's
     // samples and end; its injections go to the quantification as they are made.
     void ConnectSequence();
-    void FollowSequence(double runSeconds);
+    void FollowSequence(double runSeconds, double amperes);
     sequence::SequencePlan sequencePlan_; // the dialog's figures, kept for the next time
     std::unique_ptr<sequence::SequenceEngine> sequence_;
     bool startingSequence_ = false;

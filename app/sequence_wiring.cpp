@@ -40,12 +40,19 @@ void MainWindow::RunSequence() {
     if (host_.runDialog(dialog) != IDOK)
         return;
     sequencePlan_ = dialog.plan();
+    // The last peak is measured to the valley after it, at most two peak widths past its
+    // largest sample, and the five points of that valley's level: the run goes on that long
+    // after the top, and a second more, since the largest sample of a noisy top may fall a
+    // little after the top of the running mean the engine watches.
+    sequence::SequencePlan run = dialog.plan();
+    run.afterPeak =
+        2 * settings.options().peakWidth.value() + 1 + 5 * settings.parameters().period.value();
     // The valve starts at load, before the run: a valve that does not answer starts nothing.
     if (!valve->GoToLoad()) {
         say("The sequence cannot start: " + valve->Problem() + ".");
         return;
     }
-    sequence_ = std::make_unique<sequence::SequenceEngine>(*valve, dialog.plan());
+    sequence_ = std::make_unique<sequence::SequenceEngine>(*valve, run);
     startingSequence_ = true;
     acquisition.Run();
     startingSequence_ = false;
@@ -89,13 +96,13 @@ void MainWindow::ConnectSequence() {
     });
     acquisition.AddSampleListener([this](const DataPoint& point) {
         if (sequence_ && !sequence_->ended())
-            FollowSequence(point.time.value());
+            FollowSequence(point.time.value(), point.current.value());
     });
 }
 
-void MainWindow::FollowSequence(double runSeconds) {
+void MainWindow::FollowSequence(double runSeconds, double amperes) {
     const std::size_t before = sequence_->injections().size();
-    const auto step = sequence_->OnSample(runSeconds);
+    const auto step = sequence_->OnSample(runSeconds, amperes);
     const auto& made = sequence_->injections();
     // Each new injection into the run journal (restored with the run after a crash) and to
     // the quantification.

@@ -71,10 +71,11 @@ void SequenceDialog::ShowSummary(DialogHost& host) {
         host.setText(summary, why);
         return;
     }
+    // The latest end: the run ends earlier once the last peak is back at the baseline.
     host.setText(summary, std::to_string(plan->rows.size()) + " rows, " +
                               std::to_string(plan->injectionCount()) +
-                              " injections; the run ends after about " + Duration(plan->EndsAt()) +
-                              ".");
+                              " injections; the run ends after at most about " +
+                              Duration(plan->EndsAt()) + ", once the last peak is back.");
 }
 
 void SequenceDialog::command(DialogHost& host, int id, Notification notification) {

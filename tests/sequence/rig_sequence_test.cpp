@@ -15,6 +15,7 @@
 #include "modules/injector_selection.h"
 #include "quantification/injection_assignment.h"
 #include "quantification/rig_series.h"
+#include "sequence/peak_return.h"
 #include "support/usb_emulator.h"
 
 namespace {
@@ -97,9 +98,7 @@ protected:
         // The window has them too, for its peak table and the Quantification window.
         ASSERT_TRUE(window->quantification.injections);
         EXPECT_EQ(*window->quantification.injections, injections);
-        // The run ended by itself once the last row's window was over.
-        EXPECT_GE(endedAt, plan.EndsAt());
-        EXPECT_LT(endedAt, plan.EndsAt() + 2 * step);
+        ExpectTheEnd(blank == series.size() - 1);
 
         const QuantifySettings defaults;
         const std::vector<MeasuredPeak> peaks = Peaks(defaults.detection);
@@ -139,6 +138,28 @@ protected:
             EXPECT_NEAR(sample.found.mean, truth, (truth >= 1 ? 0.03 : 0.1) * truth);
             EXPECT_EQ(sample.flag.find(uncertainFlag), std::string::npos) << sample.flag;
         }
+    }
+
+    // The run ended by itself: with a peak last, once that peak's tail was back at the
+    // baseline, earlier than one interval after the last injection; with a blank last, then.
+    void ExpectTheEnd(bool blankLast) {
+        const double last = window->sequenceEngine()->injections().back().time;
+        const auto& watch = window->sequenceEngine()->peakReturn();
+        if (blankLast) {
+            EXPECT_FALSE(watch.backAt());
+            EXPECT_GE(endedAt, plan.EndsAt());
+            EXPECT_LT(endedAt, plan.EndsAt() + 2 * step);
+            return;
+        }
+        ASSERT_TRUE(watch.backAt());
+        // The rig's own peak has fallen to a fiftieth of its height when the tail is found
+        // back, and the run goes on for the valley after it: two peak widths from its top.
+        EXPECT_LE(FlowCell::PeakShape(*watch.backAt() - last), 0.02);
+        const double width = window->settings.options().peakWidth.value();
+        EXPECT_GE(endedAt, last + FlowCell::PeakMaximumSeconds() + 2 * width);
+        EXPECT_LE(endedAt, *watch.backAt() + 2 * width);
+        // Earlier than the latest end, by a good part of the interval.
+        EXPECT_LT(endedAt, plan.EndsAt() - 5);
     }
 
     QtProgramSettings kept{startDir.path()};
@@ -218,6 +239,61 @@ TEST_F(RigSequence, EveryRowIsInjectedAndTakesItsOwnPeak) {
     ExpectEachRowOnItsOwnPeak(std::nullopt);
 }
 
+// A run whose last row is a blank goes on to its latest end, and so holds the last real
+// peak (row 13's) with all the data a later end would give it: ended where the watch on that
+// peak would have ended it, the row's quantification is the one at one interval after its
+// injection, where the sequence used to end.
+TEST_F(RigSequence, EndedAtTheLastPeaksReturnTheRunHoldsThatPeakWhole) {
+    const std::size_t blank = series.size() - 1;
+    RunSequence(blank);
+    const std::vector<datafile::Injection> made = window->sequenceEngine()->injections();
+    ASSERT_EQ(made.size(), series.size());
+    const std::vector<datafile::Injection> before(made.begin(), made.end() - 1);
+    const std::span<const DataPoint> points = window->document.points().points();
+
+    // The watch hears the run as the sequence hears it, the row before the blank its last.
+    sequence::PeakReturn watch;
+    std::size_t next = 0;
+    std::optional<double> end;
+    for (const DataPoint& p : points) {
+        const double t = p.time.value();
+        watch.Sample(t, p.current.value());
+        if (next < before.size() && t >= before[next].time) {
+            ++next;
+            watch.Injected(t, next == before.size());
+        }
+        if (watch.backAt() && t >= *watch.topAt() + plan.afterPeak) {
+            end = t;
+            break;
+        }
+    }
+    ASSERT_TRUE(end) << "the peak of row " << before.size() << " was never back";
+    const double latest = before.back().time + plan.interval;
+    EXPECT_LT(*end, latest - 5);
+    const auto upTo = [&](double t) {
+        std::size_t n = 0;
+        while (n < points.size() && points[n].time.value() <= t + 1e-9)
+            ++n;
+        return points.first(n);
+    };
+    const QuantifySettings defaults;
+    const auto early = Peaks(defaults.detection, upTo(*end));
+    const auto late = Peaks(defaults.detection, upTo(latest));
+    const Quantification q = QuantifyByInjection(early, List("mg/L"), defaults, before);
+    const Quantification atLatest = QuantifyByInjection(late, List("mg/L"), defaults, before);
+    const std::size_t row = before.size() - 1;
+    ASSERT_LT(row, q.injections.size());
+    ASSERT_TRUE(q.injections[row].measured);
+    ASSERT_TRUE(atLatest.injections[row].measured);
+    const MeasuredPeak& a = *q.injections[row].measured;
+    const MeasuredPeak& b = *atLatest.injections[row].measured;
+    EXPECT_EQ(a.heightAboveBaseline, b.heightAboveBaseline);
+    EXPECT_EQ(a.areaAboveBaseline, b.areaAboveBaseline);
+    EXPECT_EQ(a.endTime, b.endTime);
+    ASSERT_TRUE(q.injections[row].found);
+    EXPECT_EQ(q.injections[row].found, atLatest.injections[row].found);
+}
+
 struct Blank {
     const char* name;
     std::size_t row;
@@ -231,7 +307,8 @@ TEST_P(ABlankInTheTray, EmptiesOnlyItsOwnRow) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rig, ABlankInTheTray,
-                         testing::Values(Blank{"AStandard", 1}, Blank{"ASample", 6}),
+                         testing::Values(Blank{"AStandard", 1}, Blank{"ASample", 6},
+                                         Blank{"TheLastRow", 13}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
