@@ -7,6 +7,7 @@
 #include "modules/injector_selection.h"
 #include "modules/instrument_command.h"
 #include "sequence/sequence_dialog.h"
+#include "sequence/sequence_progress.h"
 
 namespace {
 
@@ -90,6 +91,7 @@ void MainWindow::ConnectSequence() {
                 quantification.injections.emplace();
         } else if (event == Acquisition::RunEvent::Stopped && sequence_) {
             sequence_->End();
+            status.ShowSequence(""); // the instrument's name comes back
             acquisition.SetEndsItself(false);
             quantification.injections = sequence_->injections();
         }
@@ -112,6 +114,8 @@ void MainWindow::FollowSequence(double runSeconds, double amperes) {
     }
     if (!quantification.injections || quantification.injections->size() != made.size())
         quantification.injections = made;
+    // Written only when the text changed: at most once a second, at each injection and at the end.
+    status.ShowSequence(sequence::ProgressText(*sequence_, runSeconds));
     if (step == sequence::SequenceEngine::Step::finished) {
         acquisition.Stop();
     } else if (step == sequence::SequenceEngine::Step::failed) {

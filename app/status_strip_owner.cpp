@@ -119,14 +119,28 @@ void StatusStrip::ShowHistoryWaiting(const std::string& text) {
         RenderNotice();
 }
 
+void StatusStrip::ShowSequence(const std::string& text) {
+    if (text == sequence_)
+        return;
+    sequence_ = text;
+    if (noticeFieldMade_)
+        RenderNotice();
+    else
+        RenderInstrument();
+}
+
 void StatusStrip::RenderInstrument() {
     const std::string name = instrument_.value_or("");
     const std::string shown = historyWaiting_.empty() ? name
                               : name.empty()          ? historyWaiting_
                                                       : name + "; " + historyWaiting_;
-    host_.setControlText(status::Instrument, noticeFieldMade_ ? "" : shown);
-    host_.setControlToolTip(status::Instrument,
-                            noticeFieldMade_ ? shown : instrumentFieldLayout.toolTip);
+    // A running sequence takes the name's place, as a notice does; the waiting records stay
+    // beside it.
+    const std::string sequence =
+        historyWaiting_.empty() ? sequence_ : sequence_ + ". " + historyWaiting_;
+    const bool givesWay = noticeFieldMade_ || !sequence_.empty();
+    host_.setControlText(status::Instrument, noticeFieldMade_ ? "" : givesWay ? sequence : shown);
+    host_.setControlToolTip(status::Instrument, givesWay ? shown : instrumentFieldLayout.toolTip);
 }
 
 void StatusStrip::ShowNotice(const std::string& text) {
@@ -141,8 +155,11 @@ void StatusStrip::ShowNotice(const std::string& text) {
 }
 
 void StatusStrip::RenderNotice() {
-    // The history's waiting records stand in front, where a long notice cannot hide them.
-    const std::string shown = historyWaiting_.empty() ? notice_ : historyWaiting_ + ". " + notice_;
+    // The sequence's progress and the history's waiting records stand in front, where a long
+    // notice cannot hide them.
+    std::string shown = historyWaiting_.empty() ? notice_ : historyWaiting_ + ". " + notice_;
+    if (!sequence_.empty())
+        shown = shown.empty() ? sequence_ : sequence_ + ". " + shown;
     host_.setControlText(status::Notice, shown);
     host_.setControlToolTip(status::Notice, shown);
 }

@@ -1,0 +1,44 @@
+#include "sequence/sequence_progress.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace sequence {
+
+namespace {
+
+std::string WholeSeconds(double seconds) {
+    // Rounded up: "in 1 s" until the moment itself, never "in 0 s" before it.
+    return std::to_string(static_cast<long long>(std::ceil(std::max(seconds, 0.0)))) + " s";
+}
+
+std::string Row(const SequencePlan& plan, std::size_t row) {
+    return "Row " + std::to_string(row + 1) + " of " + std::to_string(plan.rows.size()) + " (" +
+           plan.rows[row] + ")";
+}
+
+} // namespace
+
+std::string ProgressText(const SequenceEngine& engine, double runSeconds) {
+    if (engine.ended())
+        return {};
+    const SequencePlan& plan = engine.plan();
+    const std::size_t made = engine.injections().size();
+    const auto next = engine.nextDue();
+    if (made == 0)
+        return plan.rows.empty() || !next
+                   ? std::string()
+                   : Row(plan, 0) + ": injection in " + WholeSeconds(*next - runSeconds);
+    const std::size_t row = engine.injections().back().row;
+    std::string text = Row(plan, row);
+    if (plan.replicates > 1) {
+        const std::size_t replicate = (made - 1) % static_cast<std::size_t>(plan.replicates);
+        text += ", injection " + std::to_string(replicate + 1) + " of " +
+                std::to_string(plan.replicates);
+    }
+    if (next)
+        return text + "; next injection in " + WholeSeconds(*next - runSeconds);
+    return text + ": waiting for the baseline";
+}
+
+} // namespace sequence
