@@ -30,6 +30,12 @@ const std::vector<Injected>& series = fixture::FiveStandardsThreeSamplesInTripli
 class RigSequence : public fixture::RigSeries {
 protected:
     RigSequence() : RigSeries(series, 30, 26) {}
+    // The window goes first: its sequence's thread may still be turning the valve back to
+    // load (after a Stop), and the valve is this fixture's.
+    ~RigSequence() override {
+        host.attach(nullptr);
+        window.reset();
+    }
 
     // The sequence run as an operator runs it: the rig's valve chosen, the list entered, Work >
     // Sequence with its figures as they come, and nothing more until the run ends by itself.
@@ -325,7 +331,7 @@ TEST_F(RigSequence, TheStatusStripShowsTheRowAndTheTimeToTheNextInjection) {
     const std::string rig = "Simulated flow-injection rig";
     struct Moment {
         long tenths; // of the run's seconds
-        const char* instrument;
+        const char* text;
     };
     const Moment moments[] = {
         {10, "Row 1 of 14 (S1): injection in 4 s"},
@@ -338,31 +344,35 @@ TEST_F(RigSequence, TheStatusStripShowsTheRowAndTheTimeToTheNextInjection) {
     };
     std::size_t seen = 0;
     int writesInASecond = -1;
+    const auto writes = [&] {
+        return host.textWrites[status::Instrument] + host.textWrites[status::Notice];
+    };
     RunSequence(std::nullopt, SIZE_MAX, nullptr, [&](std::size_t, double now) {
         const long tenths = std::lround(now * 10);
         if (tenths == 1)
             window->status.ShowInstrument(rig);
         // Nothing new to say from 10.1 s to 10.9 s: not a write.
         if (tenths == 101)
-            writesInASecond = host.textWrites[status::Instrument];
+            writesInASecond = writes();
         if (tenths == 109) {
-            EXPECT_EQ(host.textWrites[status::Instrument], writesInASecond)
-                << "the strip was written with the same text";
+            EXPECT_EQ(writes(), writesInASecond) << "the strip was written with the same text";
         }
         for (const Moment& m : moments) {
             if (m.tenths != tenths)
                 continue;
             SCOPED_TRACE(now);
             ++seen;
-            EXPECT_EQ(host.controlText(status::Instrument), m.instrument);
+            // In the wide field over the name's: a long row name has room there.
+            EXPECT_EQ(host.controlText(status::Notice), m.text);
+            EXPECT_EQ(host.controlText(status::Instrument), "");
             EXPECT_EQ(host.control(status::Instrument)->toolTip, rig);
         }
     });
     EXPECT_EQ(seen, std::size(moments));
     // At most one write a second of the run and one for each injection, where the run gave
     // a sample every tenth of a second.
-    EXPECT_LE(host.textWrites[status::Instrument],
-              static_cast<int>(endedAt) + static_cast<int>(series.size()) + 3);
+    EXPECT_LE(writes(), static_cast<int>(endedAt) + static_cast<int>(series.size()) + 3);
+    EXPECT_EQ(host.controlText(status::Notice), "");
     EXPECT_EQ(host.controlText(status::Instrument), rig);
     EXPECT_EQ(host.control(status::Instrument)->toolTip, instrumentFieldLayout.toolTip);
 }
@@ -424,30 +434,31 @@ TEST_F(RigSequence, TheStatusStripCountsReplicatesAndHoldsItsCountdownInAPause) 
     const auto now = [&] { return window->document.points().points().back().time.value(); };
     while (now() < 130 - 1e-9)
         tick();
-    EXPECT_EQ(host.controlText(status::Instrument),
+    EXPECT_EQ(host.controlText(status::Notice),
               "Row 2 of 14 (S2), injection 2 of 3; next injection in 25 s");
     EXPECT_EQ(host.control(status::Instrument)->toolTip, rig);
 
     host.clickButton(cmd::Pause);
-    const int written = host.textWrites[status::Instrument];
+    const int written = host.textWrites[status::Notice];
     for (int k = 0; k < 100; ++k) // ten seconds of pause
         tick();
-    EXPECT_EQ(host.controlText(status::Instrument),
+    EXPECT_EQ(host.controlText(status::Notice),
               "Row 2 of 14 (S2), injection 2 of 3; next injection in 25 s");
-    EXPECT_EQ(host.textWrites[status::Instrument], written);
+    EXPECT_EQ(host.textWrites[status::Notice], written);
     host.clickButton(cmd::Run);
     while (now() < 131 - 1e-9)
         tick();
     // The run's time went on from where it stopped: so did the countdown.
-    EXPECT_EQ(host.controlText(status::Instrument),
+    EXPECT_EQ(host.controlText(status::Notice),
               "Row 2 of 14 (S2), injection 2 of 3; next injection in 24 s");
     while (window->sequenceEngine()->injections().size() < 6)
         tick();
-    EXPECT_EQ(host.controlText(status::Instrument),
+    EXPECT_EQ(host.controlText(status::Notice),
               "Row 2 of 14 (S2), injection 3 of 3; next injection in 30 s");
 
     host.clickButton(cmd::Stop);
     EXPECT_EQ(window->acquisition.state(), RunState::Idle);
+    EXPECT_EQ(host.controlText(status::Notice), "");
     EXPECT_EQ(host.controlText(status::Instrument), rig);
     EXPECT_EQ(host.control(status::Instrument)->toolTip, instrumentFieldLayout.toolTip);
 }
