@@ -12,9 +12,24 @@ std::string WholeSeconds(double seconds) {
     return std::to_string(static_cast<long long>(std::ceil(std::max(seconds, 0.0)))) + " s";
 }
 
+// A long name is cut to its first characters and an ellipsis: the countdown after it must
+// stay in sight in a window of the program's size.
+std::string Shortened(const std::string& name) {
+    std::size_t characters = 0, cut = name.size();
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        if ((static_cast<unsigned char>(name[i]) & 0xC0) == 0x80)
+            continue; // inside a UTF-8 character
+        if (characters == nameShownAtMost - 1)
+            cut = i;
+        if (++characters > nameShownAtMost)
+            return name.substr(0, cut) + "\xE2\x80\xA6";
+    }
+    return name;
+}
+
 std::string Row(const SequencePlan& plan, std::size_t row) {
     return "Row " + std::to_string(row + 1) + " of " + std::to_string(plan.rows.size()) + " (" +
-           plan.rows[row] + ")";
+           Shortened(plan.rows[row]) + ")";
 }
 
 } // namespace
