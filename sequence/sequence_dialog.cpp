@@ -71,11 +71,11 @@ void SequenceDialog::ShowSummary(DialogHost& host) {
         host.setText(summary, why);
         return;
     }
-    // The latest end: the run ends earlier once the last peak is back at the baseline.
+    // The latest end ("within"): the run ends earlier once the last peak is back at the
+    // baseline. The field is one line: the text stays short.
     host.setText(summary, std::to_string(plan->rows.size()) + " rows, " +
-                              std::to_string(plan->injectionCount()) +
-                              " injections; the run ends after at most about " +
-                              Duration(plan->EndsAt()) + ", once the last peak is back.");
+                              std::to_string(plan->injectionCount()) + " injections; ends within " +
+                              Duration(plan->EndsAt()) + ".");
 }
 
 void SequenceDialog::command(DialogHost& host, int id, Notification notification) {

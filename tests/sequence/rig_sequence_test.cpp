@@ -249,6 +249,11 @@ TEST_F(RigSequence, AStuckSerialValveEndsTheSequenceKeepingThePointsAndNamesTheR
 TEST_F(RigSequence, EveryRowIsInjectedAndTakesItsOwnPeak) {
     RunSequence();
     ExpectEachRowOnItsOwnPeak(std::nullopt);
+    // The dialog said when the run ends at the latest, one interval after the last injection.
+    ASSERT_FALSE(host.dialogs.empty());
+    EXPECT_EQ(host.dialogs.back().templateName, "SEQUENCE");
+    EXPECT_EQ(host.dialogs.back().host->text(105),
+              "14 rows, 14 injections; ends within 7 min 5 s.");
 }
 
 // A run whose last row is a blank goes on to its latest end, and so holds the last real
