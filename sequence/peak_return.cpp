@@ -34,6 +34,11 @@ std::optional<double> PeakReturn::topAt() const {
 }
 
 void PeakReturn::Sample(double seconds, double amperes) {
+    if (!recent_.empty()) {
+        const double step = std::abs(amperes - recent_.back().y);
+        if (step > 0 && (smallestStep_ == 0 || step < smallestStep_))
+            smallestStep_ = step;
+    }
     recent_.push_back({seconds, amperes});
     while (recent_.size() > meanOf &&
            (recent_.size() > keptAtMost || seconds - recent_.front().t > noiseWindow))
@@ -73,8 +78,6 @@ void PeakReturn::MeasureBefore(double seconds) {
     noise_.reset();
     direction_ = 1;
     slope_ = 0;
-    drift_ = 0;
-    wander_ = 0;
     if (before.size() < meanOf) {
         watching_ = false; // too few samples to tell a peak from noise: the latest end holds
         return;
@@ -85,30 +88,15 @@ void PeakReturn::MeasureBefore(double seconds) {
     // For white noise a second difference has sqrt(6) times the samples' spread, and the
     // median of its magnitude is 0.6745 of its own.
     double noise = Median(second) / 0.6745 / std::sqrt(6.0);
-    if (noise == 0) {
-        // A quiet converter repeats its codes: the smallest step it made stands for the noise.
-        for (std::size_t k = 1; k < before.size(); ++k) {
-            const double step = std::abs(before[k].y - before[k - 1].y);
-            if (step > 0 && (noise == 0 || step < noise))
-                noise = step;
-        }
-    }
+    // A quiet converter repeats its codes: the smallest step it made in the run stands for the
+    // noise, which a window of repeated codes alone would take for none.
     if (noise == 0)
-        noise = 1e-15; // a constant current: a femtoampere is still far below any peak
+        noise = smallestStep_;
+    if (noise == 0)
+        noise = 1e-15; // a current that never moved: a femtoampere is still far below any peak
     noise_ = noise;
     // Downward only when the run's peaks went down: its largest excursion a peak's, not noise.
     direction_ = below_ > above_ && below_ > riseInNoise * noise ? -1.0 : 1.0;
-    // The baseline's own wander: the range of the running mean over those seconds.
-    double low = 0, high = 0;
-    for (std::size_t k = meanOf; k <= before.size(); ++k) {
-        double sum = 0;
-        for (std::size_t j = k - meanOf; j < k; ++j)
-            sum += before[j].y;
-        const double mean = sum / static_cast<double>(meanOf);
-        low = k == meanOf ? mean : std::min(low, mean);
-        high = k == meanOf ? mean : std::max(high, mean);
-    }
-    wander_ = high - low;
 
     // A straight upward drift before the injection goes on under the peak.
     const double n = static_cast<double>(before.size());
@@ -126,7 +114,6 @@ void PeakReturn::MeasureBefore(double seconds) {
     if (stt <= 0)
         return;
     const double slope = sty / stt;
-    drift_ = std::abs(slope);
     double residuals = 0;
     for (const Point& p : before) {
         const double r = p.y - my - slope * (p.t - mt);
@@ -175,9 +162,7 @@ void PeakReturn::Watch(double seconds, double mean) {
         return;
     }
     const double height = *top_ - foot_;
-    const double tolerance =
-        std::max({backOfHeight * height, backInNoise * noise,
-                  std::min(wander_ + drift_ * (seconds - injectedAt_), wanderOfHeight * height)});
+    const double tolerance = std::max(backOfHeight * height, backInNoise * noise);
     if (level > foot_ + tolerance || !Flat(seconds, height)) {
         lowSince_.reset();
         lowSamples_ = 0;

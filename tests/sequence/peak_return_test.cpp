@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <random>
@@ -35,7 +36,8 @@ struct Trace {
     bool quantised = false; // the converter's codes: 1 nA steps
     // Whether the last injection gives a peak that must be found back.
     bool peakComes = true;
-    // The most of its height the last peak may keep when found back: 2 % and the noise, or
+    // The most of its height the last peak may keep when found back: 3 % (a tail of a 3 s time
+    // constant falls by half a percent of the height a second at 1.8 %, and the noise), or
     // three noises of a small peak.
     double remainderAtMost = 0.03;
 };
@@ -58,8 +60,8 @@ struct Watched {
 
 // The trace sampled for a minute after its last injection, each injection heard at the first
 // sample at or after its moment, as the sequence makes it.
-Watched Watch(const Trace& trace) {
-    std::mt19937_64 random(7);
+Watched Watch(const Trace& trace, std::uint64_t seed) {
+    std::mt19937_64 random(seed);
     std::normal_distribution<double> noise(0.0, trace.noise);
     PeakReturn watch;
     std::size_t next = 0;
@@ -80,7 +82,7 @@ Watched Watch(const Trace& trace) {
 
 const Trace traces[] = {
     {"ACleanPeak", {{40, 100 * nA}}, {10, 40}, Flat},
-    // Three noises are 15 % of its height: back within them.
+    // Three noises are 15 % of its height: near the foot within them.
     {"ASmallPeakTwentyTimesTheNoise", {{40, 6 * nA}}, {40}, Flat, 0.3 * nA, false, true, 0.15},
     {"ALargePeak", {{10, 800 * nA}, {40, 800 * nA}}, {10, 40}, Flat},
     // A sample list's rows 30 s apart, the last one low after a high one.
@@ -123,22 +125,26 @@ class APeakReturn : public testing::TestWithParam<Trace> {};
 
 TEST_P(APeakReturn, IsFoundBackOnlyOnceTheLastPeakHasComeAndGone) {
     const Trace& trace = GetParam();
-    const Watched seen = Watch(trace);
-    if (!trace.peakComes) {
-        EXPECT_FALSE(seen.backAt) << "found back at " << *seen.backAt << " s";
-        return;
+    // Each trace under ten draws of its noise.
+    for (std::uint64_t seed = 1; seed <= 10; ++seed) {
+        SCOPED_TRACE(seed);
+        const Watched seen = Watch(trace, seed);
+        if (!trace.peakComes) {
+            EXPECT_FALSE(seen.backAt) << "found back at " << *seen.backAt << " s";
+            continue;
+        }
+        ASSERT_TRUE(seen.backAt) << "the peak was never found back";
+        ASSERT_TRUE(seen.topAt);
+        const Peak& last = trace.peaks.back();
+        const double top = last.injected + FlowCell::PeakMaximumSeconds();
+        // Its top is the peak's own, within the running mean's lag and the noise.
+        EXPECT_NEAR(*seen.topAt, top, 0.6);
+        // Back once its own part has fallen to a few hundredths of its height: the tail is down.
+        const double remainder = FlowCell::PeakShape(*seen.backAt - last.injected);
+        EXPECT_LE(remainder, trace.remainderAtMost) << "back at " << *seen.backAt << " s";
+        // And not long after: a tail of a 3 s time constant is below 1 % within 14 s of its top.
+        EXPECT_LE(*seen.backAt, top + 20);
     }
-    ASSERT_TRUE(seen.backAt) << "the peak was never found back";
-    ASSERT_TRUE(seen.topAt);
-    const Peak& last = trace.peaks.back();
-    const double top = last.injected + FlowCell::PeakMaximumSeconds();
-    // Its top is the peak's own, within the running mean's lag and the noise.
-    EXPECT_NEAR(*seen.topAt, top, 0.6);
-    // Back once its own part has fallen to a few hundredths of its height: the tail is down.
-    const double remainder = FlowCell::PeakShape(*seen.backAt - last.injected);
-    EXPECT_LE(remainder, trace.remainderAtMost) << "back at " << *seen.backAt << " s";
-    // And not long after: a tail of a 3 s time constant is below 1 % within 14 s of its top.
-    EXPECT_LE(*seen.backAt, top + 20);
 }
 
 INSTANTIATE_TEST_SUITE_P(Traces, APeakReturn, testing::ValuesIn(traces),
