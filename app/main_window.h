@@ -180,7 +180,7 @@ private:
     // The sequence's wiring to the run (app/sequence_wiring.cpp): the engine hears the run's
     // samples and end; its injections go to the quantification as they are made.
     void ConnectSequence();
-    void FollowSequence(double runSeconds);
+    void FollowSequence(double runSeconds, double amperes);
     sequence::SequencePlan sequencePlan_;    // the dialog's figures, kept for the next time
     sequence::ResultsAtEnd sequenceResults_; // and what is done at the end (sequence_results.cpp)
     void ReportAtEnd();

@@ -8,6 +8,7 @@
 #include "modules/injector_selection.h"
 #include "modules/instrument_command.h"
 #include "sequence/sequence_dialog.h"
+#include "sequence/sequence_progress.h"
 
 namespace {
 
@@ -55,12 +56,19 @@ void MainWindow::RunSequence() {
             !failed.empty())
             say(failed + ". The sequence runs with these figures; they are not kept for the next "
                          "time.");
+    // The last peak is measured to the valley after it, at most two peak widths past its
+    // largest sample, and the five points of that valley's level: the run goes on that long
+    // after the top, and a second more, since the largest sample of a noisy top may fall a
+    // little after the top of the running mean the engine watches.
+    sequence::SequencePlan run = dialog.plan();
+    run.afterPeak =
+        2 * settings.options().peakWidth.value() + 1 + 5 * settings.parameters().period.value();
     // The valve starts at load, before the run: a valve that does not answer starts nothing.
     if (!valve->GoToLoad()) {
         say("The sequence cannot start: " + valve->Problem() + ".");
         return;
     }
-    sequence_ = std::make_unique<sequence::SequenceEngine>(*valve, dialog.plan());
+    sequence_ = std::make_unique<sequence::SequenceEngine>(*valve, run);
     startingSequence_ = true;
     acquisition.Run();
     startingSequence_ = false;
@@ -98,19 +106,20 @@ void MainWindow::ConnectSequence() {
                 quantification.injections.emplace();
         } else if (event == Acquisition::RunEvent::Stopped && sequence_) {
             sequence_->End();
+            status.ShowSequence(""); // the instrument's name comes back
             acquisition.SetEndsItself(false);
             quantification.injections = sequence_->injections();
         }
     });
     acquisition.AddSampleListener([this](const DataPoint& point) {
         if (sequence_ && !sequence_->ended())
-            FollowSequence(point.time.value());
+            FollowSequence(point.time.value(), point.current.value());
     });
 }
 
-void MainWindow::FollowSequence(double runSeconds) {
+void MainWindow::FollowSequence(double runSeconds, double amperes) {
     const std::size_t before = sequence_->injections().size();
-    const auto step = sequence_->OnSample(runSeconds);
+    const auto step = sequence_->OnSample(runSeconds, amperes);
     const auto& made = sequence_->injections();
     // Each new injection into the run journal (restored with the run after a crash) and to
     // the quantification.
@@ -120,6 +129,8 @@ void MainWindow::FollowSequence(double runSeconds) {
     }
     if (!quantification.injections || quantification.injections->size() != made.size())
         quantification.injections = made;
+    // Written only when the text changed: at most once a second, at each injection and at the end.
+    status.ShowSequence(sequence::ProgressText(*sequence_, runSeconds));
     if (step == sequence::SequenceEngine::Step::finished) {
         acquisition.Stop();
         ReportAtEnd();

@@ -44,9 +44,10 @@ inline constexpr StatusFieldLayout instrumentFieldLayout{
     RectAt(389, -1, 900, 24), 910, RectAt(610, 3, 400, 18),
     "The instrument measured with, and its port (Setup > Instrument...)"};
 
-// The notice field (made with the first notice): where the instrument's name stands, to the
-// frame's end. While a notice stands the instrument's name gives way to it (its tooltip keeps
-// the name): a run going on unprotected matters more than which instrument measures.
+// The notice field (made with the first notice or sequence): where the instrument's name
+// stands, to the frame's end. While a notice stands the instrument's name gives way to it (its
+// tooltip keeps the name): a run going on unprotected matters more than which instrument
+// measures. A running sequence's row and countdown stand there too.
 inline constexpr Rect noticeFieldRect = RectAt(610, 3, 670, 18);
 
 constexpr int toolButtonTop = 22;

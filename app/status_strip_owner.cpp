@@ -119,20 +119,40 @@ void StatusStrip::ShowHistoryWaiting(const std::string& text) {
         RenderNotice();
 }
 
+void StatusStrip::ShowSequence(const std::string& text) {
+    if (text == sequence_)
+        return;
+    const bool began = sequence_.empty() != text.empty();
+    sequence_ = text;
+    // The notice field, the width of the strip's end, holds a long row name and the countdown.
+    MakeNoticeField();
+    if (began)
+        RenderInstrument(); // gives way to the sequence, in its tooltip, or comes back
+    RenderNotice();
+}
+
+void StatusStrip::MakeNoticeField() {
+    if (noticeFieldMade_)
+        return;
+    host_.createStatic(status::Notice, noticeFieldRect, "");
+    noticeFieldMade_ = true;
+}
+
 void StatusStrip::RenderInstrument() {
     const std::string name = instrument_.value_or("");
     const std::string shown = historyWaiting_.empty() ? name
                               : name.empty()          ? historyWaiting_
                                                       : name + "; " + historyWaiting_;
-    host_.setControlText(status::Instrument, noticeFieldMade_ ? "" : shown);
-    host_.setControlToolTip(status::Instrument,
-                            noticeFieldMade_ ? shown : instrumentFieldLayout.toolTip);
+    // A notice and a running sequence take the name's place; the tooltip keeps it.
+    const bool givesWay = noticeShown_ || !sequence_.empty();
+    host_.setControlText(status::Instrument, givesWay ? "" : shown);
+    host_.setControlToolTip(status::Instrument, givesWay ? shown : instrumentFieldLayout.toolTip);
 }
 
 void StatusStrip::ShowNotice(const std::string& text) {
-    if (!noticeFieldMade_) {
-        host_.createStatic(status::Notice, noticeFieldRect, "");
-        noticeFieldMade_ = true;
+    MakeNoticeField();
+    if (!noticeShown_) {
+        noticeShown_ = true;
         if (instrument_ || !historyWaiting_.empty())
             RenderInstrument(); // gives way to the notice, in its tooltip
     }
@@ -141,8 +161,16 @@ void StatusStrip::ShowNotice(const std::string& text) {
 }
 
 void StatusStrip::RenderNotice() {
-    // The history's waiting records stand in front, where a long notice cannot hide them.
-    const std::string shown = historyWaiting_.empty() ? notice_ : historyWaiting_ + ". " + notice_;
+    // The sequence's progress and the history's waiting records stand in front, where a long
+    // notice cannot hide them. Without a notice the sequence's text has the waiting records
+    // after it, as the name has them; once it ends, the field is blank and the name back.
+    std::string shown = !noticeShown_             ? historyWaiting_
+                        : historyWaiting_.empty() ? notice_
+                                                  : historyWaiting_ + ". " + notice_;
+    if (!sequence_.empty())
+        shown = shown.empty() ? sequence_ : sequence_ + ". " + shown;
+    else if (!noticeShown_)
+        shown.clear();
     host_.setControlText(status::Notice, shown);
     host_.setControlToolTip(status::Notice, shown);
 }

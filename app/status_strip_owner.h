@@ -51,11 +51,18 @@ public:
     // of the notice while one stands, until they have reached it.
     void ShowHistoryWaiting(const std::string& text);
 
+    // What a running sequence is doing ("Row 3 of 8 (S3); next injection in 12 s"; empty when
+    // none runs): where the instrument's name stands (the name in its tooltip), in the notice
+    // field, which is wide enough for a long row name, and in front of the notice and the
+    // history's waiting records while a notice stands. Written only when it changed.
+    void ShowSequence(const std::string& text);
+
 private:
     // The instrument field: the name, and the history's waiting records beside it; once a
     // notice stands, the notice field, with the waiting records in front of it.
     void RenderInstrument();
     void RenderNotice();
+    void MakeNoticeField();
 
     WindowHost& host_;
     const Settings& s_;
@@ -65,6 +72,8 @@ private:
     std::string kept_;                       // what the field showed before it
     std::optional<std::string> instrument_;
     std::string historyWaiting_;
+    std::string sequence_;
     std::string notice_;
-    bool noticeFieldMade_ = false;
+    bool noticeFieldMade_ = false; // the notice field, made with the first notice or sequence
+    bool noticeShown_ = false;     // a notice has been shown
 };

@@ -123,9 +123,11 @@ void SequenceDialog::ShowSummary(DialogHost& host) {
         host.setText(summary, Wrapped(why, summaryWidth));
         return;
     }
+    // The latest end ("within"): the run ends earlier once the last peak is back at the
+    // baseline.
     std::string text = std::to_string(plan.rows.size()) + " rows, " +
-                       std::to_string(plan.injectionCount()) +
-                       " injections; the run ends after about " + Duration(plan.EndsAt()) + ".";
+                       std::to_string(plan.injectionCount()) + " injections; ends within " +
+                       Duration(plan.EndsAt()) + ".";
     if (results.enabled)
         text += "\nSaved as " + ExpandNamePattern(results.namePattern, now_) + ".fia, " +
                 (results.pdf ? "its quantification page written as PDF."

@@ -58,7 +58,7 @@ void SequenceEngine::Work() {
     }
 }
 
-SequenceEngine::Step SequenceEngine::OnSample(double runSeconds) {
+SequenceEngine::Step SequenceEngine::OnSample(double runSeconds, double amperes) {
     if (ended_)
         return problem_.empty() ? Step::finished : Step::failed;
     {
@@ -69,6 +69,7 @@ SequenceEngine::Step SequenceEngine::OnSample(double runSeconds) {
             return Step::failed;
         }
     }
+    peak_.Sample(runSeconds, amperes);
     if (loadDue_ && runSeconds >= *loadDue_) {
         Post({ValvePosition::load, injections_.back().row});
         loadDue_.reset();
@@ -80,8 +81,11 @@ SequenceEngine::Step SequenceEngine::OnSample(double runSeconds) {
         Post({ValvePosition::inject, row});
         loadDue_ = runSeconds + plan_.loopSeconds;
         ++next_;
+        peak_.Injected(runSeconds, next_ == plan_.injectionCount());
     }
-    if (next_ >= plan_.injectionCount() && runSeconds >= plan_.EndsAt()) {
+    const auto back = peak_.backAt();
+    const bool peakOver = back && runSeconds >= *peak_.topAt() + plan_.afterPeak;
+    if (next_ >= plan_.injectionCount() && (peakOver || runSeconds >= plan_.EndsAt())) {
         End();
         return Step::finished;
     }

@@ -1,10 +1,11 @@
 #pragma once
-// The sequence as the run goes: it hears each sample's moment (OnSample, from the run's sample
-// listener), and when an injection is due it records it (row, name, that moment) and hands
-// the valve's turn to inject to its own thread, and the turn back to load once the loop time
+// The sequence as the run goes: it hears each sample's moment and current (OnSample, from the
+// run's sample listener), and when an injection is due it records it (row, name, that moment) and
+// hands the valve's turn to inject to its own thread, and the turn back to load once the loop time
 // has passed: a valve's call blocks up to about 2 s and never runs inside a sampling step. A
 // valve that failed is heard at the next sample, and ends the sequence with the row it was
-// injecting.
+// injecting. After the last injection it ends once that injection's peak is back at the
+// baseline (PeakReturn) and the plan's `afterPeak` has passed, or at the plan's latest end.
 //
 // The moments are the run's own seconds, so a paused run pauses the schedule with it.
 
@@ -19,6 +20,7 @@
 
 #include "datafile/injection_record.h"
 #include "instrument/injector.h"
+#include "sequence/peak_return.h"
 #include "sequence/sequence_plan.h"
 
 namespace sequence {
@@ -30,9 +32,9 @@ public:
     ~SequenceEngine(); // waits for the valve's move under way, then lets the thread go
 
     enum class Step { going, finished, failed };
-    // A sample at `runSeconds`: injects what is due, says when the sequence is over or its
-    // valve has failed (Problem() then says which row and why).
-    Step OnSample(double runSeconds);
+    // A sample at `runSeconds` of `amperes`: injects what is due, says when the sequence is
+    // over or its valve has failed (Problem() then says which row and why).
+    Step OnSample(double runSeconds, double amperes);
     // The run has ended: nothing more is injected; the valve goes back to load.
     void End();
 
@@ -48,6 +50,8 @@ public:
 
     // Whether the valve's thread has a move queued or under way.
     bool Busy() const;
+    // The watch on the last injection's peak.
+    const PeakReturn& peakReturn() const { return peak_; }
 
 private:
     struct Move {
@@ -62,6 +66,7 @@ private:
     std::vector<datafile::Injection> injections_;
     std::size_t next_ = 0;          // the next injection's number
     std::optional<double> loadDue_; // when the valve goes back to load
+    PeakReturn peak_;
     bool ended_ = false;
     bool closed_ = false; // End() has run
     std::string problem_;

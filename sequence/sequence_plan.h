@@ -2,8 +2,10 @@
 // What a sequence injects and when: the rows of the sample list, each injected `replicates`
 // times, one injection every `interval` seconds of the run, the first `startDelay` after the
 // run's start, `rinse` seconds more before each new row. The valve goes back to load
-// `loopSeconds` after each turn to inject. The sequence ends one interval after its last
-// injection: the window every row has for its peak to rise and return to the baseline.
+// `loopSeconds` after each turn to inject. The sequence ends once the last injection's peak
+// has returned to the baseline (sequence/peak_return.h) and `afterPeak` seconds have passed
+// since its top; one interval after its last injection at the latest, the window every row
+// has for its peak, so an injection that gives no peak ends it then.
 
 #include <cstddef>
 #include <optional>
@@ -19,6 +21,9 @@ struct SequencePlan {
     double rinse = 0;
     double startDelay = 5;
     double loopSeconds = 2;
+    // The data the peak finder reads after a peak's top (to the valley after it), so the last
+    // peak is measured as a later end would measure it; set from the peak width.
+    double afterPeak = 0;
 
     std::size_t injectionCount() const {
         return rows.size() * static_cast<std::size_t>(replicates);
@@ -29,7 +34,7 @@ struct SequencePlan {
         return startDelay + static_cast<double>(k) * interval +
                static_cast<double>(RowOf(k)) * rinse;
     }
-    // The run's second at which the sequence is over.
+    // The run's second at which the sequence is over at the latest.
     double EndsAt() const {
         return injectionCount() == 0 ? startDelay : DueAt(injectionCount() - 1) + interval;
     }

@@ -1,7 +1,7 @@
 // Work > Sequence on the real program and the rig, in real time: the rig's valve chosen, a
 // short list, injection ticks on; the sequence dialog and the graph it leaves are
-// photographed (ScreenshotFolder()/sequence-*.png), and the run ends by itself with every row
-// injected and each injection drawn as a tick.
+// photographed (ScreenshotFolder()/sequence-*.png, the status strip during the run too), and the
+// run ends by itself with every row injected and each injection drawn as a tick.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -63,8 +63,18 @@ TEST(SequenceOnTheProgram, RunsTheListUnattendedAndTicksEachInjection) {
         ASSERT_EQ(p.window().acquisition.state(), RunState::Running);
         QElapsedTimer waited;
         waited.start();
-        while (p.window().acquisition.state() == RunState::Running && waited.elapsed() < 90000)
+        bool photographed = false;
+        while (p.window().acquisition.state() == RunState::Running && waited.elapsed() < 90000) {
             QTest::qWait(200);
+            // The status strip in the middle of the sequence: the row and the countdown.
+            const auto* running = p.window().sequenceEngine();
+            if (!photographed && running && running->injections().size() == 2) {
+                QTest::qWait(1200);
+                p.host().grab().save(QString::fromStdString(ScreenshotFolder()) +
+                                     "/sequence-status.png");
+                photographed = true;
+            }
+        }
         EXPECT_EQ(p.window().acquisition.state(), RunState::Idle) << "the run did not end";
         p.host().grab().save(QString::fromStdString(ScreenshotFolder()) +
                              "/sequence-graph-with-ticks.png");

@@ -88,10 +88,12 @@ protected:
     // every sample of the run.
     std::function<void()> beforeRun, afterSample;
 
-    // The peaks of the recorded run with the window's peak settings, by `detection`.
-    std::vector<quantification::MeasuredPeak> Peaks(quantification::Detection detection) {
+    // The peaks of the recorded run (or of `points`, a part of it) with the window's peak
+    // settings, by `detection`.
+    std::vector<quantification::MeasuredPeak> Peaks(quantification::Detection detection,
+                                                    std::span<const DataPoint> points = {}) {
         analysis::PeakInputs in;
-        in.points = window->document.points().points();
+        in.points = points.empty() ? window->document.points().points() : points;
         in.currentShift = window->settings.parameters().currentShift;
         in.timeRange = window->settings.timeAxis();
         in.currentRange = window->settings.currentAxis();

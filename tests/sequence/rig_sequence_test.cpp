@@ -11,12 +11,15 @@
 #include <chrono>
 #include <thread>
 
+#include "app/status_strip.h"
 #include "framework/qt/qt_program_settings.h"
+#include "history/program_history.h"
 #include "instrument/program_injectors.h"
 #include "instrument/simulated/rig_valve.h"
 #include "modules/injector_selection.h"
 #include "quantification/injection_assignment.h"
 #include "quantification/rig_series.h"
+#include "sequence/peak_return.h"
 #include "sequence/sequence_dialog.h"
 #include "support/usb_emulator.h"
 
@@ -31,7 +34,19 @@ class RigSequence : public fixture::RigSeries {
 protected:
     // `rows` the sample list, each injected `replicates` times (the dialog's figure).
     explicit RigSequence(const std::vector<Injected>& rows = series, int replicates = 1)
-        : RigSeries(rows, 30, 26), rows_(rows), replicates_(replicates) {}
+        : RigSeries(rows, 30, 26), rows_(rows), replicates_(replicates) {
+        if (replicates != 1)
+            sequenceDialog = [replicates](ScriptedDialog& d) {
+                d.type(sequence::SequenceDialog::replicatesEdit, std::to_string(replicates));
+                d.press(IDOK);
+            };
+    }
+    // The window goes first: its sequence's thread may still be turning the valve back to
+    // load (after a Stop), and the valve is this fixture's.
+    ~RigSequence() override {
+        host.attach(nullptr);
+        window.reset();
+    }
 
     // The sequence run as an operator runs it: the rig's valve chosen, the list entered, Work >
     // Sequence with its figures as they come, and nothing more until the run ends by itself.
@@ -45,6 +60,8 @@ protected:
         window = std::make_unique<MainWindow>(host, *rig, startDir.path());
         host.attach(window.get());
         window->SetupWindow();
+        if (beforeRun)
+            beforeRun();
         if (!valve) {
             ASSERT_EQ(injectors.Choose({InjectorKind::rig, "", 'B'}), "");
             valve = &injectors;
@@ -62,11 +79,7 @@ protected:
                     s.tray.push_back(blank == s.tray.size() ? 0.0 : row.concentration);
         });
         rig->SyncSharedState();
-        host.dialogScripts["SEQUENCE"] = [this](ScriptedDialog& d) {
-            if (replicates_ != 1)
-                d.type(sequence::SequenceDialog::replicatesEdit, std::to_string(replicates_));
-            d.press(IDOK);
-        };
+        host.dialogScripts["SEQUENCE"] = sequenceDialog;
         ASSERT_TRUE(host.chooseMenu(cmd::Sequence));
         ASSERT_EQ(window->acquisition.state(), RunState::Running);
         const auto* engine = window->sequenceEngine();
@@ -109,9 +122,7 @@ protected:
         // The window has them too, for its peak table and the Quantification window.
         ASSERT_TRUE(window->quantification.injections);
         EXPECT_EQ(*window->quantification.injections, injections);
-        // The run ended by itself once the last row's window was over.
-        EXPECT_GE(endedAt, plan.EndsAt());
-        EXPECT_LT(endedAt, plan.EndsAt() + 2 * step);
+        ExpectTheEnd(blank == series.size() - 1);
 
         const QuantifySettings defaults;
         const std::vector<MeasuredPeak> peaks = Peaks(defaults.detection);
@@ -171,6 +182,30 @@ protected:
         }
     }
 
+    // The run ended by itself: with a peak last, once that peak's tail was back at the
+    // baseline, earlier than one interval after the last injection; with a blank last, then.
+    void ExpectTheEnd(bool blankLast) {
+        const double last = window->sequenceEngine()->injections().back().time;
+        const auto& watch = window->sequenceEngine()->peakReturn();
+        if (blankLast) {
+            EXPECT_FALSE(watch.backAt());
+            EXPECT_GE(endedAt, plan.EndsAt());
+            EXPECT_LT(endedAt, plan.EndsAt() + 2 * step);
+            return;
+        }
+        ASSERT_TRUE(watch.backAt());
+        // The rig's own peak has fallen to a fiftieth of its height when the tail is found
+        // back, and the run goes on for the valley after it: two peak widths from its top.
+        EXPECT_LE(FlowCell::PeakShape(*watch.backAt() - last), 0.02);
+        const double width = window->settings.options().peakWidth.value();
+        EXPECT_GE(endedAt, last + FlowCell::PeakMaximumSeconds() + 2 * width);
+        EXPECT_LE(endedAt, *watch.backAt() + 2 * width);
+        // Earlier than the latest end, by a good part of the interval.
+        EXPECT_LT(endedAt, plan.EndsAt() - 5);
+    }
+
+    // The operator's answer to the sequence dialog: its figures as they come.
+    std::function<void(ScriptedDialog&)> sequenceDialog = [](ScriptedDialog& d) { d.press(IDOK); };
     QtProgramSettings kept{startDir.path()};
     InjectorSelection injectors{
         [this](const InjectorChoice&) { return std::make_unique<RigValve>(rigDir.path()); }, kept};
@@ -248,6 +283,66 @@ TEST_F(RigSequence, AStuckSerialValveEndsTheSequenceKeepingThePointsAndNamesTheR
 TEST_F(RigSequence, EveryRowIsInjectedAndTakesItsOwnPeak) {
     RunSequence();
     ExpectEachRowOnItsOwnPeak(std::nullopt);
+    // The dialog said when the run ends at the latest, one interval after the last injection.
+    ASSERT_FALSE(host.dialogs.empty());
+    EXPECT_EQ(host.dialogs.back().templateName, "SEQUENCE");
+    EXPECT_EQ(host.dialogs.back().host->text(105),
+              "14 rows, 14 injections; ends within 7 min 5 s.");
+}
+
+// A run whose last row is a blank goes on to its latest end, and so holds the last real
+// peak (row 13's) with all the data a later end would give it: ended where the watch on that
+// peak would have ended it, the row's quantification is the one at one interval after its
+// injection, where the sequence used to end.
+TEST_F(RigSequence, EndedAtTheLastPeaksReturnTheRunHoldsThatPeakWhole) {
+    const std::size_t blank = series.size() - 1;
+    RunSequence(blank);
+    const std::vector<datafile::Injection> made = window->sequenceEngine()->injections();
+    ASSERT_EQ(made.size(), series.size());
+    const std::vector<datafile::Injection> before(made.begin(), made.end() - 1);
+    const std::span<const DataPoint> points = window->document.points().points();
+
+    // The watch hears the run as the sequence hears it, the row before the blank its last.
+    sequence::PeakReturn watch;
+    std::size_t next = 0;
+    std::optional<double> end;
+    for (const DataPoint& p : points) {
+        const double t = p.time.value();
+        watch.Sample(t, p.current.value());
+        if (next < before.size() && t >= before[next].time) {
+            ++next;
+            watch.Injected(t, next == before.size());
+        }
+        if (watch.backAt() && t >= *watch.topAt() + plan.afterPeak) {
+            end = t;
+            break;
+        }
+    }
+    ASSERT_TRUE(end) << "the peak of row " << before.size() << " was never back";
+    const double latest = before.back().time + plan.interval;
+    EXPECT_LT(*end, latest - 5);
+    const auto upTo = [&](double t) {
+        std::size_t n = 0;
+        while (n < points.size() && points[n].time.value() <= t + 1e-9)
+            ++n;
+        return points.first(n);
+    };
+    const QuantifySettings defaults;
+    const auto early = Peaks(defaults.detection, upTo(*end));
+    const auto late = Peaks(defaults.detection, upTo(latest));
+    const Quantification q = QuantifyByInjection(early, List("mg/L"), defaults, before);
+    const Quantification atLatest = QuantifyByInjection(late, List("mg/L"), defaults, before);
+    const std::size_t row = before.size() - 1;
+    ASSERT_LT(row, q.injections.size());
+    ASSERT_TRUE(q.injections[row].measured);
+    ASSERT_TRUE(atLatest.injections[row].measured);
+    const MeasuredPeak& a = *q.injections[row].measured;
+    const MeasuredPeak& b = *atLatest.injections[row].measured;
+    EXPECT_EQ(a.heightAboveBaseline, b.heightAboveBaseline);
+    EXPECT_EQ(a.areaAboveBaseline, b.areaAboveBaseline);
+    EXPECT_EQ(a.endTime, b.endTime);
+    ASSERT_TRUE(q.injections[row].found);
+    EXPECT_EQ(q.injections[row].found, atLatest.injections[row].found);
 }
 
 struct Blank {
@@ -263,7 +358,8 @@ TEST_P(ABlankInTheTray, EmptiesOnlyItsOwnRow) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rig, ABlankInTheTray,
-                         testing::Values(Blank{"AStandard", 1}, Blank{"ASample", 6}),
+                         testing::Values(Blank{"AStandard", 1}, Blank{"ASample", 6},
+                                         Blank{"TheLastRow", 13}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // The list with each solution written once, the dialog's replicate injections per row at 3:
@@ -316,5 +412,145 @@ INSTANTIATE_TEST_SUITE_P(Rig, TriplicateInjections,
                                          Blank{"AStandardsReplicate", 4},
                                          Blank{"ASamplesReplicate", 19}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The status strip while a sequence runs, at the program's and the dialog's defaults: where
+// the instrument's name stands, the row being measured and the time to the next injection
+// (the name in the field's tooltip), written when the text changes only; the name back once
+// the sequence has ended.
+TEST_F(RigSequence, TheStatusStripShowsTheRowAndTheTimeToTheNextInjection) {
+    const std::string rig = "Simulated flow-injection rig";
+    struct Moment {
+        long tenths; // of the run's seconds
+        const char* text;
+    };
+    const Moment moments[] = {
+        {10, "Row 1 of 14 (S1): injection in 4 s"},
+        {55, "Row 1 of 14 (S1); next injection in 30 s"},
+        {473, "Row 2 of 14 (S2); next injection in 18 s"},
+        {649, "Row 2 of 14 (S2); next injection in 1 s"},
+        {651, "Row 3 of 14 (S3); next injection in 30 s"},
+        {1000, "Row 4 of 14 (S4); next injection in 25 s"},
+        {4000, "Row 14 of 14 (C): waiting for the baseline"},
+    };
+    std::size_t seen = 0;
+    int writesInASecond = -1;
+    const auto writes = [&] {
+        return host.textWrites[status::Instrument] + host.textWrites[status::Notice];
+    };
+    RunSequence(std::nullopt, SIZE_MAX, nullptr, [&](std::size_t, double now) {
+        const long tenths = std::lround(now * 10);
+        if (tenths == 1)
+            window->status.ShowInstrument(rig);
+        // Nothing new to say from 10.1 s to 10.9 s: not a write.
+        if (tenths == 101)
+            writesInASecond = writes();
+        if (tenths == 109) {
+            EXPECT_EQ(writes(), writesInASecond) << "the strip was written with the same text";
+        }
+        for (const Moment& m : moments) {
+            if (m.tenths != tenths)
+                continue;
+            SCOPED_TRACE(now);
+            ++seen;
+            // In the wide field over the name's: a long row name has room there.
+            EXPECT_EQ(host.controlText(status::Notice), m.text);
+            EXPECT_EQ(host.controlText(status::Instrument), "");
+            EXPECT_EQ(host.control(status::Instrument)->toolTip, rig);
+        }
+    });
+    EXPECT_EQ(seen, std::size(moments));
+    // At most one write a second of the run and one for each injection, where the run gave
+    // a sample every tenth of a second.
+    EXPECT_LE(writes(), static_cast<int>(endedAt) + static_cast<int>(series.size()) + 3);
+    EXPECT_EQ(host.controlText(status::Notice), "");
+    EXPECT_EQ(host.controlText(status::Instrument), rig);
+    EXPECT_EQ(host.control(status::Instrument)->toolTip, instrumentFieldLayout.toolTip);
+}
+
+// With a notice standing (the run history cannot reach its server, and its records wait),
+// the sequence's text comes in front of both; at the end the notice stands alone again.
+TEST_F(RigSequence, TheSequencesTextComesInFrontOfANoticeAndTheHistorysWaitingRecords) {
+    const std::string rig = "Simulated flow-injection rig";
+    history::WriterOptions options;
+    options.localPath = startDir.file("velmora-history.sqlite");
+    options.server = "host=" + startDir.file("no-server") + " dbname=velmora";
+    options.retry = std::chrono::milliseconds(20);
+    history::ProgramHistory recorder(options);
+    beforeRun = [&] {
+        window->status.ShowInstrument(rig);
+        window->setHistory(&recorder);
+        ASSERT_TRUE(host.chooseMenu(cmd::ConfigWrite));
+        ASSERT_FALSE(recorder.writer().WaitUntilWritten(std::chrono::milliseconds(300)));
+    };
+    std::vector<std::string> shown;
+    RunSequence(std::nullopt, 3, nullptr, [&](std::size_t, double now) {
+        const long tenths = std::lround(now * 10);
+        if (tenths != 10 && tenths != 473)
+            return;
+        shown.push_back(host.controlText(status::Notice));
+        EXPECT_EQ(host.controlText(status::Instrument), "");
+        EXPECT_EQ(host.control(status::Instrument)->toolTip,
+                  rig + "; " + window->HistoryWaitingText());
+    });
+    host.clickButton(cmd::Stop);
+    // The notice alone, its waiting records in front.
+    const std::string waiting = "1 record waits for the server";
+    const std::string notice = host.controlText(status::Notice);
+    EXPECT_EQ(notice.rfind(waiting + ". The run history cannot be written: ", 0), 0u) << notice;
+    EXPECT_EQ(host.controlText(status::Instrument), "");
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0], "Row 1 of 14 (S1): injection in 4 s. " + notice);
+    EXPECT_EQ(shown[1], "Row 2 of 14 (S2); next injection in 18 s. " + notice);
+    window->setHistory(nullptr);
+}
+
+// Three injections a row: which of them is being measured; a pause holds the countdown; at
+// Stop the instrument's name comes back.
+TEST_F(RigSequence, TheStatusStripCountsReplicatesAndHoldsItsCountdownInAPause) {
+    const std::string rig = "Simulated flow-injection rig";
+    sequenceDialog = [](ScriptedDialog& d) {
+        d.setText(102, "3");
+        d.press(IDOK);
+    };
+    RunSequence(std::nullopt, 5); // the fifth injection: row 2's second, at 125 s
+    ASSERT_EQ(plan.replicates, 3);
+    window->status.ShowInstrument(rig);
+    const auto tick = [&] {
+        clock->WaitUntil(clock->Seconds() + step);
+        host.tickTimer(0);
+        while (window->sequenceEngine()->Busy())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    };
+    const auto now = [&] { return window->document.points().points().back().time.value(); };
+    while (now() < 130 - 1e-9)
+        tick();
+    EXPECT_EQ(host.controlText(status::Notice),
+              "Row 2 of 14 (S2), injection 2 of 3; next injection in 25 s");
+    EXPECT_EQ(host.control(status::Instrument)->toolTip, rig);
+
+    host.clickButton(cmd::Pause);
+    const int written = host.textWrites[status::Notice];
+    for (int k = 0; k < 100; ++k) // ten seconds of pause
+        tick();
+    EXPECT_EQ(host.controlText(status::Notice),
+              "Row 2 of 14 (S2), injection 2 of 3; next injection in 25 s");
+    EXPECT_EQ(host.textWrites[status::Notice], written);
+    host.clickButton(cmd::Run);
+    while (now() < 131 - 1e-9)
+        tick();
+    // The run's time went on from where it stopped: so did the countdown.
+    EXPECT_EQ(host.controlText(status::Notice),
+              "Row 2 of 14 (S2), injection 2 of 3; next injection in 24 s");
+    while (window->sequenceEngine()->injections().size() < 6)
+        tick();
+    EXPECT_EQ(host.controlText(status::Notice),
+              "Row 2 of 14 (S2), injection 3 of 3; next injection in 30 s");
+
+    host.clickButton(cmd::Stop);
+    EXPECT_EQ(window->acquisition.state(), RunState::Idle);
+    EXPECT_EQ(host.controlText(status::Notice), "");
+    EXPECT_EQ(host.controlText(status::Instrument), rig);
+    EXPECT_EQ(host.control(status::Instrument)->toolTip, instrumentFieldLayout.toolTip);
+}
 
 } // namespace

@@ -211,7 +211,7 @@ TEST(SequenceDialogResults, TheBoxGreysThePatternAndTheRadiosAndTheSummaryNamesT
              {SequenceDialog::patternEdit, SequenceDialog::printRadio, SequenceDialog::pdfRadio})
             EXPECT_TRUE(d.enabled[id]) << id;
         EXPECT_TRUE(Shown(d.texts[SequenceDialog::summary])
-                        .ends_with("; the run ends after about 1 min 35 s.\nSaved as "
+                        .ends_with("; ends within 1 min 35 s.\nSaved as "
                                    "2027-01-04-101500-river.fia, its quantification page "
                                    "printed."))
             << d.texts[SequenceDialog::summary];

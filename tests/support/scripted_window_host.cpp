@@ -175,6 +175,7 @@ void ScriptedWindowHost::createButton(int id, const Rect& r, const std::string& 
 }
 
 void ScriptedWindowHost::setControlText(int id, const std::string& text) {
+    ++textWrites[id];
     if (auto* c = findControl(id))
         c->text = text;
 }

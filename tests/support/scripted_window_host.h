@@ -104,6 +104,7 @@ public:
     std::vector<std::string> modelessOpened;
     std::vector<RecordedControl> controls; // in the order created
     std::map<int, int> timers;             // running window timers: id -> interval
+    std::map<int, int> textWrites;         // how often each control's text was written
     std::string caption;
     bool waitCursor = false;
     int waitCursorChanges = 0;
