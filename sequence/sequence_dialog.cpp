@@ -36,6 +36,8 @@ std::string Wrapped(const std::string& text, std::size_t width) {
 
 std::string Duration(double seconds) {
     const long long whole = std::llround(seconds);
+    if (whole < 60)
+        return std::to_string(whole) + " s";
     return std::to_string(whole / 60) + " min " + std::to_string(whole % 60) + " s";
 }
 

@@ -195,6 +195,25 @@ TEST(SequenceDialogResults, OkChecksEveryFigureAndThePatternOnlyWhenItIsUsed) {
     }
 }
 
+// How long the run takes at most, as the summary says it: minutes only from a minute on.
+TEST(SequenceDialogResults, TheSummarySaysTheLatestEndInMinutesAndSeconds) {
+    const struct {
+        double interval;
+        const char* said;
+    } cases[] = {{20, "2 rows, 2 injections; ends within 45 s."},
+                 {27.5, "2 rows, 2 injections; ends within 1 min 0 s."},
+                 {30, "2 rows, 2 injections; ends within 1 min 5 s."}};
+    for (const auto& c : cases) {
+        SequencePlan plan;
+        plan.rows = {"S1", "A"};
+        plan.interval = c.interval;
+        SequenceDialog dialog(plan, {}, {"2027-01-04", "101500", "river"});
+        ScriptedDialog d;
+        d.run(dialog, [&] { d.press(IDCANCEL); });
+        EXPECT_EQ(d.texts[SequenceDialog::summary], c.said) << c.interval;
+    }
+}
+
 TEST(SequenceDialogResults, TheBoxGreysThePatternAndTheRadiosAndTheSummaryNamesTheFile) {
     SequencePlan plan;
     plan.rows = {"S1", "S2", "A"};
