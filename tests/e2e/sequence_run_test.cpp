@@ -9,7 +9,6 @@
 #include <QTest>
 
 #include "framework/command_ids.h"
-#include "instrument/simulated/state_file.h"
 #include "modal_script.h"
 #include "real_program.h"
 #include "support/temp_dir.h"
@@ -22,11 +21,8 @@ TEST(SequenceOnTheProgram, RunsTheListUnattendedAndTicksEachInjection) {
     QApplication::setQuitOnLastWindowClosed(false);
     ASSERT_EQ(VelmoraSim({"seed", "5"}), 0);
     // Only the valve injects; the tray holds the list's solutions.
-    RigStateFile(rig.path()).Update([](RigState& s) {
-        s.scheduleSeconds = 0;
-        s.trayFrom = s.injections;
-        s.tray = {2, 5, 3, 3};
-    });
+    ASSERT_EQ(VelmoraSim({"schedule", "0"}), 0);
+    ASSERT_EQ(VelmoraSim({"tray", "2", "5", "3", "3"}), 0);
     InDirectory here(work.path());
     ModalScript script;
     {

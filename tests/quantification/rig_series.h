@@ -84,6 +84,18 @@ protected:
         }
         ASSERT_TRUE(host.chooseMenu(cmd::Stop));
     }
+    // Only the valve injects: the rig's own schedule off, and the autosampler's tray holding
+    // `vials` for the next requests (0 a blank), as `velmora-sim tray` fills it.
+    void FillTray(std::vector<double> vials) {
+        RigStateFile(rigDir.path()).Update([&](RigState& s) {
+            s.scheduleSeconds = 0;
+            s.series.clear();
+            s.trayFrom = s.injections;
+            s.tray = std::move(vials);
+        });
+        rig->SyncSharedState();
+    }
+
     // What the operator does once the window is set up, and what the test looks at after
     // every sample of the run.
     std::function<void()> beforeRun, afterSample;

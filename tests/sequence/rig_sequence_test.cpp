@@ -68,17 +68,11 @@ protected:
         }
         window->setInjectorSelection(valve);
         window->quantification.sampleList = List("mg/L");
-        // Only the valve injects: the rig's own schedule off, the tray filled.
-        RigStateFile(rigDir.path()).Update([&](RigState& s) {
-            s.scheduleSeconds = 0;
-            s.series.clear();
-            s.trayFrom = s.injections;
-            s.tray.clear();
-            for (const Injected& row : rows_)
-                for (int j = 0; j < replicates_; ++j)
-                    s.tray.push_back(blank == s.tray.size() ? 0.0 : row.concentration);
-        });
-        rig->SyncSharedState();
+        std::vector<double> vials;
+        for (const Injected& row : rows_)
+            for (int j = 0; j < replicates_; ++j)
+                vials.push_back(blank == vials.size() ? 0.0 : row.concentration);
+        FillTray(vials);
         host.dialogScripts["SEQUENCE"] = sequenceDialog;
         ASSERT_TRUE(host.chooseMenu(cmd::Sequence));
         ASSERT_EQ(window->acquisition.state(), RunState::Running);

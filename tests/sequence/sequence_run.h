@@ -52,16 +52,10 @@ protected:
         window->setInjectorSelection(valve);
         window->quantification.sampleList = List("mg/L");
         window->settings.RememberDirectory(data);
-        const auto& series = FiveStandardsThreeSamplesInTriplicate();
-        RigStateFile(rigDir.path()).Update([&](RigState& s) {
-            s.scheduleSeconds = 0;
-            s.series.clear();
-            s.trayFrom = s.injections;
-            s.tray.clear();
-            for (const Injected& i : series)
-                s.tray.push_back(i.concentration);
-        });
-        rig->SyncSharedState();
+        std::vector<double> vials;
+        for (const Injected& i : FiveStandardsThreeSamplesInTriplicate())
+            vials.push_back(i.concentration);
+        FillTray(vials);
         // Where the real window host puts a job that names its PDF file.
         host.common.printAnswer = [](PrintRequest& request) -> std::unique_ptr<PrintJob> {
             if (request.outputFile.empty())
