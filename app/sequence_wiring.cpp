@@ -136,11 +136,12 @@ void MainWindow::FollowSequence(double runSeconds, double amperes) {
         ReportAtEnd();
     } else if (step == sequence::SequenceEngine::Step::failed) {
         acquisition.Stop();
+        // The rows injected are worth keeping, and saved before the box: it may stand for
+        // hours at an unattended bench.
+        if (!sequence_->injections().empty())
+            ReportAtEnd();
         host_.messageBox(sequence_->Problem() +
                              " The sequence has ended; its points and the rows injected are kept.",
                          caption, MessageIcon::Exclamation, MessageButtons::Ok);
-        // The rows injected are worth keeping.
-        if (!sequence_->injections().empty())
-            ReportAtEnd();
     }
 }

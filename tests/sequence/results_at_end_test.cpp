@@ -232,6 +232,12 @@ TEST_F(ResultsAtTheEnd, AValveThatFailsAfterSomeRowsLeavesThoseRowsSavedAndRepor
     OpenWindow(dataDir.path(), &serial);
     // The rotor jams once two rows are done and the valve is back at load.
     bool jammed = false;
+    // The box that says so waits for someone to come: the rows made are saved before it.
+    std::optional<bool> savedBeforeTheBox;
+    host.whileShown = [&](const ShownMessage& box) {
+        if (box.text.rfind("The injection valve failed", 0) == 0)
+            savedBeforeTheBox = std::filesystem::exists(dataDir.file("jammed.results.csv"));
+    };
     RunSequence(
         [](ScriptedDialog& d) {
             ChooseResultsAtEnd(d, true);
@@ -247,6 +253,7 @@ TEST_F(ResultsAtTheEnd, AValveThatFailsAfterSomeRowsLeavesThoseRowsSavedAndRepor
         });
     ASSERT_TRUE(jammed);
     ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(savedBeforeTheBox, true);
     EXPECT_EQ(host.messages[0].text.rfind("The injection valve failed while row 3 (S3)", 0), 0u)
         << host.messages[0].text;
     // The rows made are saved with their injections, quantified and reported.

@@ -194,6 +194,8 @@ std::unique_ptr<DrawContext> ScriptedWindowHost::windowDC() {
 int ScriptedWindowHost::messageBox(const std::string& text, const std::string& caption_,
                                    MessageIcon icon, MessageButtons buttons) {
     messages.push_back({text, caption_, icon, buttons});
+    if (whileShown)
+        whileShown(messages.back());
     if (answers.empty())
         return IDOK;
     const int answer = answers.front();

@@ -98,6 +98,8 @@ public:
     // ---- Script and records ----
     std::deque<int> answers; // message box answers, in order; IDOK when none is left
     std::vector<ShownMessage> messages;
+    // What the test looks at while a box stands, before it is answered (nobody at the bench).
+    std::function<void(const ShownMessage&)> whileShown;
     std::vector<ShownMessage> notes; // the notices that wait for no one, in order
     std::map<std::string, std::function<void(ScriptedDialog&)>> dialogScripts;
     std::vector<DialogRun> dialogs; // every dialog run, in order
