@@ -216,13 +216,9 @@ void Quantified(const std::string& file, RunEntry& run) {
     settings.peakWidth = settings.peakWidth.value_or(options.width.value());
     settings.cutOffLevel = settings.cutOffLevel.value_or(options.cutOff.value());
     settings.method = settings.method.value_or(options.method);
-    analysis::PeakInputs in = tool::PeakInputsOf(*loaded, options);
-    in.peakWidth = Real6::of(*settings.peakWidth);
-    in.cutOffLevel = Real6::of(*settings.cutOffLevel);
-    in.method = *settings.method;
     std::string error;
     std::vector<MeasuredPeak> peaks;
-    if (!MeasurePeaks(in, settings.detection, peaks, error))
+    if (!tool::MeasureAsSettingsSay(*loaded, options, settings, peaks, error))
         return unrecorded(error);
     for (std::size_t p : settings.excludedPeaks)
         if (p >= peaks.size()) {

@@ -75,4 +75,14 @@ int WriteOut(const std::string& text) {
     return exitOk;
 }
 
+bool MeasureAsSettingsSay(const LoadedRun& run, const PeakOptions& options,
+                          const quantification::QuantifySettings& settings,
+                          std::vector<quantification::MeasuredPeak>& peaks, std::string& error) {
+    analysis::PeakInputs in = PeakInputsOf(run, options);
+    in.peakWidth = Real6::of(settings.peakWidth.value());
+    in.cutOffLevel = Real6::of(settings.cutOffLevel.value());
+    in.method = settings.method.value();
+    return quantification::MeasurePeaks(in, settings.detection, peaks, error);
+}
+
 } // namespace tool

@@ -8,10 +8,13 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "analysis/peak_analysis.h"
 #include "command.h"
 #include "core/real6.h"
+#include "quantification/measured_peaks.h"
+#include "quantification/quantify.h"
 
 namespace tool {
 
@@ -37,6 +40,13 @@ analysis::PeakInputs PeakInputsFor(const LoadedRun& run, const PeakOptions& opti
 inline analysis::PeakInputs PeakInputsOf(const LoadedRun& run, const PeakOptions& options) {
     return PeakInputsFor(run, options);
 }
+
+// The peaks of a loaded run as a quantification's settings measure them: their detection, and
+// their peak width, cut-off level and method, which must all be set. False with the reason in
+// `error`.
+bool MeasureAsSettingsSay(const LoadedRun& run, const PeakOptions& options,
+                          const quantification::QuantifySettings& settings,
+                          std::vector<quantification::MeasuredPeak>& peaks, std::string& error);
 
 // Text on standard output as it is (CR LF line ends untouched); exit status.
 int WriteOut(const std::string& text);

@@ -350,13 +350,9 @@ int runQuantify(const tool::Args& args) {
         settings.cutOffLevel = options.cutOff.value();
     if (methodGiven || !settings.method)
         settings.method = options.method;
-    analysis::PeakInputs in = tool::PeakInputsOf(*run, options);
-    in.peakWidth = Real6::of(*settings.peakWidth);
-    in.cutOffLevel = Real6::of(*settings.cutOffLevel);
-    in.method = *settings.method;
     std::string error;
     std::vector<MeasuredPeak> peaks;
-    if (!MeasurePeaks(in, settings.detection, peaks, error))
+    if (!tool::MeasureAsSettingsSay(*run, options, settings, peaks, error))
         return tool::InputError(file + ": " + error + ".");
     for (std::size_t p : settings.excludedPeaks)
         if (p >= peaks.size())
