@@ -473,10 +473,15 @@ TEST_F(SequenceKill, FortyInjectionsRunUnattendedAndAKilledRunComesBackWithItsIn
         ++compared;
     }
     EXPECT_EQ(compared, killAfter - 1);
-    std::printf("sequence kill: %.1f s wall, %zu injections in the whole run, %zu before the "
-                "kill, %zu rows compared, largest difference %.4f mg/L (widest tolerance %.4f "
-                "mg/L; baseline noise %.3g A, curve slope %.4g A per mg/L)\n",
-                wallSeconds, vials.size(), made.size(), compared, largest, widest, sigma, slope);
+    // The figures through the program's own number texts: the test runs in a German locale too.
+    const std::string said =
+        "sequence kill: " + PointFixed(wallSeconds, 1) + " s wall, " +
+        std::to_string(vials.size()) + " injections in the whole run, " +
+        std::to_string(made.size()) + " before the kill, " + std::to_string(compared) +
+        " rows compared, largest difference " + PointFixed(largest, 4) +
+        " mg/L (widest tolerance " + PointFixed(widest, 4) + " mg/L; baseline noise " +
+        PointGeneral(sigma, 3) + " A, curve slope " + PointGeneral(slope, 4) + " A per mg/L)";
+    std::printf("%s\n", said.c_str());
 }
 
 } // namespace
