@@ -313,16 +313,21 @@ void QuantifyLines(Quantification& q, const SampleList& list, const StoredCurve*
         if (readings > 0 && missingReadings.contains(g.name))
             AddFlag(g.flag, replicateWithoutPeakFlag);
     };
+    // What a sample's readings say of its figures: an assignment in doubt, a steep baseline,
+    // a replicate without a peak.
+    const auto flagFromReadings = [&](ReplicateResult& g, const auto& readings) {
+        if (std::any_of(readings.begin(), readings.end(),
+                        [&](const InjectionResult* l) { return flagUncertain(*l); }))
+            AddFlag(g.flag, uncertainFlag);
+        for (const InjectionResult* l : readings)
+            if (l->flag.find(steepBaselineFlag) != std::string::npos)
+                AddFlag(g.flag, steepBaselineFlag);
+        flagMissing(g, readings.size());
+    };
     for (const std::string& name : order) {
         if (withAdditions.contains(name)) {
             ReplicateResult g = AdditionResult(name, groups[name]);
-            if (std::any_of(groups[name].begin(), groups[name].end(),
-                            [&](const InjectionResult* l) { return flagUncertain(*l); }))
-                AddFlag(g.flag, uncertainFlag);
-            for (const InjectionResult* l : groups[name])
-                if (l->flag.find(steepBaselineFlag) != std::string::npos)
-                    AddFlag(g.flag, steepBaselineFlag);
-            flagMissing(g, groups[name].size());
+            flagFromReadings(g, groups[name]);
             q.samples.push_back(std::move(g));
             continue;
         }
@@ -352,13 +357,7 @@ void QuantifyLines(Quantification& q, const SampleList& list, const StoredCurve*
                 g.flag = offCurveFlag;
             else
                 g.flag = SampleFlag(q.fit, g.found.mean);
-            if (std::any_of(groups[name].begin(), groups[name].end(),
-                            [&](const InjectionResult* l) { return flagUncertain(*l); }))
-                AddFlag(g.flag, uncertainFlag);
-            for (const InjectionResult* l : groups[name])
-                if (l->flag.find(steepBaselineFlag) != std::string::npos)
-                    AddFlag(g.flag, steepBaselineFlag);
-            flagMissing(g, responses.size());
+            flagFromReadings(g, groups[name]);
             q.samples.push_back(std::move(g));
         } else {
             flagMissing(g, responses.size());
